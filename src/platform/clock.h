@@ -1,0 +1,54 @@
+#pragma once
+// Time services: the millisecond clock the main loop compares by difference,
+// a nanosecond performance counter, the processor's time-stamp counter and
+// sleeping. Tests replace the time source and sleep through SetClockSource.
+
+#include <cstdint>
+
+namespace platform
+{
+
+// Milliseconds of a monotonic clock as unsigned 32 bits. Compare values by
+// difference; the value never starts near 0 (0 means "not started" to callers).
+uint32_t TimeMs();
+
+// High-resolution counter and its ticks per second (0 when unavailable).
+uint64_t PerfCounter();
+uint64_t PerfFrequency();
+
+// Raw processor time-stamp counter.
+uint64_t CpuTimestamp();
+
+void SleepMs(uint32_t ms);
+
+// Replaceable time source for tests: each function left null keeps the real one.
+struct ClockSource
+{
+    virtual ~ClockSource() = default;
+    virtual uint32_t TimeMs() = 0;
+    virtual uint64_t PerfCounter() = 0;
+    virtual uint64_t PerfFrequency() = 0;
+    virtual void SleepMs(uint32_t ms) = 0;
+};
+
+// Installs a source (null restores the real clock). Not thread-safe: install
+// before the threads that read the clock start.
+void SetClockSource(ClockSource* source);
+
+// A manual clock for tests: time moves only when told to; SleepMs advances it.
+class ManualClock : public ClockSource
+{
+public:
+    explicit ManualClock(uint32_t startMs = 1000000) : mNowUs(uint64_t(startMs) * 1000) {}
+    uint32_t TimeMs() override { return uint32_t(mNowUs / 1000); }
+    uint64_t PerfCounter() override { return mNowUs * 1000; }
+    uint64_t PerfFrequency() override { return 1000000000ull; }
+    void SleepMs(uint32_t ms) override { mNowUs += uint64_t(ms) * 1000; }
+    void AdvanceMs(uint32_t ms) { mNowUs += uint64_t(ms) * 1000; }
+    void AdvanceUs(uint64_t us) { mNowUs += us; }
+
+private:
+    uint64_t mNowUs;
+};
+
+} // namespace platform

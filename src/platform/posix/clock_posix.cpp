@@ -1,0 +1,65 @@
+#include "platform/clock.h"
+
+#include <ctime>
+#include <x86intrin.h>
+
+namespace platform
+{
+
+namespace
+{
+
+ClockSource* gSource = nullptr;
+
+uint64_t MonotonicNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint64_t(ts.tv_sec) * 1000000000ull + uint64_t(ts.tv_nsec);
+}
+
+// Boot-relative monotonic time can be small right after boot; shift it so the
+// millisecond clock is never near 0.
+constexpr uint32_t kMsOffset = 0x10000000u;
+
+} // namespace
+
+uint32_t TimeMs()
+{
+    if (gSource)
+        return gSource->TimeMs();
+    return uint32_t(MonotonicNs() / 1000000ull) + kMsOffset;
+}
+
+uint64_t PerfCounter()
+{
+    if (gSource)
+        return gSource->PerfCounter();
+    return MonotonicNs();
+}
+
+uint64_t PerfFrequency()
+{
+    if (gSource)
+        return gSource->PerfFrequency();
+    return 1000000000ull;
+}
+
+uint64_t CpuTimestamp() { return __rdtsc(); }
+
+void SleepMs(uint32_t ms)
+{
+    if (gSource)
+    {
+        gSource->SleepMs(ms);
+        return;
+    }
+    timespec ts{time_t(ms / 1000), long(ms % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0)
+    {
+    }
+}
+
+void SetClockSource(ClockSource* source) { gSource = source; }
+
+} // namespace platform
