@@ -1,0 +1,74 @@
+#pragma once
+// File-system services with the semantics the game's code was written for:
+// either separator, names found regardless of case, whole-file replacement that
+// never leaves half a file. Every function accepts paths containing '\'.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform
+{
+
+struct DirEntry
+{
+    std::string name;
+    bool isDirectory = false;
+    bool isLink = false;
+};
+
+// '\' becomes '/'; nothing else changes.
+std::string NormalizePath(const std::string& path);
+
+// The normalised path when it exists as given. Otherwise each component is
+// matched regardless of ASCII case (the first match in name order); the leading
+// components that can be matched are replaced by the names on disk and the rest
+// is kept as given, so the normalised input comes back when nothing matches.
+std::string ResolveExistingPath(const std::string& path);
+
+// Entries of dir whose name matches pattern ('*' and '?', case-insensitive;
+// "*", "*.*" and "" list all), sorted by name, replacing the contents of out.
+// "." and ".." are never listed; isDirectory and isLink describe the entry
+// itself (links are not followed). False when the folder cannot be read.
+bool ListDirectory(const std::string& dir, const std::string& pattern, std::vector<DirEntry>& out);
+
+// Any kind of entry, a dangling link included.
+bool FileExists(const std::string& path);
+// A folder, or a link to one.
+bool IsDirectory(const std::string& path);
+
+// One level; true when a folder of that name exists already.
+bool MakeDirectory(const std::string& path);
+// Every missing level; true when the whole path is a folder afterwards.
+bool MakeDirectories(const std::string& path);
+
+// Unlinks a file or a link (never the link's target); false for a folder.
+bool RemoveFile(const std::string& path);
+// An empty folder.
+bool RemoveDirectory(const std::string& path);
+// The entry and everything below it. Links are removed, never followed, and a
+// folder on another mount is left alone (the result is then false). False when
+// the path does not exist, is the root folder, or anything could not be removed.
+bool RemoveTree(const std::string& path);
+
+// Last write time in seconds since 1970; 0 when missing.
+int64_t FileModifiedTime(const std::string& path);
+// Size in bytes; -1 when missing.
+int64_t FileSize(const std::string& path);
+
+bool ReadWholeFile(const std::string& path, std::string& out);
+
+// Writes a temporary file in the same folder, syncs it, renames it over path
+// and syncs the folder. On failure the old file is untouched and the temporary
+// is removed. An existing file's permissions are kept; a link at path is
+// replaced by the file.
+bool AtomicWriteFile(const std::string& path, const void* data, size_t size);
+
+// Replaces an existing file at `to`, as rename(2) does.
+bool RenameFile(const std::string& from, const std::string& to);
+
+std::string CurrentDirectory();
+bool SetCurrentDirectory(const std::string& path);
+
+} // namespace platform
