@@ -1,0 +1,76 @@
+#include "app/core/xe_log.h"
+
+#include "app/core/xe_string.h"
+#include "platform/files.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+XeLog::XeLog(const std::string& fileName, bool unitbuf, bool append)
+{
+    if (!fileName.empty())
+        OpenFile(fileName, unitbuf, append);
+}
+
+void XeLog::Open(const std::wstring& path, bool unitbuf, bool append)
+{
+    FrameworkX::CritSectGuard guard(mWriteLock);
+    if (is_open())
+        close();
+    if (path.empty())
+        return;
+    std::string narrow;
+    try
+    {
+        narrow = XeWideToUtf8(path);
+    }
+    catch (const std::exception&)
+    {
+        // A path that is no text cannot name a file: the log stays closed.
+        setstate(std::ios::failbit);
+        return;
+    }
+    OpenFile(narrow, unitbuf, append);
+}
+
+void XeLog::OpenFile(const std::string& path, bool unitbuf, bool append)
+{
+    std::fstream::open(platform::NormalizePath(path),
+                       std::ios::out | (append ? std::ios::app : std::ios::trunc));
+    if (is_open() && unitbuf)
+        setf(std::ios::unitbuf);
+}
+
+void XeLog::WriteFormat(const char* format, ...)
+{
+    char buffer[2048];
+    va_list args;
+    va_start(args, format);
+    int n = vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    if (n < 0)
+        return;
+    FrameworkX::CritSectGuard guard(mWriteLock);
+    *this << buffer;
+}
+
+XeLog& XeLog::WriteString(const std::string& text)
+{
+    FrameworkX::CritSectGuard guard(mWriteLock);
+    *this << text;
+    return *this;
+}
+
+XeLog& XeLog::WriteChars(const char* text)
+{
+    if (!text)
+        return *this;
+    FrameworkX::CritSectGuard guard(mWriteLock);
+    *this << text;
+    return *this;
+}
+
+void XeLog::WriteWide(const std::wstring& text)
+{
+    WriteString(XeWideToUtf8(text));
+}

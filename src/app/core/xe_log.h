@@ -1,0 +1,36 @@
+#pragma once
+// The run log: a plain text file, one per run. Each writer formats its own
+// line; the log adds no time stamp. A log that could not be opened swallows
+// every write.
+//
+// The main thread and the loading thread both write: each Write call is one
+// locked insertion, so a line written in one call is never torn. Writing
+// through the inherited stream operators bypasses that lock.
+
+#include "app/core/xe_common.h"
+
+#include <fstream>
+#include <string>
+
+class XeLog : public std::fstream
+{
+public:
+    // An empty name opens nothing.
+    explicit XeLog(const std::string& fileName = std::string(), bool unitbuf = false,
+                   bool append = false);
+
+    // Closes the current file, then opens path (when not empty), truncating
+    // unless append is set. unitbuf flushes after every write.
+    void Open(const std::wstring& path, bool unitbuf, bool append);
+
+    // At most 2047 characters; longer output is cut. No line end is added.
+    void WriteFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    XeLog& WriteString(const std::string& text);
+    XeLog& WriteChars(const char* text);
+    void WriteWide(const std::wstring& text);
+
+private:
+    void OpenFile(const std::string& path, bool unitbuf, bool append);
+
+    FrameworkX::CriticalSectionLock mWriteLock;
+};
