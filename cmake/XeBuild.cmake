@@ -41,11 +41,10 @@ function(xe_test_dir dir)
   endif()
   string(REPLACE "/" "_" tname "test_${dir}")
   add_executable(${tname} ${srcs})
-  target_link_libraries(${tname} PRIVATE ${A_LIBS} xe_test_support GTest::gmock GTest::gtest_main)
+  target_link_libraries(${tname} PRIVATE ${A_LIBS} xe_test_support GTest::gmock GTest::gtest)
   target_compile_definitions(${tname} PRIVATE XE_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests")
   xe_warnings(${tname})
   gtest_discover_tests(${tname}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;XE_NONINTERACTIVE=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
     DISCOVERY_TIMEOUT 60)
 endfunction()

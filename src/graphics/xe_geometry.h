@@ -108,6 +108,13 @@ struct TriangleVertex
 };
 static_assert(sizeof(TriangleVertex) == 20, "vertices are passed as packed arrays");
 
+// A whole-pixel point (corners of filled polygons).
+struct Point
+{
+    int mX = 0;
+    int mY = 0;
+};
+
 // One horizontal run of pixels.
 struct ScanSpan
 {

@@ -1,58 +1,114 @@
 #pragma once
-// SKELETON: the memory image. Extended to the full class by the images work;
-// the names here are fixed (the rasteriser reads exactly these).
+// The software image: pixels in memory in one or more interchangeable forms.
+// 32-bit ARGB is the main form; a 256-colour palette with one index per pixel
+// can stand in for it; a premultiplied copy in the display's format and two
+// run-length tables are derived on first use and dropped when the pixels
+// change. Every memory image is listed in its host's image registry from
+// construction to destruction.
 
 #include "graphics/xe_image.h"
+#include "graphics/xe_native_display.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace FrameworkX
 {
 
+class ImageRegistryHost;
+class TexturePieceSet;
+
 class MemoryImage : public Image
 {
 public:
+    // Written after the last pixel of every 32-bit buffer; never read.
+    static constexpr uint32_t GUARD_WORD = 0x4BEEFADE;
+
+    // 0xAARRGGBB pixels, row by row, then the guard word.
     uint32_t* mBits = nullptr;
+    // Counts MarkBitsChanged calls; the 3D side re-uploads when it moves.
+    int mBitsChangedCount = 0;
+    // Created, owned and released by the 3D side; never copied.
+    TexturePieceSet* mTextureData = nullptr;
+    // Texture options of the resource manifest: 1 min-subdivide, 4 A4R4G4B4,
+    // 8 A8R8G8B8 allowed.
+    int mTextureFlags = 0;
+    uint32_t* mPalette = nullptr; // 256 ARGB entries
+    uint8_t* mColorIndices = nullptr;
+    // The two alpha flags were set by ForceAlphaFlags and are never recomputed.
     bool mForcedAlphaFlags = false;
-    bool mHasTrans = false;
-    bool mHasAlpha = false;
-    bool mAlphaFlagsStale = false;
+    bool mHasTrans = false; // some pixel has alpha 0
+    bool mHasAlpha = false; // some pixel has alpha 1..254
+    bool mVolatile = false;
+    // The 32-bit form is dropped whenever another form can stand in.
+    bool mPurgeBits = false;
+    // Palettise again when restored.
+    bool mWantsPalette = false;
+    // Premultiplied display-format pixels; per palette entry when palettised.
+    uint32_t* mNativeAlpha = nullptr;
+    uint8_t* mRLAlpha = nullptr;
+    uint8_t* mRLAdditive = nullptr;
+    // Starts stale: an image with no pixels yet reads as transparent.
+    bool mAlphaFlagsStale = true;
+    ImageRegistryHost* mApp = nullptr;
 
-    ~MemoryImage() override { delete[] mBits; }
+    // Registers with the selected host, or with the one given.
+    MemoryImage();
+    explicit MemoryImage(ImageRegistryHost* app);
+    // A deep copy with its own registration; the texture data is not copied.
+    MemoryImage(const MemoryImage& other);
+    MemoryImage& operator=(const MemoryImage&) = delete;
+    ~MemoryImage() override;
 
-    // Recomputes mHasTrans/mHasAlpha from the pixels when stale.
-    virtual void UpdateAlphaFlags()
-    {
-        if (!mAlphaFlagsStale || mForcedAlphaFlags)
-            return;
-        mHasTrans = mHasAlpha = false;
-        if (!mBits)
-            mHasTrans = true;
-        else
-            for (int i = 0; i < mWidth * mHeight; ++i)
-            {
-                uint32_t a = mBits[i] >> 24;
-                if (a == 0)
-                    mHasTrans = true;
-                else if (a != 255)
-                    mHasAlpha = true;
-            }
-        mAlphaFlagsStale = false;
-    }
+    // The display's premultiplied pixels, built once (null display: the
+    // host's display).
+    virtual uint32_t* GetNativeAlpha(NativeDisplay* display);
+    // One byte per pixel: how many pixels from it to the end of its run of
+    // the same alpha class (0, 255, other) in the row, itself included, at
+    // most 255. Null when the image has no pixels to read.
+    virtual uint8_t* GetRLAlpha();
+    // The same over black / non-black native colour.
+    virtual uint8_t* GetRLAdditive(NativeDisplay* display);
+    virtual void DropBits();
+    virtual void DeleteSoftwareData();
+    virtual void DeleteTextures();
+    virtual void DeleteDerivedData();
+    // After a screen-mode change: palettise and purge again as wished.
+    virtual void Restore();
+    // Call after writing pixels: invalidates every derived form.
+    virtual void MarkBitsChanged();
+    // Recomputes mHasTrans and mHasAlpha when stale and not forced.
+    virtual void UpdateAlphaFlags();
+    virtual void DeleteNativeAlpha();
+    virtual void ClearBits();
+    // Copies width x height pixels; commit also recomputes the alpha flags.
+    virtual void SetBits(const uint32_t* bits, int width, int height, bool commit);
+    // Sizes the image; its pixels read as zero at the next GetBits.
+    virtual void Allocate(int width, int height);
+    // The 32-bit pixels, rebuilt from another form when absent.
+    virtual uint32_t* GetBits();
+    virtual void ForceAlphaFlags(bool hasTrans, bool hasAlpha);
+    virtual void SetVolatile(bool isVolatile);
+    // Exact 256-colour palette; false (image unchanged) with more colours.
+    virtual bool Palletize();
 
-    // 32-bit ARGB pixels, width x height, no gap; null when none can be had.
-    virtual uint32_t* GetBits() { return mBits; }
+    // Pixels of a width x height image, checked so that its largest buffer
+    // (the 32-bit one with its guard word) has a byte size that fits in 32
+    // bits; throws std::bad_alloc otherwise.
+    static size_t CheckedPixelCount(int width, int height);
 
-    // Test convenience until the real allocation arrives.
-    void Create(int w, int h)
-    {
-        delete[] mBits;
-        mWidth = w;
-        mHeight = h;
-        mBits = new uint32_t[size_t(w) * size_t(h) + 1]();
-        mAlphaFlagsStale = true;
-    }
+protected:
+    size_t PixelCount() const { return CheckedPixelCount(mWidth, mHeight); }
+    void FreeBits();
+    void FreePalette();
+    void FreeNativeAlpha();
+    void FreeRunLengths();
+
+private:
+    uint32_t* NewBits(size_t pixels);
+    const NativeDisplay& DisplayFormat(NativeDisplay* display);
+    uint8_t* BuildRunLengths(int kind, NativeDisplay* display);
+    void FreeAll();
 };
 
 } // namespace FrameworkX

@@ -1,0 +1,461 @@
+#include "graphics/xe_image_registry.h"
+#include "graphics/xe_memory_image.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+using namespace FrameworkX;
+
+namespace
+{
+
+using Pixels = std::vector<uint32_t>;
+
+class MemoryImageTest : public ::testing::Test
+{
+protected:
+    DefaultImageRegistryHost mHost;
+
+    std::unique_ptr<MemoryImage> Make(int w, int h, const Pixels& pixels)
+    {
+        auto img = std::make_unique<MemoryImage>(&mHost);
+        img->SetBits(pixels.data(), w, h, true);
+        return img;
+    }
+
+    static Pixels BitsOf(MemoryImage& img)
+    {
+        const uint32_t* bits = img.GetBits();
+        return Pixels(bits, bits + size_t(img.mWidth) * img.mHeight);
+    }
+
+    static std::vector<int> Bytes(const uint8_t* p, size_t n)
+    {
+        return p ? std::vector<int>(p, p + n) : std::vector<int>();
+    }
+};
+
+Pixels AlphaRow(const std::vector<int>& alphas)
+{
+    Pixels p;
+    for (int a : alphas)
+        p.push_back(uint32_t(a) << 24 | 0x336699);
+    return p;
+}
+
+// The run-length table must describe the pixels whichever form holds them.
+TEST_F(MemoryImageTest, RunLengthAlphaRowsInEveryForm)
+{
+    struct Case
+    {
+        const char* name;
+        int w, h;
+        std::vector<int> alphas;
+        std::vector<int> expected;
+    };
+    std::vector<int> long300(300, 255), runs300;
+    for (int i = 0; i < 46; ++i)
+        runs300.push_back(255);
+    for (int i = 254; i >= 1; --i)
+        runs300.push_back(i);
+    const std::vector<Case> cases = {
+        {"classes 0 0 255 128 128", 5, 1, {0, 0, 255, 128, 128}, {2, 1, 1, 2, 1}},
+        {"mid alphas are one class", 4, 1, {1, 254, 128, 0}, {3, 2, 1, 1}},
+        {"runs stop at the row end", 2, 2, {255, 255, 255, 255}, {2, 1, 2, 1}},
+        {"one pixel wide", 1, 3, {0, 255, 7}, {1, 1, 1}},
+        {"run of 300 caps at 255", 300, 1, long300, runs300},
+    };
+    for (const Case& c : cases)
+    {
+        auto img = Make(c.w, c.h, AlphaRow(c.alphas));
+        const size_t n = size_t(c.w) * c.h;
+        EXPECT_EQ(Bytes(img->GetRLAlpha(), n), c.expected) << c.name << " (bits)";
+
+        img->MarkBitsChanged();
+        ASSERT_TRUE(img->Palletize());
+        EXPECT_EQ(Bytes(img->GetRLAlpha(), n), c.expected) << c.name << " (palette)";
+
+        img->GetBits();
+        img->MarkBitsChanged();
+        img->DropBits();
+        ASSERT_EQ(img->mBits, nullptr);
+        EXPECT_EQ(Bytes(img->GetRLAlpha(), n), c.expected) << c.name << " (native only)";
+    }
+}
+
+TEST_F(MemoryImageTest, RunLengthAdditiveFollowsPremultipliedColour)
+{
+    // Alpha 1 premultiplies a dim grey to black; opaque black is black too.
+    auto img = Make(5, 1, {0x00FFFFFF, 0xFF000000, 0xFFFFFFFF, 0x80FF0000, 0x01010101});
+    EXPECT_EQ(Bytes(img->GetRLAdditive(nullptr), 5), (std::vector<int>{2, 1, 2, 1, 1}));
+    ASSERT_TRUE(img->Palletize());
+    EXPECT_EQ(Bytes(img->GetRLAdditive(nullptr), 5), (std::vector<int>{2, 1, 2, 1, 1}));
+}
+
+TEST_F(MemoryImageTest, PalletizeKeepsExactColoursUpTo256)
+{
+    // Distinct values in no sorted order, each appearing twice.
+    Pixels colours;
+    for (uint32_t i = 0; i < 256; ++i)
+        colours.push_back(i * 2654435761u);
+    Pixels pixels(colours);
+    pixels.insert(pixels.end(), colours.rbegin(), colours.rend());
+
+    auto img = Make(32, 16, pixels);
+    ASSERT_TRUE(img->Palletize());
+    EXPECT_EQ(img->mBits, nullptr);
+    EXPECT_TRUE(img->mWantsPalette);
+    ASSERT_NE(img->mPalette, nullptr);
+    // Palette in order of first appearance, one index per pixel.
+    EXPECT_EQ(Pixels(img->mPalette, img->mPalette + 256), colours);
+    EXPECT_EQ(img->mColorIndices[3], 3);
+    EXPECT_EQ(img->mColorIndices[256], 255);
+    const uint32_t* palette = img->mPalette;
+    EXPECT_TRUE(img->Palletize());
+    EXPECT_EQ(img->mPalette, palette);
+
+    // The 32-bit form comes back identical and replaces the palette.
+    EXPECT_EQ(BitsOf(*img), pixels);
+    EXPECT_EQ(img->mPalette, nullptr);
+    EXPECT_EQ(img->mColorIndices, nullptr);
+    EXPECT_EQ(img->GetBits()[pixels.size()], MemoryImage::GUARD_WORD);
+}
+
+TEST_F(MemoryImageTest, PalletizeFailsAt257ColoursAndKeepsTheImage)
+{
+    Pixels pixels;
+    for (uint32_t i = 0; i < 257; ++i)
+        pixels.push_back(0xFF000000 | (i * 7919u));
+    auto img = Make(257, 1, pixels);
+    img->mWantsPalette = true;
+    uint32_t* bits = img->mBits;
+    uint32_t* native = img->GetNativeAlpha(nullptr);
+
+    EXPECT_FALSE(img->Palletize());
+    EXPECT_EQ(img->mBits, bits);
+    EXPECT_EQ(img->mNativeAlpha, native);
+    EXPECT_EQ(img->mPalette, nullptr);
+    EXPECT_EQ(img->mColorIndices, nullptr);
+    EXPECT_FALSE(img->mWantsPalette);
+    EXPECT_EQ(BitsOf(*img), pixels);
+}
+
+TEST_F(MemoryImageTest, NativeAlphaIsPremultipliedInTheDisplayFormat)
+{
+    struct Case
+    {
+        const char* format;
+        NativeDisplay display;
+        Pixels expected;
+    };
+    const Pixels pixels = {0xFFFFFFFF, 0x80FF0000, 0x00FFFFFF, 0xFF123456, 0x40102030};
+    const std::vector<Case> cases = {
+        {"8888",
+         NativeDisplay::Format8888(),
+         {0xFFFFFFFF, 0x80800000, 0x00000000, 0xFF123456, 0x4004080C}},
+        {"565",
+         NativeDisplay::Format565(),
+         {0xFF00FFFF, 0x80008000, 0x00000000, 0xFF0011AA, 0x40000041}},
+        {"555",
+         NativeDisplay::Format555(),
+         {0xFF007FFF, 0x80004000, 0x00000000, 0xFF0008CA, 0x40000021}},
+    };
+    for (Case c : cases)
+    {
+        auto img = Make(5, 1, pixels);
+        const uint32_t* native = img->GetNativeAlpha(&c.display);
+        EXPECT_EQ(Pixels(native, native + 5), c.expected) << c.format;
+        // Palettised, the table is per palette entry.
+        img->MarkBitsChanged();
+        ASSERT_TRUE(img->Palletize());
+        native = img->GetNativeAlpha(&c.display);
+        EXPECT_EQ(Pixels(native, native + 5), c.expected) << c.format << " palette";
+    }
+}
+
+TEST_F(MemoryImageTest, BitsComeBackFromNativeAlpha)
+{
+    struct Case
+    {
+        const char* format;
+        NativeDisplay display;
+        Pixels expected;
+    };
+    const Pixels pixels = {0xFFFFFFFF, 0xFF123456, 0x80FF0000, 0x00ABCDEF};
+    const std::vector<Case> cases = {
+        {"8888", NativeDisplay::Format8888(), {0xFFFFFFFF, 0xFF123456, 0x80FE0000, 0}},
+        {"565", NativeDisplay::Format565(), {0xFFF8FCF8, 0xFF103450, 0x80F80000, 0}},
+        {"555", NativeDisplay::Format555(), {0xFFF8F8F8, 0xFF103050, 0x80F80000, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        mHost.SetNativeDisplay(c.display);
+        auto img = Make(4, 1, pixels);
+        img->DropBits();
+        EXPECT_TRUE(img->mPurgeBits);
+        ASSERT_EQ(img->mBits, nullptr);
+        ASSERT_NE(img->mNativeAlpha, nullptr);
+        EXPECT_EQ(BitsOf(*img), c.expected) << c.format;
+        EXPECT_EQ(img->GetBits()[4], MemoryImage::GUARD_WORD);
+    }
+}
+
+TEST_F(MemoryImageTest, AlphaFlags)
+{
+    struct Case
+    {
+        const char* name;
+        Pixels pixels;
+        bool trans, alpha;
+    };
+    const std::vector<Case> cases = {
+        {"opaque", {0xFF000000, 0xFFFFFFFF, 0xFF123456}, false, false},
+        {"one transparent", {0xFF000000, 0x00FFFFFF, 0xFF123456}, true, false},
+        {"one half", {0xFF000000, 0x80FFFFFF, 0xFF123456}, false, true},
+        {"both", {0x01000000, 0x00FFFFFF, 0xFE123456}, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        auto img = Make(3, 1, c.pixels);
+        EXPECT_EQ(img->mHasTrans, c.trans) << c.name;
+        EXPECT_EQ(img->mHasAlpha, c.alpha) << c.name;
+        // Recomputed after a change; forced flags never are.
+        img->GetBits()[0] = 0x80000000;
+        img->MarkBitsChanged();
+        img->UpdateAlphaFlags();
+        EXPECT_TRUE(img->mHasAlpha) << c.name;
+        img->ForceAlphaFlags(false, false);
+        img->MarkBitsChanged();
+        img->UpdateAlphaFlags();
+        EXPECT_FALSE(img->mHasTrans || img->mHasAlpha) << c.name;
+    }
+
+    // No pixels at all reads as transparent; Allocate claims both at once.
+    MemoryImage fresh(&mHost);
+    fresh.UpdateAlphaFlags();
+    EXPECT_TRUE(fresh.mHasTrans);
+    EXPECT_FALSE(fresh.mHasAlpha);
+    MemoryImage allocated(&mHost);
+    allocated.Allocate(4, 4);
+    EXPECT_TRUE(allocated.mHasTrans && allocated.mHasAlpha);
+    EXPECT_EQ(allocated.mBits, nullptr);
+}
+
+TEST_F(MemoryImageTest, ImpossibleSizesAreRejectedBeforeAnyChange)
+{
+    const std::pair<int, int> sizes[] = {{-1, 10},           {10, -1},       {70000, 70000},
+                                         {INT_MAX, INT_MAX}, {65536, 16384}, {INT_MAX, 2}};
+    for (const auto& s : sizes)
+    {
+        auto img = Make(2, 1, {0xFF102030, 0x80405060});
+        uint32_t* bits = img->mBits;
+        const uint32_t big[2] = {0, 0};
+        EXPECT_THROW(img->Allocate(s.first, s.second), std::bad_alloc)
+            << s.first << "x" << s.second;
+        EXPECT_THROW(img->SetBits(big, s.first, s.second, true), std::bad_alloc);
+        EXPECT_EQ(img->mWidth, 2);
+        EXPECT_EQ(img->mHeight, 1);
+        EXPECT_EQ(img->mBits, bits);
+        EXPECT_EQ(BitsOf(*img), (Pixels{0xFF102030, 0x80405060}));
+
+        // A size stored directly is caught when the pixels are made.
+        MemoryImage raw(&mHost);
+        raw.mWidth = s.first;
+        raw.mHeight = s.second;
+        EXPECT_THROW(raw.GetBits(), std::bad_alloc);
+    }
+    EXPECT_EQ(MemoryImage::CheckedPixelCount(65535, 16384), size_t(65535) * 16384);
+    EXPECT_EQ(MemoryImage::CheckedPixelCount(0, 5), 0u);
+}
+
+TEST_F(MemoryImageTest, SetBitsReusesOrReplacesTheBuffer)
+{
+    auto img = Make(2, 2, {1, 2, 3, 4});
+    uint32_t* buffer = img->mBits;
+    const int changes = img->mBitsChangedCount;
+
+    const Pixels same = {0xFF000000, 0xFF000000, 0xFF000000, 0x00000000};
+    img->SetBits(same.data(), 2, 2, true);
+    EXPECT_EQ(img->mBits, buffer);
+    EXPECT_EQ(img->mBitsChangedCount, changes + 1);
+    EXPECT_TRUE(img->mHasTrans);
+    EXPECT_EQ(BitsOf(*img), same);
+
+    // Its own buffer: nothing happens, no change is counted.
+    img->SetBits(img->mBits, 2, 2, true);
+    EXPECT_EQ(img->mBitsChangedCount, changes + 1);
+
+    const Pixels wider(6, 0xFF00FF00);
+    img->SetBits(wider.data(), 3, 2, false);
+    EXPECT_EQ(img->mWidth, 3);
+    EXPECT_EQ(BitsOf(*img), wider);
+    EXPECT_EQ(img->mBits[6], MemoryImage::GUARD_WORD);
+    EXPECT_TRUE(img->mAlphaFlagsStale); // not committed
+
+    // Over a palettised image the palette goes.
+    ASSERT_TRUE(img->Palletize());
+    img->SetBits(wider.data(), 3, 2, true);
+    EXPECT_EQ(img->mPalette, nullptr);
+    EXPECT_EQ(img->mColorIndices, nullptr);
+    EXPECT_EQ(BitsOf(*img), wider);
+
+    img->ClearBits();
+    EXPECT_EQ(BitsOf(*img), Pixels(6, 0));
+}
+
+TEST_F(MemoryImageTest, AllocateAfterPalletizeGivesZeroPixelsOfTheNewSize)
+{
+    auto img = Make(2, 2, {5, 6, 5, 6});
+    ASSERT_TRUE(img->Palletize());
+    img->Allocate(4, 4);
+    EXPECT_EQ(img->mPalette, nullptr);
+    EXPECT_EQ(BitsOf(*img), Pixels(16, 0));
+}
+
+// A copy owns every form the source holds and is registered on its own.
+TEST_F(MemoryImageTest, CopyIsDeepInEveryForm)
+{
+    // Alphas 0 and 255 only, so the native-only form gives the same pixels back.
+    const Pixels pixels = {0xFF102030, 0xFF405060, 0x00000000, 0xFF102030};
+    enum
+    {
+        BITS,
+        PALETTE,
+        NATIVE_ONLY
+    };
+    for (int form : {BITS, PALETTE, NATIVE_ONLY})
+    {
+        auto src = Make(2, 2, pixels);
+        src->mTextureFlags = 8;
+        src->GetRLAlpha();
+        src->GetRLAdditive(nullptr);
+        if (form == PALETTE)
+        {
+            ASSERT_TRUE(src->Palletize());
+        }
+        if (form == NATIVE_ONLY)
+            src->DropBits();
+        src->GetNativeAlpha(nullptr);
+
+        const uint32_t* srcBits = src->mBits;
+        MemoryImage copy(*src);
+        EXPECT_EQ(src->mBits, srcBits) << form; // a native-only source stays without bits
+        EXPECT_TRUE(mHost.GetRegistry().Contains(&copy));
+        EXPECT_EQ(copy.mTextureFlags, 8);
+        EXPECT_EQ(copy.mPurgeBits, form == NATIVE_ONLY);
+        EXPECT_EQ(copy.mWantsPalette, form == PALETTE);
+
+        const uint32_t* native = src->GetNativeAlpha(nullptr);
+        const size_t nativeWords = form == PALETTE ? 256 : 4;
+        ASSERT_NE(copy.mNativeAlpha, nullptr);
+        EXPECT_NE(copy.mNativeAlpha, native);
+        EXPECT_EQ(0, std::memcmp(copy.mNativeAlpha, native, nativeWords * 4)) << form;
+        ASSERT_NE(copy.mRLAlpha, nullptr);
+        EXPECT_NE(copy.mRLAlpha, src->mRLAlpha);
+        EXPECT_EQ(Bytes(copy.mRLAlpha, 4), Bytes(src->GetRLAlpha(), 4));
+        EXPECT_EQ(Bytes(copy.mRLAdditive, 4), Bytes(src->GetRLAdditive(nullptr), 4));
+        if (form == PALETTE)
+        {
+            EXPECT_NE(copy.mPalette, src->mPalette);
+            EXPECT_EQ(copy.mBits, nullptr);
+        }
+        else
+        {
+            EXPECT_NE(copy.mBits, nullptr);
+        }
+
+        // Changing one leaves the other.
+        copy.GetBits()[0] = 0;
+        copy.MarkBitsChanged();
+        EXPECT_EQ(BitsOf(*src), pixels) << form;
+    }
+}
+
+TEST_F(MemoryImageTest, DropBitsAndRestoreKeepThePicture)
+{
+    const Pixels pixels = {0xFF0000FF, 0x00000000, 0xFF0000FF, 0xFF00FF00};
+    auto img = Make(2, 2, pixels);
+    ASSERT_TRUE(img->Palletize());
+    img->DropBits();
+    // Palettised and purged: the palette and its native table stand in.
+    EXPECT_EQ(img->mBits, nullptr);
+    EXPECT_NE(img->mPalette, nullptr);
+    EXPECT_NE(img->mNativeAlpha, nullptr);
+
+    // What a screen-mode change does: free the derived data, then restore.
+    img->DeleteDerivedData();
+    EXPECT_EQ(img->mNativeAlpha, nullptr);
+    EXPECT_EQ(img->mRLAlpha, nullptr);
+    img->Restore();
+    EXPECT_NE(img->mNativeAlpha, nullptr);
+    EXPECT_EQ(img->mBits, nullptr);
+    EXPECT_EQ(BitsOf(*img), pixels);
+
+    // Restore palettises again when the bits came back.
+    img->Restore();
+    EXPECT_NE(img->mPalette, nullptr);
+    EXPECT_EQ(img->mBits, nullptr);
+
+    // DeleteNativeAlpha keeps the alpha runs; a native-only image gets bits first.
+    auto plain = Make(2, 2, pixels);
+    plain->GetRLAlpha();
+    plain->DropBits();
+    plain->DeleteNativeAlpha();
+    EXPECT_NE(plain->mRLAlpha, nullptr);
+    EXPECT_EQ(plain->mNativeAlpha, nullptr);
+    EXPECT_EQ(BitsOf(*plain), pixels);
+}
+
+// With hardware 3D the textures stand in for the bits.
+class Host3D : public DefaultImageRegistryHost
+{
+public:
+    int mReads = 0;
+    int mDrops = 0;
+    bool Is3DActive() override { return true; }
+    bool ReadImageTextures(MemoryImage* image, uint32_t* bits) override
+    {
+        ++mReads;
+        for (int i = 0; i < image->mWidth * image->mHeight; ++i)
+            bits[i] = 0xFF000000u + uint32_t(i);
+        return true;
+    }
+    void DropImageTextures(MemoryImage* image) override
+    {
+        ++mDrops;
+        image->mTextureData = nullptr;
+    }
+};
+
+TEST(MemoryImage3D, DropBitsNeedsTexturesAndReadsThemBack)
+{
+    Host3D host;
+    static int textureStandIn;
+    const Pixels pixels = {1, 2, 3};
+    {
+        MemoryImage img(&host);
+        img.SetBits(pixels.data(), 3, 1, true);
+        img.DropBits();
+        EXPECT_TRUE(img.mPurgeBits);
+        EXPECT_NE(img.mBits, nullptr); // no textures yet
+
+        img.mTextureData = reinterpret_cast<TexturePieceSet*>(&textureStandIn);
+        img.DropBits();
+        EXPECT_EQ(img.mBits, nullptr);
+        EXPECT_EQ(img.mNativeAlpha, nullptr);
+        const uint32_t* bits = img.GetBits();
+        EXPECT_EQ(host.mReads, 1);
+        EXPECT_EQ(Pixels(bits, bits + 3), (Pixels{0xFF000000, 0xFF000001, 0xFF000002}));
+        img.DeleteTextures();
+        EXPECT_EQ(host.mDrops, 1);
+    }
+    // Destruction drops the textures too.
+    EXPECT_EQ(host.mDrops, 2);
+}
+
+} // namespace
