@@ -1,0 +1,332 @@
+#include "graphics/xe_dd_interface.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace FrameworkX
+{
+
+std::atomic<bool> gDisplayRGBOrder{false};
+
+namespace
+{
+
+using Guard = std::lock_guard<platform::RecursiveLock>;
+
+// Developer trace of the display set-up, on standard error when
+// XE_DEBUG_OUTPUT is set.
+void DebugOutput(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void DebugOutput(const char* format, ...)
+{
+    static const bool enabled = std::getenv("XE_DEBUG_OUTPUT") != nullptr;
+    if (!enabled)
+        return;
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    std::fputs(line, stderr);
+}
+
+void DebugSize(const char* label, int w, int h, const AspectRatio& a)
+{
+    DebugOutput("%s%4lu x %4lu [%2d:%2d]\n", label, static_cast<unsigned long>(w),
+                static_cast<unsigned long>(h), a.mNumerator, a.mDenominator);
+}
+
+void FillAddTable(std::vector<int>& table, int bits)
+{
+    const int max = (1 << bits) - 1;
+    table.assign(size_t(2 * max + 1), 0);
+    for (int i = 0; i < int(table.size()); ++i)
+        table[size_t(i)] = i < max ? i : max;
+}
+
+void FillConvTable(int (&table)[256], uint32_t mask)
+{
+    for (uint32_t v = 0; v < 256; ++v)
+        table[v] = int((v * mask / 255u) & mask);
+}
+
+} // namespace
+
+DDInterface::DDInterface(DisplayHost* app)
+    : mApp(app), mCursorWidth(app->GetCursorAreaWidth()), mCursorHeight(app->GetCursorAreaHeight())
+{
+}
+
+DDInterface::~DDInterface()
+{
+    Cleanup();
+}
+
+std::string DDInterface::ResultToString(int result)
+{
+    switch (result)
+    {
+    case RESULT_OK:
+        return "RESULT_OK";
+    case RESULT_FAIL:
+        return "RESULT_FAIL";
+    case RESULT_DD_CREATE_FAIL:
+        return "RESULT_DD_CREATE_FAIL";
+    case RESULT_SURFACE_FAIL:
+        return "RESULT_SURFACE_FAIL";
+    case RESULT_EXCLUSIVE_FAIL:
+        return "RESULT_EXCLUSIVE_FAIL";
+    case RESULT_DISPCHANGE_FAIL:
+        return "RESULT_DISPCHANGE_FAIL";
+    case RESULT_INVALID_COLORDEPTH:
+        return "RESULT_INVALID_COLORDEPTH";
+    default:
+        return "RESULT_UNKNOWN";
+    }
+}
+
+bool DDInterface::CheckDXError(HRESULT hr, const std::string& what)
+{
+    if (hr >= 0)
+        return false;
+    mErrorString = what + ": " + DXErrorName(hr);
+    return true;
+}
+
+bool DDInterface::IsWiderAspect(const AspectRatio& a, const AspectRatio& b)
+{
+    // An unknown size (0:0) is wider than nothing.
+    if (a.mDenominator == 0 || b.mDenominator == 0)
+        return false;
+    return b.mNumerator * a.mDenominator / b.mDenominator < a.mNumerator ||
+           b.mNumerator < a.mNumerator * b.mDenominator / a.mDenominator;
+}
+
+TRect<int> DDInterface::WidescreenPresentation(int drawWidth, int drawHeight, int desktopWidth,
+                                               int desktopHeight)
+{
+    const int w = drawWidth * desktopHeight / drawHeight;
+    return TRect<int>((desktopWidth - w) / 2, 0, w, desktopHeight);
+}
+
+HRESULT DDInterface::CreateSurface(const platform::SurfaceDesc& desc, platform::SurfacePtr& out)
+{
+    Guard lock(mDisplayLock);
+    out.reset();
+    if (!mDD)
+        return platform::DDERR_NOTINITIALIZED;
+    HRESULT hr = mDD->CreateSurface(desc, out);
+    if (platform::Failed(hr))
+        return hr;
+    const platform::PixelFormat screen = mDD->GetDisplayFormat();
+    gDisplayRGBOrder = screen.mBlueMask < screen.mGreenMask && screen.mGreenMask < screen.mRedMask;
+    if (screen.mBits != 16 && screen.mBits != 32)
+    {
+        out.reset();
+        return platform::DDERR_INVALIDPIXELFORMAT;
+    }
+    return hr;
+}
+
+int DDInterface::Init(platform::Window* window, bool windowed)
+{
+    Guard lock(mDisplayLock);
+    mInitialized = false;
+    Cleanup();
+
+    // One display object serves every use, so there is no second interface
+    // to ask for.
+    if (CheckDXError(platform::Display::Create(mDD), "DirectDrawCreateEx"))
+        return RESULT_DD_CREATE_FAIL;
+
+    // Geometry.
+    mHWnd = window;
+    mWidth = mApp->GetDrawWidth();
+    mHeight = mApp->GetDrawHeight();
+    mAspect.Set(mWidth, mHeight);
+    const platform::DesktopMode desktop = mDD->GetDesktopMode();
+    mDesktopWidth = desktop.mWidth;
+    mDesktopHeight = desktop.mHeight;
+    mDesktopAspect.Set(mDesktopWidth, mDesktopHeight);
+    mIsWidescreen = false;
+    mDisplayWidth = mWidth;
+    mDisplayHeight = mHeight;
+    mDisplayAspect = mAspect;
+    mPresentationRect = TRect<int>(0, 0, mWidth, mHeight);
+    mApp->SetMouseMapGame(TRect<int>(0, 0, mWidth, mHeight));
+    mFullScreenBits = mApp->GetFullScreenBits();
+    mIsWindowed = windowed;
+    mHasCursorArea = false;
+    DebugSize("Application requests ", mWidth, mHeight, mAspect);
+
+    platform::SurfaceDesc draw;
+    draw.mCaps = mIs3D ? platform::DDSCAPS_OFFSCREENPLAIN | platform::DDSCAPS_3DDEVICE |
+                             platform::DDSCAPS_VIDEOMEMORY
+                       : platform::DDSCAPS_OFFSCREENPLAIN | platform::DDSCAPS_SYSTEMMEMORY;
+    draw.mWidth = mWidth;
+    draw.mHeight = mHeight;
+    const uint32_t primary3D = mIs3D ? platform::DDSCAPS_3DDEVICE : 0;
+
+    if (windowed)
+    {
+        DebugSize("Window is            ", mDisplayWidth, mDisplayHeight, mDisplayAspect);
+        mDD->SetCooperativeLevel(window, platform::DDSCL_NORMAL);
+        platform::SurfaceDesc primary;
+        primary.mCaps = platform::DDSCAPS_PRIMARYSURFACE | primary3D;
+        HRESULT hr = CreateSurface(primary, mPrimarySurface);
+        if (hr == platform::DDERR_INVALIDPIXELFORMAT)
+            return RESULT_INVALID_COLORDEPTH;
+        if (CheckDXError(hr, "CreateSurface Windowed Primary"))
+            return RESULT_SURFACE_FAIL;
+        if (CheckDXError(CreateSurface(draw, mDrawSurface), "CreateSurface Windowed DrawSurface"))
+            return RESULT_SURFACE_FAIL;
+        // Copies to the window are clipped by the renderer: no clipper to make.
+    }
+    else
+    {
+        DebugSize("Desktop is           ", mDesktopWidth, mDesktopHeight, mDesktopAspect);
+        if (mIs3D && IsWiderAspect(mDesktopAspect, mAspect))
+        {
+            mIsWidescreen = true;
+            mDisplayWidth = mDesktopWidth;
+            mDisplayHeight = mDesktopHeight;
+            mDisplayAspect = mDesktopAspect;
+            mPresentationRect =
+                WidescreenPresentation(mWidth, mHeight, mDesktopWidth, mDesktopHeight);
+        }
+        DebugSize("Display is           ", mDisplayWidth, mDisplayHeight, mDisplayAspect);
+        if (CheckDXError(mDD->SetCooperativeLevel(window, platform::DDSCL_FULLSCREEN |
+                                                              platform::DDSCL_EXCLUSIVE),
+                         "SetCooperativeLevel FullScreen"))
+            return RESULT_EXCLUSIVE_FAIL;
+        if (CheckDXError(mDD->SetDisplayMode(mDisplayWidth, mDisplayHeight, mFullScreenBits),
+                         "SetDisplayMode FullScreen"))
+            return RESULT_DISPCHANGE_FAIL;
+        platform::SurfaceDesc primary;
+        primary.mCaps = platform::DDSCAPS_PRIMARYSURFACE | platform::DDSCAPS_FLIP |
+                        platform::DDSCAPS_COMPLEX | primary3D;
+        primary.mBackBufferCount = 1;
+        if (CheckDXError(CreateSurface(primary, mPrimarySurface),
+                         "CreateSurface FullScreen Primary"))
+            return RESULT_SURFACE_FAIL;
+        if (CheckDXError(mPrimarySurface->GetAttachedSurface(mSecondarySurface),
+                         "GetAttachedSurface"))
+            return RESULT_SURFACE_FAIL;
+        if (mIsWidescreen)
+        {
+            mPrimarySurface->Blt(nullptr, nullptr, nullptr, platform::DDBLT_COLORFILL, 0);
+            mSecondarySurface->Blt(nullptr, nullptr, nullptr, platform::DDBLT_COLORFILL, 0);
+        }
+        if (CheckDXError(CreateSurface(draw, mDrawSurface), "CreateSurface FullScreen DrawSurface"))
+            return RESULT_SURFACE_FAIL;
+        if (!mApp->IsFullScreenPageFlip())
+            mDD->FlipToGDISurface();
+    }
+    DebugSize("Draw buffer is       ", mWidth, mHeight, mAspect);
+
+    uint32_t hz = 0;
+    HRESULT hr = mDD->GetMonitorFrequency(hz);
+    if (platform::Failed(hr) || hz < 60)
+    {
+        mApp->SetVSyncBroken();
+        hz = 60;
+    }
+    else if (hz > 100)
+    {
+        mApp->SetVSyncBroken();
+        hz = 100;
+    }
+    mRefreshRate = hz;
+    mMillisPerFrame = 1000u / hz;
+
+    platform::SurfaceDesc area;
+    area.mCaps = platform::DDSCAPS_OFFSCREENPLAIN | platform::DDSCAPS_SYSTEMMEMORY;
+    area.mWidth = mCursorWidth;
+    area.mHeight = mCursorHeight;
+    if (CheckDXError(CreateSurface(area, mOldCursorArea), "CreateSurface OldCursorArea"))
+        return RESULT_SURFACE_FAIL;
+    if (CheckDXError(CreateSurface(area, mNewCursorArea), "CreateSurface NewCursorArea"))
+        return RESULT_SURFACE_FAIL;
+
+    if (mPrimarySurface)
+    {
+        const platform::PixelFormat f = mPrimarySurface->Format();
+        if (f.mBits != 16 && f.mBits != 32)
+            return RESULT_INVALID_COLORDEPTH;
+        SetPixelFormat(f.mBits, f.mRedMask, f.mGreenMask, f.mBlueMask);
+        BuildTables();
+    }
+
+    mInitialized = true;
+    return RESULT_OK;
+}
+
+void DDInterface::BuildTables()
+{
+    FillAddTable(mRedAddTable, mRedBits);
+    FillAddTable(mGreenAddTable, mGreenBits);
+    FillAddTable(mBlueAddTable, mBlueBits);
+    FillConvTable(mRedConvTable, mRedMask);
+    FillConvTable(mGreenConvTable, mGreenMask);
+    FillConvTable(mBlueConvTable, mBlueMask);
+}
+
+void DDInterface::Cleanup()
+{
+    Guard lock(mDisplayLock);
+    mInitialized = false;
+    mOldCursorArea.reset();
+    mNewCursorArea.reset();
+    mDrawSurface.reset();
+    mSecondarySurface.reset();
+    mPrimarySurface.reset();
+    if (mDD)
+    {
+        // The window may be gone already: the display leaves whatever window
+        // it still has.
+        mDD->SetCooperativeLevel(nullptr, platform::DDSCL_NORMAL);
+        mDD.reset();
+    }
+}
+
+bool DDInterface::Redraw()
+{
+    Guard lock(mDisplayLock);
+    if (!mInitialized)
+        return false;
+    mInRedraw = true;
+
+    const platform::SurfaceRect src{0, 0, mWidth, mHeight};
+    const platform::SurfaceRect dst{mPresentationRect.mX, mPresentationRect.mY,
+                                    mPresentationRect.mX + mPresentationRect.mWidth,
+                                    mPresentationRect.mY + mPresentationRect.mHeight};
+    bool failed;
+    if (mIsWindowed)
+    {
+        mCursorDrawnX = mCursorX.load();
+        mCursorDrawnY = mCursorY.load();
+        HRESULT hr = mPrimarySurface->Blt(&dst, mDrawSurface.get(), &src, platform::DDBLT_WAIT);
+        if (!platform::Failed(hr))
+            hr = mDD->Present(&dst);
+        failed = CheckDXError(hr, "Redraw Windowed");
+    }
+    else if (!mApp->IsSystemPopupShown() && mApp->IsFullScreenPageFlip())
+    {
+        mSecondarySurface->Blt(&dst, mDrawSurface.get(), &src, platform::DDBLT_WAIT);
+        mCursorDrawnX = mCursorX.load();
+        mCursorDrawnY = mCursorY.load();
+        failed = CheckDXError(mDD->Flip(), "Redraw FullScreen Flip");
+    }
+    else
+    {
+        HRESULT hr = mPrimarySurface->Blt(&dst, mDrawSurface.get(), &src, platform::DDBLT_WAIT);
+        if (!platform::Failed(hr))
+            hr = mDD->Present(&dst);
+        failed = CheckDXError(hr, "Redraw FullScreen Blt");
+    }
+    mInRedraw = false;
+    return !failed;
+}
+
+} // namespace FrameworkX

@@ -1,0 +1,155 @@
+#pragma once
+// The one display of the application: the screen surfaces, the off-screen
+// "DrawSurface" every frame is drawn into, the screen's pixel format with the
+// lookup tables the software blitters use, and the present.
+
+#include "app/core/xe_common.h"
+#include "graphics/xe_dx_errors.h"
+#include "graphics/xe_geometry.h"
+#include "graphics/xe_native_display.h"
+#include "platform/display.h"
+#include "platform/threads.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform
+{
+class Window;
+}
+
+namespace FrameworkX
+{
+
+class Image;
+
+// What the display needs of the application object, which implements it.
+class DisplayHost
+{
+public:
+    virtual ~DisplayHost() = default;
+    // Size of the draw buffer (the game always draws 1024 by 768).
+    virtual int GetDrawWidth() const = 0;
+    virtual int GetDrawHeight() const = 0;
+    // Bits per pixel asked for the full-screen mode.
+    virtual int GetFullScreenBits() const = 0;
+    // Size of the software cursor's save areas.
+    virtual int GetCursorAreaWidth() const = 0;
+    virtual int GetCursorAreaHeight() const = 0;
+    // The full-screen present may flip pages.
+    virtual bool IsFullScreenPageFlip() const = 0;
+    // A system message box is up over the full-screen display.
+    virtual bool IsSystemPopupShown() const = 0;
+    // Vertical sync cannot be trusted for timing (never cleared).
+    virtual void SetVSyncBroken() = 0;
+    // Game side of the mouse coordinate mapping.
+    virtual void SetMouseMapGame(const TRect<int>& rect) = 0;
+};
+
+// Set by every surface creation: the screen's channels lie blue below green
+// below red.
+extern std::atomic<bool> gDisplayRGBOrder;
+
+class DDInterface : public NativeDisplay
+{
+public:
+    // Results of Init.
+    enum
+    {
+        RESULT_OK = 0,
+        RESULT_FAIL = 1,
+        RESULT_DD_CREATE_FAIL = 2,
+        RESULT_SURFACE_FAIL = 3,
+        RESULT_EXCLUSIVE_FAIL = 4,
+        RESULT_DISPCHANGE_FAIL = 5,
+        RESULT_INVALID_COLORDEPTH = 6,
+        RESULT_3D_FAIL = 7,
+    };
+
+    DisplayHost* mApp;
+    bool mIs3D = false;
+    // Re-entrant; also guards the image registry and the shared-image map.
+    platform::RecursiveLock mDisplayLock;
+    std::atomic<bool> mInRedraw{false};
+
+    std::unique_ptr<platform::Display> mDD;
+    platform::SurfacePtr mPrimarySurface;
+    platform::SurfacePtr mSecondarySurface; // back buffer of the full-screen flip chain
+    platform::SurfacePtr mDrawSurface;
+
+    int mWidth = 0;
+    int mHeight = 0;
+    AspectRatio mAspect;
+    int mDesktopWidth = 0;
+    int mDesktopHeight = 0;
+    AspectRatio mDesktopAspect;
+    bool mIsWidescreen = false;
+    int mDisplayWidth = 0;
+    int mDisplayHeight = 0;
+    AspectRatio mDisplayAspect;
+    // Where the draw buffer lands on the screen surface.
+    TRect<int> mPresentationRect;
+    int mFullScreenBits = 0;
+    std::atomic<unsigned> mRefreshRate{60};
+    std::atomic<unsigned> mMillisPerFrame{16};
+
+    // Additive clamp tables: index = sum of two channel values, entry = the
+    // sum saturated at the channel's maximum.
+    std::vector<int> mRedAddTable;
+    std::vector<int> mGreenAddTable;
+    std::vector<int> mBlueAddTable;
+    // 8-bit channel value to the screen's channel bits.
+    int mRedConvTable[256] = {};
+    int mGreenConvTable[256] = {};
+    int mBlueConvTable[256] = {};
+
+    bool mInitialized = false;
+    platform::Window* mHWnd = nullptr;
+    bool mIsWindowed = false;
+
+    // The software cursor (its save areas are made by Init).
+    int mCursorWidth;
+    int mCursorHeight;
+    std::atomic<int> mCursorX{0};
+    std::atomic<int> mCursorY{0};
+    std::atomic<int> mCursorDrawnX{0};
+    std::atomic<int> mCursorDrawnY{0};
+    Image* mCursorImage = nullptr;
+    bool mHasCursorArea = false;
+    platform::SurfacePtr mOldCursorArea;
+    platform::SurfacePtr mNewCursorArea;
+
+    // "<step>: <error name>" of the last failure.
+    std::string mErrorString;
+
+    explicit DDInterface(DisplayHost* app);
+    ~DDInterface() override;
+    DDInterface(const DDInterface&) = delete;
+    DDInterface& operator=(const DDInterface&) = delete;
+
+    // Builds the display for the mode on the window; a RESULT_ code.
+    int Init(platform::Window* window, bool windowed);
+    // Releases every surface and the display object.
+    void Cleanup();
+    // Presents the whole draw buffer; false when nothing could be presented.
+    bool Redraw();
+
+    static std::string ResultToString(int result);
+    // False for a success code; else stores "<what>: <error name>" and is true.
+    bool CheckDXError(HRESULT hr, const std::string& what);
+    // The one way surfaces are made.
+    HRESULT CreateSurface(const platform::SurfaceDesc& desc, platform::SurfacePtr& out);
+
+    // a is wider than b.
+    static bool IsWiderAspect(const AspectRatio& a, const AspectRatio& b);
+    // Where a draw buffer lands on a wider desktop: full height, centred.
+    static TRect<int> WidescreenPresentation(int drawWidth, int drawHeight, int desktopWidth,
+                                             int desktopHeight);
+
+private:
+    void BuildTables();
+};
+
+} // namespace FrameworkX

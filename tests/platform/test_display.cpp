@@ -1,0 +1,416 @@
+#include "platform/display.h"
+#include "platform/threads.h"
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+#include <vector>
+
+using namespace platform;
+
+namespace
+{
+
+// A display whose surfaces use the given XE_DISPLAY_FORMAT (null = default).
+std::unique_ptr<Display> MakeDisplay(const char* format)
+{
+    if (format)
+        setenv("XE_DISPLAY_FORMAT", format, 1);
+    else
+        unsetenv("XE_DISPLAY_FORMAT");
+    std::unique_ptr<Display> d;
+    EXPECT_EQ(Display::Create(d), DD_OK);
+    unsetenv("XE_DISPLAY_FORMAT");
+    return d;
+}
+
+SurfacePtr MakeSurface(Display& d, int w, int h)
+{
+    SurfaceDesc desc;
+    desc.mCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+    desc.mWidth = w;
+    desc.mHeight = h;
+    SurfacePtr s;
+    EXPECT_EQ(d.CreateSurface(desc, s), DD_OK);
+    return s;
+}
+
+uint32_t Get(Surface& s, int x, int y)
+{
+    LockedSurface l;
+    s.Lock(l);
+    const uint8_t* row = l.mPixels + size_t(y) * size_t(l.mPitch);
+    uint32_t v = l.mBits == 16 ? reinterpret_cast<const uint16_t*>(row)[x]
+                               : reinterpret_cast<const uint32_t*>(row)[x];
+    s.Unlock();
+    return v;
+}
+
+void Set(Surface& s, int x, int y, uint32_t v)
+{
+    LockedSurface l;
+    s.Lock(l);
+    uint8_t* row = l.mPixels + size_t(y) * size_t(l.mPitch);
+    if (l.mBits == 16)
+        reinterpret_cast<uint16_t*>(row)[x] = uint16_t(v);
+    else
+        reinterpret_cast<uint32_t*>(row)[x] = v;
+    s.Unlock();
+}
+
+// Row-major pixel values of the whole surface.
+std::vector<uint32_t> Pixels(Surface& s)
+{
+    std::vector<uint32_t> out;
+    for (int y = 0; y < s.Height(); ++y)
+        for (int x = 0; x < s.Width(); ++x)
+            out.push_back(Get(s, x, y));
+    return out;
+}
+
+void Load(Surface& s, const std::vector<uint32_t>& px)
+{
+    for (int y = 0; y < s.Height(); ++y)
+        for (int x = 0; x < s.Width(); ++x)
+            Set(s, x, y, px[size_t(y * s.Width() + x)]);
+}
+
+struct FormatCase
+{
+    const char* mEnv;
+    PixelFormat mFormat;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+    *os << (c.mEnv ? c.mEnv : "default");
+}
+
+class DisplayFormats : public ::testing::TestWithParam<FormatCase>
+{
+};
+
+TEST_P(DisplayFormats, SurfacesLockWithTheFormatAndAPitchOfTheirOwn)
+{
+    const FormatCase& c = GetParam();
+    auto d = MakeDisplay(c.mEnv);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->GetDisplayFormat(), c.mFormat);
+    // An odd width shows a pitch that is not simply width x bytes.
+    auto s = MakeSurface(*d, 3, 2);
+    ASSERT_TRUE(s);
+    LockedSurface l;
+    ASSERT_EQ(s->Lock(l), DD_OK);
+    EXPECT_EQ(l.mBits, c.mFormat.mBits);
+    EXPECT_EQ(l.mRedMask, c.mFormat.mRedMask);
+    EXPECT_EQ(l.mGreenMask, c.mFormat.mGreenMask);
+    EXPECT_EQ(l.mBlueMask, c.mFormat.mBlueMask);
+    EXPECT_EQ(l.mWidth, 3);
+    EXPECT_EQ(l.mHeight, 2);
+    EXPECT_GE(l.mPitch, 3 * c.mFormat.mBits / 8);
+    EXPECT_EQ(l.mPitch % 4, 0);
+    // Nested locks are counted; a new surface is black.
+    LockedSurface inner;
+    ASSERT_EQ(s->Lock(inner), DD_OK);
+    EXPECT_EQ(inner.mPixels, l.mPixels);
+    EXPECT_EQ(s->LockCount(), 2);
+    for (int y = 0; y < 2; ++y)
+        for (int i = 0; i < 3 * c.mFormat.mBits / 8; ++i)
+            EXPECT_EQ(l.mPixels[y * l.mPitch + i], 0);
+    EXPECT_EQ(s->Unlock(), DD_OK);
+    EXPECT_EQ(s->Unlock(), DD_OK);
+    EXPECT_EQ(s->Unlock(), DDERR_NOTLOCKED);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, DisplayFormats,
+                         ::testing::Values(FormatCase{nullptr, {32, 0xFF0000, 0xFF00, 0xFF}},
+                                           FormatCase{"8888", {32, 0xFF0000, 0xFF00, 0xFF}},
+                                           FormatCase{"565", {16, 0xF800, 0x07E0, 0x001F}},
+                                           FormatCase{"555", {16, 0x7C00, 0x03E0, 0x001F}},
+                                           FormatCase{"BGR565", {16, 0x001F, 0x07E0, 0xF800}}));
+
+TEST(DisplayFormat, NamesDepthsAndWidening)
+{
+    PixelLayout l;
+    EXPECT_FALSE(ParseDisplayFormat("24", l));
+    EXPECT_FALSE(ParseDisplayFormat("", l));
+    ASSERT_TRUE(ParseDisplayFormat("bgr565", l));
+    EXPECT_EQ(l, PixelLayout::BGR565);
+    EXPECT_EQ(DesktopDepth(24, 4), 32);
+    EXPECT_EQ(DesktopDepth(24, 3), 24);
+    EXPECT_EQ(DesktopDepth(16, 2), 16);
+    EXPECT_EQ(PixelToArgb(0xFFFF, FormatOf(PixelLayout::RGB565)), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelToArgb(0xF800, FormatOf(PixelLayout::BGR565)), 0xFF0000FFu);
+    EXPECT_EQ(PixelToArgb(0x7C00, FormatOf(PixelLayout::RGB555)), 0xFFFF0000u);
+    EXPECT_EQ(PixelToArgb(0xAB123456, FormatOf(PixelLayout::XRGB8888)), 0xFF123456u);
+}
+
+// Blits, on 32-bit and 16-bit surfaces alike.
+class DisplayBlt : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        mDisplay = MakeDisplay(GetParam());
+        ASSERT_TRUE(mDisplay);
+        m32 = mDisplay->GetDisplayFormat().mBits == 32;
+    }
+    std::unique_ptr<Display> mDisplay;
+    bool m32 = true;
+};
+
+TEST_P(DisplayBlt, ColourKeySkipsKeyedPixelsOnTheirChannelBitsOnly)
+{
+    auto src = MakeSurface(*mDisplay, 4, 1);
+    auto dst = MakeSurface(*mDisplay, 4, 1);
+    const uint32_t key = m32 ? 0x00FF00FFu : 0xF81Fu;
+    const uint32_t a = m32 ? 0x00123456u : 0x1234u;
+    const uint32_t b = m32 ? 0x00ABCDEFu : 0xABCDu;
+    // On 32-bit the top byte is no channel: the key still matches.
+    const uint32_t keyWithTop = m32 ? 0x7F000000u | key : key;
+    Load(*src, {key, a, keyWithTop, b});
+    const uint32_t f = m32 ? 0x00010203u : 0x0102u;
+    Load(*dst, {f, f, f, f});
+
+    EXPECT_EQ(dst->Blt(nullptr, src.get(), nullptr, DDBLT_WAIT | DDBLT_KEYSRC),
+              DDERR_COLORKEYNOTSET);
+    src->SetColorKey(key);
+    ASSERT_EQ(dst->Blt(nullptr, src.get(), nullptr, DDBLT_WAIT | DDBLT_KEYSRC), DD_OK);
+    EXPECT_EQ(Pixels(*dst), (std::vector<uint32_t>{f, a, f, b}));
+    // Without the flag the key is ignored.
+    ASSERT_EQ(dst->Blt(nullptr, src.get(), nullptr, DDBLT_WAIT), DD_OK);
+    EXPECT_EQ(Pixels(*dst), (std::vector<uint32_t>{key, a, keyWithTop, b}));
+}
+
+TEST_P(DisplayBlt, StretchesNearestNeighbourBothWays)
+{
+    auto src = MakeSurface(*mDisplay, 2, 2);
+    Load(*src, {1, 2, 3, 4});
+    auto big = MakeSurface(*mDisplay, 5, 4);
+    SurfaceRect to{1, 0, 5, 4};
+    ASSERT_EQ(big->Blt(&to, src.get(), nullptr, DDBLT_WAIT), DD_OK);
+    EXPECT_EQ(Pixels(*big), (std::vector<uint32_t>{0, 1, 1, 2, 2, //
+                                                   0, 1, 1, 2, 2, //
+                                                   0, 3, 3, 4, 4, //
+                                                   0, 3, 3, 4, 4}));
+    // Shrinking samples the pixel under each destination centre.
+    auto row = MakeSurface(*mDisplay, 4, 1);
+    Load(*row, {10, 11, 12, 13});
+    auto half = MakeSurface(*mDisplay, 2, 1);
+    ASSERT_EQ(half->Blt(nullptr, row.get(), nullptr, DDBLT_WAIT), DD_OK);
+    EXPECT_EQ(Pixels(*half), (std::vector<uint32_t>{11, 13}));
+}
+
+TEST_P(DisplayBlt, FillAndOverlappingCopyWithinOneSurface)
+{
+    auto s = MakeSurface(*mDisplay, 4, 2);
+    SurfaceRect r{1, 1, 3, 2};
+    ASSERT_EQ(s->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL, 0x1F), DD_OK);
+    EXPECT_EQ(Pixels(*s), (std::vector<uint32_t>{0, 0, 0, 0, 0, 0x1F, 0x1F, 0}));
+
+    Load(*s, {1, 2, 3, 4, 5, 6, 7, 8});
+    SurfaceRect from{0, 0, 3, 2}, to{1, 0, 4, 2};
+    ASSERT_EQ(s->Blt(&to, s.get(), &from, DDBLT_WAIT), DD_OK);
+    EXPECT_EQ(Pixels(*s), (std::vector<uint32_t>{1, 1, 2, 3, 5, 5, 6, 7}));
+}
+
+TEST_P(DisplayBlt, BadRectanglesAndLockedSurfacesCopyNothing)
+{
+    auto src = MakeSurface(*mDisplay, 4, 4);
+    auto dst = MakeSurface(*mDisplay, 4, 4);
+    Load(*src, std::vector<uint32_t>(16, 7));
+    const std::vector<uint32_t> before = Pixels(*dst);
+    struct Case
+    {
+        SurfaceRect mDst, mSrc;
+        bool mDstBad;
+    };
+    const SurfaceRect whole{0, 0, 4, 4};
+    const Case cases[] = {
+        {{1, 1, 5, 4}, whole, true},         // destination past the right edge
+        {{-1, 0, 3, 4}, whole, true},        // destination left of the surface
+        {{2, 2, 2, 4}, whole, true},         // empty destination
+        {{3, 0, 1, 4}, whole, true},         // inverted destination
+        {{0, 0, 4, 4}, {0, 2, 4, 5}, false}, // source past the bottom
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(dst->Blt(&c.mDst, src.get(), &c.mSrc, DDBLT_WAIT), DDERR_INVALIDRECT);
+        if (c.mDstBad)
+        {
+            EXPECT_EQ(dst->Blt(&c.mDst, nullptr, nullptr, DDBLT_COLORFILL, 9), DDERR_INVALIDRECT);
+        }
+    }
+    EXPECT_EQ(Pixels(*dst), before);
+
+    LockedSurface l;
+    src->Lock(l);
+    EXPECT_EQ(dst->Blt(nullptr, src.get(), nullptr, DDBLT_WAIT), DDERR_SURFACEBUSY);
+    src->Unlock();
+    EXPECT_EQ(Pixels(*dst), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DisplayBlt, ::testing::Values("8888", "565"));
+
+TEST(DisplayHooks, FailNextSurfaceCreationOnce)
+{
+    display_test::Reset();
+    auto d = MakeDisplay(nullptr);
+    display_test::FailNextSurfaceCreation();
+    SurfaceDesc desc;
+    desc.mCaps = DDSCAPS_OFFSCREENPLAIN;
+    desc.mWidth = desc.mHeight = 8;
+    SurfacePtr s;
+    EXPECT_EQ(d->CreateSurface(desc, s), DDERR_SURFACELOST);
+    EXPECT_FALSE(s);
+    EXPECT_EQ(d->CreateSurface(desc, s), DD_OK);
+    // Nonsense sizes are refused, huge ones count as out of memory.
+    desc.mWidth = 0;
+    EXPECT_EQ(d->CreateSurface(desc, s), DDERR_INVALIDPARAMS);
+    desc.mWidth = desc.mHeight = 30000;
+    EXPECT_EQ(d->CreateSurface(desc, s), DDERR_OUTOFMEMORY);
+}
+
+// A window with a display on it, windowed, with a primary.
+class DisplayOnWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        display_test::Reset();
+        unsetenv("XE_DISPLAY_FORMAT");
+        std::string error;
+        mWindow = Window::Create("Display test", 64, 48, false, &error);
+        ASSERT_TRUE(mWindow) << error;
+        ASSERT_EQ(Display::Create(mDisplay), DD_OK);
+        mDisplay->SetKeepPresentedFrame(true);
+    }
+    void TearDown() override { display_test::Reset(); }
+
+    SurfacePtr Primary(uint32_t caps = 0, int backBuffers = 0)
+    {
+        SurfaceDesc desc;
+        desc.mCaps = DDSCAPS_PRIMARYSURFACE | caps;
+        desc.mBackBufferCount = backBuffers;
+        SurfacePtr p;
+        EXPECT_EQ(mDisplay->CreateSurface(desc, p), DD_OK);
+        return p;
+    }
+
+    std::vector<uint32_t> Presented()
+    {
+        PresentedFrame f;
+        EXPECT_TRUE(mDisplay->ReadPresentedFrame(f));
+        return f.mPixels;
+    }
+
+    std::unique_ptr<Window> mWindow;
+    std::unique_ptr<Display> mDisplay;
+};
+
+TEST_F(DisplayOnWindow, PresentsThePrimaryAndKeepsWhatWasShown)
+{
+    SurfaceDesc desc;
+    desc.mCaps = DDSCAPS_PRIMARYSURFACE;
+    SurfacePtr none;
+    EXPECT_EQ(mDisplay->CreateSurface(desc, none), DDERR_NOCOOPERATIVELEVELSET);
+    ASSERT_EQ(mDisplay->SetCooperativeLevel(mWindow.get(), DDSCL_NORMAL), DD_OK);
+    SurfacePtr primary = Primary();
+    ASSERT_TRUE(primary);
+    EXPECT_EQ(primary->Width(), 64);
+    EXPECT_EQ(primary->Height(), 48);
+    EXPECT_EQ(mDisplay->CreateSurface(desc, none), DDERR_PRIMARYSURFACEALREADYEXISTS);
+
+    std::vector<uint32_t> frame(64 * 48);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
+    Load(*primary, frame);
+    ASSERT_EQ(mDisplay->Present(), DD_OK);
+    EXPECT_EQ(Presented(), frame);
+    EXPECT_EQ(mDisplay->PresentCount(), 1u);
+
+    // A dirty rectangle presents too; a rectangle off the primary does not.
+    Set(*primary, 5, 5, 0xABCDEF);
+    frame[5 * 64 + 5] = 0xABCDEF;
+    SurfaceRect dirty{4, 4, 8, 8};
+    ASSERT_EQ(mDisplay->Present(&dirty), DD_OK);
+    EXPECT_EQ(Presented(), frame);
+    SurfaceRect off{60, 40, 65, 48};
+    EXPECT_EQ(mDisplay->Present(&off), DDERR_INVALIDRECT);
+
+    display_test::FailNextPresent();
+    Set(*primary, 0, 0, 0x111111);
+    EXPECT_EQ(mDisplay->Present(), DDERR_SURFACELOST);
+    EXPECT_EQ(Presented(), frame);
+    EXPECT_EQ(mDisplay->PresentCount(), 2u);
+    EXPECT_EQ(mDisplay->Present(), DD_OK);
+    EXPECT_EQ(mDisplay->PresentCount(), 3u);
+}
+
+TEST_F(DisplayOnWindow, PresentAskedOnAnotherThreadWaitsForTheDisplayThread)
+{
+    ASSERT_EQ(mDisplay->SetCooperativeLevel(mWindow.get(), DDSCL_NORMAL), DD_OK);
+    SurfacePtr primary = Primary();
+    EXPECT_FALSE(mDisplay->PresentPending());
+    HResult hr = DDERR_GENERIC;
+    Thread t;
+    t.Start(
+        [&]
+        {
+            SurfaceRect r{0, 0, 8, 8};
+            hr = mDisplay->Present(&r);
+        });
+    t.Join();
+    EXPECT_EQ(hr, DD_OK);
+    EXPECT_EQ(mDisplay->PresentCount(), 0u);
+    EXPECT_TRUE(mDisplay->PresentPending());
+    EXPECT_EQ(mDisplay->PresentCount(), 1u);
+    EXPECT_FALSE(mDisplay->PresentPending());
+}
+
+TEST_F(DisplayOnWindow, FullScreenModeAndFlip)
+{
+    EXPECT_EQ(mDisplay->SetDisplayMode(64, 48, 32), DDERR_NOEXCLUSIVEMODE);
+    ASSERT_EQ(mDisplay->SetCooperativeLevel(mWindow.get(), DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE),
+              DD_OK);
+    display_test::FailNextModeSet();
+    EXPECT_EQ(mDisplay->SetDisplayMode(80, 60, 32), DDERR_SURFACELOST);
+    EXPECT_EQ(mDisplay->SetDisplayMode(80, 60, 24), DDERR_INVALIDMODE);
+    ASSERT_EQ(mDisplay->SetDisplayMode(80, 60, 16), DD_OK);
+    EXPECT_TRUE(mWindow->IsFullScreen());
+    // The mode's depth decides the format when nothing else asks.
+    EXPECT_EQ(mDisplay->GetDisplayFormat(), FormatOf(PixelLayout::RGB565));
+
+    SurfacePtr primary = Primary(DDSCAPS_FLIP | DDSCAPS_COMPLEX, 1);
+    ASSERT_TRUE(primary);
+    EXPECT_EQ(primary->Width(), 80);
+    SurfacePtr back;
+    ASSERT_EQ(primary->GetAttachedSurface(back), DD_OK);
+    std::vector<uint32_t> frame(80 * 60, 0x07E0);
+    frame[0] = 0xF800;
+    Load(*back, frame);
+    ASSERT_EQ(mDisplay->Flip(), DD_OK);
+    EXPECT_EQ(Presented(), frame);
+    EXPECT_EQ(Pixels(*primary), frame);
+    EXPECT_EQ(Pixels(*back), std::vector<uint32_t>(80 * 60, 0));
+
+    ASSERT_EQ(mDisplay->RestoreDisplayMode(), DD_OK);
+    EXPECT_FALSE(mWindow->IsFullScreen());
+}
+
+TEST_F(DisplayOnWindow, OutlivingItsWindowIsSafe)
+{
+    ASSERT_EQ(mDisplay->SetCooperativeLevel(mWindow.get(), DDSCL_NORMAL), DD_OK);
+    SurfacePtr primary = Primary();
+    ASSERT_EQ(mDisplay->Present(), DD_OK);
+    mWindow.reset();
+    EXPECT_TRUE(Failed(mDisplay->Present()));
+    EXPECT_EQ(mDisplay->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
+    primary.reset();
+    mDisplay.reset();
+}
+
+} // namespace
