@@ -1,0 +1,486 @@
+// The software triangle rasteriser against SDL2's software renderer and
+// pixman, on the same scenes:
+//   a) 1,000 rotated, tinted, alpha-blended 32x32 sprites into 1024x768,
+//   b) 10,000 such 8x8 sprites,
+//   c) an opaque textured quad covering the whole 1024x768 screen.
+// Our routines draw into 32-bit ARGB (table entry 0x1A, 0x10 for c) and
+// 32-bit RGB (0x3A, 0x30). A summary of the ratios is printed at the end.
+
+#include "graphics/swraster/xe_raster.h"
+#include "graphics/xe_memory_image.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace FrameworkX;
+
+namespace
+{
+
+constexpr int kScreenW = 1024;
+constexpr int kScreenH = 768;
+
+// A texture that owns its pixels, as the images hand them to the rasteriser.
+class BenchTexture : public MemoryImage
+{
+public:
+    BenchTexture(int w, int h) : mPixels(size_t(w) * size_t(h))
+    {
+        mWidth = w;
+        mHeight = h;
+    }
+    void UpdateAlphaFlags() override
+    {
+        mHasTrans = mHasAlpha = false;
+        for (uint32_t p : mPixels)
+        {
+            uint32_t a = p >> 24;
+            mHasTrans |= a == 0;
+            mHasAlpha |= a != 0 && a != 255;
+        }
+        mStale = false;
+    }
+    uint32_t* GetBits() override { return mPixels.data(); }
+    std::vector<uint32_t> mPixels;
+    bool mStale = true;
+};
+
+// The flags are computed once, as an image with current flags does.
+class CachedTexture : public BenchTexture
+{
+public:
+    using BenchTexture::BenchTexture;
+    void UpdateAlphaFlags() override
+    {
+        if (mStale)
+            BenchTexture::UpdateAlphaFlags();
+    }
+};
+
+// A soft round sprite with a coloured pattern.
+CachedTexture MakeSprite(int size)
+{
+    CachedTexture t(size, size);
+    const float r = size / 2.0f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            float dx = x + 0.5f - r, dy = y + 0.5f - r;
+            float d = std::sqrt(dx * dx + dy * dy) / r;
+            int a = d >= 1 ? 0 : int(255 * std::min(1.0f, (1 - d) * 2.5f));
+            uint32_t rgb =
+                (uint32_t(x * 255 / size) << 16) | (uint32_t(y * 255 / size) << 8) | 0x80;
+            t.mPixels[size_t(y * size + x)] = (uint32_t(a) << 24) | rgb;
+        }
+    return t;
+}
+
+CachedTexture MakeOpaque(int w, int h)
+{
+    CachedTexture t(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            t.mPixels[size_t(y * w + x)] = 0xFF000000u | uint32_t((x ^ y) & 255) << 16 |
+                                           uint32_t(x & 255) << 8 | uint32_t(y & 255);
+    return t;
+}
+
+struct Sprite
+{
+    float x, y, angle, scale;
+    uint8_t a, r, g, b;
+};
+
+std::vector<Sprite> MakeSprites(int count, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> px(-16, kScreenW + 16), py(-16, kScreenH + 16);
+    std::uniform_real_distribution<float> angle(0, 6.2831853f), scale(0.75f, 1.25f);
+    std::uniform_int_distribution<int> tint(128, 255);
+    std::vector<Sprite> s;
+    for (int i = 0; i < count; ++i)
+        s.push_back({px(rng), py(rng), angle(rng), scale(rng), uint8_t(tint(rng)),
+                     uint8_t(tint(rng)), uint8_t(tint(rng)), uint8_t(tint(rng))});
+    return s;
+}
+
+// The four corners as the matrix blit hands them over: top-left, top-right,
+// bottom-left, bottom-right, moved by -0.5 to pixel centres.
+void Corners(const Sprite& s, float half, float out[4][2])
+{
+    const float c = std::cos(s.angle) * s.scale, n = std::sin(s.angle) * s.scale;
+    const float ox[4] = {-half, half, -half, half}, oy[4] = {-half, -half, half, half};
+    for (int i = 0; i < 4; ++i)
+    {
+        out[i][0] = ox[i] * c - oy[i] * n + s.x - 0.5f;
+        out[i][1] = ox[i] * n + oy[i] * c + s.y - 0.5f;
+    }
+}
+
+std::vector<uint32_t>& Screen()
+{
+    static std::vector<uint32_t> screen(size_t(kScreenW) * kScreenH);
+    return screen;
+}
+
+void ClearScreen()
+{
+    for (size_t i = 0; i < Screen().size(); ++i)
+        Screen()[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8 & 0x3F3F3F);
+}
+
+// ---- our rasteriser -----------------------------------------------------
+
+void DrawOurs(const std::vector<Sprite>& sprites, CachedTexture& tex, int format)
+{
+    const float half = tex.GetWidth() / 2.0f;
+    const Rect clip(0, 0, kScreenW, kScreenH);
+    TriangleVertex v[4];
+    for (const Sprite& s : sprites)
+    {
+        float c[4][2];
+        Corners(s, half, c);
+        for (int i = 0; i < 4; ++i)
+        {
+            v[i].x = c[i][0];
+            v[i].y = c[i][1];
+            v[i].u = float(i & 1);
+            v[i].v = float(i >> 1);
+            v[i].color = 0xFFFFFFFF;
+        }
+        RasterizeTriangleStrip(clip, Color(s.r, s.g, s.b, s.a), v, 4, &tex, Screen().data(),
+                               kScreenW * 4, format, false, false);
+    }
+}
+
+void OursSprites(benchmark::State& state, int count, int size, int format)
+{
+    InitTriangleFillTable();
+    CachedTexture tex = MakeSprite(size);
+    std::vector<Sprite> sprites = MakeSprites(count, 7);
+    ClearScreen();
+    for (auto _ : state)
+    {
+        DrawOurs(sprites, tex, format);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+void OursFullScreen(benchmark::State& state, int format)
+{
+    InitTriangleFillTable();
+    CachedTexture tex = MakeOpaque(512, 512);
+    const TriangleVertex v[4] = {{-0.5f, -0.5f, 0, 0, 0},
+                                 {kScreenW - 0.5f, -0.5f, 1, 0, 0},
+                                 {-0.5f, kScreenH - 0.5f, 0, 1, 0},
+                                 {kScreenW - 0.5f, kScreenH - 0.5f, 1, 1, 0}};
+    for (auto _ : state)
+    {
+        // The last column and row stay out (the clip's right and bottom
+        // bounds are inclusive and the fill leaves right and bottom edges):
+        // 0.2% of the screen, left as it is.
+        RasterizeTriangleStrip(Rect(0, 0, kScreenW, kScreenH), Color::White, v, 4, &tex,
+                               Screen().data(), kScreenW * 4, format, false, false);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kScreenW * kScreenH);
+}
+
+// ---- SDL2 software renderer ---------------------------------------------
+
+struct SdlTarget
+{
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SdlTarget()
+    {
+        surface =
+            SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    }
+    ~SdlTarget()
+    {
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (surface)
+            SDL_FreeSurface(surface);
+    }
+    SDL_Texture* Upload(CachedTexture& t, SDL_BlendMode mode)
+    {
+        SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormatFrom(t.mPixels.data(), t.GetWidth(), t.GetHeight(), 32,
+                                               t.GetWidth() * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, s);
+        SDL_FreeSurface(s);
+        SDL_SetTextureBlendMode(tex, mode);
+        return tex;
+    }
+};
+
+void SdlSprites(benchmark::State& state, int count, int size)
+{
+    SdlTarget target;
+    if (!target.renderer)
+    {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    CachedTexture sprite = MakeSprite(size);
+    SDL_Texture* tex = target.Upload(sprite, SDL_BLENDMODE_BLEND);
+    std::vector<Sprite> sprites = MakeSprites(count, 7);
+    std::vector<SDL_Vertex> verts(size_t(count) * 4);
+    std::vector<int> indices;
+    for (int i = 0; i < count; ++i)
+        for (int k : {0, 1, 2, 1, 3, 2})
+            indices.push_back(i * 4 + k);
+    for (auto _ : state)
+    {
+        // The vertices are built per frame, as ours are.
+        for (size_t i = 0; i < sprites.size(); ++i)
+        {
+            const Sprite& s = sprites[i];
+            float c[4][2];
+            Corners(s, size / 2.0f, c);
+            for (int k = 0; k < 4; ++k)
+            {
+                SDL_Vertex& v = verts[i * 4 + size_t(k)];
+                v.position = {c[k][0] + 0.5f, c[k][1] + 0.5f};
+                v.color = {s.r, s.g, s.b, s.a};
+                v.tex_coord = {float(k & 1), float(k >> 1)};
+            }
+        }
+        SDL_RenderGeometry(target.renderer, tex, verts.data(), int(verts.size()), indices.data(),
+                           int(indices.size()));
+        SDL_RenderFlush(target.renderer);
+        benchmark::ClobberMemory();
+    }
+    SDL_DestroyTexture(tex);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+void SdlFullScreen(benchmark::State& state)
+{
+    SdlTarget target;
+    if (!target.renderer)
+    {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    CachedTexture image = MakeOpaque(512, 512);
+    SDL_Texture* tex = target.Upload(image, SDL_BLENDMODE_NONE);
+    const SDL_Color white{255, 255, 255, 255};
+    const SDL_Vertex verts[4] = {{{0, 0}, white, {0, 0}},
+                                 {{float(kScreenW), 0}, white, {1, 0}},
+                                 {{0, float(kScreenH)}, white, {0, 1}},
+                                 {{float(kScreenW), float(kScreenH)}, white, {1, 1}}};
+    const int indices[6] = {0, 1, 2, 1, 3, 2};
+    for (auto _ : state)
+    {
+        SDL_RenderGeometry(target.renderer, tex, verts, 4, indices, 6);
+        SDL_RenderFlush(target.renderer);
+        benchmark::ClobberMemory();
+    }
+    SDL_DestroyTexture(tex);
+    state.SetItemsProcessed(state.iterations() * kScreenW * kScreenH);
+}
+
+// ---- pixman -----------------------------------------------------------------
+
+struct PixmanTarget
+{
+    pixman_image_t* dest;
+    explicit PixmanTarget(pixman_format_code_t format)
+    {
+        dest = pixman_image_create_bits(format, kScreenW, kScreenH, Screen().data(), kScreenW * 4);
+    }
+    ~PixmanTarget() { pixman_image_unref(dest); }
+};
+
+// Premultiplied copy of a texture (pixman's source format).
+pixman_image_t* PixmanSource(const CachedTexture& t, std::vector<uint32_t>& store)
+{
+    store.resize(t.mPixels.size());
+    for (size_t i = 0; i < store.size(); ++i)
+    {
+        uint32_t p = t.mPixels[i], a = p >> 24;
+        uint32_t r = ((p >> 16) & 255) * a / 255, g = ((p >> 8) & 255) * a / 255,
+                 b = (p & 255) * a / 255;
+        store[i] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, t.GetWidth(), t.GetHeight(), store.data(),
+                                    t.GetWidth() * 4);
+}
+
+void PixmanSprites(benchmark::State& state, int count, int size, pixman_format_code_t format)
+{
+    PixmanTarget target(format);
+    std::vector<uint32_t> store;
+    CachedTexture sprite = MakeSprite(size);
+    pixman_image_t* src = PixmanSource(sprite, store);
+    pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_repeat(src, PIXMAN_REPEAT_NONE);
+    std::vector<Sprite> sprites = MakeSprites(count, 7);
+    // One solid component-alpha mask per sprite tints the source channel by channel.
+    std::vector<pixman_image_t*> masks;
+    for (const Sprite& s : sprites)
+    {
+        auto c16 = [&](uint32_t c) { return uint16_t(c * s.a / 255 * 257); };
+        pixman_color_t color{c16(s.r), c16(s.g), c16(s.b), uint16_t(s.a * 257)};
+        pixman_image_t* m = pixman_image_create_solid_fill(&color);
+        pixman_image_set_component_alpha(m, 1);
+        masks.push_back(m);
+    }
+    ClearScreen();
+    const float half = size / 2.0f;
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < sprites.size(); ++i)
+        {
+            const Sprite& s = sprites[i];
+            // Destination to source: undo the move, the rotation and the scale.
+            const double c = std::cos(s.angle) / s.scale, n = std::sin(s.angle) / s.scale;
+            pixman_f_transform f;
+            f.m[0][0] = c;
+            f.m[0][1] = n;
+            f.m[0][2] = -(c * s.x + n * s.y) + half;
+            f.m[1][0] = -n;
+            f.m[1][1] = c;
+            f.m[1][2] = -(-n * s.x + c * s.y) + half;
+            f.m[2][0] = 0;
+            f.m[2][1] = 0;
+            f.m[2][2] = 1;
+            pixman_transform t;
+            pixman_transform_from_pixman_f_transform(&t, &f);
+            pixman_image_set_transform(src, &t);
+            const float r = half * s.scale * 1.4143f;
+            const int x0 = int(std::floor(s.x - r)), y0 = int(std::floor(s.y - r));
+            const int x1 = int(std::ceil(s.x + r)), y1 = int(std::ceil(s.y + r));
+            pixman_image_composite32(PIXMAN_OP_OVER, src, masks[i], target.dest, x0, y0, 0, 0, x0,
+                                     y0, x1 - x0, y1 - y0);
+        }
+        benchmark::ClobberMemory();
+    }
+    for (pixman_image_t* m : masks)
+        pixman_image_unref(m);
+    pixman_image_unref(src);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+void PixmanFullScreen(benchmark::State& state, pixman_format_code_t format)
+{
+    PixmanTarget target(format);
+    std::vector<uint32_t> store;
+    CachedTexture image = MakeOpaque(512, 512);
+    pixman_image_t* src = PixmanSource(image, store);
+    pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_transform t;
+    pixman_transform_init_scale(&t, pixman_double_to_fixed(512.0 / kScreenW),
+                                pixman_double_to_fixed(512.0 / kScreenH));
+    pixman_image_set_transform(src, &t);
+    for (auto _ : state)
+    {
+        pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, target.dest, 0, 0, 0, 0, 0, 0,
+                                 kScreenW, kScreenH);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(src);
+    state.SetItemsProcessed(state.iterations() * kScreenW * kScreenH);
+}
+
+// ---- registration and summary ---------------------------------------------
+
+void Register()
+{
+    using benchmark::RegisterBenchmark;
+    auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); };
+    ms(RegisterBenchmark("a_sprites32/ours_argb_1A", OursSprites, 1000, 32, 0x8888));
+    ms(RegisterBenchmark("a_sprites32/ours_rgb_3A", OursSprites, 1000, 32, 0x888));
+    ms(RegisterBenchmark("a_sprites32/sdl2", SdlSprites, 1000, 32));
+    ms(RegisterBenchmark("a_sprites32/pixman_argb", PixmanSprites, 1000, 32, PIXMAN_a8r8g8b8));
+    ms(RegisterBenchmark("a_sprites32/pixman_rgb", PixmanSprites, 1000, 32, PIXMAN_x8r8g8b8));
+    ms(RegisterBenchmark("b_sprites8/ours_argb_1A", OursSprites, 10000, 8, 0x8888));
+    ms(RegisterBenchmark("b_sprites8/ours_rgb_3A", OursSprites, 10000, 8, 0x888));
+    ms(RegisterBenchmark("b_sprites8/sdl2", SdlSprites, 10000, 8));
+    ms(RegisterBenchmark("b_sprites8/pixman_argb", PixmanSprites, 10000, 8, PIXMAN_a8r8g8b8));
+    ms(RegisterBenchmark("b_sprites8/pixman_rgb", PixmanSprites, 10000, 8, PIXMAN_x8r8g8b8));
+    ms(RegisterBenchmark("c_fullscreen/ours_argb_10", OursFullScreen, 0x8888));
+    ms(RegisterBenchmark("c_fullscreen/ours_rgb_30", OursFullScreen, 0x888));
+    ms(RegisterBenchmark("c_fullscreen/sdl2", SdlFullScreen));
+    ms(RegisterBenchmark("c_fullscreen/pixman_argb", PixmanFullScreen, PIXMAN_a8r8g8b8));
+    ms(RegisterBenchmark("c_fullscreen/pixman_rgb", PixmanFullScreen, PIXMAN_x8r8g8b8));
+}
+
+// Prints the usual table and keeps each run's time per frame for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        // With repetitions the fastest one counts: the others lost time to
+        // whatever else the machine was doing.
+        for (const Run& r : runs)
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+            {
+                const std::string name = r.run_name.function_name;
+                const double t = r.GetAdjustedRealTime();
+                auto it = mTimes.find(name);
+                if (it == mTimes.end() || t < it->second)
+                    mTimes[name] = t;
+            }
+    }
+
+    void PrintSummary() const
+    {
+        std::printf("\nPer frame (ms, fastest repetition) and how many times faster ours is:\n");
+        for (const char* scene : {"a_sprites32", "b_sprites8", "c_fullscreen"})
+        {
+            std::string s(scene);
+            const char* ours[] = {"/ours_argb_1A", "/ours_rgb_3A"};
+            for (int k = 0; k < 2; ++k)
+            {
+                std::string name =
+                    s + (s == "c_fullscreen" ? (k ? "/ours_rgb_30" : "/ours_argb_10") : ours[k]);
+                auto own = mTimes.find(name);
+                if (own == mTimes.end())
+                    continue;
+                std::printf("  %-26s %8.3f ms", name.c_str(), own->second);
+                for (const char* other : {"/sdl2", k ? "/pixman_rgb" : "/pixman_argb"})
+                {
+                    auto o = mTimes.find(s + other);
+                    if (o != mTimes.end())
+                        std::printf("   vs %s %8.3f ms: %5.2fx", other + 1, o->second,
+                                    o->second / own->second);
+                }
+                std::printf("\n");
+            }
+        }
+    }
+
+private:
+    std::map<std::string, double> mTimes;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Register();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintSummary();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,111 @@
+#pragma once
+// Software triangle rasteriser: strips of textured and coloured triangles,
+// clipped to a rectangle and drawn by scan-line fill routines into 32-bit
+// ARGB, 32-bit RGB, 565 and 555 pixel buffers.
+//
+// Fill routines are picked from a 128-entry table indexed by destination
+// format group and five feature flags, so no routine tests a feature per pixel.
+
+#include "graphics/xe_color.h"
+#include "graphics/xe_geometry.h"
+
+#include <cstdint>
+
+namespace FrameworkX
+{
+
+class MemoryImage;
+
+// One vertex converted for the fill routines. x and y are 16.16 pixels, the
+// colour channels 0..255 shifted left by 16, u and v 16.16 texels.
+struct FixedVertex
+{
+    int32_t x;
+    int32_t y;
+    int32_t alpha;
+    int32_t red;
+    int32_t green;
+    int32_t blue;
+    int32_t u;
+    int32_t v;
+};
+
+// The texture as the fill routines read it: 32-bit ARGB texels, width per
+// row, no gap. A texel index not below texelCount lies outside the texture.
+struct SpanTexture
+{
+    const uint32_t* bits;
+    int width;
+    uint32_t texelCount;
+};
+
+// The drawing colour, each field 0..255.
+struct SpanColor
+{
+    int alpha;
+    int red;
+    int green;
+    int blue;
+};
+
+// The pixels a fill routine may write: columns x0..x1-1, rows y0..y1-1.
+// Fill routines never write outside it, whatever the vertices hold.
+struct SpanClip
+{
+    int x0;
+    int y0;
+    int x1;
+    int y1;
+};
+
+// Draws one triangle given as three consecutive records, in any order. The
+// records are left unchanged.
+using TriangleFillProc = void (*)(const FixedVertex* records, void* bits, int pitch,
+                                  const SpanTexture* texture, const SpanColor* color,
+                                  const SpanClip* clip);
+
+// Table index bits: format group in bits 5-6, then the feature flags.
+enum : unsigned
+{
+    TRIFILL_BILINEAR = 0x01,
+    TRIFILL_COLOR = 0x02,
+    TRIFILL_VERTEX_COLOR = 0x04,
+    TRIFILL_BLEND = 0x08,
+    TRIFILL_TEXTURED = 0x10,
+    TRIFILL_GROUP_8888 = 0x00,
+    TRIFILL_GROUP_888 = 0x20,
+    TRIFILL_GROUP_565 = 0x40,
+    TRIFILL_GROUP_555 = 0x60,
+};
+
+// Empty until InitTriangleFillTable runs; an empty entry draws nothing.
+extern TriangleFillProc gTriangleFillTable[128];
+
+// Fills every entry; calling it again changes nothing.
+void InitTriangleFillTable();
+
+// Forms the table index from the flags (each set when non-zero) and the
+// destination's pixel format code (0x8888, 0x888, 0x565, 0x555; any other
+// code counts as 0x8888) and calls the entry with the remaining arguments.
+void SelectTriangleFill(int textured, int blend, int vertexColor, int color, int bilinear,
+                        int format, const FixedVertex* records, void* bits, int pitch,
+                        const SpanTexture* texture, const SpanColor* spanColor,
+                        const SpanClip* clip);
+
+// The routine of the entries that draw nothing.
+void FillTriangleNone(const FixedVertex* records, void* bits, int pitch, const SpanTexture* texture,
+                      const SpanColor* color, const SpanClip* clip);
+
+// Draws a strip of count vertices: triangle k is (k, k+1, k+2) for even k and
+// (k, k+2, k+1) for odd k. Each is clipped to clip (left/top inclusive, right
+// and bottom at x + width - 1 and y + height - 1) and drawn as a fan.
+// bits addresses pixel (0, 0) of the destination, pitch is in bytes and
+// format is the destination's pixel format code. The colour tints unless it
+// is Color::White; vertex colours apply only when vertexColor is set, and
+// then a vertex colour of 0 is transparent black. Without a texture and
+// without vertex colours nothing is drawn.
+void RasterizeTriangleStrip(const Rect& clip, const Color& color, const TriangleVertex* vertices,
+                            int count, MemoryImage* texture, void* bits, int pitch, int format,
+                            bool bilinear, bool vertexColor);
+
+} // namespace FrameworkX

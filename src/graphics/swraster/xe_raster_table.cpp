@@ -1,0 +1,40 @@
+#include "graphics/swraster/xe_raster_table.h"
+
+namespace FrameworkX
+{
+
+TriangleFillProc gTriangleFillTable[128] = {};
+
+void FillTriangleNone(const FixedVertex*, void*, int, const SpanTexture*, const SpanColor*,
+                      const SpanClip*)
+{
+}
+
+void InitTriangleFillTable()
+{
+    Raster::FillGroupArgb8888(gTriangleFillTable + TRIFILL_GROUP_8888);
+    Raster::FillGroupRgb888(gTriangleFillTable + TRIFILL_GROUP_888);
+    Raster::FillGroupRgb565(gTriangleFillTable + TRIFILL_GROUP_565);
+    Raster::FillGroupRgb555(gTriangleFillTable + TRIFILL_GROUP_555);
+}
+
+void SelectTriangleFill(int textured, int blend, int vertexColor, int color, int bilinear,
+                        int format, const FixedVertex* records, void* bits, int pitch,
+                        const SpanTexture* texture, const SpanColor* spanColor,
+                        const SpanClip* clip)
+{
+    unsigned index = (textured ? TRIFILL_TEXTURED : 0u) | (blend ? TRIFILL_BLEND : 0u) |
+                     (vertexColor ? TRIFILL_VERTEX_COLOR : 0u) | (color ? TRIFILL_COLOR : 0u) |
+                     (bilinear ? TRIFILL_BILINEAR : 0u);
+    if (format == 0x888)
+        index |= TRIFILL_GROUP_888;
+    else if (format == 0x565)
+        index |= TRIFILL_GROUP_565;
+    else if (format == 0x555)
+        index |= TRIFILL_GROUP_555;
+    TriangleFillProc fill = gTriangleFillTable[index];
+    if (fill)
+        fill(records, bits, pitch, texture, spanColor, clip);
+}
+
+} // namespace FrameworkX

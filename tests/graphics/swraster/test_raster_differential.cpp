@@ -1,0 +1,221 @@
+// The table's routines against the reference rasteriser, pixel for pixel, on
+// seeded random strips for every destination format and every selectable
+// combination of flags.
+
+#include "raster_reference.h"
+#include "raster_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <vector>
+
+using namespace FrameworkX;
+using namespace rastertest;
+
+namespace
+{
+
+constexpr int kWidth = 40;
+constexpr int kHeight = 32;
+
+// Strips per flag combination; SWRASTER_FUZZ_N raises it for longer runs.
+int StripsPerCombination()
+{
+    if (const char* n = std::getenv("SWRASTER_FUZZ_N"))
+        return std::max(1, std::atoi(n));
+    return 2000;
+}
+
+class Generator
+{
+public:
+    explicit Generator(uint32_t seed) : mRng(seed) {}
+
+    int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(mRng); }
+    float Real(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(mRng); }
+    bool Chance(int percent) { return Int(0, 99) < percent; }
+
+    // Channel values around the thresholds of the blend rule.
+    uint32_t Channel()
+    {
+        static const uint32_t kPicks[] = {0, 1, 8, 9, 22, 128, 239, 240, 241, 249, 254, 255};
+        return Chance(60) ? kPicks[Int(0, 11)] : uint32_t(Int(0, 255));
+    }
+    uint32_t Colour()
+    {
+        return (Channel() << 24) | (Channel() << 16) | (Channel() << 8) | Channel();
+    }
+
+    float Coordinate(float lo, float hi, float previous)
+    {
+        switch (Int(0, 19))
+        {
+        case 0:
+        case 1:
+            return float(Int(int(lo), int(hi)));
+        case 2:
+            return float(Int(int(lo) * 4, int(hi) * 4)) / 4;
+        case 3:
+            return previous + Real(-0.01f, 0.01f); // slivers
+        case 4:
+            return previous;
+        case 5:
+            return Chance(50) ? lo : hi;
+        case 6:
+            return Chance(50) ? Real(-1e4f, 1e4f) : Real(-3e9f, 3e9f);
+        default:
+            return Real(lo - 8, hi + 8);
+        }
+    }
+
+    float TexCoord()
+    {
+        switch (Int(0, 5))
+        {
+        case 0:
+            return float(Int(0, 4)) / 4;
+        case 1:
+            return Real(-2, 3);
+        default:
+            return Real(-0.3f, 1.3f);
+        }
+    }
+
+private:
+    std::mt19937 mRng;
+};
+
+std::string Describe(const std::vector<TriangleVertex>& v, const Rect& clip, const Color& c)
+{
+    std::ostringstream o;
+    o.precision(9);
+    o << "clip " << clip.mX << "," << clip.mY << " " << clip.mWidth << "x" << clip.mHeight
+      << " colour " << c.mAlpha << "," << c.mRed << "," << c.mGreen << "," << c.mBlue << "\n";
+    for (const TriangleVertex& p : v)
+        o << "  (" << p.x << ", " << p.y << ")  uv " << p.u << ", " << p.v << "  0x" << std::hex
+          << p.color << std::dec << "\n";
+    return o.str();
+}
+
+} // namespace
+
+class RasterDifferential : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(RasterDifferential, MatchesTheReferencePixelForPixel)
+{
+    EnsureTable();
+    const int format = GetParam();
+    const int pixelSize = (format == 0x565 || format == 0x555) ? 2 : 4;
+    const int pitch = kWidth * pixelSize + 8; // rows not packed
+    const int strips = StripsPerCombination();
+    const unsigned selectable[] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x10, 0x12,
+                                   0x14, 0x16, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F};
+    for (unsigned low : selectable)
+    {
+        const bool textured = low & TRIFILL_TEXTURED;
+        const bool blend = low & TRIFILL_BLEND;
+        const bool vertexColor = low & TRIFILL_VERTEX_COLOR;
+        const bool colored = low & TRIFILL_COLOR;
+        const bool bilinear = low & TRIFILL_BILINEAR;
+        Generator gen(uint32_t(format * 131 + low));
+        std::vector<uint8_t> ours(size_t(pitch) * kHeight), ref, before;
+        int failures = 0;
+        long long drawn = 0;
+
+        for (int iter = 0; iter < strips && failures < 3; ++iter)
+        {
+            if (iter % 16 == 0)
+                for (uint8_t& b : ours)
+                    b = uint8_t(gen.Int(0, 3) == 0 ? 0 : gen.Int(0, 255));
+            ref = ours;
+            before = ours;
+
+            const int x0 = gen.Int(0, 6), y0 = gen.Int(0, 6);
+            const Rect clip(x0, y0, gen.Int(1, kWidth - x0), gen.Int(1, kHeight - y0));
+
+            Color color = Color::White;
+            if (colored)
+            {
+                uint32_t c = gen.Colour();
+                color =
+                    Color(int((c >> 16) & 255), int((c >> 8) & 255), int(c & 255), int(c >> 24));
+                if (color == Color::White)
+                    color.mBlue = 254;
+                if (gen.Chance(3))
+                    color.mRed = gen.Chance(50) ? 300 : -7; // held to the byte range
+            }
+
+            const int tw = gen.Chance(3) ? 0 : gen.Int(1, 12);
+            const int th = gen.Int(1, 12);
+            TestTexture tex(tw, th);
+            for (uint32_t& t : tex.Pixels())
+                t = gen.Colour();
+            if (!blend)
+                tex.FixFlags(false, false);
+            else if (!bilinear)
+                tex.FixFlags(gen.Chance(50), true);
+
+            std::vector<TriangleVertex> v(size_t(gen.Int(3, 5)));
+            float px = float(x0), py = float(y0);
+            for (TriangleVertex& p : v)
+            {
+                p.x = px = gen.Coordinate(float(clip.mX), float(clip.mX + clip.mWidth), px);
+                p.y = py = gen.Coordinate(float(clip.mY), float(clip.mY + clip.mHeight), py);
+                p.u = gen.TexCoord();
+                p.v = gen.TexCoord();
+                p.color = gen.Colour();
+            }
+
+            RasterizeTriangleStrip(clip, color, v.data(), int(v.size()), textured ? &tex : nullptr,
+                                   ours.data(), pitch, format, bilinear, vertexColor);
+            const rasterref::RefTexture rt{tex.Pixels().data(), tw, th, tex.mHasTrans,
+                                           tex.mHasAlpha};
+            rasterref::RefRasterizeStrip(clip, color, v.data(), int(v.size()),
+                                         textured ? &rt : nullptr, ref.data(), pitch, format,
+                                         bilinear, vertexColor);
+
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                {
+                    size_t at = size_t(y * pitch + x * pixelSize);
+                    uint32_t a = 0, b = 0;
+                    std::memcpy(&a, &ours[at], size_t(pixelSize));
+                    std::memcpy(&b, &ref[at], size_t(pixelSize));
+                    if (a != b && failures++ < 3)
+                        ADD_FAILURE()
+                            << std::hex << "entry 0x"
+                            << (low | ((format == 0x888)   ? 0x20
+                                       : (format == 0x565) ? 0x40
+                                       : (format == 0x555) ? 0x60
+                                                           : 0))
+                            << " pixel " << std::dec << x << "," << y << std::hex << ": 0x" << a
+                            << " vs reference 0x" << b << std::dec << " (strip " << iter << ")\n"
+                            << Describe(v, clip, color);
+                }
+            // What the strip drew, so the comparison is known not to be vacuous.
+            for (size_t i = 0; i < ours.size(); i += size_t(pixelSize))
+                drawn += std::memcmp(&ours[i], &before[i], size_t(pixelSize)) != 0;
+            ours = ref;
+        }
+        if (textured || vertexColor)
+            EXPECT_GT(drawn, strips * 8) << "entry 0x" << std::hex << low;
+        else
+            EXPECT_EQ(drawn, 0) << "entry 0x" << std::hex << low;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RasterDifferential,
+                         ::testing::Values(0x8888, 0x888, 0x565, 0x555),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         {
+                             std::ostringstream o;
+                             o << "x" << std::hex << info.param;
+                             return o.str();
+                         });
