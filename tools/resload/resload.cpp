@@ -1,0 +1,120 @@
+// Developer tool: reads a resource manifest and loads named groups the way the
+// game's loading thread does, one entry per call on a second thread, printing
+// the progress and the id of every resource loaded.
+//
+//   resload [-C <folder>] [-m <manifest>] <group>...
+//
+// The folder (default: the current one) is the game folder: "main.pak" in it
+// is mounted when present, so archived files shadow loose ones. The manifest
+// defaults to "properties/resources.xml". Exit status 0 when every group
+// loaded, 1 when the manifest or a group failed, 2 for a usage error.
+
+#include "platform/files.h"
+#include "platform/threads.h"
+#include "resources/xe_pak.h"
+#include "resources/xe_resource_manager.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace FrameworkX;
+
+namespace
+{
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: resload [-C <folder>] [-m <manifest>] <group>...\n");
+    return 2;
+}
+
+// Remembers the id of the entry each successful call loaded.
+class ReportingManager : public ResourceManager
+{
+public:
+    void OnResourceLoaded(BaseRes* res) override { mLastId = res->mId; }
+    std::string mLastId;
+};
+
+// Loads the group on its own thread; false when it failed.
+bool LoadGroupOnThread(ReportingManager& manager, const std::string& group)
+{
+    // Counted like the loading bar counts: entries declared by a group of
+    // exactly this name, program entries left out.
+    const int total = manager.CountGroupResources(group);
+    std::printf("%s: %d resources\n", group.c_str(), total);
+    std::fflush(stdout);
+    int loaded = 0;
+    bool failed = false;
+    platform::Thread thread;
+    thread.Start(
+        [&]
+        {
+            manager.StartGroup(group);
+            while (manager.LoadNextInGroup())
+            {
+                ++loaded;
+                std::printf("  %d/%d %s\n", loaded, total, manager.mLastId.c_str());
+                std::fflush(stdout);
+            }
+            failed = manager.HasFailed();
+        });
+    thread.Join();
+    if (failed)
+    {
+        std::string dump;
+        manager.DumpGroup(dump);
+        std::fputs(dump.c_str(), stderr);
+        std::fprintf(stderr, "resload: %s\n", manager.ErrorText().c_str());
+        return false;
+    }
+    std::printf("%s: loaded %d\n", group.c_str(), loaded);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string folder;
+    std::string manifest = "properties/resources.xml";
+    std::vector<std::string> groups;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if ((arg == "-C" || arg == "-m") && i + 1 < argc)
+            (arg == "-C" ? folder : manifest) = argv[++i];
+        else if (!arg.empty() && arg[0] == '-')
+            return Usage();
+        else
+            groups.push_back(arg);
+    }
+    if (groups.empty())
+        return Usage();
+    if (!folder.empty() && !platform::SetCurrentDirectory(folder))
+    {
+        std::fprintf(stderr, "resload: cannot enter the folder %s\n", folder.c_str());
+        return 1;
+    }
+    if (platform::FileExists("main.pak"))
+    {
+        if (!gPakInterface.MountArchive("main.pak"))
+        {
+            std::fprintf(stderr, "resload: %s\n", gPakInterface.ErrorText().c_str());
+            return 1;
+        }
+        std::printf("mounted main.pak\n");
+    }
+
+    ReportingManager manager;
+    if (!manager.ParseManifest(manifest))
+    {
+        std::fprintf(stderr, "resload: %s\n", manager.ErrorText().c_str());
+        return 1;
+    }
+    for (const std::string& group : groups)
+        if (!LoadGroupOnThread(manager, group))
+            return 1;
+    return 0;
+}
