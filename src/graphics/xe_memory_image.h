@@ -60,6 +60,33 @@ public:
     MemoryImage& operator=(const MemoryImage&) = delete;
     ~MemoryImage() override;
 
+    // Software drawing on the 32-bit pixels; a slot that draws ends with
+    // MarkBitsChanged. Rectangles are kept inside the image whatever the
+    // caller passes; a source that is not a memory image, or a source
+    // rectangle reaching outside its image, draws nothing.
+    void FillRect(const Rect& rect, const Color& color, int mode) override;
+    void ClearRect(const Rect& rect) override;
+    void DrawLine(double x1, double y1, double x2, double y2, const Color& color,
+                  int mode) override;
+    void DrawLineSmooth(double x1, double y1, double x2, double y2, const Color& color,
+                        int mode) override;
+    void FillSpansCoverage(const ScanSpan* spans, int count, const Color& color, int mode,
+                           const uint8_t* coverage, int coverX, int coverY, int coverPitch,
+                           int coverHeight) override;
+    void Blit(Image* image, int x, int y, const Rect& src, const Color& color, int mode) override;
+    void BlitF(Image* image, float x, float y, const Rect& src, const Rect& clip,
+               const Color& color, int mode) override;
+    void BlitRotated(Image* image, float x, float y, const Rect& src, const Rect& clip,
+                     const Color& color, int mode, double angle, float centerX,
+                     float centerY) override;
+    void BlitStretched(Image* image, const Rect& dest, const Rect& src, const Rect& clip,
+                       const Color& color, int mode, bool fastStretch) override;
+    void BlitMatrix(Image* image, float x, float y, const Matrix3x3& matrix, const Rect& clip,
+                    const Color& color, int mode, const Rect& src, bool linearBlend) override;
+    void BlitTriangles(Image* texture, const TriangleVertex (*triangles)[3], int count,
+                       const Rect& clip, const Color& color, int mode, float tx, float ty,
+                       bool linearBlend) override;
+
     // The display's premultiplied pixels, built once (null display: the
     // host's display).
     virtual uint32_t* GetNativeAlpha(NativeDisplay* display);

@@ -1,0 +1,384 @@
+// Memory-image blits into a 1024 x 768 opaque image: the alpha, colourised
+// and additive blits against pixman and SDL2 doing the same work on the same
+// pixels, and memcpy of the same bytes as the floor.
+//
+// Arguments: the source size (0: 64 x 64, 1: 256 x 256, 2: 1024 x 768) and
+// its content (0: a sprite, a soft-edged disc on a transparent ground;
+// 1: translucent everywhere, every pixel's alpha between 1 and 254).
+// Small sources are blitted at positions spread over the destination.
+// Each runs five times (--benchmark_repetitions=N to change); the console
+// shows the medians and the closing table the best run in Mpixel/s, since
+// other work on the machine only ever slows a run down.
+
+#include "graphics/xe_memory_image.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#if __has_include(<pixman.h>)
+#include <pixman.h>
+#define XE_BENCH_PIXMAN 1
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace FrameworkX;
+
+namespace
+{
+
+constexpr int kDestW = 1024;
+constexpr int kDestH = 768;
+
+struct Size
+{
+    int w, h;
+};
+constexpr Size kSizes[] = {{64, 64}, {256, 256}, {1024, 768}};
+
+// Colourised blits: a warm tint at alpha 200 (the non-grey path).
+const Color kTint(255, 200, 120, 200);
+
+std::vector<uint32_t> SourcePixels(int w, int h, int kind)
+{
+    std::vector<uint32_t> p(size_t(w) * h);
+    uint32_t seed = 12345;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            const uint32_t rgb = (seed >> 8) & 0xFFFFFF;
+            int a;
+            if (kind == 0)
+            {
+                // Opaque inside, a soft edge of 6% of the size, clear outside.
+                const double dx = (x + 0.5 - w / 2.0) / (w / 2.0);
+                const double dy = (y + 0.5 - h / 2.0) / (h / 2.0);
+                const double r = std::sqrt(dx * dx + dy * dy);
+                const double t = (1.0 - r) / 0.06;
+                a = t >= 1 ? 255 : t <= 0 ? 0 : int(t * 255);
+            }
+            else
+                a = 1 + int((seed >> 2) % 254);
+            p[size_t(y) * w + x] = uint32_t(a) << 24 | rgb;
+        }
+    return p;
+}
+
+std::vector<uint32_t> DestPixels()
+{
+    std::vector<uint32_t> p(size_t(kDestW) * kDestH);
+    for (size_t i = 0; i < p.size(); ++i)
+        p[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    return p;
+}
+
+// Where the i-th blit of a source of this size goes.
+struct Positions
+{
+    std::vector<std::pair<int, int>> at;
+    explicit Positions(Size s)
+    {
+        for (int i = 0; i < 64; ++i)
+            at.push_back({(i * 97) % (kDestW - s.w + 1), (i * 53) % (kDestH - s.h + 1)});
+    }
+};
+
+void Report(benchmark::State& state, Size s)
+{
+    const double pixels = double(state.iterations()) * s.w * s.h;
+    state.counters["Mpix/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
+}
+
+// ---------------------------------------------------------------------------
+// Ours
+
+enum OurBlit
+{
+    ALPHA,
+    TINT,
+    ADD,
+};
+
+void RunOurs(benchmark::State& state, OurBlit which)
+{
+    const Size s = kSizes[state.range(0)];
+    const std::vector<uint32_t> sp = SourcePixels(s.w, s.h, int(state.range(1)));
+    const std::vector<uint32_t> dp = DestPixels();
+    MemoryImage src, dst;
+    src.SetBits(sp.data(), s.w, s.h, true);
+    dst.SetBits(dp.data(), kDestW, kDestH, true); // opaque: both alpha flags clear
+    const Color colour = which == TINT ? kTint : Color::White;
+    const int mode = which == ADD ? DRAWMODE_ADDITIVE : DRAWMODE_NORMAL;
+    const Rect whole(0, 0, s.w, s.h);
+    dst.Blit(&src, 0, 0, whole, colour, mode); // builds the run-length table
+    const Positions pos(s);
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        const auto [x, y] = pos.at[i++ % pos.at.size()];
+        dst.Blit(&src, x, y, whole, colour, mode);
+        benchmark::ClobberMemory();
+    }
+    Report(state, s);
+}
+
+void BM_OursAlpha(benchmark::State& state)
+{
+    RunOurs(state, ALPHA);
+}
+void BM_OursTint(benchmark::State& state)
+{
+    RunOurs(state, TINT);
+}
+void BM_OursAdd(benchmark::State& state)
+{
+    RunOurs(state, ADD);
+}
+
+// The floor: copying the same rows.
+void BM_Memcpy(benchmark::State& state)
+{
+    const Size s = kSizes[state.range(0)];
+    const std::vector<uint32_t> sp = SourcePixels(s.w, s.h, int(state.range(1)));
+    std::vector<uint32_t> dp = DestPixels();
+    const Positions pos(s);
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        const auto [x, y] = pos.at[i++ % pos.at.size()];
+        for (int row = 0; row < s.h; ++row)
+            std::memcpy(&dp[size_t(y + row) * kDestW + x], &sp[size_t(row) * s.w], size_t(s.w) * 4);
+        benchmark::ClobberMemory();
+    }
+    Report(state, s);
+}
+
+// ---------------------------------------------------------------------------
+// SDL2: ARGB8888 surfaces
+
+void RunSdl(benchmark::State& state, OurBlit which)
+{
+    const Size s = kSizes[state.range(0)];
+    std::vector<uint32_t> sp = SourcePixels(s.w, s.h, int(state.range(1)));
+    std::vector<uint32_t> dp = DestPixels();
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(sp.data(), s.w, s.h, 32, s.w * 4,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(dp.data(), kDestW, kDestH, 32, kDestW * 4,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    if (!src || !dst)
+    {
+        state.SkipWithError("SDL surface");
+        return;
+    }
+    SDL_SetSurfaceBlendMode(src, which == ADD ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    if (which == TINT)
+    {
+        SDL_SetSurfaceColorMod(src, Uint8(kTint.mRed), Uint8(kTint.mGreen), Uint8(kTint.mBlue));
+        SDL_SetSurfaceAlphaMod(src, Uint8(kTint.mAlpha));
+    }
+    const Positions pos(s);
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        const auto [x, y] = pos.at[i++ % pos.at.size()];
+        SDL_Rect to{x, y, s.w, s.h};
+        SDL_BlitSurface(src, nullptr, dst, &to);
+        benchmark::ClobberMemory();
+    }
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(dst);
+    Report(state, s);
+}
+
+void BM_SdlBlend(benchmark::State& state)
+{
+    RunSdl(state, ALPHA);
+}
+void BM_SdlColorMod(benchmark::State& state)
+{
+    RunSdl(state, TINT);
+}
+void BM_SdlAdd(benchmark::State& state)
+{
+    RunSdl(state, ADD);
+}
+
+// ---------------------------------------------------------------------------
+// pixman: premultiplied a8r8g8b8 onto x8r8g8b8
+
+#if XE_BENCH_PIXMAN
+void RunPixman(benchmark::State& state, OurBlit which)
+{
+    const Size s = kSizes[state.range(0)];
+    std::vector<uint32_t> sp = SourcePixels(s.w, s.h, int(state.range(1)));
+    for (uint32_t& p : sp)
+    {
+        const uint32_t a = p >> 24;
+        auto pm = [a](uint32_t c) { return (c * a + 127) / 255; };
+        p = a << 24 | pm((p >> 16) & 0xFF) << 16 | pm((p >> 8) & 0xFF) << 8 | pm(p & 0xFF);
+    }
+    std::vector<uint32_t> dp = DestPixels();
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.w, s.h, sp.data(), s.w * 4);
+    pixman_image_t* dst =
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, kDestW, kDestH, dp.data(), kDestW * 4);
+    pixman_image_t* mask = nullptr;
+    if (which == TINT)
+    {
+        // Component alpha: each channel scaled by the tint times its alpha.
+        auto c16 = [](int c) { return uint16_t(c * kTint.mAlpha / 255 * 257); };
+        const pixman_color_t tint{c16(kTint.mRed), c16(kTint.mGreen), c16(kTint.mBlue),
+                                  uint16_t(kTint.mAlpha * 257)};
+        mask = pixman_image_create_solid_fill(&tint);
+        pixman_image_set_component_alpha(mask, 1);
+    }
+    const pixman_op_t op = which == ADD ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+    const Positions pos(s);
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        const auto [x, y] = pos.at[i++ % pos.at.size()];
+        pixman_image_composite32(op, src, mask, dst, 0, 0, 0, 0, x, y, s.w, s.h);
+        benchmark::ClobberMemory();
+    }
+    if (mask)
+        pixman_image_unref(mask);
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+    Report(state, s);
+}
+
+void BM_PixmanOver(benchmark::State& state)
+{
+    RunPixman(state, ALPHA);
+}
+void BM_PixmanOverSolidMask(benchmark::State& state)
+{
+    RunPixman(state, TINT);
+}
+void BM_PixmanAdd(benchmark::State& state)
+{
+    RunPixman(state, ADD);
+}
+#endif
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    for (int kind : {0, 1})
+        for (int size : {0, 1, 2})
+            b->Args({size, kind});
+}
+
+BENCHMARK(BM_Memcpy)->Apply(Sizes);
+BENCHMARK(BM_OursAlpha)->Apply(Sizes);
+BENCHMARK(BM_SdlBlend)->Apply(Sizes);
+#if XE_BENCH_PIXMAN
+BENCHMARK(BM_PixmanOver)->Apply(Sizes);
+#endif
+BENCHMARK(BM_OursTint)->Apply(Sizes);
+BENCHMARK(BM_SdlColorMod)->Apply(Sizes);
+#if XE_BENCH_PIXMAN
+BENCHMARK(BM_PixmanOverSolidMask)->Apply(Sizes);
+#endif
+BENCHMARK(BM_OursAdd)->Apply(Sizes);
+BENCHMARK(BM_SdlAdd)->Apply(Sizes);
+#if XE_BENCH_PIXMAN
+BENCHMARK(BM_PixmanAdd)->Apply(Sizes);
+#endif
+
+// After the usual output, one table of Mpixel/s: a row per blit, source
+// size and content, a column per implementation.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        // The console shows one line per benchmark: the median when repeated.
+        std::vector<Run> shown;
+        for (const Run& run : runs)
+            if (runs.size() == 1 || run.aggregate_name == "median")
+                shown.push_back(run);
+        ConsoleReporter::ReportRuns(shown);
+        // With repetitions, the best one: the machine may be busy with
+        // other work, which only ever slows a run down.
+        for (const Run& run : runs)
+        {
+            const auto it = run.counters.find("Mpix/s");
+            if (run.run_type != Run::RT_Iteration || it == run.counters.end())
+                continue;
+            double& best = mRates[run.run_name.str()];
+            best = std::max(best, it->second.value);
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const char* sizes[] = {"64x64", "256x256", "1024x768"};
+        const char* kinds[] = {"sprite", "translucent"};
+        struct Row
+        {
+            const char* what;
+            const char* ours;
+            const char* sdl;
+            const char* pixman;
+        };
+        const Row rows[] = {{"alpha", "BM_OursAlpha", "BM_SdlBlend", "BM_PixmanOver"},
+                            {"tint", "BM_OursTint", "BM_SdlColorMod", "BM_PixmanOverSolidMask"},
+                            {"add", "BM_OursAdd", "BM_SdlAdd", "BM_PixmanAdd"}};
+        std::printf("\nMpixel/s into a 1024x768 opaque image\n");
+        std::printf("%-6s %-9s %-12s %9s %9s %9s %9s\n", "blit", "size", "source", "ours", "SDL2",
+                    "pixman", "memcpy");
+        for (const Row& row : rows)
+            for (int kind = 0; kind < 2; ++kind)
+                for (int size = 0; size < 3; ++size)
+                {
+                    const std::string args =
+                        "/" + std::to_string(size) + "/" + std::to_string(kind);
+                    const double rates[] = {Rate(row.ours + args), Rate(row.sdl + args),
+                                            Rate(row.pixman + args)};
+                    if (rates[0] + rates[1] + rates[2] == 0)
+                        continue; // filtered out
+                    std::printf("%-6s %-9s %-12s %9.0f %9.0f %9.0f %9.0f\n", row.what, sizes[size],
+                                kinds[kind], rates[0], rates[1], rates[2],
+                                Rate("BM_Memcpy" + args));
+                }
+    }
+
+private:
+    std::map<std::string, double> mRates;
+
+    double Rate(const std::string& name) const
+    {
+        const auto it = mRates.find(name);
+        return it == mRates.end() ? 0.0 : it->second;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Five repetitions unless asked otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    static char repetitions[] = "--benchmark_repetitions=5";
+    if (std::none_of(args.begin(), args.end(),
+                     [](const char* a)
+                     { return std::strncmp(a, "--benchmark_repetitions", 23) == 0; }))
+        args.insert(args.begin() + 1, repetitions);
+    argc = int(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
+    benchmark::Initialize(&argc, argv);
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
