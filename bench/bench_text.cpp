@@ -1,10 +1,18 @@
 // Text rendering throughput. The system-font path is the reference that the
-// image-font body text is later compared against.
+// image-font body text is compared against.
 
+#include "graphics/xe_font_data.h"
+#include "graphics/xe_graphics.h"
+#include "graphics/xe_image_font.h"
+#include "graphics/xe_image_registry.h"
+#include "graphics/xe_memory_image.h"
+#include "graphics/xe_sys_font.h"
 #include "platform/fonts.h"
+#include "resources/xe_image_lib.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 namespace
@@ -42,6 +50,63 @@ void BM_SystemFontParagraph(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_SystemFontParagraph);
+
+// The game's fonts, found from this file's place in the source tree.
+std::string GameFontPath(const std::string& name)
+{
+    std::string here = __FILE__;
+    return here.substr(0, here.rfind("/bench/")) + "/game/fonts/" + name;
+}
+
+// One frame's paragraph, word-wrapped into 1000 pixels of a 1024x768 page
+// through the drawing context.
+void DrawParagraphFrames(benchmark::State& state, FrameworkX::Font& font)
+{
+    FrameworkX::MemoryImage page;
+    page.Allocate(1024, 768);
+    const std::string text = Paragraph();
+    FrameworkX::Graphics g(&page);
+    g.SetFont(&font);
+    g.SetColor(FrameworkX::Color(230, 226, 214));
+    int height = 0;
+    for (auto _ : state)
+    {
+        height = g.DrawStringWordWrapped(text, 12, 24, 1000, -1, -1, nullptr);
+        benchmark::DoNotOptimize(page.mBits);
+    }
+    state.counters["height"] = height;
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
+// The body image font: one tinted glyph blit per character.
+void BM_ImageFontParagraph(benchmark::State& state)
+{
+    using namespace FrameworkX;
+    InstallImageFileLoader(GetDefaultImageRegistryHost().GetSharedImages(), nullptr);
+    InstallDescriptorFileLoader();
+    ImageFont font(static_cast<ImageRegistryHost*>(nullptr), GameFontPath("body.txt"));
+    if (!font.mSharedData->mLoaded)
+    {
+        state.SkipWithError("body font did not load");
+        return;
+    }
+    DrawParagraphFrames(state, font);
+}
+BENCHMARK(BM_ImageFontParagraph);
+
+// The system font at 12 points through the same context: each line is
+// rendered, converted to an image with alpha and blitted.
+void BM_SysFontParagraphThroughGraphics(benchmark::State& state)
+{
+    FrameworkX::SysFont font("Tahoma", 12);
+    if (!font.mGdiFont)
+    {
+        state.SkipWithError("no system font");
+        return;
+    }
+    DrawParagraphFrames(state, font);
+}
+BENCHMARK(BM_SysFontParagraphThroughGraphics);
 
 } // namespace
 

@@ -1,5 +1,8 @@
 #include "graphics/xe_dd_interface.h"
 
+#include "graphics/xe_dd_image.h"
+#include "graphics/xe_graphics.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +59,7 @@ void FillConvTable(int (&table)[256], uint32_t mask)
 DDInterface::DDInterface(DisplayHost* app)
     : mApp(app), mCursorWidth(app->GetCursorAreaWidth()), mCursorHeight(app->GetCursorAreaHeight())
 {
+    Graphics::SetIs3DTargetTest(&DDImage::Is3DTarget);
 }
 
 DDInterface::~DDInterface()
@@ -248,6 +252,8 @@ int DDInterface::Init(platform::Window* window, bool windowed)
         return RESULT_SURFACE_FAIL;
     if (CheckDXError(CreateSurface(area, mNewCursorArea), "CreateSurface NewCursorArea"))
         return RESULT_SURFACE_FAIL;
+    mOldCursorAreaImage.reset(AdoptSurface(mOldCursorArea));
+    mNewCursorAreaImage.reset(AdoptSurface(mNewCursorArea));
 
     if (mPrimarySurface)
     {
@@ -258,8 +264,19 @@ int DDInterface::Init(platform::Window* window, bool windowed)
         BuildTables();
     }
 
+    mScreenImage.reset(AdoptSurface(mDrawSurface));
+
     mInitialized = true;
     return RESULT_OK;
+}
+
+DDImage* DDInterface::AdoptSurface(const platform::SurfacePtr& surface)
+{
+    DDImage* image = new DDImage(this);
+    image->SetSurface(surface);
+    // Opaque: drawn into its surface, never through the memory path.
+    image->ForceAlphaFlags(false, false);
+    return image;
 }
 
 void DDInterface::BuildTables()
@@ -276,8 +293,11 @@ void DDInterface::Cleanup()
 {
     Guard lock(mDisplayLock);
     mInitialized = false;
+    mOldCursorAreaImage.reset();
+    mNewCursorAreaImage.reset();
     mOldCursorArea.reset();
     mNewCursorArea.reset();
+    mScreenImage.reset();
     mDrawSurface.reset();
     mSecondarySurface.reset();
     mPrimarySurface.reset();

@@ -23,6 +23,7 @@ class Window;
 namespace FrameworkX
 {
 
+class DDImage;
 class Image;
 
 // What the display needs of the application object, which implements it.
@@ -120,6 +121,11 @@ public:
     bool mHasCursorArea = false;
     platform::SurfacePtr mOldCursorArea;
     platform::SurfacePtr mNewCursorArea;
+    // Surface images on the two save areas, for drawing the cursor into them.
+    std::unique_ptr<DDImage> mOldCursorAreaImage;
+    std::unique_ptr<DDImage> mNewCursorAreaImage;
+    // The draw surface as an image: what every frame is drawn onto.
+    std::unique_ptr<DDImage> mScreenImage;
 
     // "<step>: <error name>" of the last failure.
     std::string mErrorString;
@@ -135,6 +141,8 @@ public:
     void Cleanup();
     // Presents the whole draw buffer; false when nothing could be presented.
     bool Redraw();
+    // The draw target of every frame; null before the first successful Init.
+    DDImage* GetScreenImage() const { return mScreenImage.get(); }
 
     static std::string ResultToString(int result);
     // False for a success code; else stores "<what>: <error name>" and is true.
@@ -150,6 +158,8 @@ public:
 
 private:
     void BuildTables();
+    // A new surface image on a surface of this display, forced opaque.
+    DDImage* AdoptSurface(const platform::SurfacePtr& surface);
 };
 
 } // namespace FrameworkX

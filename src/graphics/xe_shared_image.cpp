@@ -1,5 +1,7 @@
 #include "graphics/xe_shared_image.h"
 
+#include "graphics/xe_dd_image.h"
+#include "graphics/xe_dd_interface.h"
 #include "graphics/xe_image_registry.h"
 #include "graphics/xe_memory_image.h"
 
@@ -82,11 +84,23 @@ MemoryImage* SharedImageHandle::GetImage() const
     return mEntry ? mEntry->mImage.load(std::memory_order_acquire) : nullptr;
 }
 
+DDImage* SharedImageHandle::GetDDImage() const
+{
+    return mEntry ? dynamic_cast<DDImage*>(mEntry->mImage.load(std::memory_order_acquire))
+                  : nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // SharedImageMap
 
 SharedImageMap::SharedImageMap(ImageRegistryHost& host)
-    : mHost(host), mEmptyImageMaker([&host] { return new MemoryImage(&host); })
+    : mHost(host),
+      mEmptyImageMaker(
+          [&host]
+          {
+              // Looked up at each use: the display may come after the map.
+              return new DDImage(dynamic_cast<DDInterface*>(host.GetNativeDisplay()), &host);
+          })
 {
 }
 

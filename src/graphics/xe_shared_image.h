@@ -15,6 +15,7 @@
 namespace FrameworkX
 {
 
+class DDImage;
 class ImageRegistryHost;
 class MemoryImage;
 class SharedImageMap;
@@ -53,6 +54,8 @@ public:
 
     // The direct image when set, else the shared one (null without either).
     MemoryImage* GetImage() const;
+    // The shared image when it is a surface image; null without an entry.
+    DDImage* GetDDImage() const;
     operator MemoryImage*() const { return GetImage(); }
 };
 
@@ -63,8 +66,9 @@ class SharedImageMap
 public:
     // Makes the image of a new entry: FileLoader loads a file (null when it
     // cannot; none is set at first); EmptyImageMaker makes the empty image
-    // asked for by a name that begins with '!' (at first a memory image on the
-    // host). The map owns what they return.
+    // asked for by a name that begins with '!' (at first a surface image on
+    // the host's display, when the host has one). The map owns what they
+    // return.
     using FileLoader = std::function<MemoryImage*(const std::string& file)>;
     using EmptyImageMaker = std::function<MemoryImage*()>;
 

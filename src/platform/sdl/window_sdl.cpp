@@ -1,41 +1,12 @@
 #include "platform/sdl/window_sdl.h"
 
+#include "platform/sdl/window_messages.h"
+
 namespace platform
 {
 
 namespace
 {
-
-// cp1252 code points of bytes 0x80..0x9F (0 = unassigned, shown as '?').
-const uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-std::string Cp1252ToUtf8(const std::string& in)
-{
-    std::string out;
-    for (unsigned char c : in)
-    {
-        uint32_t cp = c;
-        if (c >= 0x80 && c < 0xA0)
-            cp = kCp1252High[c - 0x80] ? kCp1252High[c - 0x80] : '?';
-        if (cp < 0x80)
-            out += char(cp);
-        else if (cp < 0x800)
-        {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        }
-        else
-        {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
-}
 
 bool gVideoStarted = false;
 
@@ -78,6 +49,10 @@ std::unique_ptr<Window> Window::Create(const std::string& title, int clientWidth
     win->mNative->mWindow = w;
     win->mClientWidth = clientWidth;
     win->mClientHeight = clientHeight;
+    win->mInput.reset(new Input());
+    // Typed characters arrive as text events.
+    SDL_StartTextInput();
+    WatchSessionEnd();
     return win;
 }
 

@@ -1,0 +1,474 @@
+// Surface blits into a 1024 x 768 display-format buffer (32-bit XRGB and
+// 16-bit 5-6-5) against SDL2 and pixman doing the same work on the same
+// pixels, and memcpy of the same destination bytes as the floor.
+//
+// Arguments: the blit (see Op), the source size (0: 64 x 64, 1: 256 x 256,
+// 2: 1024 x 768), the target (0: 32-bit, 1: 5-6-5) and the source content
+// (0: a sprite, a soft-edged disc on a clear ground; 1: translucent
+// everywhere). Small sources are blitted at positions spread over the target.
+
+#include "graphics/xe_memory_image.h"
+#include "graphics/xe_surface_blit.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#if __has_include(<pixman.h>)
+#include <pixman.h>
+#define XE_BENCH_PIXMAN 1
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace FrameworkX;
+
+namespace
+{
+
+constexpr int kDestW = 1024;
+constexpr int kDestH = 768;
+
+struct Size
+{
+    int w, h;
+};
+constexpr Size kSizes[] = {{64, 64}, {256, 256}, {1024, 768}};
+
+enum Op
+{
+    ALPHA,   // premultiplied over (our native path)
+    OPAQUE,  // opaque copy of an image already in the display format
+    KEYED,   // the same with transparent pixels skipped
+    TINT,    // colourised, alpha 200
+    ADD,     // additive
+    STRETCH, // nearest, 1.5 times larger, alpha
+    OP_COUNT
+};
+const char* const kOpNames[] = {"alpha", "opaque", "keyed", "tint", "add", "stretch"};
+
+const Color kTint(255, 200, 120, 200);
+
+// kind 0: the sprite; 1: translucent everywhere. Opaque blits use the disc
+// with alpha 255 inside and, keyed, 0 outside (or 255 everywhere, opaque).
+std::vector<uint32_t> SourcePixels(int w, int h, int kind, Op op)
+{
+    std::vector<uint32_t> p(size_t(w) * h);
+    uint32_t seed = 12345;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            const uint32_t rgb = (seed >> 8) & 0xFFFFFF;
+            const double dx = (x + 0.5 - w / 2.0) / (w / 2.0);
+            const double dy = (y + 0.5 - h / 2.0) / (h / 2.0);
+            const double r = std::sqrt(dx * dx + dy * dy);
+            int a;
+            if (op == OPAQUE)
+                a = 255;
+            else if (op == KEYED)
+                a = r < 1.0 ? 255 : 0;
+            else if (kind == 0)
+            {
+                const double t = (1.0 - r) / 0.06;
+                a = t >= 1 ? 255 : t <= 0 ? 0 : int(t * 255);
+            }
+            else
+                a = 1 + int((seed >> 2) % 254);
+            p[size_t(y) * w + x] = uint32_t(a) << 24 | rgb;
+        }
+    return p;
+}
+
+struct Target
+{
+    int bits;
+    int bpp;
+    std::vector<uint8_t> bytes;
+    explicit Target(int t) : bits(t == 0 ? 32 : 16), bpp(t == 0 ? 4 : 2)
+    {
+        bytes.resize(size_t(kDestW) * kDestH * size_t(bpp));
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = uint8_t((i * 2654435761u) >> 13);
+    }
+    int Pitch() const { return kDestW * bpp; }
+};
+
+// Where the i-th blit of a source of this size goes.
+struct Positions
+{
+    std::vector<std::pair<int, int>> at;
+    explicit Positions(Size s)
+    {
+        for (int i = 0; i < 64; ++i)
+            at.push_back({(i * 97) % (kDestW - s.w + 1), (i * 53) % (kDestH - s.h + 1)});
+    }
+};
+
+Size DestSize(Size s, Op op)
+{
+    if (op == STRETCH)
+        return {s.w * 3 / 2, s.h * 3 / 2};
+    return s;
+}
+
+// Pixels written per blit (a stretch larger than the target is clipped).
+double Drawn(Size s, Op op)
+{
+    const Size d = DestSize(s, op);
+    return double(std::min(d.w, kDestW)) * std::min(d.h, kDestH);
+}
+
+void Report(benchmark::State& state, Size s, Op op)
+{
+    const double pixels = double(state.iterations()) * Drawn(s, op);
+    state.counters["Mpix/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
+}
+
+struct Args
+{
+    Op op;
+    Size size;
+    int target;
+    int kind;
+    explicit Args(const benchmark::State& st)
+        : op(Op(st.range(0))), size(kSizes[st.range(1)]), target(int(st.range(2))),
+          kind(int(st.range(3)))
+    {
+    }
+};
+
+std::vector<int> AddTable(int bits)
+{
+    const int max = (1 << bits) - 1;
+    std::vector<int> t(size_t(2 * max + 1));
+    for (int i = 0; i < int(t.size()); ++i)
+        t[size_t(i)] = std::min(i, max);
+    return t;
+}
+
+// ---------------------------------------------------------------------------
+// Ours
+
+void BM_Ours(benchmark::State& state)
+{
+    const Args a(state);
+    const Size s = a.size;
+    Target tg(a.target);
+    NativeDisplay display = a.target == 0 ? NativeDisplay::Format8888() : NativeDisplay::Format565();
+    const std::vector<int> addR = AddTable(display.mRedBits), addG = AddTable(display.mGreenBits),
+                           addB = AddTable(display.mBlueBits);
+    SurfaceTarget t;
+    t.mBits = tg.bytes.data();
+    t.mPitch = tg.Pitch();
+    t.mWidth = kDestW;
+    t.mHeight = kDestH;
+    t.mBitCount = tg.bits;
+    t.mFormat = &display;
+    t.mRedAddTable = addR.data();
+    t.mGreenAddTable = addG.data();
+    t.mBlueAddTable = addB.data();
+    t.mRGBOrder = true;
+
+    const std::vector<uint32_t> sp = SourcePixels(s.w, s.h, a.kind, a.op);
+    MemoryImage src;
+    src.SetBits(sp.data(), s.w, s.h, true);
+    const Rect whole(0, 0, s.w, s.h);
+    const Rect clip(0, 0, kDestW, kDestH);
+    const Size ds = DestSize(s, a.op);
+    auto blit = [&](int x, int y) {
+        switch (a.op)
+        {
+        case ALPHA:
+        case OPAQUE:
+        case KEYED:
+            BlitNormal(t, src, x, y, whole, Color::White);
+            break;
+        case TINT:
+            BlitNormal(t, src, x, y, whole, kTint);
+            break;
+        case ADD:
+            BlitAdditive(t, src, x, y, whole, Color::White);
+            break;
+        case STRETCH:
+            BlitStretched(t, src, Rect(x, y, ds.w, ds.h), whole, clip, Color::White, 0, true);
+            break;
+        default:
+            break;
+        }
+    };
+    blit(0, 0); // builds the native and run-length data
+    const Positions pos(s);
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        const auto [x, y] = pos.at[i++ % pos.at.size()];
+        blit(x, y);
+        benchmark::ClobberMemory();
+    }
+    Report(state, s, a.op);
+}
+
+// The floor: copying the destination bytes of the blit, row by row.
+void BM_Memcpy(benchmark::State& state)
+{
+    const Args a(state);
+    const Size s = a.size;
+    Target tg(a.target);
+    const Size ds = DestSize(s, a.op);
+    const int w = std::min(ds.w, kDestW), h = std::min(ds.h, kDestH);
+    std::vector<uint8_t> from(size_t(w) * h * size_t(tg.bpp), 0x5A);
+    const Positions pos(s);
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        auto [x, y] = pos.at[i++ % pos.at.size()];
+        x = std::min(x, kDestW - w);
+        y = std::min(y, kDestH - h);
+        for (int row = 0; row < h; ++row)
+            std::memcpy(&tg.bytes[(size_t(y + row) * kDestW + size_t(x)) * size_t(tg.bpp)],
+                        &from[size_t(row) * size_t(w) * size_t(tg.bpp)], size_t(w) * size_t(tg.bpp));
+        benchmark::ClobberMemory();
+    }
+    Report(state, s, a.op);
+}
+
+// ---------------------------------------------------------------------------
+// SDL2
+
+void BM_Sdl(benchmark::State& state)
+{
+    const Args a(state);
+    const Size s = a.size;
+    Target tg(a.target);
+    const Uint32 dstFormat = a.target == 0 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565;
+    std::vector<uint32_t> sp = SourcePixels(s.w, s.h, a.kind, a.op);
+    if (a.op == KEYED)
+        for (uint32_t& p : sp)
+            if ((p >> 24) == 0)
+                p = 0; // the key: black
+    SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormatFrom(sp.data(), s.w, s.h, 32, s.w * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(tg.bytes.data(), kDestW, kDestH,
+                                                          tg.bits, tg.Pitch(), dstFormat);
+    if (!argb || !dst)
+    {
+        state.SkipWithError("SDL surface");
+        return;
+    }
+    SDL_Surface* src = argb;
+    if (a.op == OPAQUE || a.op == KEYED)
+    {
+        // Like our native pixels: already in the display format.
+        src = SDL_ConvertSurfaceFormat(argb, dstFormat, 0);
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+        if (a.op == KEYED)
+            SDL_SetColorKey(src, SDL_TRUE, 0);
+    }
+    else
+    {
+        SDL_SetSurfaceBlendMode(src, a.op == ADD ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        if (a.op == TINT)
+        {
+            SDL_SetSurfaceColorMod(src, Uint8(kTint.mRed), Uint8(kTint.mGreen),
+                                   Uint8(kTint.mBlue));
+            SDL_SetSurfaceAlphaMod(src, Uint8(kTint.mAlpha));
+        }
+    }
+    const Size ds = DestSize(s, a.op);
+    const Positions pos(s);
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        const auto [x, y] = pos.at[i++ % pos.at.size()];
+        SDL_Rect to{x, y, ds.w, ds.h};
+        if (a.op == STRETCH)
+            SDL_BlitScaled(src, nullptr, dst, &to);
+        else
+            SDL_BlitSurface(src, nullptr, dst, &to);
+        benchmark::ClobberMemory();
+    }
+    if (src != argb)
+        SDL_FreeSurface(src);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(dst);
+    Report(state, s, a.op);
+}
+
+// ---------------------------------------------------------------------------
+// pixman: premultiplied a8r8g8b8 onto x8r8g8b8 or r5g6b5
+
+#if XE_BENCH_PIXMAN
+void BM_Pixman(benchmark::State& state)
+{
+    const Args a(state);
+    const Size s = a.size;
+    Target tg(a.target);
+    const pixman_format_code_t dstFormat = a.target == 0 ? PIXMAN_x8r8g8b8 : PIXMAN_r5g6b5;
+    std::vector<uint32_t> sp = SourcePixels(s.w, s.h, a.kind, a.op);
+    for (uint32_t& p : sp)
+    {
+        const uint32_t al = p >> 24;
+        auto pm = [al](uint32_t c) { return (c * al + 127) / 255; };
+        p = al << 24 | pm((p >> 16) & 0xFF) << 16 | pm((p >> 8) & 0xFF) << 8 | pm(p & 0xFF);
+    }
+    pixman_image_t* dst = pixman_image_create_bits(
+        dstFormat, kDestW, kDestH, reinterpret_cast<uint32_t*>(tg.bytes.data()), tg.Pitch());
+    pixman_image_t* argb =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, s.w, s.h, sp.data(), s.w * 4);
+    pixman_image_t* src = argb;
+    std::vector<uint8_t> native;
+    pixman_op_t op = PIXMAN_OP_OVER;
+    pixman_image_t* mask = nullptr;
+    if (a.op == OPAQUE || a.op == KEYED)
+    {
+        // SRC from an image already in the display format; pixman has no
+        // colour key, so the keyed blit is the same copy.
+        native.resize(size_t(s.w) * s.h * size_t(tg.bpp));
+        src = pixman_image_create_bits(dstFormat, s.w, s.h,
+                                       reinterpret_cast<uint32_t*>(native.data()), s.w * tg.bpp);
+        pixman_image_composite32(PIXMAN_OP_SRC, argb, nullptr, src, 0, 0, 0, 0, 0, 0, s.w, s.h);
+        op = PIXMAN_OP_SRC;
+    }
+    else if (a.op == ADD)
+        op = PIXMAN_OP_ADD;
+    else if (a.op == TINT)
+    {
+        auto c16 = [](int c) { return uint16_t(c * kTint.mAlpha / 255 * 257); };
+        const pixman_color_t tint{c16(kTint.mRed), c16(kTint.mGreen), c16(kTint.mBlue),
+                                  uint16_t(kTint.mAlpha * 257)};
+        mask = pixman_image_create_solid_fill(&tint);
+        pixman_image_set_component_alpha(mask, 1);
+    }
+    const Size ds = DestSize(s, a.op);
+    if (a.op == STRETCH)
+    {
+        pixman_transform_t tr;
+        pixman_transform_init_scale(&tr, pixman_double_to_fixed(double(s.w) / ds.w),
+                                    pixman_double_to_fixed(double(s.h) / ds.h));
+        pixman_image_set_transform(src, &tr);
+        pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    }
+    const Positions pos(s);
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        const auto [x, y] = pos.at[i++ % pos.at.size()];
+        pixman_image_composite32(op, src, mask, dst, 0, 0, 0, 0, x, y, ds.w, ds.h);
+        benchmark::ClobberMemory();
+    }
+    if (mask)
+        pixman_image_unref(mask);
+    if (src != argb)
+        pixman_image_unref(src);
+    pixman_image_unref(argb);
+    pixman_image_unref(dst);
+    Report(state, s, a.op);
+}
+#endif
+
+void AllArgs(benchmark::internal::Benchmark* b)
+{
+    for (int op = 0; op < OP_COUNT; ++op)
+        for (int target : {0, 1})
+            for (int size : {0, 1, 2})
+                for (int kind : {0, 1})
+                    if (kind == 0 || op == ALPHA)
+                        b->Args({op, size, target, kind});
+}
+
+BENCHMARK(BM_Memcpy)->Apply(AllArgs);
+BENCHMARK(BM_Ours)->Apply(AllArgs);
+BENCHMARK(BM_Sdl)->Apply(AllArgs);
+#if XE_BENCH_PIXMAN
+BENCHMARK(BM_Pixman)->Apply(AllArgs);
+#endif
+
+// After the usual output, one table of Mpixel/s with the ratios of ours to
+// each reference.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        std::vector<Run> shown;
+        for (const Run& run : runs)
+            if (runs.size() == 1 || run.aggregate_name == "median")
+                shown.push_back(run);
+        ConsoleReporter::ReportRuns(shown);
+        // The best repetition: other work on the machine only slows runs.
+        for (const Run& run : runs)
+        {
+            const auto it = run.counters.find("Mpix/s");
+            if (run.run_type != Run::RT_Iteration || it == run.counters.end())
+                continue;
+            double& best = mRates[run.run_name.str()];
+            best = std::max(best, it->second.value);
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const char* sizes[] = {"64x64", "256x256", "1024x768"};
+        const char* kinds[] = {"sprite", "translucent"};
+        const char* targets[] = {"32-bit", "565"};
+        std::printf("\nMpixel/s into a 1024x768 surface (stretch: destination pixels)\n");
+        std::printf("%-8s %-7s %-9s %-12s %8s %8s %8s %8s %8s %8s %8s\n", "blit", "target",
+                    "size", "source", "ours", "SDL2", "pixman", "memcpy", "/SDL2", "/pixman",
+                    "/memcpy");
+        for (int op = 0; op < OP_COUNT; ++op)
+            for (int target : {0, 1})
+                for (int kind : {0, 1})
+                    for (int size = 0; size < 3; ++size)
+                    {
+                        if (kind == 1 && op != ALPHA)
+                            continue;
+                        const std::string args = "/" + std::to_string(op) + "/" +
+                                                 std::to_string(size) + "/" +
+                                                 std::to_string(target) + "/" + std::to_string(kind);
+                        const double ours = Rate("BM_Ours" + args), sdl = Rate("BM_Sdl" + args),
+                                     pix = Rate("BM_Pixman" + args),
+                                     mem = Rate("BM_Memcpy" + args);
+                        auto ratio = [ours](double v) { return v > 0 ? ours / v : 0.0; };
+                        std::printf("%-8s %-7s %-9s %-12s %8.0f %8.0f %8.0f %8.0f %8.2f %8.2f %8.2f\n",
+                                    kOpNames[op], targets[target], sizes[size], kinds[kind], ours,
+                                    sdl, pix, mem, ratio(sdl), ratio(pix), ratio(mem));
+                    }
+    }
+
+private:
+    std::map<std::string, double> mRates;
+
+    double Rate(const std::string& name) const
+    {
+        const auto it = mRates.find(name);
+        return it == mRates.end() ? 0.0 : it->second;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Three repetitions unless asked otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    static char repetitions[] = "--benchmark_repetitions=3";
+    if (std::none_of(args.begin(), args.end(), [](const char* a) {
+            return std::strncmp(a, "--benchmark_repetitions", 23) == 0;
+        }))
+        args.insert(args.begin() + 1, repetitions);
+    argc = int(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
+    benchmark::Initialize(&argc, argv);
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,934 @@
+#include "graphics/xe_dd_image.h"
+
+#include "graphics/swraster/xe_raster.h"
+#include "graphics/xe_dd_interface.h"
+#include "graphics/xe_image_registry.h"
+#include "graphics/xe_surface_blit.h"
+#include "graphics/xe_surface_draw.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace FrameworkX
+{
+
+namespace
+{
+
+using Guard = std::lock_guard<platform::RecursiveLock>;
+
+uint8_t* RowOf(const platform::LockedSurface& l, int y)
+{
+    return l.mPixels + std::ptrdiff_t(y) * std::ptrdiff_t(l.mPitch);
+}
+
+// An 8-bit channel cut to the display's width and placed in the surface's
+// mask.
+uint32_t ToChannel(uint32_t value, int bits, int shift, uint32_t mask)
+{
+    if (bits <= 0 || bits > 8)
+        return 0;
+    return ((value >> (8 - bits)) << shift) & mask;
+}
+
+// And back: the channel's bits at the top of a byte, the low bits left 0.
+uint32_t FromChannel(uint32_t pixel, int bits, int shift)
+{
+    if (bits <= 0 || bits > 8)
+        return 0;
+    return ((pixel >> shift) << (8 - bits)) & 0xFF;
+}
+
+struct Converter
+{
+    const NativeDisplay& mDisplay;
+    const platform::LockedSurface& mLocked;
+
+    uint32_t ToSurface(uint32_t argb) const
+    {
+        const NativeDisplay& d = mDisplay;
+        return ToChannel((argb >> 16) & 0xFF, d.mRedBits, d.mRedShift, mLocked.mRedMask) |
+               ToChannel((argb >> 8) & 0xFF, d.mGreenBits, d.mGreenShift, mLocked.mGreenMask) |
+               ToChannel(argb & 0xFF, d.mBlueBits, d.mBlueShift, mLocked.mBlueMask);
+    }
+
+    uint32_t ToArgb(uint32_t pixel) const
+    {
+        const NativeDisplay& d = mDisplay;
+        return 0xFF000000u | (FromChannel(pixel, d.mRedBits, d.mRedShift) << 16) |
+               (FromChannel(pixel, d.mGreenBits, d.mGreenShift) << 8) |
+               FromChannel(pixel, d.mBlueBits, d.mBlueShift);
+    }
+};
+
+// Lowest clear bit of a word that has one.
+int LowestClearBit(uint32_t word)
+{
+    int bit = 0;
+    while (word & (1u << bit))
+        ++bit;
+    return bit;
+}
+
+// Truncation toward zero of an end point, refused when it does not fit.
+bool TruncCoordinate(double v, int& out)
+{
+    if (!std::isfinite(v) || v <= double(INT_MIN) - 1.0 || v >= double(INT_MAX) + 1.0)
+        return false;
+    out = int(v);
+    return true;
+}
+
+// The rasteriser's code for the surface's pixel format; 0 for a 16-bit
+// format it has no routines for.
+int RasterFormatCode(const platform::PixelFormat& f)
+{
+    if (f.mBits == 32)
+        return 0x888;
+    if (f.mRedMask == 0xF800 && f.mGreenMask == 0x07E0 && f.mBlueMask == 0x001F)
+        return 0x565;
+    if (f.mRedMask == 0x7C00 && f.mGreenMask == 0x03E0 && f.mBlueMask == 0x001F)
+        return 0x555;
+    return 0;
+}
+
+Rect IntersectBounds(const Rect& r, int width, int height)
+{
+    const int64_t x0 = std::max<int64_t>(r.mX, 0);
+    const int64_t y0 = std::max<int64_t>(r.mY, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t(r.mX) + r.mWidth, width);
+    const int64_t y1 = std::min<int64_t>(int64_t(r.mY) + r.mHeight, height);
+    if (x1 <= x0 || y1 <= y0)
+        return Rect(0, 0, 0, 0);
+    return Rect(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+
+DDImage::DDImage(DDInterface* display, ImageRegistryHost* host)
+    : MemoryImage(host), mDisplay(display)
+{
+}
+
+DDImage::~DDImage()
+{
+    if (mSurface && mLockCount > 0)
+        mSurface->Unlock();
+    mSurface.reset();
+}
+
+bool DDImage::Is3DTarget() const
+{
+    return false;
+}
+
+bool DDImage::Is3DTarget(const Image* image)
+{
+    const DDImage* dd = dynamic_cast<const DDImage*>(image);
+    return dd && dd->Is3DTarget();
+}
+
+bool DDImage::Is3DOn() const
+{
+    return mDisplay && mDisplay->mIs3D;
+}
+
+bool DDImage::IsCursorAreaImage() const
+{
+    return mDisplay && (this == mDisplay->mOldCursorAreaImage.get() ||
+                        this == mDisplay->mNewCursorAreaImage.get());
+}
+
+// ---------------------------------------------------------------------------
+// Surface life cycle
+
+platform::Surface* DDImage::GetSurface()
+{
+    if (!mSurface)
+        BuildSurface();
+    return mSurface.get();
+}
+
+bool DDImage::BuildSurface()
+{
+    if (mSurface)
+        return true;
+    if (!mDisplay)
+        return false;
+    UpdateAlphaFlags();
+    if (mHasAlpha)
+        return false;
+    mWantsSurface = true;
+    if (mPalette)
+        GetBits();
+
+    Guard lock(mDisplay->mDisplayLock);
+    platform::SurfaceDesc desc;
+    desc.mCaps = platform::DDSCAPS_SYSTEMMEMORY;
+    desc.mWidth = mWidth;
+    desc.mHeight = mHeight;
+    platform::SurfacePtr surface;
+    if (platform::Failed(mDisplay->CreateSurface(desc, surface)) || !surface)
+        return false;
+    platform::LockedSurface locked;
+    if (platform::Failed(surface->Lock(locked, platform::DDLOCK_WAIT)))
+        return false;
+    bool keyed = false;
+    uint32_t key = 0;
+    const bool filled = FillSurface(locked, keyed, key);
+    if (filled && keyed)
+        surface->SetColorKey(key);
+    surface->Unlock();
+    if (!filled)
+        return false;
+    mSurface = surface;
+    return true;
+}
+
+bool DDImage::FillSurface(const platform::LockedSurface& locked, bool& keyed, uint32_t& key)
+{
+    if (locked.mBits != 16 && locked.mBits != 32)
+        return false;
+    if (locked.mWidth != mWidth || locked.mHeight != mHeight)
+        return false;
+    const Converter convert{*mDisplay, locked};
+    const uint32_t* bits = mBits;
+    const size_t w = size_t(mWidth);
+    const size_t n = PixelCount();
+
+    if (locked.mBits == 16)
+    {
+        keyed = mHasTrans;
+        key = 0;
+        if (!bits)
+            return true;
+        std::vector<uint16_t> converted(n);
+        bool haveCandidate = false;
+        for (size_t i = 0; i < n; ++i)
+        {
+            converted[i] = uint16_t(convert.ToSurface(bits[i]));
+            if (!haveCandidate && (bits[i] >> 24) < 255)
+            {
+                key = converted[i];
+                haveCandidate = true;
+            }
+        }
+        if (mHasTrans)
+        {
+            bool clash = false;
+            for (size_t i = 0; i < n && !clash; ++i)
+                clash = (bits[i] >> 24) == 255 && converted[i] == key;
+            if (clash)
+            {
+                // Every value an opaque or partly visible pixel uses is taken;
+                // the key is a free one from the last block of 32 values that
+                // has one.
+                std::vector<uint32_t> used(2048, 0);
+                for (size_t i = 0; i < n; ++i)
+                    if ((bits[i] >> 24) != 0)
+                        used[converted[i] >> 5] |= 1u << (converted[i] & 31);
+                bool found = false;
+                for (size_t word = 0; word < used.size(); ++word)
+                    if (used[word] != 0xFFFFFFFFu)
+                    {
+                        key = uint32_t(32 * word) + uint32_t(LowestClearBit(used[word]));
+                        found = true;
+                    }
+                if (!found)
+                    return false;
+            }
+        }
+        for (size_t y = 0; y < size_t(mHeight); ++y)
+        {
+            uint16_t* row = reinterpret_cast<uint16_t*>(RowOf(locked, int(y)));
+            const uint32_t* in = bits + y * w;
+            const uint16_t* conv = converted.data() + y * w;
+            if (!mHasTrans)
+                std::memcpy(row, conv, w * sizeof(uint16_t));
+            else
+                for (size_t x = 0; x < w; ++x)
+                    row[x] = (in[x] >> 24) == 255 ? conv[x] : uint16_t(key);
+        }
+        return true;
+    }
+
+    keyed = mHasTrans && bits;
+    key = 0;
+    if (!bits)
+        return true;
+    if (mHasTrans)
+    {
+        for (size_t i = 0; i < n; ++i)
+            if ((bits[i] >> 24) < 255)
+            {
+                key = bits[i];
+                break;
+            }
+        bool clash = false;
+        for (size_t i = 0; i < n && !clash; ++i)
+            clash = (bits[i] >> 24) == 255 && (bits[i] & 0xFFFFFF) == key;
+        if (clash)
+        {
+            std::vector<uint32_t> used(size_t(1) << 19, 0);
+            for (size_t i = 0; i < n; ++i)
+                if ((bits[i] >> 24) != 0)
+                {
+                    const uint32_t v = bits[i] & 0xFFFFFF;
+                    used[v >> 5] |= 1u << (v & 31);
+                }
+            bool found = false;
+            for (size_t word = 0; word < used.size() && !found; ++word)
+                if (used[word] != 0xFFFFFFFFu)
+                {
+                    key = uint32_t(32 * word) + uint32_t(LowestClearBit(used[word]));
+                    found = true;
+                }
+            if (!found)
+                return false;
+        }
+    }
+    for (size_t y = 0; y < size_t(mHeight); ++y)
+    {
+        uint32_t* row = reinterpret_cast<uint32_t*>(RowOf(locked, int(y)));
+        const uint32_t* in = bits + y * w;
+        for (size_t x = 0; x < w; ++x)
+            row[x] = !mHasTrans || (in[x] >> 24) == 255 ? convert.ToSurface(in[x]) : key;
+    }
+    return true;
+}
+
+void DDImage::DeleteDDSurface()
+{
+    if (!mSurface || mExternalSurface)
+        return;
+    if (!mBits && !mPalette && !mTextureData)
+        GetBits();
+    if (mLockCount > 0)
+    {
+        mSurface->Unlock();
+        mLockCount = 0;
+    }
+    mSurface.reset();
+}
+
+void DDImage::DiscardMemoryCopies()
+{
+    FreeBits();
+    FreeNativeAlpha();
+    FreeRunLengths();
+    FreePalette();
+}
+
+void DDImage::SetSurface(const platform::SurfacePtr& surface)
+{
+    mExternalSurface = true;
+    mSurface = surface;
+    if (surface)
+    {
+        mWidth = surface->Width();
+        mHeight = surface->Height();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Locking
+
+bool DDImage::LockSurface()
+{
+    if (Is3DTarget())
+        return false;
+    if (mLockCount == 0)
+    {
+        mLockedDesc = platform::LockedSurface();
+        platform::Surface* surface = GetSurface();
+        if (!surface || platform::Failed(surface->Lock(mLockedDesc, platform::DDLOCK_WAIT)))
+            return false;
+    }
+    ++mLockCount;
+    return true;
+}
+
+bool DDImage::UnlockSurface()
+{
+    if (Is3DTarget() || mLockCount <= 0)
+        return false;
+    if (--mLockCount == 0 && mSurface)
+        mSurface->Unlock();
+    return true;
+}
+
+bool DDImage::BeginSurfaceDraw(SurfaceTarget& target)
+{
+    if (!mDisplay || !LockSurface())
+        return false;
+    target = MakeSurfaceTarget(*mDisplay, mLockedDesc.mPixels, mLockedDesc.mPitch,
+                               mLockedDesc.mWidth, mLockedDesc.mHeight, mLockedDesc.mBits);
+    return true;
+}
+
+bool DDImage::HardwareBlit(DDImage* source, const Rect& dest, const Rect& src)
+{
+    platform::Surface* to = GetSurface();
+    platform::Surface* from = source->GetSurface();
+    if (!to || !from)
+        return false;
+    // The surface blit refuses a locked surface: step out of our lock for it.
+    if (mLockCount > 0)
+        mSurface->Unlock();
+    const platform::SurfaceRect d{dest.mX, dest.mY, dest.mX + dest.mWidth, dest.mY + dest.mHeight};
+    const platform::SurfaceRect s{src.mX, src.mY, src.mX + src.mWidth, src.mY + src.mHeight};
+    uint32_t flags = platform::DDBLT_WAIT;
+    if (source->mHasTrans)
+        flags |= platform::DDBLT_KEYSRC;
+    const platform::HResult hr = to->Blt(&d, from, &s, flags);
+    if (mLockCount > 0)
+        mSurface->Lock(mLockedDesc, platform::DDLOCK_WAIT);
+    return !platform::Failed(hr);
+}
+
+// ---------------------------------------------------------------------------
+// Pixel forms
+
+uint32_t* DDImage::GetBits()
+{
+    if (mBits)
+        return mBits;
+    if (!mSurface)
+        return MemoryImage::GetBits();
+    if (!mDisplay || !LockSurface())
+        return nullptr;
+    const platform::LockedSurface& l = mLockedDesc;
+    if ((l.mBits != 16 && l.mBits != 32) || l.mWidth != mWidth || l.mHeight != mHeight)
+    {
+        UnlockSurface();
+        return nullptr;
+    }
+    const size_t n = PixelCount();
+    uint32_t* bits = new uint32_t[n + 1];
+    bits[n] = GUARD_WORD;
+    const Converter convert{*mDisplay, l};
+    for (int y = 0; y < mHeight; ++y)
+    {
+        uint32_t* out = bits + size_t(y) * size_t(mWidth);
+        if (l.mBits == 16)
+        {
+            const uint16_t* in = reinterpret_cast<const uint16_t*>(RowOf(l, y));
+            for (int x = 0; x < mWidth; ++x)
+                out[x] = convert.ToArgb(in[x]);
+        }
+        else
+        {
+            const uint32_t* in = reinterpret_cast<const uint32_t*>(RowOf(l, y));
+            for (int x = 0; x < mWidth; ++x)
+                out[x] = convert.ToArgb(in[x]);
+        }
+    }
+    UnlockSurface();
+    mBits = bits;
+    return mBits;
+}
+
+void DDImage::WriteBitsToExternalSurface()
+{
+    if (!mBits || !mDisplay || !LockSurface())
+        return;
+    const platform::LockedSurface& l = mLockedDesc;
+    if ((l.mBits == 16 || l.mBits == 32) && l.mWidth == mWidth && l.mHeight == mHeight)
+    {
+        const Converter convert{*mDisplay, l};
+        for (int y = 0; y < mHeight; ++y)
+        {
+            const uint32_t* in = mBits + size_t(y) * size_t(mWidth);
+            if (l.mBits == 16)
+            {
+                uint16_t* out = reinterpret_cast<uint16_t*>(RowOf(l, y));
+                for (int x = 0; x < mWidth; ++x)
+                    out[x] = uint16_t(convert.ToSurface(in[x]));
+            }
+            else
+            {
+                uint32_t* out = reinterpret_cast<uint32_t*>(RowOf(l, y));
+                for (int x = 0; x < mWidth; ++x)
+                    out[x] = convert.ToSurface(in[x]);
+            }
+        }
+    }
+    UnlockSurface();
+}
+
+void DDImage::DropBits()
+{
+    if (mExternalSurface)
+        return;
+    mPurgeBits = true;
+    UpdateAlphaFlags();
+    if (mApp->Is3DActive())
+    {
+        if (mSurface)
+        {
+            GetBits();
+            DeleteDDSurface();
+        }
+        MemoryImage::DropBits();
+    }
+    else if (mWantsSurface && BuildSurface())
+    {
+        FreeBits();
+        FreePalette();
+    }
+    else
+        MemoryImage::DropBits();
+}
+
+void DDImage::DeleteDerivedData()
+{
+    if (mExternalSurface)
+        return;
+    MemoryImage::DeleteDerivedData();
+    DeleteDDSurface();
+}
+
+void DDImage::Restore()
+{
+    MemoryImage::Restore();
+    if (mWantsSurface)
+        BuildSurface();
+}
+
+void DDImage::MarkBitsChanged()
+{
+    MemoryImage::MarkBitsChanged();
+    if (mExternalSurface)
+    {
+        // The screen cannot give up its surface, so the new pixels go into it.
+        WriteBitsToExternalSurface();
+        return;
+    }
+    if (mSurface && mLockCount > 0)
+    {
+        mSurface->Unlock();
+        mLockCount = 0;
+    }
+    mSurface.reset();
+}
+
+void DDImage::UpdateAlphaFlags()
+{
+    if (mSurface)
+        return;
+    MemoryImage::UpdateAlphaFlags();
+}
+
+void DDImage::DeleteNativeAlpha()
+{
+    if (mExternalSurface)
+        return;
+    MemoryImage::DeleteNativeAlpha();
+    DeleteDDSurface();
+}
+
+void DDImage::Allocate(int width, int height)
+{
+    CheckedPixelCount(width, height);
+    FreeBits();
+    // Indices for the old size must not come back at the next GetBits.
+    FreePalette();
+    mWidth = width;
+    mHeight = height;
+    MarkBitsChanged();
+}
+
+bool DDImage::Palletize()
+{
+    const bool done = MemoryImage::Palletize();
+    if (done)
+        DeleteDDSurface();
+    return done;
+}
+
+// ---------------------------------------------------------------------------
+// Software drawers
+
+bool DDImage::FillRectNormal(const Rect& rect, const Color& color)
+{
+    SurfaceTarget target;
+    if (!BeginSurfaceDraw(target))
+        return false;
+    FrameworkX::FillRectNormal(target, rect, color);
+    UnlockSurface();
+    return true;
+}
+
+bool DDImage::FillRectAdditive(const Rect& rect, const Color& color)
+{
+    SurfaceTarget target;
+    if (!BeginSurfaceDraw(target))
+        return false;
+    FrameworkX::FillRectAdditive(target, rect, color);
+    UnlockSurface();
+    return true;
+}
+
+bool DDImage::DrawLineNormal(double x1, double y1, double x2, double y2, const Color& color)
+{
+    SurfaceTarget target;
+    if (!BeginSurfaceDraw(target))
+        return false;
+    FrameworkX::DrawLineNormal(target, x1, y1, x2, y2, color);
+    UnlockSurface();
+    return true;
+}
+
+bool DDImage::DrawLineAdditive(double x1, double y1, double x2, double y2, const Color& color)
+{
+    SurfaceTarget target;
+    if (!BeginSurfaceDraw(target))
+        return false;
+    FrameworkX::DrawLineAdditive(target, x1, y1, x2, y2, color);
+    UnlockSurface();
+    return true;
+}
+
+bool DDImage::BlitNormal(Image* image, int x, int y, const Rect& src, const Color& color)
+{
+    if (image)
+        image->mDrawn = true;
+    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+    if (!source)
+        return false;
+    SurfaceTarget target;
+    if (!BeginSurfaceDraw(target))
+        return false;
+    SurfaceCopyFn hardwareCopy;
+    DDImage* surfaceSource = dynamic_cast<DDImage*>(image);
+    if (surfaceSource && surfaceSource->mSurface)
+        hardwareCopy = [this, surfaceSource, x, y, src]
+        { HardwareBlit(surfaceSource, Rect(x, y, src.mWidth, src.mHeight), src); };
+    FrameworkX::BlitNormal(target, *source, x, y, src, color, hardwareCopy);
+    UnlockSurface();
+    return true;
+}
+
+bool DDImage::BlitAdditive(Image* image, int x, int y, const Rect& src, const Color& color)
+{
+    if (image)
+        image->mDrawn = true;
+    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+    if (!source)
+        return false;
+    SurfaceTarget target;
+    if (!BeginSurfaceDraw(target))
+        return false;
+    FrameworkX::BlitAdditive(target, *source, x, y, src, color);
+    UnlockSurface();
+    return true;
+}
+
+bool DDImage::BlitMirrorNormal(Image* image, int x, int y, const Rect& src, const Color& color)
+{
+    if (image)
+        image->mDrawn = true;
+    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+    if (!source)
+        return false;
+    SurfaceTarget target;
+    if (!BeginSurfaceDraw(target))
+        return false;
+    FrameworkX::BlitMirrorNormal(target, *source, x, y, src, color);
+    UnlockSurface();
+    return true;
+}
+
+bool DDImage::BlitMirrorAdditive(Image* image, int x, int y, const Rect& src, const Color& color)
+{
+    if (image)
+        image->mDrawn = true;
+    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+    if (!source)
+        return false;
+    SurfaceTarget target;
+    if (!BeginSurfaceDraw(target))
+        return false;
+    FrameworkX::BlitMirrorAdditive(target, *source, x, y, src, color);
+    UnlockSurface();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Dispatching slots. Where the surface cannot be had at all, the slots that
+// have a memory path draw into the bits instead, and nothing is discarded
+// that was not replaced.
+
+void DDImage::FillRect(const Rect& rect, const Color& color, int mode)
+{
+    UpdateAlphaFlags();
+    if (mHasAlpha || mHasTrans || Is3DOn() || !GetSurface())
+    {
+        MemoryImage::FillRect(rect, color, mode);
+        return;
+    }
+    bool locked = true;
+    if (mode == DRAWMODE_NORMAL)
+        locked = FillRectNormal(rect, color);
+    else if (mode == DRAWMODE_ADDITIVE)
+        locked = FillRectAdditive(rect, color);
+    if (locked)
+        DiscardMemoryCopies();
+}
+
+void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int mode)
+{
+    if (mHasAlpha || mHasTrans || Is3DOn())
+    {
+        MemoryImage::DrawLine(x1, y1, x2, y2, color, mode);
+        return;
+    }
+    if (y1 == y2 || x1 == x2)
+    {
+        int ax, ay, bx, by;
+        if (!TruncCoordinate(x1, ax) || !TruncCoordinate(y1, ay) || !TruncCoordinate(x2, bx) ||
+            !TruncCoordinate(y2, by))
+            return;
+        const int64_t left = std::min(ax, bx), right = std::max(ax, bx);
+        const int64_t top = std::min(ay, by), bottom = std::max(ay, by);
+        if (right - left + 1 > INT_MAX || bottom - top + 1 > INT_MAX)
+            return;
+        if (y1 == y2)
+            FillRect(Rect(int(left), ay, int(right - left + 1), 1), color, mode);
+        else
+            FillRect(Rect(ax, int(top), 1, int(bottom - top + 1)), color, mode);
+        return;
+    }
+    UpdateAlphaFlags();
+    if (!GetSurface())
+    {
+        MemoryImage::DrawLine(x1, y1, x2, y2, color, mode);
+        return;
+    }
+    bool locked = true;
+    if (mode == DRAWMODE_NORMAL)
+        locked = DrawLineNormal(x1, y1, x2, y2, color);
+    else if (mode == DRAWMODE_ADDITIVE)
+        locked = DrawLineAdditive(x1, y1, x2, y2, color);
+    if (locked)
+        DiscardMemoryCopies();
+}
+
+void DDImage::Blit(Image* image, int x, int y, const Rect& src, const Color& color, int mode)
+{
+    if (!image)
+        return;
+    image->mDrawn = true;
+    UpdateAlphaFlags();
+    if (mHasAlpha || mHasTrans || (Is3DOn() && !IsCursorAreaImage()) || !GetSurface())
+    {
+        MemoryImage::Blit(image, x, y, src, color, mode);
+        return;
+    }
+    bool locked = true;
+    if (mode == DRAWMODE_NORMAL)
+        locked = BlitNormal(image, x, y, src, color);
+    else if (mode == DRAWMODE_ADDITIVE)
+        locked = BlitAdditive(image, x, y, src, color);
+    if (locked)
+        DiscardMemoryCopies();
+}
+
+void DDImage::BlitF(Image* image, float x, float y, const Rect& src, const Rect& clip,
+                    const Color& color, int mode)
+{
+    if (!image)
+        return;
+    image->mDrawn = true;
+    BlitRotated(image, x, y, src, clip, color, mode, 0.0, 0.0f, 0.0f);
+}
+
+void DDImage::BlitRotated(Image* image, float x, float y, const Rect& src, const Rect& clip,
+                          const Color& color, int mode, double angle, float centerX, float centerY)
+{
+    if (!image)
+        return;
+    image->mDrawn = true;
+    UpdateAlphaFlags();
+    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+    if (!source)
+        return;
+    SurfaceTarget target;
+    if (mHasAlpha || mHasTrans || Is3DOn() || !BeginSurfaceDraw(target))
+    {
+        MemoryImage::BlitRotated(image, x, y, src, clip, color, mode, angle, centerX, centerY);
+        return;
+    }
+    FrameworkX::BlitRotated(target, *source, x, y, src, clip, color, mode, angle, centerX, centerY);
+    UnlockSurface();
+    DiscardMemoryCopies();
+}
+
+void DDImage::BlitStretched(Image* image, const Rect& dest, const Rect& src, const Rect& clip,
+                            const Color& color, int mode, bool fastStretch)
+{
+    if (!image)
+        return;
+    image->mDrawn = true;
+    UpdateAlphaFlags();
+    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+    if (!source)
+        return;
+    if (!fastStretch && (mHasAlpha || mHasTrans || Is3DOn()))
+    {
+        MemoryImage::BlitStretched(image, dest, src, clip, color, mode, false);
+        return;
+    }
+    SurfaceTarget target;
+    if (!BeginSurfaceDraw(target))
+    {
+        // Without a surface the only copy is in memory: draw there.
+        if (!mSurface)
+            MemoryImage::BlitStretched(image, dest, src, clip, color, mode, fastStretch);
+        return;
+    }
+    SurfaceStretchFn hardwareStretch;
+    if (DDImage* surfaceSource = dynamic_cast<DDImage*>(image))
+        hardwareStretch = [this, surfaceSource](const Rect& d, const Rect& s)
+        { return surfaceSource->GetSurface() && HardwareBlit(surfaceSource, d, s); };
+    FrameworkX::BlitStretched(target, *source, dest, src, clip, color, mode, fastStretch,
+                              hardwareStretch);
+    UnlockSurface();
+    DiscardMemoryCopies();
+}
+
+void DDImage::BlitStretchedMirror(Image* image, const Rect& dest, const Rect& src, const Rect& clip,
+                                  const Color& color, int mode, bool)
+{
+    if (!image)
+        return;
+    image->mDrawn = true;
+    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+    SurfaceTarget target;
+    if (!source || !BeginSurfaceDraw(target))
+        return;
+    FrameworkX::BlitStretchedMirror(target, *source, dest, src, clip, color, mode);
+    UnlockSurface();
+    DiscardMemoryCopies();
+}
+
+void DDImage::BlitMirror(Image* image, int x, int y, const Rect& src, const Color& color, int mode)
+{
+    if (!image)
+        return;
+    image->mDrawn = true;
+    UpdateAlphaFlags();
+    bool locked = GetSurface() != nullptr;
+    if (locked && mode == DRAWMODE_NORMAL)
+        locked = BlitMirrorNormal(image, x, y, src, color);
+    else if (locked && mode == DRAWMODE_ADDITIVE)
+        locked = BlitMirrorAdditive(image, x, y, src, color);
+    if (locked)
+        DiscardMemoryCopies();
+}
+
+template <typename Draw> bool DDImage::RasterizeIntoSurface(const Rect& clip, Draw draw)
+{
+    // A 16-bit layout the rasteriser has no routines for goes through the
+    // memory path, like an image without a surface.
+    platform::Surface* surface = GetSurface();
+    if (!surface)
+        return false;
+    const int format = RasterFormatCode(surface->Format());
+    if (format == 0)
+        return false;
+    if (!LockSurface())
+        return true;
+    const Rect area = IntersectBounds(clip, mLockedDesc.mWidth, mLockedDesc.mHeight);
+    if (area.mWidth > 0)
+        draw(area, mLockedDesc.mPixels, int(mLockedDesc.mPitch), format);
+    UnlockSurface();
+    DiscardMemoryCopies();
+    return true;
+}
+
+void DDImage::BlitMatrix(Image* image, float x, float y, const Matrix3x3& matrix, const Rect& clip,
+                         const Color& color, int mode, const Rect& src, bool linearBlend)
+{
+    if (!image)
+        return;
+    image->mDrawn = true;
+    MemoryImage* texture = dynamic_cast<MemoryImage*>(image);
+    if (!texture || texture->GetWidth() <= 0 || texture->GetHeight() <= 0)
+        return;
+    const bool drawn = RasterizeIntoSurface(
+        clip,
+        [&](const Rect& area, void* bits, int pitch, int format)
+        {
+            const float hw = src.mWidth / 2.0f;
+            const float hh = src.mHeight / 2.0f;
+            const float tw = float(texture->GetWidth());
+            const float th = float(texture->GetHeight());
+            const float u0 = src.mX / tw, u1 = (src.mX + src.mWidth) / tw;
+            const float v0 = src.mY / th, v1 = (src.mY + src.mHeight) / th;
+            const float corners[4][4] = {
+                {-hw, -hh, u0, v0}, {hw, -hh, u1, v0}, {-hw, hh, u0, v1}, {hw, hh, u1, v1}};
+            TriangleVertex strip[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                const Vector3 p = matrix.TransformVector3({corners[i][0], corners[i][1], 1.0f});
+                strip[i].x = p.x + x - 0.5f;
+                strip[i].y = p.y + y - 0.5f;
+                strip[i].u = corners[i][2];
+                strip[i].v = corners[i][3];
+                strip[i].color = 0;
+            }
+            RasterizeTriangleStrip(area, color, strip, 4, texture, bits, pitch, format, linearBlend,
+                                   false);
+        });
+    if (!drawn)
+        MemoryImage::BlitMatrix(image, x, y, matrix, clip, color, mode, src, linearBlend);
+}
+
+void DDImage::BlitTriangles(Image* texture, const TriangleVertex (*triangles)[3], int count,
+                            const Rect& clip, const Color& color, int mode, float tx, float ty,
+                            bool linearBlend)
+{
+    MemoryImage* source = nullptr;
+    if (texture)
+    {
+        texture->mDrawn = true;
+        source = dynamic_cast<MemoryImage*>(texture);
+        if (!source)
+            return;
+    }
+    if (!triangles || count <= 0)
+        return;
+    const bool drawn =
+        RasterizeIntoSurface(clip,
+                             [&](const Rect& area, void* bits, int pitch, int format)
+                             {
+                                 for (int t = 0; t < count; ++t)
+                                 {
+                                     TriangleVertex v[3];
+                                     bool vertexColor = false;
+                                     for (int k = 0; k < 3; ++k)
+                                     {
+                                         v[k] = triangles[t][k];
+                                         v[k].x += tx;
+                                         v[k].y += ty;
+                                         vertexColor = vertexColor || v[k].color != 0;
+                                     }
+                                     RasterizeTriangleStrip(area, color, v, 3, source, bits, pitch,
+                                                            format, linearBlend, vertexColor);
+                                 }
+                             });
+    if (!drawn)
+        MemoryImage::BlitTriangles(texture, triangles, count, clip, color, mode, tx, ty,
+                                   linearBlend);
+}
+
+} // namespace FrameworkX

@@ -1,0 +1,627 @@
+// Plain, mirrored and additive surface blits. Every loop is generated from a
+// row walker over (destination format, colour class, source form, direction)
+// so that the inner loop holds no format or colour test.
+
+#include "graphics/xe_surface_blit.h"
+
+#include "graphics/xe_dd_interface.h"
+#include "graphics/xe_surface_blit_ops.h"
+
+#include <cstring>
+#include <type_traits>
+
+
+namespace FrameworkX
+{
+
+using namespace surface_blit;
+
+SurfaceTarget MakeSurfaceTarget(DDInterface& display, void* bits, int pitch, int width,
+                                int height, int bitCount)
+{
+    SurfaceTarget t;
+    t.mBits = bits;
+    t.mPitch = pitch;
+    t.mWidth = width;
+    t.mHeight = height;
+    t.mBitCount = bitCount;
+    t.mFormat = &display;
+    if (!display.mRedAddTable.empty() && !display.mGreenAddTable.empty() &&
+        !display.mBlueAddTable.empty())
+    {
+        t.mRedAddTable = display.mRedAddTable.data();
+        t.mGreenAddTable = display.mGreenAddTable.data();
+        t.mBlueAddTable = display.mBlueAddTable.data();
+    }
+    t.mRGBOrder = gDisplayRGBOrder;
+    return t;
+}
+
+namespace
+{
+
+// ---------------------------------------------------------------------------
+// Colour classes of the native families
+
+enum class Shade
+{
+    kWhite,
+    kGrey,
+    kTint
+};
+
+// Each operation gives Opaque (a run whose first pixel has alpha 255, drawn
+// with an opaque colour) and Blend (any other visible run). kCopy: the opaque
+// case is the plain copy of N.
+template <typename Fmt, Shade S> struct NativeOp;
+
+template <uint32_t SP> struct SpreadWhite
+{
+    static constexpr bool kCopy = true;
+    static uint32_t Opaque(const Context&, uint32_t, uint32_t n) { return n; }
+    // F-blend-565 / F-blend-555
+    static uint32_t Blend(const Context&, uint32_t d, uint32_t n)
+    {
+        const uint32_t t = ((((256 - (n >> 24)) >> 3) * Spread<SP>(d)) >> 5) & SP;
+        return Fold(t) + n;
+    }
+};
+
+template <uint32_t SP> struct SpreadGrey
+{
+    static constexpr bool kCopy = false;
+    // F-grey-16, k = c_r >> 3
+    static uint32_t Opaque(const Context& c, uint32_t, uint32_t n)
+    {
+        return Fold(((Spread<SP>(n) * (c.mCR >> 3)) >> 5) & SP);
+    }
+    static uint32_t Blend(const Context& c, uint32_t d, uint32_t n)
+    {
+        const uint32_t a = (n >> 24) * c.mA / 255;
+        const uint32_t t =
+            ((Spread<SP>(n) * (c.mCR >> 3) + Spread<SP>(d) * ((256 - a) >> 3)) >> 5) & SP;
+        return Fold(t);
+    }
+};
+
+struct MaskedWhite
+{
+    static constexpr bool kCopy = true;
+    static uint32_t Opaque(const Context&, uint32_t, uint32_t n) { return n; }
+    // F-blend-16
+    static uint32_t Blend(const Context& c, uint32_t d, uint32_t n) { return BlendMasked(c, d, n); }
+};
+
+struct White32
+{
+    static constexpr bool kCopy = true;
+    static uint32_t Opaque(const Context&, uint32_t, uint32_t n) { return n; }
+    // F-blend-32
+    static uint32_t Blend(const Context&, uint32_t d, uint32_t n)
+    {
+        const uint32_t f = 256 - (n >> 24);
+        return ((((d & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu) + n +
+               ((((d & 0x0000FF00u) * f) >> 8) & 0x0000FF00u);
+    }
+};
+
+struct Grey32
+{
+    static constexpr bool kCopy = false;
+    // F-grey-32, k = c_r
+    static uint32_t Opaque(const Context& c, uint32_t, uint32_t n)
+    {
+        const uint32_t k = c.mCR;
+        return ((((n & 0x00FF00FFu) * k) >> 8) & 0x00FF00FFu) |
+               ((((n & 0x0000FF00u) * k) >> 8) & 0x0000FF00u);
+    }
+    static uint32_t Blend(const Context& c, uint32_t d, uint32_t n)
+    {
+        const uint32_t k = c.mCR;
+        const uint32_t f = 256 - (n >> 24) * c.mA / 255;
+        return ((((d & 0x00FF00FFu) * f + (n & 0x00FF00FFu) * k) >> 8) & 0x00FF00FFu) |
+               ((((d & 0x0000FF00u) * f + (n & 0x0000FF00u) * k) >> 8) & 0x0000FF00u);
+    }
+};
+
+struct MaskedTint
+{
+    static constexpr bool kCopy = false;
+    static uint32_t Opaque(const Context& c, uint32_t, uint32_t n) { return TintOpaque(c, n); }
+    static uint32_t Blend(const Context& c, uint32_t d, uint32_t n) { return TintBlend(c, d, n); }
+};
+
+template <> struct NativeOp<Fmt565, Shade::kWhite> : SpreadWhite<kSpread565>
+{
+    using Pixel = uint16_t;
+};
+template <> struct NativeOp<Fmt555, Shade::kWhite> : SpreadWhite<kSpread555>
+{
+    using Pixel = uint16_t;
+};
+template <> struct NativeOp<Fmt16, Shade::kWhite> : MaskedWhite
+{
+    using Pixel = uint16_t;
+};
+template <> struct NativeOp<Fmt32, Shade::kWhite> : White32
+{
+    using Pixel = uint32_t;
+};
+template <> struct NativeOp<Fmt565, Shade::kGrey> : SpreadGrey<kSpread565>
+{
+    using Pixel = uint16_t;
+};
+template <> struct NativeOp<Fmt555, Shade::kGrey> : SpreadGrey<kSpread555>
+{
+    using Pixel = uint16_t;
+};
+// Other 16-bit masks have no grey loop of their own.
+template <> struct NativeOp<Fmt16, Shade::kGrey> : MaskedTint
+{
+    using Pixel = uint16_t;
+};
+template <> struct NativeOp<Fmt32, Shade::kGrey> : Grey32
+{
+    using Pixel = uint32_t;
+};
+template <typename Fmt> struct NativeOp<Fmt, Shade::kTint> : MaskedTint
+{
+    using Pixel = typename Fmt::Pixel;
+};
+
+// ---------------------------------------------------------------------------
+// Span kernels
+
+// Destination pixel i of a row that starts at d (mirrored rows run left).
+template <bool Mirror, typename Pixel> inline Pixel& At(Pixel* d, int i)
+{
+    return Mirror ? *(d - i) : d[i];
+}
+
+// What every row walker needs: where the rectangle lies in both images.
+struct Job
+{
+    const SurfaceTarget* mTarget;
+    const Context* mContext;
+    const uint32_t* mValues;  // N (or P on the direct path)
+    const uint8_t* mIndices;  // palette indices, or null
+    const uint8_t* mRuns;     // R or RA
+    size_t mSourceWidth;
+    int mX, mY;
+    Rect mSrc;
+};
+
+// ---------------------------------------------------------------------------
+// Native families: runs of R, each decided by its first pixel's alpha.
+
+template <typename Op, typename Src, bool Mirror> void WalkNative(const Job& job, const Src& src)
+{
+    using Pixel = typename Op::Pixel;
+    const Context& c = *job.mContext;
+    const int w = job.mSrc.mWidth;
+    // With a translucent colour no run is opaque.
+    const bool opaqueRuns = Op::kCopy || c.mA == 255;
+    for (int row = 0; row < job.mSrc.mHeight; ++row)
+    {
+        Pixel* d = RowAt<Pixel>(*job.mTarget, job.mY + row) + job.mX + (Mirror ? w - 1 : 0);
+        const size_t base = size_t(job.mSrc.mY + row) * job.mSourceWidth + size_t(job.mSrc.mX);
+        if constexpr (std::is_same_v<Op, NativeOp<Fmt32, Shade::kWhite>> && !Mirror &&
+                      std::is_same_v<Src, DirectSource>)
+        {
+            // Sprite rows hold many short runs; blocks of pixels tested for
+            // clear and opaque do the same work with less branching.
+            OverRow32(d, src.mValues + base, w);
+            continue;
+        }
+        const uint8_t* runs = job.mRuns + base;
+        int i = 0;
+        while (i < w)
+        {
+            const int len = std::min<int>(std::max<int>(runs[i], 1), w - i);
+            const uint32_t first = src[base + size_t(i)];
+            if (first >= 0x01000000u)
+            {
+                if ((first >> 24) == 255 && opaqueRuns)
+                {
+                    if constexpr (Op::kCopy && !Mirror && std::is_same_v<Src, DirectSource> &&
+                                  sizeof(Pixel) == 4)
+                        std::memcpy(d + i, src.mValues + base + size_t(i), size_t(len) * 4);
+                    else
+                        for (int k = i; k < i + len; ++k)
+                        {
+                            Pixel& px = At<Mirror>(d, k);
+                            px = Pixel(Op::Opaque(c, px, src[base + size_t(k)]));
+                        }
+                }
+                else
+                    for (int k = i; k < i + len; ++k)
+                    {
+                        Pixel& px = At<Mirror>(d, k);
+                        px = Pixel(Op::Blend(c, px, src[base + size_t(k)]));
+                    }
+            }
+            i += len;
+        }
+    }
+}
+
+template <typename Op, bool Mirror> void RunNative(const Job& job)
+{
+    WithSource(job.mValues, job.mIndices,
+               [&](const auto& src) { WalkNative<Op, std::decay_t<decltype(src)>, Mirror>(job, src); });
+}
+
+template <typename Fmt, bool Mirror> void RunNativeShade(const Job& job, Shade shade)
+{
+    switch (shade)
+    {
+    case Shade::kWhite:
+        RunNative<NativeOp<Fmt, Shade::kWhite>, Mirror>(job);
+        break;
+    case Shade::kGrey:
+        RunNative<NativeOp<Fmt, Shade::kGrey>, Mirror>(job);
+        break;
+    case Shade::kTint:
+        RunNative<NativeOp<Fmt, Shade::kTint>, Mirror>(job);
+        break;
+    }
+}
+
+template <bool Mirror> void RunNativeFormat(const Job& job, FormatKind kind, Shade shade)
+{
+    switch (kind)
+    {
+    case FormatKind::k565:
+        RunNativeShade<Fmt565, Mirror>(job, shade);
+        break;
+    case FormatKind::k555:
+        RunNativeShade<Fmt555, Mirror>(job, shade);
+        break;
+    case FormatKind::k16:
+        RunNativeShade<Fmt16, Mirror>(job, shade);
+        break;
+    case FormatKind::k32:
+        RunNativeShade<Fmt32, Mirror>(job, shade);
+        break;
+    case FormatKind::kNone:
+        break;
+    }
+}
+
+Shade ShadeOf(const Color& color, const Context& c)
+{
+    if (color == Color::White)
+        return Shade::kWhite;
+    if (c.mCR == c.mCG && c.mCG == c.mCB)
+        return Shade::kGrey;
+    return Shade::kTint;
+}
+
+// ---------------------------------------------------------------------------
+// Additive families: runs of RA, black runs skipped. The clamp tables carry
+// the format, so only the pixel size matters.
+
+template <typename Pixel, bool Tint, typename Src, bool Mirror>
+void WalkAdditive(const Job& job, const Src& src)
+{
+    const Context& c = *job.mContext;
+    const int w = job.mSrc.mWidth;
+    for (int row = 0; row < job.mSrc.mHeight; ++row)
+    {
+        Pixel* d = RowAt<Pixel>(*job.mTarget, job.mY + row) + job.mX + (Mirror ? w - 1 : 0);
+        const size_t base = size_t(job.mSrc.mY + row) * job.mSourceWidth + size_t(job.mSrc.mX);
+        const uint8_t* runs = job.mRuns + base;
+        int i = 0;
+        while (i < w)
+        {
+            const int len = std::min<int>(std::max<int>(runs[i], 1), w - i);
+            if ((src[base + size_t(i)] & 0x00FFFFFFu) != 0)
+                for (int k = i; k < i + len; ++k)
+                {
+                    Pixel& px = At<Mirror>(d, k);
+                    const uint32_t n = src[base + size_t(k)];
+                    px = Pixel(Tint ? AddTint(c, px, n) : Add(c, px, n));
+                }
+            i += len;
+        }
+    }
+}
+
+template <typename Pixel, bool Tint, bool Mirror> void RunAdditive(const Job& job)
+{
+    WithSource(job.mValues, job.mIndices, [&](const auto& src) {
+        WalkAdditive<Pixel, Tint, std::decay_t<decltype(src)>, Mirror>(job, src);
+    });
+}
+
+template <bool Mirror> void RunAdditiveFormat(const Job& job, bool is32, bool tint)
+{
+    if (is32)
+        tint ? RunAdditive<uint32_t, true, Mirror>(job) : RunAdditive<uint32_t, false, Mirror>(job);
+    else
+        tint ? RunAdditive<uint16_t, true, Mirror>(job) : RunAdditive<uint16_t, false, Mirror>(job);
+}
+
+// ---------------------------------------------------------------------------
+// Direct path: the source's own ARGB pixels, every pixel blended.
+
+struct V565
+{
+    using Pixel = uint16_t;
+    static uint32_t Apply(const Context&, uint32_t d, uint32_t p)
+    {
+        uint32_t t = Spread<kSpread565>(d);
+        const uint32_t q = ((p & 0xFC00u) << 11) + ((p >> 3) & 0x1Fu) + ((p >> 8) & 0xF800u);
+        t = (t + (((q - t) * (p >> 27)) >> 5)) & kSpread565;
+        return Fold(t);
+    }
+};
+
+struct V555
+{
+    using Pixel = uint16_t;
+    static uint32_t Apply(const Context&, uint32_t d, uint32_t p)
+    {
+        uint32_t t = Spread<kSpread555>(d);
+        const uint32_t q = ((p >> 3) & 0x1Fu) + ((p >> 9) & 0x7C00u) + ((p & 0xF800u) << 10);
+        t = (t + (((q - t) * (p >> 27)) >> 5)) & kSpread555;
+        return Fold(t);
+    }
+};
+
+struct V16
+{
+    using Pixel = uint16_t;
+    static uint32_t Channel(uint32_t d, uint32_t m, uint32_t v, uint32_t a)
+    {
+        return (((d & m) * (256 - a) + ((v * a * m) >> 8) + (m >> 1)) >> 8) & m;
+    }
+    static uint32_t Apply(const Context& c, uint32_t d, uint32_t p)
+    {
+        const uint32_t a = p >> 24;
+        return Channel(d, c.mRed.mMask, (p >> 16) & 0xFF, a) +
+               Channel(d, c.mGreen.mMask, (p >> 8) & 0xFF, a) +
+               Channel(d, c.mBlue.mMask, p & 0xFF, a);
+    }
+};
+
+struct V32
+{
+    using Pixel = uint32_t;
+    static uint32_t Apply(const Context&, uint32_t d, uint32_t p)
+    {
+        const uint32_t a = p >> 24;
+        const uint32_t g = (((((p & 0x0000FF00u) - (d & 0x0000FF00u)) * a) >> 8) +
+                            (d & 0x0000FF00u)) &
+                           0x0000FF00u;
+        const uint32_t rb = (((((p & 0x00FF00FFu) - (d & 0x00FF00FFu)) * a) >> 8) +
+                             (d & 0x00FF00FFu)) &
+                            0x00FF00FFu;
+        return g | rb;
+    }
+};
+
+struct V32g
+{
+    using Pixel = uint32_t;
+    static uint32_t Channel(uint32_t d, uint32_t m, uint32_t v, uint32_t a)
+    {
+        return (((d & m) * (256 - a) + ((v * a) >> 8) * m + (m >> 1)) >> 8) & m;
+    }
+    static uint32_t Apply(const Context& c, uint32_t d, uint32_t p)
+    {
+        const uint32_t a = p >> 24;
+        return Channel(d, c.mRed.mMask, (p >> 16) & 0xFF, a) +
+               Channel(d, c.mGreen.mMask, (p >> 8) & 0xFF, a) +
+               Channel(d, c.mBlue.mMask, p & 0xFF, a);
+    }
+};
+
+template <typename Op, typename Src> void WalkDirect(const Job& job, const Src& src)
+{
+    using Pixel = typename Op::Pixel;
+    const Context& c = *job.mContext;
+    for (int row = 0; row < job.mSrc.mHeight; ++row)
+    {
+        Pixel* d = RowAt<Pixel>(*job.mTarget, job.mY + row) + job.mX;
+        const size_t base = size_t(job.mSrc.mY + row) * job.mSourceWidth + size_t(job.mSrc.mX);
+        for (int i = 0; i < job.mSrc.mWidth; ++i)
+            d[i] = Pixel(Op::Apply(c, d[i], src[base + size_t(i)]));
+    }
+}
+
+template <typename Op> void RunDirect(const Job& job)
+{
+    WithSource(job.mValues, job.mIndices,
+               [&](const auto& src) { WalkDirect<Op, std::decay_t<decltype(src)>>(job, src); });
+}
+
+// ---------------------------------------------------------------------------
+// Opaque path: N copied, pixels below 0x01000000 skipped when keyed.
+
+template <typename Pixel, bool Keyed, typename Src> void WalkOpaque(const Job& job, const Src& src)
+{
+    for (int row = 0; row < job.mSrc.mHeight; ++row)
+    {
+        Pixel* d = RowAt<Pixel>(*job.mTarget, job.mY + row) + job.mX;
+        const size_t base = size_t(job.mSrc.mY + row) * job.mSourceWidth + size_t(job.mSrc.mX);
+        const int w = job.mSrc.mWidth;
+        if constexpr (std::is_same_v<Src, DirectSource> && sizeof(Pixel) == 4)
+        {
+            if constexpr (Keyed)
+                KeyedRow32(d, src.mValues + base, w);
+            else
+                std::memcpy(d, src.mValues + base, size_t(w) * 4);
+        }
+        else if constexpr (std::is_same_v<Src, DirectSource>)
+        {
+            if constexpr (Keyed)
+                KeyedRow16(d, src.mValues + base, w);
+            else
+                CopyRow16(d, src.mValues + base, w);
+        }
+        else
+            for (int i = 0; i < w; ++i)
+            {
+                const uint32_t n = src[base + size_t(i)];
+                if (!Keyed || n >= 0x01000000u)
+                    d[i] = Pixel(n);
+            }
+    }
+}
+
+template <typename Pixel, bool Keyed> void RunOpaque(const Job& job)
+{
+    WithSource(job.mValues, job.mIndices, [&](const auto& src) {
+        WalkOpaque<Pixel, Keyed, std::decay_t<decltype(src)>>(job, src);
+    });
+}
+
+// ---------------------------------------------------------------------------
+
+// Checks shared by the four plain blitters; fills the job's placement.
+bool Place(const SurfaceTarget& target, MemoryImage& src, int x, int y, const Rect& srcRect,
+           Job& job)
+{
+    src.mDrawn = true;
+    if (!TargetUsable(target) || srcRect.mWidth <= 0 || srcRect.mHeight <= 0)
+        return false;
+    if (!RectInside(srcRect, src.GetWidth(), src.GetHeight()) ||
+        !RectInside(Rect(x, y, srcRect.mWidth, srcRect.mHeight), target.mWidth, target.mHeight))
+        return false;
+    job.mTarget = &target;
+    job.mSourceWidth = size_t(src.GetWidth());
+    job.mX = x;
+    job.mY = y;
+    job.mSrc = srcRect;
+    return true;
+}
+
+const uint8_t* PaletteIndices(const MemoryImage& src)
+{
+    return src.mPalette && src.mColorIndices ? src.mColorIndices : nullptr;
+}
+
+template <bool Mirror>
+void BlitNative(const SurfaceTarget& target, MemoryImage& src, Job& job, const Color& color)
+{
+    const Context& c = *job.mContext;
+    job.mValues = src.GetNativeAlpha(target.mFormat);
+    job.mRuns = src.GetRLAlpha();
+    if (!job.mValues || !job.mRuns)
+        return;
+    job.mIndices = PaletteIndices(src);
+    RunNativeFormat<Mirror>(job, NativeKind(target), ShadeOf(color, c));
+}
+
+template <bool Mirror>
+void BlitAdd(const SurfaceTarget& target, MemoryImage& src, int x, int y, const Rect& srcRect,
+             const Color& color)
+{
+    Job job;
+    if (!Place(target, src, x, y, srcRect, job))
+        return;
+    const Context c(target, color);
+    if (!c.HasAddTables())
+        return;
+    job.mContext = &c;
+    job.mValues = src.GetNativeAlpha(target.mFormat);
+    src.UpdateAlphaFlags();
+    job.mRuns = src.GetRLAdditive(target.mFormat);
+    if (!job.mValues || !job.mRuns)
+        return;
+    job.mIndices = PaletteIndices(src);
+    RunAdditiveFormat<Mirror>(job, target.mBitCount == 32, color != Color::White);
+}
+
+} // namespace
+
+void BlitNormal(const SurfaceTarget& target, MemoryImage& src, int x, int y, const Rect& srcRect,
+                const Color& color, const SurfaceCopyFn& hardwareCopy)
+{
+    Job job;
+    if (!Place(target, src, x, y, srcRect, job))
+        return;
+    const Context c(target, color);
+    job.mContext = &c;
+    src.UpdateAlphaFlags();
+    const bool white = color == Color::White;
+
+    if (src.mVolatile && !hardwareCopy && white)
+    {
+        // Changes every frame: no native or run-length data are worth making.
+        const uint8_t* indices = PaletteIndices(src);
+        job.mValues = indices ? src.mPalette : src.GetBits();
+        job.mIndices = indices;
+        if (!job.mValues)
+            return;
+        switch (OrderedKind(target))
+        {
+        case FormatKind::k565:
+            RunDirect<V565>(job);
+            break;
+        case FormatKind::k555:
+            RunDirect<V555>(job);
+            break;
+        case FormatKind::k16:
+            RunDirect<V16>(job);
+            break;
+        case FormatKind::k32:
+            if (target.mRGBOrder)
+                RunDirect<V32>(job);
+            else
+                RunDirect<V32g>(job);
+            break;
+        case FormatKind::kNone:
+            break;
+        }
+        return;
+    }
+
+    if (src.mHasAlpha || !white)
+    {
+        BlitNative<false>(target, src, job, color);
+        return;
+    }
+
+    if (hardwareCopy)
+    {
+        hardwareCopy();
+        return;
+    }
+    job.mValues = src.GetNativeAlpha(target.mFormat);
+    if (!job.mValues)
+        return;
+    job.mIndices = PaletteIndices(src);
+    const bool keyed = src.mHasTrans;
+    if (target.mBitCount == 32)
+        keyed ? RunOpaque<uint32_t, true>(job) : RunOpaque<uint32_t, false>(job);
+    else
+        keyed ? RunOpaque<uint16_t, true>(job) : RunOpaque<uint16_t, false>(job);
+}
+
+void BlitMirrorNormal(const SurfaceTarget& target, MemoryImage& src, int x, int y,
+                      const Rect& srcRect, const Color& color)
+{
+    Job job;
+    if (!Place(target, src, x, y, srcRect, job))
+        return;
+    const Context c(target, color);
+    job.mContext = &c;
+    src.UpdateAlphaFlags();
+    BlitNative<true>(target, src, job, color);
+}
+
+void BlitAdditive(const SurfaceTarget& target, MemoryImage& src, int x, int y,
+                  const Rect& srcRect, const Color& color)
+{
+    BlitAdd<false>(target, src, x, y, srcRect, color);
+}
+
+void BlitMirrorAdditive(const SurfaceTarget& target, MemoryImage& src, int x, int y,
+                        const Rect& srcRect, const Color& color)
+{
+    BlitAdd<true>(target, src, x, y, srcRect, color);
+}
+
+} // namespace FrameworkX

@@ -1,0 +1,99 @@
+#pragma once
+// Software blitters that write straight into a locked display-format surface:
+// 16-bit of any channel masks (5-6-5 and 5-5-5 have their own loops) or 32-bit.
+// They read the source's premultiplied native pixels and run-length tables
+// wherever they can. The surface image does the locking, the 3D dispatch and
+// the discarding of its memory copies around them; these functions only see a
+// locked pixel buffer.
+//
+// Left to the caller (the surface image's dispatching slots):
+// - picking the source image (a source that is not a memory image draws
+//   nothing) and locking the destination (nothing is drawn when that fails);
+// - the Direct3D paths, and the memory-image fallbacks that depend on the
+//   destination's own alpha flags (BlitStretched without fast stretch and
+//   BlitRotated go to MemoryImage's drawing when the destination has alpha or
+//   transparency or the display is in 3D);
+// - hardware surface copies: BlitNormal's opaque copy of a source that owns a
+//   surface and BlitStretched's hardware stretch run through the callbacks
+//   below, which also unlock and relock the destination around the copy;
+// - DiscardMemoryCopies after the draw.
+
+#include "graphics/xe_color.h"
+#include "graphics/xe_geometry.h"
+#include "graphics/xe_memory_image.h"
+#include "graphics/xe_native_display.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace FrameworkX
+{
+
+class DDInterface;
+
+// A locked destination in the display's pixel format.
+struct SurfaceTarget
+{
+    void* mBits = nullptr; // first pixel of the first row
+    int mPitch = 0;        // bytes between rows (may be negative)
+    int mWidth = 0;
+    int mHeight = 0;
+    int mBitCount = 0; // 16 or 32; anything else draws nothing
+    // Channel masks, shifts and widths; native pixels are built for it too.
+    NativeDisplay* mFormat = nullptr;
+    // Additive clamp tables: 2 * max + 1 entries, entry i = min(i, max), max
+    // being the channel's largest value (16-bit drawers use the low 16 bits).
+    const int* mRedAddTable = nullptr;
+    const int* mGreenAddTable = nullptr;
+    const int* mBlueAddTable = nullptr;
+    // Channels lie blue below green below red (the display's gDisplayRGBOrder).
+    bool mRGBOrder = false;
+};
+
+// The display's format, tables and channel order for a locked surface.
+SurfaceTarget MakeSurfaceTarget(DDInterface& display, void* bits, int pitch, int width,
+                                int height, int bitCount);
+
+// Opaque copy of a source that has a DirectDraw-style surface of its own, done
+// by the caller with its hardware blit (keyed when the source has
+// transparency). Empty when the source has no surface. When set, BlitNormal
+// also never takes its direct (volatile source) path.
+using SurfaceCopyFn = std::function<void()>;
+
+// Hardware stretch of a surface source: clipped destination rectangle, source
+// rectangle with each edge truncated. Returns false when the source's surface
+// cannot be had; the blit then samples in software. Empty when the source is
+// not a surface image.
+using SurfaceStretchFn = std::function<bool(const Rect& dest, const Rect& src)>;
+
+// The destination rectangle is (x, y, src width, src height); the caller has
+// clipped it. Rectangles outside the target or the source draw nothing. All
+// four set the source's mDrawn flag.
+void BlitNormal(const SurfaceTarget& target, MemoryImage& src, int x, int y, const Rect& srcRect,
+                const Color& color, const SurfaceCopyFn& hardwareCopy = {});
+void BlitAdditive(const SurfaceTarget& target, MemoryImage& src, int x, int y,
+                  const Rect& srcRect, const Color& color);
+// Written right to left from x + width - 1; the source is read left to right.
+void BlitMirrorNormal(const SurfaceTarget& target, MemoryImage& src, int x, int y,
+                      const Rect& srcRect, const Color& color);
+void BlitMirrorAdditive(const SurfaceTarget& target, MemoryImage& src, int x, int y,
+                        const Rect& srcRect, const Color& color);
+
+// Clips the destination itself. Fast stretch samples the nearest pixel (or
+// uses the hardware stretch); without it the clipped part is resampled
+// smoothly into a temporary image that is then blitted normally or
+// additively. Modes other than normal and additive draw nothing.
+void BlitStretched(const SurfaceTarget& target, MemoryImage& src, const Rect& dest,
+                   const Rect& srcRect, const Rect& clip, const Color& color, int mode,
+                   bool fastStretch, const SurfaceStretchFn& hardwareStretch = {});
+// Always nearest sampling, rows written from their right end leftward.
+void BlitStretchedMirror(const SurfaceTarget& target, MemoryImage& src, const Rect& dest,
+                         const Rect& srcRect, const Rect& clip, const Color& color, int mode);
+
+// Bilinear rotation about (x + centerX, y + centerY), angle in radians; the
+// source rectangle's corner lands at (x, y) at angle 0. Sets mDrawn.
+void BlitRotated(const SurfaceTarget& target, MemoryImage& src, float x, float y,
+                 const Rect& srcRect, const Rect& clip, const Color& color, int mode,
+                 double angle, float centerX, float centerY);
+
+} // namespace FrameworkX

@@ -1,0 +1,245 @@
+#pragma once
+// Per-pixel formulas of the surface blitters and the pieces the loop
+// templates are built from. Internal to xe_surface_blit*.cpp.
+//
+// N is a native value: alpha in the top byte, the colour premultiplied and
+// packed with the display's masks below it. P is a 0xAARRGGBB pixel. All
+// arithmetic is 32-bit unsigned and wraps on purpose where the formulas rely
+// on it (the spread-form blends subtract before they multiply).
+
+#include "graphics/xe_surface_blit.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace FrameworkX
+{
+namespace surface_blit
+{
+
+constexpr uint32_t kSpread565 = 0x07E0F81Fu;
+constexpr uint32_t kSpread555 = 0x03E07C1Fu;
+
+// The 16-bit pixel with its green field moved to the high half.
+template <uint32_t S> inline uint32_t Spread(uint32_t x)
+{
+    return ((x & 0xFFFFu) * 0x10001u) & S;
+}
+
+// Back from the spread form; the caller keeps the low 16 bits.
+inline uint32_t Fold(uint32_t t)
+{
+    return t | (t >> 16);
+}
+
+struct Channel
+{
+    uint32_t mMask = 0;
+    int mShift = 0;
+    int mBits = 0;
+    const int* mAdd = nullptr;
+};
+
+// Everything a loop needs about the destination format and the colour.
+struct Context
+{
+    Channel mRed, mGreen, mBlue;
+    // The colour and its premultiplied channels c = channel * alpha / 255.
+    uint32_t mR = 255, mG = 255, mB = 255, mA = 255;
+    uint32_t mCR = 255, mCG = 255, mCB = 255;
+
+    explicit Context(const SurfaceTarget& t, const Color& color)
+    {
+        const NativeDisplay& f = *t.mFormat;
+        mRed = {f.mRedMask, f.mRedShift, f.mRedBits, t.mRedAddTable};
+        mGreen = {f.mGreenMask, f.mGreenShift, f.mGreenBits, t.mGreenAddTable};
+        mBlue = {f.mBlueMask, f.mBlueShift, f.mBlueBits, t.mBlueAddTable};
+        mR = uint32_t(std::clamp(color.mRed, 0, 255));
+        mG = uint32_t(std::clamp(color.mGreen, 0, 255));
+        mB = uint32_t(std::clamp(color.mBlue, 0, 255));
+        mA = uint32_t(std::clamp(color.mAlpha, 0, 255));
+        mCR = mR * mA / 255;
+        mCG = mG * mA / 255;
+        mCB = mB * mA / 255;
+    }
+
+    bool HasAddTables() const { return mRed.mAdd && mGreen.mAdd && mBlue.mAdd; }
+};
+
+// ---------------------------------------------------------------------------
+// Mask-generic channel helpers
+
+// ((d & m) * f) >> 8 & m
+inline uint32_t Scale(uint32_t d, uint32_t m, uint32_t f)
+{
+    return (((d & m) * f) >> 8) & m;
+}
+
+// F-blend-16 and the white stretched blend: N plus the destination kept by
+// 256 - A, channel by channel.
+inline uint32_t BlendMasked(const Context& c, uint32_t d, uint32_t n)
+{
+    const uint32_t f = 256 - (n >> 24);
+    return n + Scale(d, c.mRed.mMask, f) + Scale(d, c.mGreen.mMask, f) +
+           Scale(d, c.mBlue.mMask, f);
+}
+
+// F-tint, opaque case.
+inline uint32_t TintOpaque(const Context& c, uint32_t n)
+{
+    return ((((n & c.mRed.mMask) * c.mCR) >> 8) & c.mRed.mMask) +
+           ((((n & c.mGreen.mMask) * c.mCG) >> 8) & c.mGreen.mMask) +
+           ((((n & c.mBlue.mMask) * c.mCB) >> 8) & c.mBlue.mMask);
+}
+
+// F-tint with the cover f = 256 - A * a / 255.
+inline uint32_t TintBlendCover(const Context& c, uint32_t d, uint32_t n, uint32_t f)
+{
+    const uint32_t mr = c.mRed.mMask, mg = c.mGreen.mMask, mb = c.mBlue.mMask;
+    return ((((d & mr) * f + (n & mr) * c.mCR) >> 8) & mr) +
+           ((((d & mg) * f + (n & mg) * c.mCG) >> 8) & mg) +
+           ((((d & mb) * f + (n & mb) * c.mCB) >> 8) & mb);
+}
+
+inline uint32_t TintBlend(const Context& c, uint32_t d, uint32_t n)
+{
+    return TintBlendCover(c, d, n, 256 - (n >> 24) * c.mA / 255);
+}
+
+// F-add for one channel.
+inline uint32_t AddChannel(const Channel& ch, uint32_t d, uint32_t n)
+{
+    return uint32_t(ch.mAdd[((d & ch.mMask) + (n & ch.mMask)) >> ch.mShift]) << ch.mShift;
+}
+
+// F-add-tint for one channel; k = a * channel / 255.
+inline uint32_t AddTintChannel(const Channel& ch, uint32_t d, uint32_t n, uint32_t k)
+{
+    const uint32_t i = ((d & ch.mMask) >> ch.mShift) + k * ((n & ch.mMask) >> ch.mShift) / 256;
+    return uint32_t(ch.mAdd[i]) << ch.mShift;
+}
+
+inline uint32_t Add(const Context& c, uint32_t d, uint32_t n)
+{
+    return AddChannel(c.mRed, d, n) | AddChannel(c.mGreen, d, n) | AddChannel(c.mBlue, d, n);
+}
+
+inline uint32_t AddTint(const Context& c, uint32_t d, uint32_t n)
+{
+    return AddTintChannel(c.mRed, d, n, c.mCR) | AddTintChannel(c.mGreen, d, n, c.mCG) |
+           AddTintChannel(c.mBlue, d, n, c.mCB);
+}
+
+// ---------------------------------------------------------------------------
+// Destination formats
+
+struct Fmt565
+{
+    using Pixel = uint16_t;
+    static constexpr uint32_t kSpread = kSpread565;
+};
+struct Fmt555
+{
+    using Pixel = uint16_t;
+    static constexpr uint32_t kSpread = kSpread555;
+};
+// Any other 16-bit masks.
+struct Fmt16
+{
+    using Pixel = uint16_t;
+};
+struct Fmt32
+{
+    using Pixel = uint32_t;
+};
+
+enum class FormatKind
+{
+    k565,
+    k555,
+    k16,
+    k32,
+    kNone
+};
+
+// The native families choose by bit count and green mask alone.
+inline FormatKind NativeKind(const SurfaceTarget& t)
+{
+    if (t.mBitCount == 32)
+        return FormatKind::k32;
+    if (t.mBitCount != 16)
+        return FormatKind::kNone;
+    if (t.mFormat->mGreenMask == 0x07E0)
+        return FormatKind::k565;
+    if (t.mFormat->mGreenMask == 0x03E0)
+        return FormatKind::k555;
+    return FormatKind::k16;
+}
+
+// The direct path and the rotated blit also need the channel order.
+inline FormatKind OrderedKind(const SurfaceTarget& t)
+{
+    const FormatKind k = NativeKind(t);
+    if ((k == FormatKind::k565 || k == FormatKind::k555) && !t.mRGBOrder)
+        return FormatKind::k16;
+    return k;
+}
+
+// ---------------------------------------------------------------------------
+// Destination and source addressing
+
+template <typename Pixel> inline Pixel* RowAt(const SurfaceTarget& t, int y)
+{
+    return reinterpret_cast<Pixel*>(static_cast<uint8_t*>(t.mBits) + ptrdiff_t(y) * t.mPitch);
+}
+
+// Native values per pixel.
+struct DirectSource
+{
+    const uint32_t* mValues;
+    uint32_t operator[](size_t i) const { return mValues[i]; }
+};
+
+// Native values (or ARGB colours) per palette entry, read through the indices.
+struct PalettedSource
+{
+    const uint32_t* mValues;
+    const uint8_t* mIndices;
+    uint32_t operator[](size_t i) const { return mValues[mIndices[i]]; }
+};
+
+// Calls fn(source) with the direct or palette-indexed reader of values.
+template <typename Fn>
+inline void WithSource(const uint32_t* values, const uint8_t* indices, Fn&& fn)
+{
+    if (indices)
+        fn(PalettedSource{values, indices});
+    else
+        fn(DirectSource{values});
+}
+
+// Vector row kernels (xe_surface_blit_simd.cpp), exactly the scalar formulas.
+// F-blend-32 of per-pixel N, pixels of alpha 0 left as they are (alpha 255
+// gives N itself, the copy).
+void OverRow32(uint32_t* d, const uint32_t* n, int len);
+// F-copy into 16-bit pixels.
+void CopyRow16(uint16_t* d, const uint32_t* n, int len);
+// F-copy of the pixels whose N is not below 0x01000000.
+void KeyedRow32(uint32_t* d, const uint32_t* n, int len);
+void KeyedRow16(uint16_t* d, const uint32_t* n, int len);
+
+inline bool RectInside(const Rect& r, int width, int height)
+{
+    return r.mX >= 0 && r.mY >= 0 && r.mWidth >= 0 && r.mHeight >= 0 &&
+           int64_t(r.mX) + r.mWidth <= width && int64_t(r.mY) + r.mHeight <= height;
+}
+
+inline bool TargetUsable(const SurfaceTarget& t)
+{
+    return t.mBits && t.mFormat && (t.mBitCount == 16 || t.mBitCount == 32) && t.mWidth >= 0 &&
+           t.mHeight >= 0;
+}
+
+} // namespace surface_blit
+} // namespace FrameworkX

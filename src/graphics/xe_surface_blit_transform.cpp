@@ -1,0 +1,692 @@
+// Stretched (nearest or smooth) and rotated (bilinear) surface blits, in 16.16
+// fixed point. The loops are generated per pixel size, operation and source
+// form like the plain blits.
+
+#include "graphics/xe_surface_blit.h"
+
+#include "graphics/xe_surface_blit_ops.h"
+
+#include <cmath>
+#include <type_traits>
+#include <vector>
+
+namespace FrameworkX
+{
+
+using namespace surface_blit;
+
+namespace
+{
+
+// Destination rectangle cut to the clip and to the surface.
+Rect ClipToTarget(const Rect& r, const Rect& clip, const SurfaceTarget& t)
+{
+    const Rect c = r.Intersection(clip);
+    const int64_t x0 = std::max<int64_t>(c.mX, 0);
+    const int64_t y0 = std::max<int64_t>(c.mY, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t(c.mX) + c.mWidth, t.mWidth);
+    const int64_t y1 = std::min<int64_t>(int64_t(c.mY) + c.mHeight, t.mHeight);
+    if (x1 <= x0 || y1 <= y0)
+        return Rect(0, 0, 0, 0);
+    return Rect(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
+}
+
+// 16.16 value of v, saturated far outside any image.
+int64_t ToFixed(double v)
+{
+    const double f = v * 65536.0;
+    if (!(f < 4e15))
+        return f != f ? 0 : int64_t(4e15);
+    if (f <= -4e15)
+        return -int64_t(4e15);
+    return static_cast<int64_t>(f);
+}
+
+// x >> s that tolerates shifts of 32 and more (a channel of no bits) and
+// negative ones.
+inline uint32_t ShiftDown(uint32_t x, int s)
+{
+    if (s >= 32)
+        return 0;
+    if (s < 0)
+        return s <= -32 ? 0 : x << -s;
+    return x >> s;
+}
+
+inline uint32_t ShiftUp(uint32_t x, int s)
+{
+    return s >= 32 || s < 0 ? 0 : x << s;
+}
+
+const uint8_t* PaletteIndices(const MemoryImage& src)
+{
+    return src.mPalette && src.mColorIndices ? src.mColorIndices : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Nearest-neighbour stretch
+
+enum class StretchOp
+{
+    kWhite,
+    kTint,
+    kAdd,
+    kAddTint
+};
+
+template <StretchOp K> inline uint32_t StretchPixel(const Context& c, uint32_t d, uint32_t n)
+{
+    if constexpr (K == StretchOp::kWhite)
+        return (n >> 24) == 0 ? d : BlendMasked(c, d, n);
+    else if constexpr (K == StretchOp::kTint)
+    {
+        const uint32_t a = (n >> 24) * c.mA / 255;
+        return a == 0 ? d : TintBlendCover(c, d, n, 256 - a);
+    }
+    else if constexpr (K == StretchOp::kAdd)
+        return n == 0 ? d : Add(c, d, n);
+    else
+        return n == 0 ? d : AddTint(c, d, n);
+}
+
+struct StretchJob
+{
+    const SurfaceTarget* mTarget;
+    const Context* mContext;
+    const uint32_t* mValues;
+    const uint8_t* mIndices;
+    size_t mSourceWidth;
+    Rect mClipped;
+    const std::vector<int>* mColumns; // absolute source column of each drawn pixel
+    const std::vector<int>* mRows;
+};
+
+template <typename Pixel, StretchOp K, typename Src, bool Mirror>
+void WalkStretch(const StretchJob& job, const Src& src)
+{
+    const Context& c = *job.mContext;
+    const int w = job.mClipped.mWidth;
+    const int* cols = job.mColumns->data();
+    for (int i = 0; i < job.mClipped.mHeight; ++i)
+    {
+        Pixel* d = RowAt<Pixel>(*job.mTarget, job.mClipped.mY + i) + job.mClipped.mX +
+                   (Mirror ? w - 1 : 0);
+        const size_t base = size_t((*job.mRows)[size_t(i)]) * job.mSourceWidth;
+        for (int j = 0; j < w; ++j)
+        {
+            Pixel& px = Mirror ? *(d - j) : d[j];
+            px = Pixel(StretchPixel<K>(c, px, src[base + size_t(cols[j])]));
+        }
+    }
+}
+
+template <typename Pixel, StretchOp K, bool Mirror> void RunStretch(const StretchJob& job)
+{
+    WithSource(job.mValues, job.mIndices, [&](const auto& src) {
+        WalkStretch<Pixel, K, std::decay_t<decltype(src)>, Mirror>(job, src);
+    });
+}
+
+template <typename Pixel, bool Mirror> void RunStretchOp(const StretchJob& job, StretchOp op)
+{
+    switch (op)
+    {
+    case StretchOp::kWhite:
+        RunStretch<Pixel, StretchOp::kWhite, Mirror>(job);
+        break;
+    case StretchOp::kTint:
+        RunStretch<Pixel, StretchOp::kTint, Mirror>(job);
+        break;
+    case StretchOp::kAdd:
+        RunStretch<Pixel, StretchOp::kAdd, Mirror>(job);
+        break;
+    case StretchOp::kAddTint:
+        RunStretch<Pixel, StretchOp::kAddTint, Mirror>(job);
+        break;
+    }
+}
+
+// Samples N nearest-neighbour from the source part (sx, sy, sw, sh) into the
+// clipped destination, in 16.16 steps each truncated once.
+void StretchNearest(const SurfaceTarget& target, MemoryImage& src, const Rect& srcRect,
+                    const Rect& clipped, double sx, double sy, double sw, double sh,
+                    const Color& color, int mode, bool mirror)
+{
+    const Context c(target, color);
+    const bool white = color == Color::White;
+    StretchOp op;
+    if (mode == DRAWMODE_NORMAL)
+        op = white ? StretchOp::kWhite : StretchOp::kTint;
+    else
+    {
+        if (!c.HasAddTables())
+            return;
+        op = white ? StretchOp::kAdd : StretchOp::kAddTint;
+    }
+    StretchJob job;
+    job.mTarget = &target;
+    job.mContext = &c;
+    job.mValues = src.GetNativeAlpha(target.mFormat);
+    if (!job.mValues)
+        return;
+    job.mIndices = PaletteIndices(src);
+    job.mSourceWidth = size_t(src.GetWidth());
+    job.mClipped = clipped;
+
+    // Kept inside the source rectangle against rounding at its far edge.
+    const int64_t u0 = ToFixed(sx), du = ToFixed(sw / clipped.mWidth);
+    const int64_t v0 = ToFixed(sy), dv = ToFixed(sh / clipped.mHeight);
+    std::vector<int> cols(size_t(clipped.mWidth)), rows(size_t(clipped.mHeight));
+    for (size_t j = 0; j < cols.size(); ++j)
+        cols[j] = int(std::clamp<int64_t>((u0 + int64_t(j) * du) >> 16, srcRect.mX,
+                                          int64_t(srcRect.mX) + srcRect.mWidth - 1));
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = int(std::clamp<int64_t>((v0 + int64_t(i) * dv) >> 16, srcRect.mY,
+                                          int64_t(srcRect.mY) + srcRect.mHeight - 1));
+    job.mColumns = &cols;
+    job.mRows = &rows;
+
+    if (target.mBitCount == 32)
+        mirror ? RunStretchOp<uint32_t, true>(job, op) : RunStretchOp<uint32_t, false>(job, op);
+    else
+        mirror ? RunStretchOp<uint16_t, true>(job, op) : RunStretchOp<uint16_t, false>(job, op);
+}
+
+// ---------------------------------------------------------------------------
+// Smooth stretch: a filtered resample into a temporary image
+
+// Per destination index along one axis: the source pixels it reads and their
+// weights, which sum to 65536.
+struct AxisTaps
+{
+    std::vector<int> mFirst;
+    std::vector<int> mCount;
+    std::vector<size_t> mOffset;
+    std::vector<uint32_t> mWeights;
+};
+
+// srcStart/srcLen: the source rectangle along the axis; destLen: the whole
+// destination length, of which clipLen indices from clipOffset are made.
+// Shrinking averages the source pixels each sample covers (partial pixels by
+// their covered share); growing interpolates between the two nearest pixels
+// so that the first and last samples fall on the first and last pixels.
+void BuildTaps(int srcStart, int srcLen, int destLen, int64_t clipOffset, int clipLen,
+               AxisTaps& taps)
+{
+    taps.mFirst.assign(size_t(clipLen), 0);
+    taps.mCount.assign(size_t(clipLen), 0);
+    taps.mOffset.assign(size_t(clipLen), 0);
+    taps.mWeights.clear();
+    for (int j = 0; j < clipLen; ++j)
+    {
+        const double index = double(clipOffset + j);
+        taps.mOffset[size_t(j)] = taps.mWeights.size();
+        if (destLen <= srcLen)
+        {
+            const double scale = double(srcLen) / destLen;
+            const double lo = index * scale;
+            const double hi = std::min((index + 1) * scale, double(srcLen));
+            const int i0 = std::clamp(int(std::floor(lo)), 0, srcLen - 1);
+            const int i1 = std::clamp(int(std::ceil(hi)) - 1, i0, srcLen - 1);
+            const size_t start = taps.mWeights.size();
+            size_t biggest = start;
+            int64_t sum = 0;
+            for (int i = i0; i <= i1; ++i)
+            {
+                const double cover = std::min(hi, i + 1.0) - std::max(lo, double(i));
+                const uint32_t w =
+                    hi > lo ? uint32_t(std::max(0.0, cover / (hi - lo) * 65536.0 + 0.5)) : 0;
+                taps.mWeights.push_back(w);
+                if (w > taps.mWeights[biggest])
+                    biggest = taps.mWeights.size() - 1;
+                sum += w;
+            }
+            // The rounding remainder goes to the largest share so that a flat
+            // colour stays itself.
+            taps.mWeights[biggest] = uint32_t(int64_t(taps.mWeights[biggest]) + 65536 - sum);
+            taps.mFirst[size_t(j)] = srcStart + i0;
+            taps.mCount[size_t(j)] = i1 - i0 + 1;
+        }
+        else
+        {
+            const double pos = destLen > 1 ? index * (srcLen - 1) / (destLen - 1) : 0.0;
+            const int i = std::clamp(int(std::floor(pos)), 0, srcLen - 1);
+            const uint32_t f = uint32_t(std::clamp((pos - i) * 65536.0 + 0.5, 0.0, 65536.0));
+            taps.mFirst[size_t(j)] = srcStart + i;
+            if (i + 1 < srcLen && f > 0)
+            {
+                taps.mWeights.push_back(65536 - f);
+                taps.mWeights.push_back(f);
+                taps.mCount[size_t(j)] = 2;
+            }
+            else
+            {
+                taps.mWeights.push_back(65536);
+                taps.mCount[size_t(j)] = 1;
+            }
+        }
+    }
+}
+
+// Fills out (clipped width x height ARGB) with the resampled source, the
+// channels filtered independently.
+void ResampleSmooth(MemoryImage& src, const Rect& srcRect, const Rect& dest, const Rect& clipped,
+                    uint32_t* out)
+{
+    const uint32_t* values = PaletteIndices(src) ? src.mPalette : src.GetBits();
+    if (!values)
+        return;
+    const uint8_t* indices = PaletteIndices(src);
+    const size_t sw = size_t(src.GetWidth());
+    auto at = [&](int x, int y) {
+        const size_t i = size_t(y) * sw + size_t(x);
+        return indices ? values[indices[i]] : values[i];
+    };
+
+    AxisTaps across, down;
+    BuildTaps(srcRect.mX, srcRect.mWidth, dest.mWidth, int64_t(clipped.mX) - dest.mX,
+              clipped.mWidth, across);
+    BuildTaps(srcRect.mY, srcRect.mHeight, dest.mHeight, int64_t(clipped.mY) - dest.mY,
+              clipped.mHeight, down);
+    const int rowFirst = down.mFirst.front();
+    const int rowEnd = down.mFirst.back() + down.mCount.back();
+    const size_t cw = size_t(clipped.mWidth);
+
+    // Horizontal pass: each channel times 65536, per source row in use.
+    std::vector<uint32_t> pass(size_t(rowEnd - rowFirst) * cw * 4);
+    for (int r = rowFirst; r < rowEnd; ++r)
+    {
+        uint32_t* acc = pass.data() + size_t(r - rowFirst) * cw * 4;
+        for (size_t j = 0; j < cw; ++j)
+        {
+            uint32_t sum[4] = {0, 0, 0, 0};
+            const uint32_t* w = across.mWeights.data() + across.mOffset[j];
+            for (int t = 0; t < across.mCount[j]; ++t)
+            {
+                const uint32_t p = at(across.mFirst[j] + t, r);
+                for (int q = 0; q < 4; ++q)
+                    sum[q] += ((p >> (24 - 8 * q)) & 0xFF) * w[t];
+            }
+            std::copy(sum, sum + 4, acc + j * 4);
+        }
+    }
+    // Vertical pass into the image.
+    for (size_t i = 0; i < size_t(clipped.mHeight); ++i)
+    {
+        const uint32_t* w = down.mWeights.data() + down.mOffset[i];
+        const size_t base = size_t(down.mFirst[i] - rowFirst);
+        for (size_t j = 0; j < cw; ++j)
+        {
+            uint64_t sum[4] = {0, 0, 0, 0};
+            for (int t = 0; t < down.mCount[i]; ++t)
+            {
+                const uint32_t* acc = pass.data() + ((base + size_t(t)) * cw + j) * 4;
+                for (int q = 0; q < 4; ++q)
+                    sum[q] += uint64_t(acc[q] >> 8) * w[t];
+            }
+            uint32_t p = 0;
+            for (int q = 0; q < 4; ++q)
+                p = (p << 8) | uint32_t(std::min<uint64_t>(255, (sum[q] + (1u << 23)) >> 24));
+            out[i * cw + j] = p;
+        }
+    }
+}
+
+struct StretchPart
+{
+    Rect mClipped;
+    double mX, mY, mWidth, mHeight; // the source part that lands there
+};
+
+// The clipped destination and the source part it shows; false when nothing
+// is drawn. Mirrored, the part clipped off the destination's right comes off
+// the source's left.
+bool ClipStretch(const SurfaceTarget& target, const Rect& dest, const Rect& srcRect,
+                 const Rect& clip, bool mirror, StretchPart& part)
+{
+    if (dest.mWidth <= 0 || dest.mHeight <= 0)
+        return false;
+    part.mClipped = ClipToTarget(dest, clip, target);
+    const Rect& c = part.mClipped;
+    if (c.mWidth <= 0 || c.mHeight <= 0)
+        return false;
+    const double scaleX = double(srcRect.mWidth) / dest.mWidth;
+    const double scaleY = double(srcRect.mHeight) / dest.mHeight;
+    const int64_t cutLeft = mirror ? int64_t(dest.mX) + dest.mWidth - (int64_t(c.mX) + c.mWidth)
+                                   : int64_t(c.mX) - dest.mX;
+    part.mX = srcRect.mX + scaleX * double(cutLeft);
+    part.mY = srcRect.mY + scaleY * double(int64_t(c.mY) - dest.mY);
+    part.mWidth = srcRect.mWidth + scaleX * double(int64_t(c.mWidth) - dest.mWidth);
+    part.mHeight = srcRect.mHeight + scaleY * double(int64_t(c.mHeight) - dest.mHeight);
+    return part.mWidth > 0 && part.mHeight > 0;
+}
+
+bool StretchUsable(const SurfaceTarget& target, MemoryImage& src, const Rect& srcRect, int mode)
+{
+    src.mDrawn = true;
+    return TargetUsable(target) && (mode == DRAWMODE_NORMAL || mode == DRAWMODE_ADDITIVE) &&
+           srcRect.mWidth > 0 && srcRect.mHeight > 0 &&
+           RectInside(srcRect, src.GetWidth(), src.GetHeight());
+}
+
+// ---------------------------------------------------------------------------
+// Rotated blit
+
+enum class RotateOp
+{
+    kSpread565, // white, 5-6-5 in channel order
+    kSpread555, // white, 5-5-5 in channel order
+    kMasked,    // white, any other 16-bit masks
+    kBytes32,   // white, 32-bit
+    kTint,      // any other colour, any format
+    kAdd        // additive, any colour
+};
+
+struct RotateJob
+{
+    const SurfaceTarget* mTarget;
+    const Context* mContext;
+    const uint32_t* mValues; // P per pixel, or per palette entry
+    const uint8_t* mIndices;
+    size_t mSourceWidth;
+    Rect mSrc;
+    // Colour alpha applied to the weights (256: none).
+    uint32_t mWeightAlpha;
+};
+
+// The destination pixel from the weighted sums: rb holds the red sum in its
+// top 16 bits and the blue sum in its low 16, g the green sum in bits 8..23;
+// f is the cover left to the destination.
+template <RotateOp K>
+inline uint32_t RotateWrite(const Context& c, uint32_t d, uint32_t rb, uint32_t g, uint32_t f)
+{
+    const uint32_t red16 = rb >> 16, green16 = g >> 8, blue16 = rb & 0xFFFF;
+    if constexpr (K == RotateOp::kSpread565)
+    {
+        const uint32_t t = ((((f >> 3) * Spread<kSpread565>(d)) >> 5) & kSpread565) +
+                           (red16 & 0xF800) + ((green16 >> 10) << 21) + (blue16 >> 11);
+        return Fold(t);
+    }
+    else if constexpr (K == RotateOp::kSpread555)
+    {
+        const uint32_t t = ((((f >> 3) * Spread<kSpread555>(d)) >> 5) & kSpread555) +
+                           ((red16 >> 11) << 10) + ((green16 >> 11) << 21) + (blue16 >> 11);
+        return Fold(t);
+    }
+    else if constexpr (K == RotateOp::kMasked)
+    {
+        const Channel &r = c.mRed, &gr = c.mGreen, &b = c.mBlue;
+        return (ShiftUp(ShiftDown(rb, 32 - r.mBits), r.mShift) + Scale(d, r.mMask, f)) |
+               (ShiftUp(ShiftDown(g, 24 - gr.mBits), gr.mShift) + Scale(d, gr.mMask, f)) |
+               (ShiftUp(ShiftDown(blue16, 16 - b.mBits), b.mShift) + Scale(d, b.mMask, f));
+    }
+    else if constexpr (K == RotateOp::kBytes32)
+    {
+        auto byte = [f](uint32_t sum, uint32_t dc) { return ((sum & 0xFF00) + dc * f) >> 8; };
+        return (d & 0xFF000000u) | (byte(red16, (d >> 16) & 0xFF) << 16) |
+               (byte(green16, (d >> 8) & 0xFF) << 8) | byte(blue16, d & 0xFF);
+    }
+    else if constexpr (K == RotateOp::kTint)
+    {
+        const Channel &r = c.mRed, &gr = c.mGreen, &b = c.mBlue;
+        const uint32_t vr = ShiftDown(((rb & 0xFFFF0000u) >> 8) * (c.mR + 1), 32 - r.mBits);
+        const uint32_t vg = ShiftDown((g >> 8) * (c.mG + 1), 24 - gr.mBits);
+        const uint32_t vb = ShiftDown((blue16 >> 8) * (c.mB + 1), 16 - b.mBits);
+        return (ShiftUp(vr, r.mShift) + Scale(d, r.mMask, f)) |
+               (ShiftUp(vg, gr.mShift) + Scale(d, gr.mMask, f)) |
+               (ShiftUp(vb, b.mShift) + Scale(d, b.mMask, f));
+    }
+    else
+    {
+        const Channel &r = c.mRed, &gr = c.mGreen, &b = c.mBlue;
+        const uint32_t vr = (ShiftDown(rb & 0xFFFF0000u, 32 - r.mBits) * c.mCR) >> 8;
+        const uint32_t vg = ShiftDown(g * c.mCG, 32 - gr.mBits);
+        const uint32_t vb = ShiftDown(blue16 * c.mCB, 24 - b.mBits);
+        auto add = [d](const Channel& ch, uint32_t v) {
+            return ShiftUp(uint32_t(ch.mAdd[ShiftDown(d & ch.mMask, ch.mShift) + v]), ch.mShift);
+        };
+        return add(r, vr) | add(gr, vg) | add(b, vb);
+    }
+}
+
+template <typename Pixel, RotateOp K, typename Src>
+inline void RotateSpan(const RotateJob& job, const Src& src, Pixel* d, int64_t u, int64_t v,
+                       int64_t du, int64_t dv, int64_t count)
+{
+    const Context& c = *job.mContext;
+    const size_t sw = job.mSourceWidth;
+    const size_t corner = size_t(job.mSrc.mY) * sw + size_t(job.mSrc.mX);
+    for (int64_t i = 0; i < count; ++i, u += du, v += dv)
+    {
+        const size_t at = corner + size_t(v >> 16) * sw + size_t(u >> 16);
+        const uint32_t p00 = src[at], p10 = src[at + 1], p01 = src[at + sw],
+                       p11 = src[at + sw + 1];
+        const uint32_t fx = uint32_t(u & 0xFFFE) + 1, fy = uint32_t(v & 0xFFFE) + 1;
+        const uint32_t ifx = 0x10000 - fx, ify = 0x10000 - fy;
+        uint32_t w00 = ((((ifx * ify) >> 16) * (p00 >> 24)) >> 16);
+        uint32_t w10 = ((((fx * ify) >> 16) * (p10 >> 24)) >> 16);
+        uint32_t w01 = ((((ifx * fy) >> 16) * (p01 >> 24)) >> 16);
+        uint32_t w11 = ((((fx * fy) >> 16) * (p11 >> 24)) >> 16);
+        if constexpr (K == RotateOp::kTint)
+        {
+            w00 = (w00 * job.mWeightAlpha) >> 8;
+            w10 = (w10 * job.mWeightAlpha) >> 8;
+            w01 = (w01 * job.mWeightAlpha) >> 8;
+            w11 = (w11 * job.mWeightAlpha) >> 8;
+        }
+        const uint32_t f = 256 - (w00 + w10 + w01 + w11);
+        const uint32_t rb = (p00 & 0x00FF00FFu) * w00 + (p10 & 0x00FF00FFu) * w10 +
+                            (p01 & 0x00FF00FFu) * w01 + (p11 & 0x00FF00FFu) * w11;
+        const uint32_t g = (p00 & 0x0000FF00u) * w00 + (p10 & 0x0000FF00u) * w10 +
+                           (p01 & 0x0000FF00u) * w01 + (p11 & 0x0000FF00u) * w11;
+        d[i] = Pixel(RotateWrite<K>(c, d[i], rb, g, f));
+    }
+}
+
+// Cuts the row's index range [first, last] to the pixels whose 2 x 2
+// footprint lies inside n source pixels along one axis, for a 16.16 position
+// p at index 0 advancing by dp. False when the row has nothing to draw.
+bool CutAxis(int64_t p, int64_t dp, int64_t n, bool firstAxis, int64_t& first, int64_t& last)
+{
+    if (dp == 0)
+        return p >= 0 && p < n * 65536 - 0x10000;
+    if (dp > 0)
+    {
+        if ((p >> 16) >= n - 1)
+            return false;
+        first = std::max(first, (0x10000 - p) / dp);
+        last = std::min(last, (n * 65536 - p - 0x17FFF) / dp);
+        return true;
+    }
+    if ((p >> 16) < 0)
+        return false;
+    first = std::max(first, (n * 65536 - p - 0x27FFF) / dp);
+    last = std::min(last, firstAxis ? (0x7FFF - p) / dp : -(p / dp));
+    return true;
+}
+
+struct RotateGeometry
+{
+    int mX0, mY0;
+    int64_t mLastIndex, mRows;
+    float mX, mY, mCenterX, mCenterY;
+    double mCos, mSin;
+};
+
+template <typename Pixel, RotateOp K, typename Src>
+void WalkRotate(const RotateJob& job, const RotateGeometry& g, const Src& src)
+{
+    const int64_t du = ToFixed(g.mCos), dv = ToFixed(g.mSin);
+    for (int64_t j = 0; j < g.mRows; ++j)
+    {
+        const float a = float(g.mX0) - g.mCenterX - g.mX;
+        const float b = float(g.mY0 + j) - g.mCenterY - g.mY;
+        const int64_t u = ToFixed(a * g.mCos - b * g.mSin + g.mCenterX);
+        const int64_t v = ToFixed(b * g.mCos + a * g.mSin + g.mCenterY);
+        int64_t first = 0, last = g.mLastIndex;
+        if (!CutAxis(u, du, job.mSrc.mWidth, true, first, last) ||
+            !CutAxis(v, dv, job.mSrc.mHeight, false, first, last) || first > last)
+            continue;
+        Pixel* d = RowAt<Pixel>(*job.mTarget, int(g.mY0 + j)) + g.mX0 + first;
+        RotateSpan<Pixel, K, Src>(job, src, d, u + first * du, v + first * dv, du, dv,
+                                  last - first + 1);
+    }
+}
+
+template <typename Pixel, RotateOp K>
+void RunRotate(const RotateJob& job, const RotateGeometry& g)
+{
+    WithSource(job.mValues, job.mIndices, [&](const auto& src) {
+        WalkRotate<Pixel, K, std::decay_t<decltype(src)>>(job, g, src);
+    });
+}
+
+} // namespace
+
+void BlitStretched(const SurfaceTarget& target, MemoryImage& src, const Rect& dest,
+                   const Rect& srcRect, const Rect& clip, const Color& color, int mode,
+                   bool fastStretch, const SurfaceStretchFn& hardwareStretch)
+{
+    if (!StretchUsable(target, src, srcRect, mode))
+        return;
+    StretchPart part;
+    if (!ClipStretch(target, dest, srcRect, clip, false, part))
+        return;
+    const Rect& clipped = part.mClipped;
+
+    if (fastStretch)
+    {
+        src.UpdateAlphaFlags();
+        if (hardwareStretch && color == Color::White && mode == DRAWMODE_NORMAL &&
+            !src.mHasAlpha)
+        {
+            const int left = int(part.mX), top = int(part.mY);
+            const int right = int(part.mX + part.mWidth), bottom = int(part.mY + part.mHeight);
+            if (hardwareStretch(clipped, Rect(left, top, right - left, bottom - top)))
+                return;
+        }
+        StretchNearest(target, src, srcRect, clipped, part.mX, part.mY, part.mWidth,
+                       part.mHeight, color, mode, false);
+        return;
+    }
+
+    // Smooth: resample the visible part, then blit it like any image.
+    MemoryImage scratch(src.mApp);
+    scratch.Allocate(clipped.mWidth, clipped.mHeight);
+    uint32_t* bits = scratch.GetBits();
+    if (!bits)
+        return;
+    ResampleSmooth(src, srcRect, dest, clipped, bits);
+    scratch.MarkBitsChanged();
+    const Rect all(0, 0, clipped.mWidth, clipped.mHeight);
+    if (mode == DRAWMODE_NORMAL)
+        BlitNormal(target, scratch, clipped.mX, clipped.mY, all, color);
+    else
+        BlitAdditive(target, scratch, clipped.mX, clipped.mY, all, color);
+}
+
+void BlitStretchedMirror(const SurfaceTarget& target, MemoryImage& src, const Rect& dest,
+                         const Rect& srcRect, const Rect& clip, const Color& color, int mode)
+{
+    if (!StretchUsable(target, src, srcRect, mode))
+        return;
+    StretchPart part;
+    if (!ClipStretch(target, dest, srcRect, clip, true, part))
+        return;
+    StretchNearest(target, src, srcRect, part.mClipped, part.mX, part.mY, part.mWidth,
+                   part.mHeight, color, mode, true);
+}
+
+void BlitRotated(const SurfaceTarget& target, MemoryImage& src, float x, float y,
+                 const Rect& srcRect, const Rect& clip, const Color& color, int mode,
+                 double angle, float centerX, float centerY)
+{
+    src.mDrawn = true;
+    if (!TargetUsable(target) || (mode != DRAWMODE_NORMAL && mode != DRAWMODE_ADDITIVE))
+        return;
+    if (srcRect.mWidth <= 0 || srcRect.mHeight <= 0 ||
+        !RectInside(srcRect, src.GetWidth(), src.GetHeight()))
+        return;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(angle) ||
+        !std::isfinite(centerX) || !std::isfinite(centerY))
+        return;
+
+    RotateGeometry g;
+    g.mCos = std::cos(angle);
+    g.mSin = std::sin(angle);
+    g.mX = x;
+    g.mY = y;
+    g.mCenterX = centerX;
+    g.mCenterY = centerY;
+
+    // Bounding box of the turned source rectangle, within the clip.
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    for (int corner = 0; corner < 4; ++corner)
+    {
+        const double u = (corner & 1) ? srcRect.mWidth : 0;
+        const double v = (corner & 2) ? srcRect.mHeight : 0;
+        const double X = double(x) + centerX + (u - centerX) * g.mCos + (v - centerY) * g.mSin;
+        const double Y = double(y) + centerY + (v - centerY) * g.mCos - (u - centerX) * g.mSin;
+        minX = corner == 0 ? X : std::min(minX, X);
+        maxX = corner == 0 ? X : std::max(maxX, X);
+        minY = corner == 0 ? Y : std::min(minY, Y);
+        maxY = corner == 0 ? Y : std::max(maxY, Y);
+    }
+    const Rect area = ClipToTarget(clip, clip, target);
+    const DRect box = DRect(minX, minY, maxX - minX, maxY - minY)
+                          .Intersection(DRect(area.mX, area.mY, area.mWidth, area.mHeight));
+    if (!(box.mWidth > 0 && box.mHeight > 0))
+        return;
+    g.mX0 = int(box.mX);
+    g.mY0 = int(box.mY);
+    g.mLastIndex = int64_t(box.mWidth - 1);
+    g.mRows = int64_t(box.mHeight - 1) + 1;
+
+    src.UpdateAlphaFlags();
+    const Context c(target, color);
+    RotateJob job;
+    job.mTarget = &target;
+    job.mContext = &c;
+    job.mIndices = PaletteIndices(src);
+    job.mValues = job.mIndices ? src.mPalette : src.GetBits();
+    if (!job.mValues)
+        return;
+    job.mSourceWidth = size_t(src.GetWidth());
+    job.mSrc = srcRect;
+    job.mWeightAlpha = c.mA;
+
+    const bool is32 = target.mBitCount == 32;
+    if (mode == DRAWMODE_ADDITIVE)
+    {
+        if (!c.HasAddTables())
+            return;
+        is32 ? RunRotate<uint32_t, RotateOp::kAdd>(job, g)
+             : RunRotate<uint16_t, RotateOp::kAdd>(job, g);
+        return;
+    }
+    if (color != Color::White)
+    {
+        is32 ? RunRotate<uint32_t, RotateOp::kTint>(job, g)
+             : RunRotate<uint16_t, RotateOp::kTint>(job, g);
+        return;
+    }
+    switch (OrderedKind(target))
+    {
+    case FormatKind::k565:
+        RunRotate<uint16_t, RotateOp::kSpread565>(job, g);
+        break;
+    case FormatKind::k555:
+        RunRotate<uint16_t, RotateOp::kSpread555>(job, g);
+        break;
+    case FormatKind::k16:
+        RunRotate<uint16_t, RotateOp::kMasked>(job, g);
+        break;
+    case FormatKind::k32:
+        RunRotate<uint32_t, RotateOp::kBytes32>(job, g);
+        break;
+    case FormatKind::kNone:
+        break;
+    }
+}
+
+} // namespace FrameworkX

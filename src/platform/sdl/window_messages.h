@@ -1,0 +1,53 @@
+#pragma once
+// SDL events turned into the window's message records. The translation is a
+// plain function of the event and a little state, so tests feed it made-up
+// events without a window.
+
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+namespace platform
+{
+
+// cp1252 bytes to UTF-8; unassigned bytes become '?'.
+std::string Cp1252ToUtf8(const std::string& text);
+// UTF-8 text to cp1252 bytes; characters cp1252 lacks, control characters
+// and malformed sequences are dropped.
+std::string Utf8ToCp1252(const char* text);
+
+// The Windows virtual key of an SDL key; 0 when it has none.
+int VirtualKeyFromSdl(SDL_Keycode key, SDL_Scancode scancode);
+
+class MessageTranslator
+{
+public:
+    // Appends the records of one event (none for events the window ignores).
+    void Translate(const SDL_Event& event, std::vector<MessageRecord>& out);
+
+private:
+    // MK_* bits of the buttons held, as the button events left them.
+    uintptr_t mButtons = 0;
+
+    void TranslateKey(const SDL_KeyboardEvent& key, std::vector<MessageRecord>& out);
+    void TranslateButton(const SDL_MouseButtonEvent& button, std::vector<MessageRecord>& out);
+};
+
+struct Window::Input
+{
+    MessageTranslator mTranslator;
+    uintptr_t mTimerId = 0;
+    uint32_t mTimerPeriod = 0;
+    uint32_t mTimerLast = 0;
+    InstanceLock* mInstance = nullptr;
+    std::string mNotifyText;
+};
+
+// SIGTERM and SIGHUP end the session through a WM_ENDSESSION record instead
+// of killing the process; installed once, with the first window.
+void WatchSessionEnd();
+
+} // namespace platform

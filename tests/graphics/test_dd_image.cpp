@@ -1,0 +1,497 @@
+#include "graphics/swraster/xe_raster.h"
+#include "graphics/xe_dd_image.h"
+#include "graphics/xe_dd_interface.h"
+#include "graphics/xe_graphics.h"
+#include "graphics/xe_image_registry.h"
+#include "graphics/xe_memory_image.h"
+#include "platform/display.h"
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace FrameworkX;
+
+namespace
+{
+
+class ImageTestHost : public DisplayHost
+{
+public:
+    int GetDrawWidth() const override { return 64; }
+    int GetDrawHeight() const override { return 48; }
+    int GetFullScreenBits() const override { return 32; }
+    int GetCursorAreaWidth() const override { return 8; }
+    int GetCursorAreaHeight() const override { return 8; }
+    bool IsFullScreenPageFlip() const override { return true; }
+    bool IsSystemPopupShown() const override { return false; }
+    void SetVSyncBroken() override {}
+    void SetMouseMapGame(const TRect<int>&) override {}
+};
+
+// A display in the given format ("8888" or "565"), windowed and headless.
+class SurfaceImages : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        setenv("XE_DISPLAY_FORMAT", Format(), 1);
+        std::string error;
+        mWindow = platform::Window::Create("SurfaceImages", 64, 48, false, &error);
+        ASSERT_TRUE(mWindow) << error;
+        mDisplay.reset(new DDInterface(&mHost));
+        ASSERT_EQ(mDisplay->Init(mWindow.get(), true), DDInterface::RESULT_OK)
+            << mDisplay->mErrorString;
+        // Native pixels of memory images are made in the display's format.
+        GetDefaultImageRegistryHost().SetNativeDisplay(*mDisplay);
+        InitTriangleFillTable();
+    }
+    void TearDown() override
+    {
+        mDisplay.reset();
+        GetDefaultImageRegistryHost().SetNativeDisplay(NativeDisplay::Format8888());
+        unsetenv("XE_DISPLAY_FORMAT");
+    }
+
+    virtual const char* Format() const { return GetParam(); }
+    // 5-6-5 channel widths, in either channel order.
+    bool Is565() const { return std::string(Format()) != "8888"; }
+    // What an opaque 0xAARRGGBB pixel reads back as from a surface.
+    uint32_t Quantised(uint32_t argb) const
+    {
+        return 0xFF000000u | (argb & (Is565() ? 0xF8FCF8u : 0xFFFFFFu));
+    }
+
+    std::unique_ptr<DDImage> Make(int w, int h, const std::vector<uint32_t>& px)
+    {
+        std::unique_ptr<DDImage> image(new DDImage(mDisplay.get()));
+        image->SetBits(px.data(), w, h, true);
+        return image;
+    }
+
+    // Raw surface pixels of an image, row by row.
+    static std::vector<uint32_t> SurfacePixels(DDImage& image)
+    {
+        std::vector<uint32_t> out;
+        platform::LockedSurface l;
+        EXPECT_EQ(image.mSurface->Lock(l), platform::DD_OK);
+        for (int y = 0; y < l.mHeight; ++y)
+            for (int x = 0; x < l.mWidth; ++x)
+            {
+                const uint8_t* p = l.mPixels + size_t(y) * size_t(l.mPitch);
+                uint32_t v = 0;
+                std::memcpy(&v, p + size_t(x) * size_t(l.mBits / 8), size_t(l.mBits / 8));
+                out.push_back(v);
+            }
+        image.mSurface->Unlock();
+        return out;
+    }
+
+    static std::vector<uint32_t> Bits(MemoryImage& image)
+    {
+        const uint32_t* bits = image.GetBits();
+        EXPECT_NE(bits, nullptr);
+        if (!bits)
+            return {};
+        return std::vector<uint32_t>(bits, bits + size_t(image.mWidth) * size_t(image.mHeight));
+    }
+
+    ImageTestHost mHost;
+    std::unique_ptr<platform::Window> mWindow;
+    std::unique_ptr<DDInterface> mDisplay;
+};
+
+class Surface565 : public SurfaceImages
+{
+    const char* Format() const override { return "565"; }
+};
+
+class Surface8888 : public SurfaceImages
+{
+    const char* Format() const override { return "8888"; }
+};
+
+// Notes the rectangles the line slot turns into fills.
+class FillRecorder : public DDImage
+{
+public:
+    using DDImage::DDImage;
+    std::vector<Rect> mFills;
+    void FillRect(const Rect& rect, const Color& color, int mode) override
+    {
+        mFills.push_back(rect);
+        DDImage::FillRect(rect, color, mode);
+    }
+};
+
+} // namespace
+
+// The blue-first layout has no rasteriser routines of its own: matrix drawing
+// then goes through memory.
+INSTANTIATE_TEST_SUITE_P(Formats, SurfaceImages, ::testing::Values("8888", "565", "bgr565"));
+
+TEST_F(Surface565, ColourKeyIsZeroUnlessOpaqueBlackTakesIt)
+{
+    struct KeyCase
+    {
+        const char* name;
+        std::vector<uint32_t> pixels;
+        uint32_t key;
+    };
+    const KeyCase cases[] = {
+        {"transparent black, no opaque black", {0x00000000, 0xFFFF0000, 0xFF00FF00}, 0},
+        // Then the lowest free value of the highest block of 32 with a free
+        // value: the top block is untouched here.
+        {"opaque black takes 0", {0x00000000, 0xFF000000, 0xFFFF0000}, 0xFFE0},
+        {"the top block partly used", {0x00000000, 0xFF000000, 0xFFF8FC00, 0xFFF8FC08}, 0xFFE2},
+        {"the first transparent pixel's colour", {0xFF000000, 0x00FF0000, 0x000000FF}, 0xF800},
+    };
+    for (const KeyCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<DDImage> image = Make(int(c.pixels.size()), 1, c.pixels);
+        ASSERT_TRUE(image->BuildSurface());
+        uint32_t key = 1;
+        ASSERT_TRUE(image->mSurface->GetColorKey(key));
+        EXPECT_EQ(key, c.key);
+        const std::vector<uint32_t> surface = SurfacePixels(*image);
+        for (size_t i = 0; i < c.pixels.size(); ++i)
+        {
+            if (c.pixels[i] >> 24 == 0)
+                EXPECT_EQ(surface[i], key) << i;
+            else
+                EXPECT_NE(surface[i], key) << i;
+        }
+    }
+}
+
+TEST_F(Surface8888, ColourKeyIsTheLowestFreeValueWhenTheCandidateIsTaken)
+{
+    struct KeyCase
+    {
+        const char* name;
+        std::vector<uint32_t> pixels;
+        uint32_t key;
+    };
+    const KeyCase cases[] = {
+        {"candidate free", {0xFF000000, 0x00123456, 0xFFFFFFFF}, 0x123456},
+        {"candidate taken", {0x00000000, 0xFF000000, 0xFF000001, 0xFF000003, 0x00000004}, 2},
+    };
+    for (const KeyCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<DDImage> image = Make(int(c.pixels.size()), 1, c.pixels);
+        ASSERT_TRUE(image->BuildSurface());
+        uint32_t key = 1;
+        ASSERT_TRUE(image->mSurface->GetColorKey(key));
+        EXPECT_EQ(key, c.key);
+        const std::vector<uint32_t> surface = SurfacePixels(*image);
+        for (size_t i = 0; i < c.pixels.size(); ++i)
+            EXPECT_EQ(surface[i] & 0xFFFFFF, c.pixels[i] >> 24 == 0 ? key : c.pixels[i] & 0xFFFFFF);
+    }
+}
+
+TEST_F(Surface565, NoFreeKeyValueKeepsTheImageInMemory)
+{
+    // Every 16-bit value is used by an opaque pixel, and a transparent pixel
+    // needs a key: no value is left for it.
+    std::vector<uint32_t> px;
+    for (uint32_t v = 0; v < 0x10000; ++v)
+        px.push_back(0xFF000000u | ((v >> 11) << 19) | (((v >> 5) & 63) << 10) | ((v & 31) << 3));
+    px.resize(256 * 257, 0xFF000000);
+    px.back() = 0x00000000;
+    std::unique_ptr<DDImage> image = Make(256, 257, px);
+    EXPECT_FALSE(image->BuildSurface());
+    EXPECT_EQ(image->mSurface, nullptr);
+    EXPECT_EQ(Bits(*image), px);
+
+    // Drawing still works, in memory.
+    image->FillRect(Rect(0, 0, 1, 1), Color(10, 20, 30), DRAWMODE_NORMAL);
+    EXPECT_EQ(image->mSurface, nullptr);
+    EXPECT_EQ(image->GetBits()[0], 0xFF0A141Eu);
+    EXPECT_EQ(image->GetBits()[px.size() - 1], 0u);
+
+    // With one value set free, that value becomes the key.
+    px[0x1234] = 0xFF000000;
+    std::unique_ptr<DDImage> freed = Make(256, 257, px);
+    ASSERT_TRUE(freed->BuildSurface());
+    uint32_t key = 0;
+    ASSERT_TRUE(freed->mSurface->GetColorKey(key));
+    EXPECT_EQ(key, 0x1234u);
+}
+
+TEST_P(SurfaceImages, ReadBackLeavesTheLowBitsClear)
+{
+    std::unique_ptr<DDImage> image = Make(3, 1, {0xFFFFFFFF, 0xFF123456, 0xFF000000});
+    ASSERT_TRUE(image->BuildSurface());
+    image->DiscardMemoryCopies();
+    const std::vector<uint32_t> expected =
+        Is565() ? std::vector<uint32_t>{0xFFF8FCF8, 0xFF103450, 0xFF000000}
+                : std::vector<uint32_t>{0xFFFFFFFF, 0xFF123456, 0xFF000000};
+    EXPECT_EQ(Bits(*image), expected);
+    EXPECT_EQ(image->mBits[3], MemoryImage::GUARD_WORD);
+}
+
+TEST_P(SurfaceImages, AllocateKeepsForcedAlphaFlags)
+{
+    DDImage image(mDisplay.get());
+    image.ForceAlphaFlags(false, false);
+    image.Allocate(8, 4);
+    EXPECT_FALSE(image.mHasTrans);
+    EXPECT_FALSE(image.mHasAlpha);
+    EXPECT_TRUE(image.BuildSurface());
+
+    // Allocating again drops the old surface, not the flags.
+    image.Allocate(4, 4);
+    EXPECT_EQ(image.mSurface, nullptr);
+    EXPECT_FALSE(image.mHasTrans);
+    ASSERT_NE(image.GetSurface(), nullptr);
+    EXPECT_EQ(image.mSurface->Width(), 4);
+}
+
+TEST_P(SurfaceImages, LocksNest)
+{
+    std::unique_ptr<DDImage> image = Make(2, 2, std::vector<uint32_t>(4, 0xFF808080));
+    EXPECT_FALSE(image->UnlockSurface());
+    ASSERT_TRUE(image->LockSurface());
+    ASSERT_TRUE(image->LockSurface());
+    EXPECT_EQ(image->mLockCount, 2);
+    EXPECT_EQ(image->mSurface->LockCount(), 1);
+    EXPECT_NE(image->mLockedDesc.mPixels, nullptr);
+    EXPECT_TRUE(image->UnlockSurface());
+    EXPECT_EQ(image->mSurface->LockCount(), 1);
+    EXPECT_TRUE(image->UnlockSurface());
+    EXPECT_EQ(image->mLockCount, 0);
+    EXPECT_EQ(image->mSurface->LockCount(), 0);
+}
+
+TEST_P(SurfaceImages, SoftwareDrawsLeaveTheSurfaceAsTheOnlyCopy)
+{
+    std::unique_ptr<DDImage> image = Make(4, 4, std::vector<uint32_t>(16, 0xFF000000));
+    ASSERT_NE(image->GetNativeAlpha(mDisplay.get()), nullptr);
+    ASSERT_NE(image->GetRLAlpha(), nullptr);
+    image->FillRect(Rect(1, 1, 2, 2), Color::White, DRAWMODE_NORMAL);
+    EXPECT_NE(image->mSurface, nullptr);
+    EXPECT_EQ(image->mBits, nullptr);
+    EXPECT_EQ(image->mNativeAlpha, nullptr);
+    EXPECT_EQ(image->mRLAlpha, nullptr);
+    EXPECT_EQ(image->mRLAdditive, nullptr);
+
+    // Read back on demand; dropping the surface keeps that copy.
+    const uint32_t white = Is565() ? 0xFFF8FCF8 : 0xFFFEFEFE;
+    EXPECT_EQ(image->GetBits()[5], white);
+    image->DiscardMemoryCopies();
+    image->DeleteDDSurface();
+    EXPECT_EQ(image->mSurface, nullptr);
+    ASSERT_NE(image->mBits, nullptr);
+    EXPECT_EQ(image->mBits[5], white);
+    EXPECT_EQ(image->mBits[0], 0xFF000000u);
+
+    // New pixels in the bits drop the surface without reading it back.
+    image->GetSurface();
+    image->mBits[0] = 0xFF0000FF;
+    image->MarkBitsChanged();
+    EXPECT_EQ(image->mSurface, nullptr);
+    EXPECT_EQ(image->GetBits()[0], 0xFF0000FFu);
+
+    // A surface kept by DropBits holds the pixels alone.
+    image->DropBits();
+    EXPECT_NE(image->mSurface, nullptr);
+    EXPECT_EQ(image->mBits, nullptr);
+    EXPECT_EQ(image->GetBits()[0], Quantised(0xFF0000FF));
+}
+
+TEST_P(SurfaceImages, StraightLinesBecomeFillsCountingBothEnds)
+{
+    FillRecorder image(mDisplay.get());
+    image.ForceAlphaFlags(false, false);
+    image.Allocate(10, 10);
+    image.FillRect(Rect(0, 0, 10, 10), Color::Black, DRAWMODE_NORMAL);
+    image.mFills.clear();
+
+    image.DrawLine(7.6, 2.2, 2.9, 2.2, Color::White, DRAWMODE_NORMAL);
+    image.DrawLine(1, 8, 1, 4, Color::White, DRAWMODE_NORMAL);
+    image.DrawLine(5, 5, 5, 5, Color::White, DRAWMODE_NORMAL);
+    image.DrawLine(0, 9, 3, 6, Color::White, DRAWMODE_NORMAL);
+    ASSERT_EQ(image.mFills.size(), 3u);
+    EXPECT_EQ(image.mFills[0], Rect(2, 2, 6, 1));
+    EXPECT_EQ(image.mFills[1], Rect(1, 4, 1, 5));
+    EXPECT_EQ(image.mFills[2], Rect(5, 5, 1, 1));
+
+    // On 5-6-5 the fills keep full white; the slanted line rounds it down.
+    ASSERT_NE(image.mSurface, nullptr);
+    const std::vector<uint32_t> px = SurfacePixels(image);
+    const uint32_t fillWhite = Is565() ? 0xFFFF : 0xFEFEFE;
+    const uint32_t lineWhite = Is565() ? 0xF7DE : 0xFEFEFE;
+    EXPECT_EQ(px[2 * 10 + 2], fillWhite);
+    EXPECT_EQ(px[2 * 10 + 7], fillWhite);
+    EXPECT_EQ(px[2 * 10 + 8], 0u);
+    EXPECT_EQ(px[5 * 10 + 1], fillWhite);
+    EXPECT_EQ(px[9 * 10 + 0], lineWhite);
+    EXPECT_EQ(px[6 * 10 + 3], lineWhite);
+}
+
+TEST_P(SurfaceImages, DrawingMatchesAMemoryImageForOpaqueAndKeyedSprites)
+{
+    std::vector<uint32_t> opaque, keyed, background;
+    for (int i = 0; i < 64; ++i)
+    {
+        opaque.push_back(0xFF000000u | uint32_t(i * 0x030507));
+        keyed.push_back(i % 3 == 0 ? 0x00000000u : 0xFF000000u | uint32_t(0xF0 - i * 2) << 8);
+    }
+    for (int i = 0; i < 40 * 30; ++i)
+        background.push_back(0xFF000000u | uint32_t(i * 0x010203 & 0xFFFFFF));
+    std::unique_ptr<DDImage> opaqueDD = Make(8, 8, opaque), keyedDD = Make(8, 8, keyed);
+    MemoryImage opaqueMem, keyedMem;
+    opaqueMem.SetBits(opaque.data(), 8, 8, true);
+    keyedMem.SetBits(keyed.data(), 8, 8, true);
+
+    std::unique_ptr<DDImage> dd = Make(40, 30, background);
+    dd->ForceAlphaFlags(false, false);
+    MemoryImage mem;
+    mem.SetBits(background.data(), 40, 30, true);
+    mem.ForceAlphaFlags(false, false);
+
+    auto draw = [](Image* target, Image* a, Image* b)
+    {
+        Graphics g(target);
+        g.DrawImage(a, 3, 4);
+        g.DrawImage(b, 20, 2);
+        g.DrawImage(b, 14, 10, Rect(2, 1, 5, 6));
+        g.SetClipRect(0, 0, 36, 27);
+        g.DrawImage(a, 33, 24);
+        g.DrawImage(b, -3, 22);
+        g.DrawImageWithMatrix(b, Matrix3x3(), Rect(0, 0, 8, 8), 28, 8);
+    };
+    draw(dd.get(), opaqueDD.get(), keyedDD.get());
+    draw(&mem, &opaqueMem, &keyedMem);
+    // Compare what the surface holds (a draw through memory leaves it in the
+    // bits until the surface is built again).
+    ASSERT_NE(dd->GetSurface(), nullptr);
+    dd->DiscardMemoryCopies();
+
+    const std::vector<uint32_t> got = Bits(*dd), want = Bits(mem);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        ASSERT_EQ(got[i], Quantised(want[i])) << "pixel " << i % 40 << "," << i / 40;
+}
+
+TEST_P(SurfaceImages, FastStretchOfASurfaceImageCopiesNearestPixels)
+{
+    const std::vector<uint32_t> px = {0xFF102030, 0x00000000, 0xFF405060, 0xFF708090,
+                                      0xFFA0B0C0, 0xFFD0E0F0, 0x00000000, 0xFF0000FF};
+    std::unique_ptr<DDImage> sprite = Make(4, 2, px);
+    std::unique_ptr<DDImage> target = Make(10, 6, std::vector<uint32_t>(60, 0xFF808080));
+    target->ForceAlphaFlags(false, false);
+    Graphics g(target.get());
+    g.SetFastStretch(true);
+    g.DrawImageStretched(sprite.get(), Rect(1, 1, 8, 4), Rect(0, 0, 4, 2));
+    EXPECT_NE(sprite->mSurface, nullptr);
+    const std::vector<uint32_t> got = Bits(*target);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 10; ++x)
+        {
+            uint32_t want = 0xFF808080;
+            if (x >= 1 && x < 9 && y >= 1 && y < 5)
+            {
+                const uint32_t s = px[size_t((y - 1) / 2 * 4 + (x - 1) / 2)];
+                if (s >> 24)
+                    want = s;
+            }
+            EXPECT_EQ(got[size_t(y * 10 + x)], Quantised(want)) << x << "," << y;
+        }
+}
+
+TEST_P(SurfaceImages, TheScreenImageDrawsIntoThePresentedFrame)
+{
+    DDImage* screen = mDisplay->GetScreenImage();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->mExternalSurface);
+    EXPECT_EQ(screen->mSurface, mDisplay->mDrawSurface);
+    EXPECT_EQ(screen->GetWidth(), 64);
+    EXPECT_EQ(mDisplay->mOldCursorAreaImage->GetWidth(), 8);
+
+    Graphics g(screen);
+    g.SetColor(Color(0, 0, 255));
+    g.FillRect(0, 0, 64, 48);
+    g.SetColor(Color::White);
+    g.FillRect(10, 10, 4, 4);
+    // A draw through the memory path lands in the surface as well.
+    screen->ClearRect(Rect(0, 40, 2, 2));
+    EXPECT_EQ(screen->mSurface, mDisplay->mDrawSurface);
+
+    mDisplay->mDD->SetKeepPresentedFrame(true);
+    ASSERT_TRUE(mDisplay->Redraw()) << mDisplay->mErrorString;
+    platform::PresentedFrame frame;
+    ASSERT_TRUE(mDisplay->mDD->ReadPresentedFrame(frame));
+    auto at = [&](int x, int y)
+    { return platform::PixelToArgb(frame.mPixels[size_t(y) * 64 + size_t(x)], frame.mFormat); };
+    EXPECT_EQ(at(0, 0), Is565() ? 0xFF0000FFu : 0xFF0000FEu);
+    // Opaque fills keep 5- and 6-bit channels full and pack 255 to 254 in
+    // 8-bit ones.
+    EXPECT_EQ(at(11, 12), Is565() ? 0xFFFFFFFFu : 0xFFFEFEFEu);
+    EXPECT_EQ(at(1, 41), 0xFF000000u);
+    EXPECT_EQ(at(2, 41), Is565() ? 0xFF0000FFu : 0xFF0000FEu);
+
+    mDisplay->Cleanup();
+    EXPECT_EQ(mDisplay->GetScreenImage(), nullptr);
+}
+
+TEST_P(SurfaceImages, AnUnreadableSourceDrawsNothing)
+{
+    // An adopted surface that no longer matches the image's size cannot be
+    // read back: its readers get no pixels and draw nothing.
+    platform::SurfaceDesc desc;
+    desc.mWidth = 4;
+    desc.mHeight = 4;
+    platform::SurfacePtr surface;
+    ASSERT_EQ(mDisplay->CreateSurface(desc, surface), platform::DD_OK);
+    DDImage broken(mDisplay.get());
+    broken.SetSurface(surface);
+    broken.ForceAlphaFlags(false, false);
+    broken.Allocate(6, 6);
+    EXPECT_EQ(broken.GetBits(), nullptr);
+
+    std::unique_ptr<DDImage> target = Make(8, 8, std::vector<uint32_t>(64, 0xFF102030));
+    target->ForceAlphaFlags(false, false);
+    const std::vector<uint32_t> before = Bits(*target);
+    Graphics g(target.get());
+    g.DrawImage(&broken, 0, 0);
+    g.SetColorizeImages(true);
+    g.SetColor(Color(255, 0, 0, 128));
+    g.DrawImage(&broken, 1, 1);
+    g.DrawImageRotated(&broken, 1, 1, 0.5, 3, 3);
+    g.DrawImageWithMatrix(&broken, Matrix3x3(), Rect(0, 0, 6, 6), 4, 4);
+    EXPECT_EQ(Bits(*target), before);
+}
+
+TEST(SurfaceImagesWithoutDisplay, DrawsLandInMemory)
+{
+    DDImage image(nullptr);
+    image.ForceAlphaFlags(false, false);
+    const std::vector<uint32_t> px(16, 0xFF000000);
+    image.SetBits(px.data(), 4, 4, true);
+    EXPECT_FALSE(image.BuildSurface());
+    image.FillRect(Rect(1, 1, 2, 1), Color(0, 255, 0), DRAWMODE_NORMAL);
+    image.DrawLine(0, 3, 3, 0, Color(255, 0, 0), DRAWMODE_NORMAL);
+    ASSERT_NE(image.mBits, nullptr);
+    EXPECT_EQ(image.mBits[5], 0xFF00FF00u);
+    EXPECT_EQ(image.mBits[12] & 0xFF00FFFFu, 0xFF000000u);
+    EXPECT_GE(image.mBits[12] >> 16 & 0xFF, 0xFEu);
+    EXPECT_EQ(image.mBits[0], 0xFF000000u);
+}
+
+TEST(SurfaceImagesWithoutDisplay, SharedEmptyImagesAreSurfaceImages)
+{
+    DefaultImageRegistryHost host;
+    SharedImageHandle handle = host.AcquireSharedImage("!work", "", nullptr);
+    ASSERT_NE(handle.GetDDImage(), nullptr);
+    EXPECT_EQ(static_cast<MemoryImage*>(handle.GetDDImage()), handle.GetImage());
+    SharedImageHandle none;
+    EXPECT_EQ(none.GetDDImage(), nullptr);
+}

@@ -1,0 +1,897 @@
+// Software blits into display-format surfaces, checked against scalar
+// references written straight from the pixel formulas.
+
+#include "graphics/xe_memory_image.h"
+#include "graphics/xe_surface_blit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace FrameworkX;
+
+namespace
+{
+
+// ---------------------------------------------------------------------------
+// Surfaces
+
+struct Format
+{
+    const char* mName;
+    int mBits;
+    uint32_t mRed, mGreen, mBlue;
+    bool mOrder; // blue below green below red
+};
+
+const Format kFormats[] = {
+    {"565", 16, 0xF800, 0x07E0, 0x001F, true},
+    {"555", 16, 0x7C00, 0x03E0, 0x001F, true},
+    {"BGR565", 16, 0x001F, 0x07E0, 0xF800, false},
+    {"444", 16, 0x0F00, 0x00F0, 0x000F, true},
+    {"8888", 32, 0xFF0000, 0x00FF00, 0x0000FF, true},
+    {"BGR8888", 32, 0x0000FF, 0x00FF00, 0xFF0000, false},
+};
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::vector<int> AddTable(int bits)
+{
+    const int max = (1 << bits) - 1;
+    std::vector<int> t(size_t(2 * max + 1));
+    for (int i = 0; i < int(t.size()); ++i)
+        t[size_t(i)] = std::min(i, max);
+    return t;
+}
+
+// A locked surface of its own, its pixels kept as 32-bit values for checking.
+struct Surface
+{
+    NativeDisplay mDisplay;
+    std::vector<int> mAddR, mAddG, mAddB;
+    std::vector<uint8_t> mBytes;
+    SurfaceTarget mTarget;
+    int mBits;
+
+    Surface(const Format& f, int width, int height) : mBits(f.mBits)
+    {
+        mDisplay.SetPixelFormat(f.mBits, f.mRed, f.mGreen, f.mBlue);
+        mAddR = AddTable(mDisplay.mRedBits);
+        mAddG = AddTable(mDisplay.mGreenBits);
+        mAddB = AddTable(mDisplay.mBlueBits);
+        // A pitch wider than a row, so row addressing is exercised.
+        const int pitch = (width + 3) * (f.mBits / 8);
+        mBytes.assign(size_t(pitch) * size_t(height), 0);
+        mTarget.mBits = mBytes.data();
+        mTarget.mPitch = pitch;
+        mTarget.mWidth = width;
+        mTarget.mHeight = height;
+        mTarget.mBitCount = f.mBits;
+        mTarget.mFormat = &mDisplay;
+        mTarget.mRedAddTable = mAddR.data();
+        mTarget.mGreenAddTable = mAddG.data();
+        mTarget.mBlueAddTable = mAddB.data();
+        mTarget.mRGBOrder = f.mOrder;
+    }
+
+    uint32_t Get(int x, int y) const
+    {
+        const uint8_t* p = mBytes.data() + size_t(y) * size_t(mTarget.mPitch);
+        if (mBits == 32)
+        {
+            uint32_t v;
+            std::memcpy(&v, p + size_t(x) * 4, 4);
+            return v;
+        }
+        uint16_t v;
+        std::memcpy(&v, p + size_t(x) * 2, 2);
+        return v;
+    }
+
+    void Set(int x, int y, uint32_t v)
+    {
+        uint8_t* p = mBytes.data() + size_t(y) * size_t(mTarget.mPitch);
+        if (mBits == 32)
+            std::memcpy(p + size_t(x) * 4, &v, 4);
+        else
+        {
+            const uint16_t s = uint16_t(v);
+            std::memcpy(p + size_t(x) * 2, &s, 2);
+        }
+    }
+
+    void Fill(std::mt19937& rng)
+    {
+        for (int y = 0; y < mTarget.mHeight; ++y)
+            for (int x = 0; x < mTarget.mWidth; ++x)
+                Set(x, y, rng());
+    }
+
+    void Fill(uint32_t v)
+    {
+        for (int y = 0; y < mTarget.mHeight; ++y)
+            for (int x = 0; x < mTarget.mWidth; ++x)
+                Set(x, y, v);
+    }
+
+    std::vector<uint32_t> Raw() const
+    {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < mTarget.mHeight; ++y)
+            for (int x = 0; x < mTarget.mWidth; ++x)
+                out.push_back(Get(x, y));
+        return out;
+    }
+
+    // The colour bits of every pixel (the spare byte of 32-bit pixels is
+    // rewritten freely by the per-channel forms).
+    std::vector<uint32_t> Snapshot() const
+    {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < mTarget.mHeight; ++y)
+            for (int x = 0; x < mTarget.mWidth; ++x)
+                out.push_back(Get(x, y) & 0xFFFFFFu);
+        return out;
+    }
+};
+
+std::unique_ptr<MemoryImage> MakeImage(const std::vector<uint32_t>& pixels, int w, int h)
+{
+    auto img = std::make_unique<MemoryImage>();
+    img->SetBits(pixels.data(), w, h, true);
+    return img;
+}
+
+// Rows of runs of 1 to 5 pixels; each run's alpha class is 0, 255 or
+// translucent (128 and a few neighbours of the extremes).
+enum class SourceKind
+{
+    kAlphaRuns,
+    kKeyed,
+    kOpaque
+};
+
+std::vector<uint32_t> RunSource(int w, int h, SourceKind kind, std::mt19937& rng)
+{
+    static const uint32_t kTranslucent[] = {128, 1, 60, 128, 200, 254};
+    std::vector<uint32_t> p;
+    for (int y = 0; y < h; ++y)
+    {
+        int x = 0;
+        while (x < w)
+        {
+            const int len = 1 + int(rng() % 5);
+            const int cls = kind == SourceKind::kOpaque ? 1
+                            : kind == SourceKind::kKeyed ? int(rng() % 2)
+                                                         : int(rng() % 3);
+            for (int i = 0; i < len && x < w; ++i, ++x)
+            {
+                const uint32_t a = cls == 0 ? 0 : cls == 1 ? 255 : kTranslucent[rng() % 6];
+                // Few colours, so that any source can be palettised.
+                p.push_back(a << 24 | (((rng() % 30) * 0x9E3779B1u) & 0xFFFFFF));
+            }
+        }
+    }
+    return p;
+}
+
+// ---------------------------------------------------------------------------
+// References, one line of the formula tables each
+
+uint32_t Spread(uint32_t x, uint32_t s)
+{
+    return ((x & 0xFFFF) * 0x10001) & s;
+}
+
+uint32_t Fold(uint32_t t)
+{
+    return t | (t >> 16);
+}
+
+struct Masks
+{
+    uint32_t m[3];
+    int s[3];
+    const int* t[3];
+};
+
+Masks MasksOf(const Surface& s)
+{
+    const NativeDisplay& d = s.mDisplay;
+    return {{d.mRedMask, d.mGreenMask, d.mBlueMask},
+            {d.mRedShift, d.mGreenShift, d.mBlueShift},
+            {s.mAddR.data(), s.mAddG.data(), s.mAddB.data()}};
+}
+
+struct Col
+{
+    uint32_t r, g, b, a, c[3];
+    bool white;
+};
+
+Col ColOf(const Color& color)
+{
+    Col c{uint32_t(color.mRed), uint32_t(color.mGreen), uint32_t(color.mBlue),
+          uint32_t(color.mAlpha), {}, color == Color::White};
+    c.c[0] = c.r * c.a / 255;
+    c.c[1] = c.g * c.a / 255;
+    c.c[2] = c.b * c.a / 255;
+    return c;
+}
+
+// The native families (plain, mirrored, opaque paths) for one pixel.
+uint32_t RefNative(const Surface& s, const Color& color, uint32_t d, uint32_t N)
+{
+    const Masks k = MasksOf(s);
+    const Col c = ColOf(color);
+    const uint32_t A = N >> 24;
+    if (A == 0)
+        return d;
+    const bool is32 = s.mBits == 32;
+    const uint32_t S = k.m[1] == 0x07E0 ? 0x07E0F81F : k.m[1] == 0x03E0 ? 0x03E07C1F : 0;
+    const bool opaque = A == 255 && (c.white || c.a == 255);
+    uint32_t out;
+    if (c.white)
+    {
+        if (opaque)
+            out = N; // F-copy
+        else if (is32) // F-blend-32
+            out = ((((d & 0x00FF00FF) * (256 - A)) >> 8) & 0x00FF00FF) + N +
+                  ((((d & 0x0000FF00) * (256 - A)) >> 8) & 0x0000FF00);
+        else if (S) // F-blend-565 / 555
+            out = Fold(((((256 - A) >> 3) * Spread(d, S)) >> 5) & S) + N;
+        else // F-blend-16
+        {
+            out = N;
+            for (int i = 0; i < 3; ++i)
+                out += (((d & k.m[i]) * (256 - A)) >> 8) & k.m[i];
+        }
+    }
+    else if (c.c[0] == c.c[1] && c.c[1] == c.c[2] && (S || is32))
+    {
+        const uint32_t A2 = A * c.a / 255;
+        if (is32) // F-grey-32
+        {
+            const uint32_t kk = c.c[0], f = 256 - A2;
+            if (opaque)
+                out = ((((N & 0x00FF00FF) * kk) >> 8) & 0x00FF00FF) |
+                      ((((N & 0x0000FF00) * kk) >> 8) & 0x0000FF00);
+            else
+                out = ((((d & 0x00FF00FF) * f + (N & 0x00FF00FF) * kk) >> 8) & 0x00FF00FF) |
+                      ((((d & 0x0000FF00) * f + (N & 0x0000FF00) * kk) >> 8) & 0x0000FF00);
+        }
+        else // F-grey-16
+        {
+            const uint32_t kk = c.c[0] >> 3;
+            if (opaque)
+                out = Fold(((Spread(N, S) * kk) >> 5) & S);
+            else
+                out = Fold(((Spread(N, S) * kk + Spread(d, S) * ((256 - A2) >> 3)) >> 5) & S);
+        }
+    }
+    else // F-tint
+    {
+        const uint32_t f = 256 - A * c.a / 255;
+        out = 0;
+        for (int i = 0; i < 3; ++i)
+            out += opaque ? (((N & k.m[i]) * c.c[i]) >> 8) & k.m[i]
+                          : ((((d & k.m[i]) * f + (N & k.m[i]) * c.c[i]) >> 8) & k.m[i]);
+    }
+    return is32 ? out : out & 0xFFFF;
+}
+
+// F-add and F-add-tint.
+uint32_t RefAdd(const Surface& s, const Color& color, uint32_t d, uint32_t N)
+{
+    if ((N & 0xFFFFFF) == 0)
+        return d;
+    const Masks k = MasksOf(s);
+    const Col c = ColOf(color);
+    const uint32_t col[3] = {c.r, c.g, c.b};
+    uint32_t out = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        const uint32_t index =
+            c.white ? ((d & k.m[i]) + (N & k.m[i])) >> k.s[i]
+                    : ((d & k.m[i]) >> k.s[i]) + (c.a * col[i] / 255) * ((N & k.m[i]) >> k.s[i]) / 256;
+        out |= uint32_t(k.t[i][index]) << k.s[i];
+    }
+    return out;
+}
+
+// The direct path: V-565, V-555, V-16, V-32, V-32g.
+uint32_t RefDirect(const Surface& s, bool order, uint32_t d, uint32_t P)
+{
+    const Masks k = MasksOf(s);
+    const uint32_t A = P >> 24;
+    const uint32_t v[3] = {(P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF};
+    if (s.mBits == 32)
+    {
+        if (order)
+        {
+            uint32_t out = 0;
+            for (uint32_t m : {0x0000FF00u, 0x00FF00FFu})
+                out |= (((((P & m) - (d & m)) * A) >> 8) + (d & m)) & m;
+            return out;
+        }
+        uint32_t out = 0;
+        for (int i = 0; i < 3; ++i)
+            out += (((d & k.m[i]) * (256 - A) + ((v[i] * A) >> 8) * k.m[i] + (k.m[i] >> 1)) >> 8) &
+                   k.m[i];
+        return out;
+    }
+    if (order && (k.m[1] == 0x07E0 || k.m[1] == 0x03E0))
+    {
+        const bool six = k.m[1] == 0x07E0;
+        const uint32_t S = six ? 0x07E0F81F : 0x03E07C1F;
+        uint32_t t = Spread(d, S);
+        const uint32_t q = six ? ((P & 0xFC00) << 11) + ((P >> 3) & 0x1F) + ((P >> 8) & 0xF800)
+                               : ((P >> 3) & 0x1F) + ((P >> 9) & 0x7C00) + ((P & 0xF800) << 10);
+        t = (t + (((q - t) * (P >> 27)) >> 5)) & S;
+        return Fold(t) & 0xFFFF;
+    }
+    uint32_t out = 0;
+    for (int i = 0; i < 3; ++i)
+        out += (((d & k.m[i]) * (256 - A) + ((v[i] * A * k.m[i]) >> 8) + (k.m[i] >> 1)) >> 8) &
+               k.m[i];
+    return out & 0xFFFF;
+}
+
+// ---------------------------------------------------------------------------
+
+enum class Path
+{
+    kNormal,
+    kDirect, // volatile source
+    kMirror,
+    kAdditive,
+    kMirrorAdditive
+};
+
+const char* PathName(Path p)
+{
+    switch (p)
+    {
+    case Path::kNormal:
+        return "normal";
+    case Path::kDirect:
+        return "direct";
+    case Path::kMirror:
+        return "mirror";
+    case Path::kAdditive:
+        return "additive";
+    case Path::kMirrorAdditive:
+        return "mirror-additive";
+    }
+    return "?";
+}
+
+} // namespace
+
+// Every format x colour class x path x source form against the formulas,
+// with alpha 0, 255 and translucent runs:
+// catches dispatch faults (a wrong formula for a format or colour) and
+// run-walking faults (a run cut wrongly, decided by the wrong pixel, or
+// written in the wrong direction).
+TEST(SurfaceBlit, FamiliesMatchFormulas)
+{
+    const Color kColors[] = {
+        Color::White,               // white
+        Color(200, 200, 200, 255),  // grey
+        Color(255, 160, 80, 255),   // tint
+        Color(255, 255, 255, 140),  // white at alpha < 255: grey form
+        Color(180, 180, 40, 100),   // tint at alpha < 255, equal red and green
+    };
+    const Path kPaths[] = {Path::kNormal, Path::kDirect, Path::kMirror, Path::kAdditive,
+                           Path::kMirrorAdditive};
+    const SourceKind kKinds[] = {SourceKind::kAlphaRuns, SourceKind::kKeyed, SourceKind::kOpaque};
+    // 29 pixels a row: whole vector blocks of every width, and a remainder.
+    const int kW = 32, kH = 12;
+    const Rect srcRect(2, 1, 29, 10);
+    const int px = 5, py = 3;
+
+    std::mt19937 rng(1234);
+    int cases = 0;
+    for (const Format& f : kFormats)
+        for (SourceKind kind : kKinds)
+            for (const Color& color : kColors)
+                for (Path path : kPaths)
+                    for (bool palettised : {false, true})
+                    {
+                        const std::vector<uint32_t> pixels = RunSource(kW, kH, kind, rng);
+                        Surface surface(f, 40, 14);
+                        surface.Fill(rng);
+                        const std::vector<uint32_t> before = surface.Raw();
+
+                        // N of a plain twin gives the reference its values.
+                        auto twin = MakeImage(pixels, kW, kH);
+                        const uint32_t* N = twin->GetNativeAlpha(&surface.mDisplay);
+                        auto img = MakeImage(pixels, kW, kH);
+                        if (palettised)
+                        {
+                            ASSERT_TRUE(img->Palletize());
+                        }
+                        img->SetVolatile(path == Path::kDirect);
+
+                        switch (path)
+                        {
+                        case Path::kNormal:
+                        case Path::kDirect:
+                            BlitNormal(surface.mTarget, *img, px, py, srcRect, color);
+                            break;
+                        case Path::kMirror:
+                            BlitMirrorNormal(surface.mTarget, *img, px, py, srcRect, color);
+                            break;
+                        case Path::kAdditive:
+                            BlitAdditive(surface.mTarget, *img, px, py, srcRect, color);
+                            break;
+                        case Path::kMirrorAdditive:
+                            BlitMirrorAdditive(surface.mTarget, *img, px, py, srcRect, color);
+                            break;
+                        }
+                        EXPECT_TRUE(img->mDrawn);
+
+                        const bool mirror =
+                            path == Path::kMirror || path == Path::kMirrorAdditive;
+                        const bool additive =
+                            path == Path::kAdditive || path == Path::kMirrorAdditive;
+                        const bool direct = path == Path::kDirect && color == Color::White;
+                        int faults = 0;
+                        for (int y = 0; y < surface.mTarget.mHeight; ++y)
+                            for (int x = 0; x < surface.mTarget.mWidth; ++x)
+                            {
+                                const uint32_t d = before[size_t(y) * 40 + size_t(x)];
+                                uint32_t want = d;
+                                const int i = x - px, j = y - py;
+                                if (i >= 0 && i < srcRect.mWidth && j >= 0 && j < srcRect.mHeight)
+                                {
+                                    const int sxi = srcRect.mX + (mirror ? srcRect.mWidth - 1 - i : i);
+                                    const size_t at = size_t(srcRect.mY + j) * kW + size_t(sxi);
+                                    want = additive ? RefAdd(surface, color, d, N[at])
+                                           : direct ? RefDirect(surface, f.mOrder, d, pixels[at])
+                                                    : RefNative(surface, color, d, N[at]);
+                                }
+                                const uint32_t got = surface.Get(x, y);
+                                if (got != want && ++faults <= 3)
+                                    ADD_FAILURE()
+                                        << f.mName << " kind " << int(kind) << " colour ("
+                                        << color.mRed << "," << color.mGreen << "," << color.mBlue
+                                        << "," << color.mAlpha << ") " << PathName(path)
+                                        << (palettised ? " palettised" : "") << " at " << x << ","
+                                        << y << ": got 0x" << std::hex << got << " want 0x" << want;
+                            }
+                        ++cases;
+                    }
+    EXPECT_EQ(cases, 6 * 3 * 5 * 5 * 2);
+}
+
+// A colour whose premultiplied channels are equal takes the spread form on
+// 5-6-5; one that differs in a single component takes the per-channel form.
+TEST(SurfaceBlit, GreyAndTintPathChoiceOn565)
+{
+    Surface surface(kFormats[0], 4, 1);
+    const std::vector<uint32_t> px = {0xFFE0A050u};
+    auto grey = MakeImage(px, 1, 1);
+    auto tint = MakeImage(px, 1, 1);
+    const uint32_t N = grey->GetNativeAlpha(&surface.mDisplay)[0];
+    tint->GetNativeAlpha(&surface.mDisplay);
+
+    surface.Fill(0x1234);
+    BlitNormal(surface.mTarget, *grey, 0, 0, Rect(0, 0, 1, 1), Color(207, 207, 207));
+    BlitNormal(surface.mTarget, *tint, 1, 0, Rect(0, 0, 1, 1), Color(207, 207, 206));
+    // Opaque F-grey-16 with k = 207 >> 3, and opaque F-tint.
+    auto tintOf = [N](uint32_t r, uint32_t g, uint32_t b) {
+        return ((((N & 0xF800) * r) >> 8) & 0xF800) + ((((N & 0x07E0) * g) >> 8) & 0x07E0) +
+               ((((N & 0x001F) * b) >> 8) & 0x001F);
+    };
+    const uint32_t greyWant =
+        Fold(((Spread(N, 0x07E0F81F) * (207 >> 3)) >> 5) & 0x07E0F81F) & 0xFFFF;
+    EXPECT_EQ(surface.Get(0, 0), greyWant);
+    EXPECT_EQ(surface.Get(1, 0), tintOf(207, 207, 206));
+    // The two forms differ for this pixel, so a swapped choice shows.
+    EXPECT_NE(greyWant, tintOf(207, 207, 207));
+}
+
+TEST(SurfaceBlit, TransparentRunsUntouchedUnderAnyColour)
+{
+    const std::vector<uint32_t> clear(8 * 4, 0x00FFFFFFu);
+    for (const Format& f : kFormats)
+        for (const Color& color : {Color(255, 0, 0, 255), Color(40, 40, 40, 90), Color::White})
+        {
+            Surface surface(f, 10, 6);
+            std::mt19937 rng(7);
+            surface.Fill(rng);
+            const auto before = surface.Snapshot();
+            auto img = MakeImage(clear, 8, 4);
+            BlitNormal(surface.mTarget, *img, 1, 1, Rect(0, 0, 8, 4), color);
+            BlitMirrorNormal(surface.mTarget, *img, 1, 1, Rect(0, 0, 8, 4), color);
+            EXPECT_EQ(surface.Snapshot(), before) << f.mName;
+        }
+}
+
+// Each channel saturates on its own at its maximum.
+TEST(SurfaceBlit, AdditiveClampsPerChannel)
+{
+    const std::vector<uint32_t> px = {0xFF204008u};
+    {
+        Surface s(kFormats[0], 1, 1); // 565
+        s.Set(0, 0, (30u << 11) | (10u << 5) | 31u);
+        auto img = MakeImage(px, 1, 1);
+        BlitAdditive(s.mTarget, *img, 0, 0, Rect(0, 0, 1, 1), Color::White);
+        // red 30 + 4 -> 31, green 10 + 16 = 26, blue 31 + 1 -> 31
+        EXPECT_EQ(s.Get(0, 0), (31u << 11) | (26u << 5) | 31u);
+    }
+    {
+        Surface s(kFormats[4], 1, 1); // 8888
+        s.Set(0, 0, 0x00F010FCu);
+        auto img = MakeImage(px, 1, 1);
+        BlitAdditive(s.mTarget, *img, 0, 0, Rect(0, 0, 1, 1), Color::White);
+        EXPECT_EQ(s.Get(0, 0), 0x00FF50FFu);
+    }
+}
+
+// The opaque path hands a surface source to the caller's hardware copy; a
+// source with alpha or a colour never goes there, and a surface source never
+// takes the direct path.
+TEST(SurfaceBlit, HardwareCopyOnlyForOpaqueWhiteBlits)
+{
+    Surface s(kFormats[4], 4, 4);
+    std::vector<uint32_t> opaque(4, 0xFF102030u), alpha(4, 0x80102030u);
+    int calls = 0;
+    const SurfaceCopyFn copy = [&] { ++calls; };
+
+    auto a = MakeImage(opaque, 2, 2);
+    BlitNormal(s.mTarget, *a, 0, 0, Rect(0, 0, 2, 2), Color::White, copy);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(s.Get(0, 0), 0u); // drawn by the copy, not here
+
+    a->SetVolatile(true);
+    BlitNormal(s.mTarget, *a, 0, 0, Rect(0, 0, 2, 2), Color::White, copy);
+    EXPECT_EQ(calls, 2);
+
+    BlitNormal(s.mTarget, *a, 0, 0, Rect(0, 0, 2, 2), Color(10, 20, 30), copy);
+    auto b = MakeImage(alpha, 2, 2);
+    BlitNormal(s.mTarget, *b, 2, 2, Rect(0, 0, 2, 2), Color::White, copy);
+    EXPECT_EQ(calls, 2);
+    EXPECT_NE(s.Get(0, 0), 0u);
+    EXPECT_NE(s.Get(3, 3), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// Stretched blits
+
+namespace
+{
+
+// Step 3 of the stretched blit for one sample.
+uint32_t RefStretchPixel(const Surface& s, const Color& color, int mode, uint32_t d, uint32_t N)
+{
+    const Masks k = MasksOf(s);
+    const Col c = ColOf(color);
+    const uint32_t A = N >> 24;
+    uint32_t out = 0;
+    if (mode == DRAWMODE_NORMAL && c.white)
+    {
+        if (A == 0)
+            return d;
+        out = N;
+        for (int i = 0; i < 3; ++i)
+            out += (((d & k.m[i]) * (256 - A)) >> 8) & k.m[i];
+    }
+    else if (mode == DRAWMODE_NORMAL)
+    {
+        const uint32_t A2 = A * c.a / 255;
+        if (A2 == 0)
+            return d;
+        for (int i = 0; i < 3; ++i)
+            out += ((((d & k.m[i]) * (256 - A2) + (N & k.m[i]) * c.c[i]) >> 8) & k.m[i]);
+    }
+    else
+    {
+        if (N == 0)
+            return d;
+        const uint32_t col[3] = {c.r, c.g, c.b};
+        for (int i = 0; i < 3; ++i)
+        {
+            const uint32_t index =
+                c.white ? ((d & k.m[i]) + (N & k.m[i])) >> k.s[i]
+                        : ((N & k.m[i]) >> k.s[i]) * (col[i] * c.a / 255) / 256 +
+                              ((d & k.m[i]) >> k.s[i]);
+            out |= uint32_t(k.t[i][index]) << k.s[i];
+        }
+    }
+    return s.mBits == 32 ? out : out & 0xFFFF;
+}
+
+} // namespace
+
+// Nearest sampling in 16.16 steps, clipped on the left and top, straight and
+// mirrored, each operation of step 3.
+TEST(SurfaceBlit, StretchedNearestMatchesFormulas)
+{
+    const Rect dest(-3, 1, 21, 13), srcRect(1, 2, 9, 7), clip(0, 0, 17, 12);
+    const Color kColors[] = {Color::White, Color(250, 120, 30, 180)};
+    std::mt19937 rng(99);
+    for (int fi : {0, 4})
+        for (int mode : {DRAWMODE_NORMAL, DRAWMODE_ADDITIVE})
+            for (const Color& color : kColors)
+                for (bool mirror : {false, true})
+                {
+                    const Format& f = kFormats[fi];
+                    const auto pixels = RunSource(12, 10, SourceKind::kAlphaRuns, rng);
+                    Surface s(f, 20, 16);
+                    s.Fill(rng);
+                    const auto before = s.Raw();
+                    auto img = MakeImage(pixels, 12, 10);
+                    const uint32_t* N = img->GetNativeAlpha(&s.mDisplay);
+                    if (mirror)
+                        BlitStretchedMirror(s.mTarget, *img, dest, srcRect, clip, color, mode);
+                    else
+                        BlitStretched(s.mTarget, *img, dest, srcRect, clip, color, mode, true);
+
+                    // Clipped to (0, 1, 17, 11); the source part in floating point.
+                    const double scaleX = 9.0 / 21, scaleY = 7.0 / 13;
+                    const int cx = 0, cy = 1, cw = 17, ch = 11;
+                    const double cut = mirror ? (-3 + 21) - (cx + cw) : cx - (-3);
+                    const double sx = 1 + scaleX * cut, sy = 2 + scaleY * (cy - 1);
+                    const double sw = 9 + scaleX * (cw - 21), sh = 7 + scaleY * (ch - 13);
+                    const int64_t u0 = int64_t(sx * 65536), du = int64_t(sw * 65536 / cw);
+                    const int64_t v0 = int64_t(sy * 65536), dv = int64_t(sh * 65536 / ch);
+                    for (int y = 0; y < 16; ++y)
+                        for (int x = 0; x < 20; ++x)
+                        {
+                            const uint32_t d = before[size_t(y) * 20 + size_t(x)];
+                            uint32_t want = d;
+                            if (x >= cx && x < cx + cw && y >= cy && y < cy + ch)
+                            {
+                                const int j = mirror ? cx + cw - 1 - x : x - cx;
+                                const int64_t col = (u0 + j * du) >> 16;
+                                const int64_t row = (v0 + (y - cy) * dv) >> 16;
+                                want = RefStretchPixel(s, color, mode, d,
+                                                       N[size_t(row) * 12 + size_t(col)]);
+                            }
+                            ASSERT_EQ(s.Get(x, y), want)
+                                << f.mName << " mode " << mode << " mirror " << mirror << " at "
+                                << x << "," << y;
+                        }
+                }
+}
+
+// Empty sources or destinations draw nothing, on every stretched path.
+TEST(SurfaceBlit, StretchWithNothingToShowDrawsNothing)
+{
+    Surface s(kFormats[0], 16, 16);
+    std::mt19937 rng(3);
+    s.Fill(rng);
+    const auto before = s.Snapshot();
+    auto img = MakeImage(std::vector<uint32_t>(64, 0xFFFFFFFFu), 8, 8);
+    const Rect clip(0, 0, 16, 16);
+    for (const Rect& src : {Rect(2, 2, 0, 4), Rect(2, 2, 4, 0), Rect(6, 0, 4, 4)})
+        for (bool fast : {true, false})
+        {
+            BlitStretched(s.mTarget, *img, Rect(0, 0, 16, 16), src, clip, Color::White, 0, fast);
+            BlitStretchedMirror(s.mTarget, *img, Rect(0, 0, 16, 16), src, clip, Color::White, 0);
+        }
+    // A destination of no width, or one clipped away.
+    BlitStretched(s.mTarget, *img, Rect(4, 4, 0, 8), Rect(0, 0, 8, 8), clip, Color::White, 0, true);
+    BlitStretched(s.mTarget, *img, Rect(20, 4, 8, 8), Rect(0, 0, 8, 8), clip, Color::White, 0,
+                  false);
+    EXPECT_EQ(s.Snapshot(), before);
+}
+
+// Fast stretch of an opaque white blit goes to the hardware stretch with the
+// clipped destination and the truncated source edges; with alpha, or when the
+// hardware declines, it samples in software.
+TEST(SurfaceBlit, HardwareStretchRules)
+{
+    Surface s(kFormats[4], 32, 32);
+    auto opaque = MakeImage(std::vector<uint32_t>(64, 0xFF336699u), 8, 8);
+    auto alpha = MakeImage(std::vector<uint32_t>(64, 0x80336699u), 8, 8);
+    std::vector<std::pair<Rect, Rect>> calls;
+    bool accept = true;
+    const SurfaceStretchFn hw = [&](const Rect& d, const Rect& r) {
+        calls.push_back({d, r});
+        return accept;
+    };
+    const Rect clip(4, 0, 28, 32);
+    BlitStretched(s.mTarget, *opaque, Rect(0, 0, 16, 16), Rect(0, 0, 8, 8), clip, Color::White,
+                  0, true, hw);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].first.mX, 4);
+    EXPECT_EQ(calls[0].first.mWidth, 12);
+    EXPECT_EQ(calls[0].second.mX, 2);
+    EXPECT_EQ(calls[0].second.mWidth, 6);
+    EXPECT_EQ(s.Get(8, 8), 0u);
+
+    BlitStretched(s.mTarget, *alpha, Rect(0, 0, 16, 16), Rect(0, 0, 8, 8), clip, Color::White,
+                  0, true, hw);
+    BlitStretched(s.mTarget, *opaque, Rect(0, 0, 16, 16), Rect(0, 0, 8, 8), clip,
+                  Color(1, 2, 3), 0, true, hw);
+    EXPECT_EQ(calls.size(), 1u);
+
+    accept = false;
+    s.Fill(0u);
+    BlitStretched(s.mTarget, *opaque, Rect(0, 0, 16, 16), Rect(0, 0, 8, 8), clip, Color::White,
+                  0, true, hw);
+    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(s.Get(8, 8), 0xFF336699u);
+}
+
+// The smooth path resamples into a scratch image and blits that: a flat
+// colour stays flat at any scale and only the clipped part is drawn; an
+// opaque source lands as a plain copy, a translucent one is blended.
+TEST(SurfaceBlit, SmoothStretchThroughScratchImage)
+{
+    for (int fi : {0, 4})
+    {
+        Surface s(kFormats[fi], 40, 30);
+        s.Fill(0u);
+        auto img = MakeImage(std::vector<uint32_t>(6 * 5, 0xFF40C020u), 6, 5);
+        const uint32_t N = img->GetNativeAlpha(&s.mDisplay)[0];
+        BlitStretched(s.mTarget, *img, Rect(-5, 2, 37, 23), Rect(0, 0, 6, 5),
+                      Rect(0, 0, 30, 30), Color::White, 0, false);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+            {
+                const bool inside = x < 30 && y >= 2 && y < 25;
+                ASSERT_EQ(s.Get(x, y), inside ? (fi == 4 ? N : N & 0xFFFF) : 0u)
+                    << x << "," << y;
+            }
+    }
+    Surface s(kFormats[4], 8, 8);
+    s.Fill(0x00FFFFFFu);
+    auto half = MakeImage(std::vector<uint32_t>(4, 0x80000000u), 2, 2);
+    BlitStretched(s.mTarget, *half, Rect(0, 0, 8, 8), Rect(0, 0, 2, 2), Rect(0, 0, 8, 8),
+                  Color::White, 0, false);
+    EXPECT_EQ(s.Get(3, 3) & 0xFFFFFF, 0x7F7F7Fu);
+}
+
+// ---------------------------------------------------------------------------
+// Rotated blits
+
+// Angle 0 at a whole position: each drawn pixel takes one source pixel with
+// weight 254 (fx = fy = 1), so 2/256 of the destination stays. One case per
+// output form.
+TEST(SurfaceBlit, RotatedAngleZeroKeepsTwoOf256)
+{
+    const uint32_t P = 0xFFC08040u;
+    const uint32_t sum[3] = {0xC0 * 254, 0x80 * 254, 0x40 * 254}; // red, green, blue
+    struct Case
+    {
+        int format;
+        Color color;
+        int mode;
+    };
+    const Case kCases[] = {
+        {0, Color::White, 0},                // 5-6-5 spread form
+        {1, Color::White, 0},                // 5-5-5 spread form
+        {2, Color::White, 0},                // per channel (no channel order)
+        {4, Color::White, 0},                // byte channels
+        {0, Color(100, 150, 200, 255), 0},   // colour, per channel
+        {4, Color(255, 128, 64, 200), 0},    // colour at alpha 200
+        {0, Color::White, 1},                // additive
+        {4, Color(128, 255, 64, 255), 1},    // additive with colour
+    };
+    for (const Case& tc : kCases)
+    {
+        Surface s(kFormats[tc.format], 20, 20);
+        const uint32_t d = s.mBits == 32 ? 0x00306090u : 0x18C3u;
+        s.Fill(d);
+        auto img = MakeImage(std::vector<uint32_t>(64, P), 8, 8);
+        BlitRotated(s.mTarget, *img, 5.0f, 5.0f, Rect(0, 0, 8, 8), Rect(0, 0, 20, 20), tc.color,
+                    tc.mode, 0.0, 0.0f, 0.0f);
+
+        const Masks k = MasksOf(s);
+        const NativeDisplay& nd = s.mDisplay;
+        const int bits[3] = {nd.mRedBits, nd.mGreenBits, nd.mBlueBits};
+        const Col c = ColOf(tc.color);
+        uint32_t want = 0;
+        if (tc.mode == 1) // step 9
+        {
+            const uint32_t v[3] = {(((sum[0] << 16) >> (32 - bits[0])) * c.c[0]) >> 8,
+                                   ((sum[1] << 8) * c.c[1]) >> (32 - bits[1]),
+                                   (sum[2] * c.c[2]) >> (24 - bits[2])};
+            for (int i = 0; i < 3; ++i)
+                want |= uint32_t(k.t[i][((d & k.m[i]) >> k.s[i]) + v[i]]) << k.s[i];
+        }
+        else if (!c.white) // step 8
+        {
+            const uint32_t w = (254 * c.a) >> 8, f = 256 - w;
+            const uint32_t col[3] = {c.r, c.g, c.b};
+            const uint32_t atPos[3] = {(0xC0 * w) << 16, (0x80 * w) << 8, 0x40 * w};
+            const int shift[3] = {32 - bits[0], 24 - bits[1], 16 - bits[2]};
+            for (int i = 0; i < 3; ++i)
+                want |= ((((atPos[i] >> 8) * (col[i] + 1)) >> shift[i]) << k.s[i]) +
+                        ((((d & k.m[i]) * f) >> 8) & k.m[i]);
+        }
+        else if (s.mBits == 32) // step 7, bytes
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                const uint32_t dc = (d >> (16 - 8 * i)) & 0xFF;
+                want |= (((sum[i] & 0xFF00) + dc * 2) >> 8) << (16 - 8 * i);
+            }
+        }
+        else if (tc.format <= 1) // step 7, spread
+        {
+            const bool six = tc.format == 0;
+            const uint32_t S = six ? 0x07E0F81F : 0x03E07C1F;
+            uint32_t t = ((((2 >> 3) * Spread(d, S)) >> 5) & S) + (sum[2] >> 11);
+            t += six ? (sum[0] & 0xF800) + ((sum[1] >> 10) << 21)
+                     : ((sum[0] >> 11) << 10) + ((sum[1] >> 11) << 21);
+            want = Fold(t);
+        }
+        else // step 7, per channel
+        {
+            const uint32_t atPos[3] = {sum[0] << 16, sum[1] << 8, sum[2]};
+            const int shift[3] = {32 - bits[0], 24 - bits[1], 16 - bits[2]};
+            for (int i = 0; i < 3; ++i)
+                want |= ((atPos[i] >> shift[i]) << k.s[i]) + ((((d & k.m[i]) * 2) >> 8) & k.m[i]);
+        }
+        if (s.mBits == 16)
+            want &= 0xFFFF;
+        // The pixels whose 2 x 2 footprint lies inside the source.
+        for (int y = 6; y < 12; ++y)
+            for (int x = 6; x < 12; ++x)
+                ASSERT_EQ(s.Get(x, y), want) << "case format " << tc.format << " mode "
+                                             << tc.mode << " at " << x << "," << y;
+        // Nothing outside the turned rectangle.
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                if (x < 5 || x >= 13 || y < 5 || y >= 13)
+                {
+                    ASSERT_EQ(s.Get(x, y), d) << x << "," << y;
+                }
+    }
+}
+
+// At a fractional position the four neighbours mix.
+TEST(SurfaceBlit, RotatedFractionalPositionMixesNeighbours)
+{
+    Surface s(kFormats[4], 16, 16);
+    s.Fill(0u);
+    std::vector<uint32_t> px(64);
+    for (int i = 0; i < 64; ++i)
+        px[size_t(i)] = (i % 8) % 2 ? 0xFFFFFFFFu : 0xFF000000u; // columns alternate
+    auto img = MakeImage(px, 8, 8);
+    BlitRotated(s.mTarget, *img, 4.5f, 4.0f, Rect(0, 0, 8, 8), Rect(0, 0, 16, 16), Color::White, 0,
+                0.0, 0.0f, 0.0f);
+    const uint32_t g = s.Get(8, 6) & 0xFF;
+    EXPECT_GT(g, 100u);
+    EXPECT_LT(g, 155u);
+}
+
+// The span limits keep the 2 x 2 footprint inside the source rectangle: the
+// rectangle is clear and walled by opaque pixels, so any read of the wall
+// would change the destination.
+TEST(SurfaceBlit, RotatedNeverReadsOutsideSourceRect)
+{
+    const int W = 22, H = 20;
+    std::vector<uint32_t> px(size_t(W * H), 0xFFFFFFFFu);
+    for (int y = 2; y < H - 2; ++y)
+        for (int x = 2; x < W - 2; ++x)
+            px[size_t(y * W + x)] = 0x00000000u;
+    const Rect inner(2, 2, W - 4, H - 4);
+    const double kAngles[] = {0.0, 0.001, 0.3, 1.0, kPi / 2, 2.5, kPi, 4.0, -0.7, -kPi / 2};
+    for (int fi : {0, 2, 4})
+        for (int mode : {0, 1})
+            for (const Color& color : {Color::White, Color(200, 100, 50, 180)})
+                for (double angle : kAngles)
+                    for (float off : {0.0f, 0.37f, 0.5f, 0.99f})
+                    {
+                        Surface s(kFormats[fi], 48, 48);
+                        std::mt19937 rng(5);
+                        s.Fill(rng);
+                        const auto before = s.Snapshot();
+                        auto img = MakeImage(px, W, H);
+                        BlitRotated(s.mTarget, *img, 14.0f + off, 12.0f - off, inner,
+                                    Rect(0, 0, 48, 48), color, mode, angle, 9.0f + off, 7.5f);
+                        ASSERT_EQ(s.Snapshot(), before)
+                            << kFormats[fi].mName << " mode " << mode << " angle " << angle
+                            << " offset " << off;
+                    }
+}
