@@ -488,6 +488,8 @@ std::unique_ptr<ModuleSource> ModuleSource::Create(const std::string& bytes, uin
         *error = err == OPENMPT_ERROR_OUT_OF_MEMORY ? XM_ERROR_MEM : XM_ERROR_FILEFORM;
         return nullptr;
     }
+    // No random dither: the same module must render the same samples every time.
+    openmpt_module_ctl_set_integer(mod, "dither", 0);
     std::unique_ptr<ModuleSource> s(new ModuleSource);
     s->mModule = mod;
     s->mRate = rate;
