@@ -37,6 +37,14 @@ void DefaultWidgetAppHost::FlushDeferredDeletes()
     }
 }
 
+bool DefaultWidgetAppHost::AdvanceStep(bool* updated)
+{
+    // There is no main loop to step.
+    if (updated)
+        *updated = false;
+    return false;
+}
+
 WidgetAppHost* GetWidgetAppHost()
 {
     return gSelectedHost ? gSelectedHost : &GetDefaultWidgetAppHost();

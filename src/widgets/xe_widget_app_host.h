@@ -5,12 +5,15 @@
 // records the cursor, never runs 3D and keeps deferred widgets until told to
 // delete them.
 
+#include <string>
 #include <vector>
 
 namespace FrameworkX
 {
 
+class DialogListener;
 class Widget;
+class WidgetManager;
 
 // Cursor numbers, shared by the widgets and the application's cursor table.
 enum CursorNumber
@@ -43,6 +46,30 @@ public:
     // Takes a widget already removed from its parent and deletes it after the
     // current update step.
     virtual void DeferWidgetDelete(Widget* widget) = 0;
+
+    // --- Standard controls -------------------------------------------------
+    // The application's widget manager, where a list keeps its linked column
+    // and its scroll bar just in front of it; may be null.
+    virtual WidgetManager* GetWidgetManager() = 0;
+    // --- end of standard controls ------------------------------------------
+
+    // --- Text fields and dialogs -------------------------------------------
+    // Puts cp1252 text on the system clipboard.
+    virtual void CopyTextToClipboard(const std::string& text) = 0;
+    // The clipboard's text in cp1252; empty when there is none.
+    virtual std::string PasteTextFromClipboard() = 0;
+    // Typed characters 128..255 are allowed in text fields.
+    virtual bool AllowsExtendedChars() = 0;
+    // Where dialogs report their buttons unless told otherwise; may be null.
+    virtual DialogListener* GetDialogListener() = 0;
+    // Runs one step of the main loop (messages, due updates, drawing); false
+    // once the application is shutting down. *updated (may be null) tells
+    // whether an update ran.
+    virtual bool AdvanceStep(bool* updated) = 0;
+    // Removes the dialog of that id, pops its modal state and deletes it
+    // after the update step; nothing when no dialog has the id.
+    virtual void CloseDialogById(int id) = 0;
+    // --- end of text fields and dialogs -------------------------------------
 };
 
 class DefaultWidgetAppHost : public WidgetAppHost
@@ -58,6 +85,25 @@ public:
     bool Is3DActive() override { return false; }
     // A widget handed in twice is deleted once.
     void DeferWidgetDelete(Widget* widget) override;
+
+    // --- Standard controls: the manager a test selects, none by default.
+    WidgetManager* GetWidgetManager() override { return mWidgetManager; }
+    WidgetManager* mWidgetManager = nullptr;
+    // --- end of standard controls
+
+    // --- Text fields and dialogs: a clipboard of its own, extended
+    // characters allowed, no listener, no main loop, closes recorded.
+    void CopyTextToClipboard(const std::string& text) override { mClipboardText = text; }
+    std::string PasteTextFromClipboard() override { return mClipboardText; }
+    bool AllowsExtendedChars() override { return mExtendedChars; }
+    DialogListener* GetDialogListener() override { return nullptr; }
+    bool AdvanceStep(bool* updated) override;
+    void CloseDialogById(int id) override { mClosedDialogs.push_back(id); }
+
+    std::string mClipboardText;
+    bool mExtendedChars = true;
+    std::vector<int> mClosedDialogs;
+    // --- end of text fields and dialogs
 
     // Deletes the deferred widgets, oldest first.
     void FlushDeferredDeletes();

@@ -1,0 +1,1219 @@
+// Developer tool: the widget toolkit in a window. Overlapping panels (a press
+// brings one to the top), plain and image buttons, a slider, a list with a
+// scroll bar, a check box, text fields with copy and paste and a modal
+// dialog, fed by a small loop of our own: window message records go to the
+// widget manager as the application's message step hands them over, an
+// update pass runs every 10 ms and the dirty widgets are drawn and shown.
+// Every input prints which widget got it, and every control event prints
+// what its listener heard.
+//
+//   widgetdemo
+//   XE_WIDGETDEMO_SCRIPT=<file> widgetdemo
+//
+// With a script the window's own input is ignored: the script's records are
+// replayed instead, one line per update, screenshots are saved where it asks
+// (or once at its end, as "widgetdemo.png") and the program exits. Script
+// lines ('#' starts a comment):
+//   move X Y | click X Y | dblclick X Y | rclick X Y | down X Y | up X Y
+//   drag X1 Y1 X2 Y2 [steps] | wheel NOTCHES
+//   key [ctrl+][shift+]NAME   (a letter, a digit, or BACK TAB RETURN ESCAPE
+//                              SPACE END HOME LEFT UP RIGHT DOWN DELETE)
+//   text WORDS...             (typed byte by byte)
+//   msg MESSAGE WPARAM LPARAM (a raw record; numbers may be hexadecimal)
+//   wait UPDATES | screenshot FILE
+// SDL_VIDEODRIVER=offscreen runs it without a display.
+
+#include "graphics/xe_dd_image.h"
+#include "graphics/xe_dd_interface.h"
+#include "graphics/xe_font.h"
+#include "graphics/xe_graphics.h"
+#include "graphics/xe_image_registry.h"
+#include "graphics/xe_sys_font.h"
+#include "platform/clipboard.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/window.h"
+#include "resources/xe_image_lib.h"
+#include "widgets/xe_button_widget.h"
+#include "widgets/xe_checkbox.h"
+#include "widgets/xe_dialog.h"
+#include "widgets/xe_dialog_button.h"
+#include "widgets/xe_edit_widget.h"
+#include "widgets/xe_list_widget.h"
+#include "widgets/xe_listeners.h"
+#include "widgets/xe_scrollbar.h"
+#include "widgets/xe_slider.h"
+#include "widgets/xe_widget.h"
+#include "widgets/xe_widget_app_host.h"
+#include "widgets/xe_widget_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace FrameworkX;
+using namespace platform;
+
+// Leaks inside system libraries that the video system loads (under a real X
+// server); not ours to mend, and they would fail every sanitised run.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus\nleak:libX11\nleak:libfontconfig\n";
+}
+
+namespace
+{
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr int kDialogId = 42;
+
+const Color kBackdrop(38, 42, 54);
+const Color kFrame(92, 100, 124);
+const Color kCaption(236, 214, 150);
+const Color kText(214, 220, 232);
+
+// Control ids.
+enum
+{
+    ID_PLAIN_BUTTON = 1,
+    ID_DISABLED_BUTTON = 2,
+    ID_OPEN_DIALOG = 3,
+    ID_LIST = 5,
+    ID_SCROLLBAR = 6,
+    ID_SLIDER = 7,
+    ID_CHECKBOX = 8,
+    ID_EDIT = 10,
+    ID_EDIT_PASTE = 11,
+    ID_EDIT_PASSWORD = 12,
+};
+
+// --- Pictures, made pixel by pixel -------------------------------------------
+
+uint32_t Argb(int a, int r, int g, int b)
+{
+    auto c = [](int v) { return uint32_t(std::min(255, std::max(0, v))); };
+    return c(a) << 24 | c(r) << 16 | c(g) << 8 | c(b);
+}
+
+template <typename Pixel>
+std::unique_ptr<DDImage> MakeImage(DDInterface* display, int w, int h, Pixel pixel)
+{
+    std::vector<uint32_t> px(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            px[size_t(y) * size_t(w) + size_t(x)] = pixel(x, y);
+    std::unique_ptr<DDImage> image(new DDImage(display));
+    image->SetBits(px.data(), w, h, true);
+    return image;
+}
+
+// Distance into a box with rounded corners of radius r; negative outside.
+double Inside(int x, int y, int w, int h, double r)
+{
+    const double cx = std::clamp(x + 0.5, r, w - r), cy = std::clamp(y + 0.5, r, h - r);
+    const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+    const double edge = std::min(std::min(x + 0.5, w - x - 0.5), std::min(y + 0.5, h - y - 0.5));
+    return d > 0 ? r - d : edge;
+}
+
+// A rounded, bevelled box: the nine-part frame of buttons and dialogs.
+uint32_t BoxPixel(int x, int y, int w, int h, double r, uint32_t top, uint32_t bottom, uint32_t rim,
+                  int fillAlpha)
+{
+    const double in = Inside(x, y, w, h, r);
+    if (in < 0)
+        return 0;
+    const int edgeAlpha = in < 1 ? int(255 * in) : 255;
+    if (in < 2)
+        return (rim & 0xFFFFFF) | uint32_t(edgeAlpha) << 24;
+    const double t = double(y) / std::max(1, h - 1);
+    auto mix = [t](uint32_t a, uint32_t b, int shift)
+    { return int(((a >> shift) & 0xFF) * (1 - t) + ((b >> shift) & 0xFF) * t); };
+    return Argb(fillAlpha, mix(top, bottom, 16), mix(top, bottom, 8), mix(top, bottom, 0));
+}
+
+struct Pictures
+{
+    std::unique_ptr<DDImage> sliderTrack; // three cels side by side
+    std::unique_ptr<DDImage> sliderThumb;
+    std::unique_ptr<DDImage> dialogFrame;  // nine-part
+    std::unique_ptr<DDImage> dialogButton; // nine-part, one look
+    std::unique_ptr<DDImage> buttonCels;   // nine-part cels: normal, over, down
+
+    explicit Pictures(DDInterface* d)
+    {
+        sliderTrack = MakeImage(d, 36, 10,
+                                [](int x, int y)
+                                {
+                                    // Rounded ends in the outer cels, a groove in all.
+                                    const int cx = x < 12 ? x : x >= 24 ? x - 12 : 12;
+                                    const double in = Inside(cx, y, 24, 10, 5);
+                                    if (in < 0)
+                                        return 0u;
+                                    const int a = in < 1 ? int(255 * in) : 255;
+                                    return Argb(a, 20 + 6 * y, 24 + 6 * y, 34 + 6 * y);
+                                });
+        sliderThumb =
+            MakeImage(d, 16, 24,
+                      [](int x, int y)
+                      { return BoxPixel(x, y, 16, 24, 4, 0xF4D58A, 0xB07A2C, 0x5A3A10, 255); });
+        dialogFrame =
+            MakeImage(d, 48, 48,
+                      [](int x, int y)
+                      {
+                          const double in = Inside(x, y, 48, 48, 12);
+                          if (in >= 3 && in < 5)
+                              return Argb(255, 214, 176, 96);
+                          return BoxPixel(x, y, 48, 48, 12, 0x2C3A5C, 0x161C30, 0x0C0F18, 236);
+                      });
+        dialogButton =
+            MakeImage(d, 30, 30,
+                      [](int x, int y)
+                      { return BoxPixel(x, y, 30, 30, 7, 0x5C7AB8, 0x2E4478, 0xC8D4F0, 255); });
+        buttonCels =
+            MakeImage(d, 30, 90,
+                      [](int x, int y)
+                      {
+                          const int cel = y / 30, cy = y % 30;
+                          const uint32_t top[3] = {0x3E8A5A, 0x58B878, 0x2A6040};
+                          const uint32_t bottom[3] = {0x1E4A2E, 0x2E7048, 0x3E8A5A};
+                          return BoxPixel(x, cy, 30, 30, 7, top[cel], bottom[cel], 0xD8F0E0, 255);
+                      });
+    }
+};
+
+// --- Demo widgets --------------------------------------------------------------
+
+// The screen behind everything: a flat colour, the section frames and their
+// captions. Opaque, so it stops every redraw that reaches it.
+class Backdrop : public Widget
+{
+public:
+    Backdrop(Font* title, Font* caption) : mTitle(title), mCaptionFont(caption)
+    {
+        mMouseVisible = false;
+    }
+
+    void Draw(Graphics* g) override
+    {
+        g->SetColor(kBackdrop);
+        g->FillRect(0, 0, mWidth, mHeight);
+        g->SetFont(mTitle);
+        g->SetColor(kCaption);
+        g->DrawString("Widget toolkit", 30, 48);
+        g->SetFont(mCaptionFont);
+        g->SetColor(kText);
+        g->DrawString("Press a panel to raise it; every input prints where it went.", 270, 44);
+        Section(g, 20, 80, 232, 240, "Overlapping widgets");
+        Section(g, 780, 80, 224, 250, "List with a scroll bar");
+        Section(g, 20, 400, 984, 70, "Buttons");
+        Section(g, 20, 480, 984, 60, "Slider and check box");
+        Section(g, 20, 550, 984, 66, "Text fields (Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z)");
+        Section(g, 20, 626, 984, 132, "Dispatch trace");
+    }
+
+private:
+    Font* mTitle;
+    Font* mCaptionFont;
+
+    void Section(Graphics* g, int x, int y, int w, int h, const char* caption)
+    {
+        g->SetColor(kFrame);
+        g->DrawRect(x, y, w - 1, h - 1);
+        g->SetFont(mCaptionFont);
+        const int width = mCaptionFont->StringWidth(caption);
+        g->SetColor(kBackdrop);
+        g->FillRect(x + 10, y - 8, width + 8, 16);
+        g->SetColor(kCaption);
+        g->DrawString(caption, x + 14, y + 5);
+    }
+};
+
+// A coloured box that shows its mouse and focus state; a press raises it.
+class Panel : public Widget
+{
+public:
+    Panel(const std::string& name, const Color& fill, Font* font)
+        : mName(name), mFill(fill), mFont(font)
+    {
+        mWantsFocus = true;
+        // A see-through fill: what lies below is redrawn with it.
+        mTranslucent = fill.mAlpha < 255;
+    }
+
+    void Draw(Graphics* g) override
+    {
+        g->SetColor(mFill);
+        g->FillRect(0, 0, mWidth, mHeight);
+        g->SetColor(mHasFocus ? Color(255, 230, 120)
+                    : mIsOver ? Color(255, 255, 255)
+                              : Color(20, 20, 20));
+        g->DrawRect(0, 0, mWidth - 1, mHeight - 1);
+        if (mHasFocus)
+            g->DrawRect(1, 1, mWidth - 3, mHeight - 3);
+        g->SetFont(mFont);
+        g->SetColor(Color(255, 255, 255));
+        g->DrawString(mName, 8, 18);
+        std::string state = mIsDown ? "pressed" : mIsOver ? "hovered" : "";
+        if (mHasFocus)
+            state += state.empty() ? "focused" : ", focused";
+        g->DrawString(state, 8, 36);
+    }
+    void MouseEnter() override { Invalidate(); }
+    void MouseLeave() override { Invalidate(); }
+    void OnFocusGained() override
+    {
+        Widget::OnFocusGained();
+        Invalidate();
+    }
+    void OnFocusLost() override
+    {
+        Widget::OnFocusLost();
+        Invalidate();
+    }
+    void MouseButtonDown(int, int, int, int) override
+    {
+        if (mParent)
+            mParent->MoveChildToTop(this);
+        Invalidate();
+    }
+    void MouseButtonUp(int, int, int, int) override { Invalidate(); }
+
+private:
+    std::string mName;
+    Color mFill;
+    Font* mFont;
+};
+
+// One line of text on the backdrop's colour.
+class Label : public Widget
+{
+public:
+    explicit Label(Font* font) : mFont(font) { mMouseVisible = false; }
+    void SetText(const std::string& text)
+    {
+        if (text == mText)
+            return;
+        mText = text;
+        Invalidate();
+    }
+    void Draw(Graphics* g) override
+    {
+        g->SetColor(kBackdrop);
+        g->FillRect(0, 0, mWidth, mHeight);
+        g->SetFont(mFont);
+        g->SetColor(kText);
+        g->DrawString(mText, 0, (mHeight + mFont->GetAscent()) / 2 - 1);
+    }
+
+private:
+    Font* mFont;
+    std::string mText;
+};
+
+// The last lines of the trace.
+class TracePanel : public Widget
+{
+public:
+    explicit TracePanel(Font* font) : mFont(font) { mMouseVisible = false; }
+    void Add(const std::string& line)
+    {
+        mLines.push_back(line);
+        while (mLines.size() > 7)
+            mLines.pop_front();
+        Invalidate();
+    }
+    void Draw(Graphics* g) override
+    {
+        g->SetColor(Color(24, 27, 36));
+        g->FillRect(0, 0, mWidth, mHeight);
+        g->SetFont(mFont);
+        int y = mFont->GetAscent() + 4;
+        for (size_t i = 0; i < mLines.size(); ++i)
+        {
+            const int shade = 130 + int(i) * 125 / int(std::max<size_t>(1, mLines.size() - 1));
+            g->SetColor(Color(shade, shade, std::min(255, shade + 20)));
+            g->DrawString(mLines[i], 8, y);
+            y += mFont->GetLineSpacing();
+        }
+    }
+
+private:
+    Font* mFont;
+    std::deque<std::string> mLines;
+};
+
+// --- Script --------------------------------------------------------------------
+
+// One line of the script: its records, then a number of updates.
+struct ScriptStep
+{
+    std::vector<MessageRecord> records;
+    int updates = 1;
+    std::string screenshot;
+    std::string text; // the line, for the trace
+};
+
+bool ParseNumber(const std::string& s, long long* out)
+{
+    if (s.empty())
+        return false;
+    char* end = nullptr;
+    *out = std::strtoll(s.c_str(), &end, 0);
+    return end && *end == '\0';
+}
+
+// The virtual key of a script key name; 0 when unknown.
+int KeyByName(const std::string& name)
+{
+    static const std::map<std::string, int> keys = {
+        {"BACK", VK_BACK},   {"TAB", VK_TAB},     {"RETURN", VK_RETURN}, {"ESCAPE", VK_ESCAPE},
+        {"SPACE", VK_SPACE}, {"END", VK_END},     {"HOME", VK_HOME},     {"LEFT", VK_LEFT},
+        {"UP", VK_UP},       {"RIGHT", VK_RIGHT}, {"DOWN", VK_DOWN},     {"DELETE", VK_DELETE},
+        {"SHIFT", VK_SHIFT}, {"CTRL", VK_CONTROL}};
+    if (name.size() == 1 &&
+        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9')))
+        return name[0];
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z')
+        return name[0] - 'a' + 'A';
+    auto it = keys.find(name);
+    return it == keys.end() ? 0 : it->second;
+}
+
+MessageRecord MouseRecord(uint32_t message, int x, int y, uintptr_t buttons)
+{
+    return {message, buttons, MakeLParam(x, y)};
+}
+
+// A key press as the window reports it, with the characters Windows types
+// for control keys.
+void AddKeyPress(std::vector<MessageRecord>& out, int vk, bool ctrl, bool shift)
+{
+    if (ctrl)
+        out.push_back({WM_KEYDOWN, uintptr_t(VK_CONTROL), 1});
+    if (shift)
+        out.push_back({WM_KEYDOWN, uintptr_t(VK_SHIFT), 1});
+    out.push_back({WM_KEYDOWN, uintptr_t(vk), 1});
+    int c = 0;
+    if (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE)
+        c = vk;
+    else if (ctrl && vk >= 'A' && vk <= 'Z')
+        c = vk - 'A' + 1;
+    if (c)
+        out.push_back({WM_CHAR, uintptr_t(c), 1});
+    const intptr_t up = intptr_t(0xC0000001u);
+    out.push_back({WM_KEYUP, uintptr_t(vk), up});
+    if (shift)
+        out.push_back({WM_KEYUP, uintptr_t(VK_SHIFT), up});
+    if (ctrl)
+        out.push_back({WM_KEYUP, uintptr_t(VK_CONTROL), up});
+}
+
+// Reads the script; false with a message naming the file and line.
+bool LoadScript(const std::string& path, std::vector<ScriptStep>& steps, std::string* error)
+{
+    std::ifstream in(path);
+    if (!in)
+    {
+        *error = path + ": cannot be read";
+        return false;
+    }
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line))
+    {
+        ++lineNo;
+        const std::string where = path + ":" + std::to_string(lineNo) + ": ";
+        const size_t hash = line.find('#');
+        std::string body = hash == std::string::npos ? line : line.substr(0, hash);
+        while (!body.empty() && (body.back() == ' ' || body.back() == '\r' || body.back() == '\t'))
+            body.pop_back();
+        std::istringstream words(body);
+        std::string cmd;
+        if (!(words >> cmd))
+            continue;
+        std::vector<std::string> args;
+        for (std::string w; words >> w;)
+            args.push_back(w);
+        std::vector<long long> n;
+        bool numeric = true;
+        for (const std::string& a : args)
+        {
+            long long v = 0;
+            numeric = numeric && ParseNumber(a, &v);
+            n.push_back(v);
+        }
+        auto needs = [&](size_t lo, size_t hi)
+        {
+            if (args.size() < lo || args.size() > hi || !numeric)
+            {
+                *error = where + "'" + cmd + "' takes " + std::to_string(lo) +
+                         (hi > lo ? " to " + std::to_string(hi) : std::string()) + " numbers";
+                return false;
+            }
+            return true;
+        };
+        ScriptStep step;
+        step.text = body;
+        auto& r = step.records;
+        if (cmd == "move" || cmd == "click" || cmd == "dblclick" || cmd == "rclick" ||
+            cmd == "down" || cmd == "up")
+        {
+            if (!needs(2, 2))
+                return false;
+            const int x = int(n[0]), y = int(n[1]);
+            if (cmd == "move")
+                r.push_back(MouseRecord(WM_MOUSEMOVE, x, y, 0));
+            else if (cmd == "down")
+                r.push_back(MouseRecord(WM_LBUTTONDOWN, x, y, MK_LBUTTON));
+            else if (cmd == "up")
+                r.push_back(MouseRecord(WM_LBUTTONUP, x, y, 0));
+            else if (cmd == "rclick")
+            {
+                r.push_back(MouseRecord(WM_RBUTTONDOWN, x, y, MK_RBUTTON));
+                r.push_back(MouseRecord(WM_RBUTTONUP, x, y, 0));
+            }
+            else
+            {
+                r.push_back(MouseRecord(WM_LBUTTONDOWN, x, y, MK_LBUTTON));
+                r.push_back(MouseRecord(WM_LBUTTONUP, x, y, 0));
+                if (cmd == "dblclick")
+                {
+                    r.push_back(MouseRecord(WM_LBUTTONDBLCLK, x, y, MK_LBUTTON));
+                    r.push_back(MouseRecord(WM_LBUTTONUP, x, y, 0));
+                }
+            }
+        }
+        else if (cmd == "drag")
+        {
+            if (!needs(4, 5))
+                return false;
+            const int count = n.size() > 4 ? std::max(1, int(n[4])) : 8;
+            r.push_back(MouseRecord(WM_LBUTTONDOWN, int(n[0]), int(n[1]), MK_LBUTTON));
+            steps.push_back(step);
+            for (int i = 1; i <= count; ++i)
+            {
+                ScriptStep moveStep;
+                const int x = int(n[0] + (n[2] - n[0]) * i / count);
+                const int y = int(n[1] + (n[3] - n[1]) * i / count);
+                moveStep.records.push_back(MouseRecord(WM_MOUSEMOVE, x, y, MK_LBUTTON));
+                if (i == count)
+                    moveStep.records.push_back(MouseRecord(WM_LBUTTONUP, x, y, 0));
+                steps.push_back(moveStep);
+            }
+            continue;
+        }
+        else if (cmd == "wheel")
+        {
+            if (!needs(1, 1))
+                return false;
+            const uint16_t delta = uint16_t(int16_t(n[0] * WHEEL_DELTA));
+            r.push_back({WM_MOUSEWHEEL, uintptr_t(delta) << 16, 0});
+        }
+        else if (cmd == "key")
+        {
+            if (args.size() != 1)
+            {
+                *error = where + "'key' takes one key name";
+                return false;
+            }
+            std::string name = args[0];
+            bool ctrl = false, shift = false;
+            for (;;)
+            {
+                if (name.rfind("ctrl+", 0) == 0)
+                    ctrl = true, name = name.substr(5);
+                else if (name.rfind("shift+", 0) == 0)
+                    shift = true, name = name.substr(6);
+                else
+                    break;
+            }
+            const int vk = KeyByName(name);
+            if (!vk)
+            {
+                *error = where + "unknown key '" + name + "'";
+                return false;
+            }
+            AddKeyPress(r, vk, ctrl, shift);
+        }
+        else if (cmd == "text")
+        {
+            const size_t at = body.find("text") + 4;
+            const std::string typed = at < body.size() ? body.substr(at + 1) : std::string();
+            for (unsigned char c : typed)
+                r.push_back({WM_CHAR, uintptr_t(c), 1});
+        }
+        else if (cmd == "msg")
+        {
+            if (!needs(3, 3))
+                return false;
+            r.push_back({uint32_t(n[0]), uintptr_t(n[1]), intptr_t(n[2])});
+        }
+        else if (cmd == "wait")
+        {
+            if (!needs(1, 1) || n[0] < 0 || n[0] > 100000)
+            {
+                *error = where + "'wait' takes 0 to 100000 updates";
+                return false;
+            }
+            step.updates = int(n[0]);
+        }
+        else if (cmd == "screenshot")
+        {
+            if (args.size() != 1)
+            {
+                *error = where + "'screenshot' takes one file name";
+                return false;
+            }
+            step.screenshot = args[0];
+            step.updates = 0;
+        }
+        else
+        {
+            *error = where + "unknown command '" + cmd + "'";
+            return false;
+        }
+        steps.push_back(step);
+    }
+    return true;
+}
+
+// --- The demo: display host, widget host and every listener ---------------------
+
+// What the display asks of the application.
+class DemoDisplayHost : public DisplayHost
+{
+public:
+    int GetDrawWidth() const override { return kWidth; }
+    int GetDrawHeight() const override { return kHeight; }
+    int GetFullScreenBits() const override { return 32; }
+    int GetCursorAreaWidth() const override { return 96; }
+    int GetCursorAreaHeight() const override { return 96; }
+    bool IsFullScreenPageFlip() const override { return false; }
+    bool IsSystemPopupShown() const override { return false; }
+    void SetVSyncBroken() override {}
+    void SetMouseMapGame(const TRect<int>&) override {}
+};
+
+class Demo : public WidgetAppHost,
+             public ButtonListener,
+             public SliderListener,
+             public ListListener,
+             public CheckboxListener,
+             public EditListener,
+             public DialogListener
+{
+public:
+    Demo(Window* window, DDInterface* display) : mWindow(window), mDisplay(display) {}
+    Demo(const Demo&) = delete;
+    Demo& operator=(const Demo&) = delete;
+
+    ~Demo() override
+    {
+        mManager.RemoveAllChildren(false, false);
+        FlushDeletes();
+        for (auto& d : mDialogs)
+            delete d.second;
+    }
+
+    // WidgetAppHost
+    void ChangeCursor(int cursor) override
+    {
+        if (cursor != mCursor)
+            Trace("cursor " + std::to_string(cursor));
+        mCursor = cursor;
+    }
+    bool Is3DActive() override { return false; }
+    void DeferWidgetDelete(Widget* widget) override
+    {
+        if (std::find(mDeferred.begin(), mDeferred.end(), widget) == mDeferred.end())
+            mDeferred.push_back(widget);
+    }
+    WidgetManager* GetWidgetManager() override { return &mManager; }
+    void CopyTextToClipboard(const std::string& text) override
+    {
+        if (!SetClipboardText(text))
+            Trace("clipboard refused the text");
+    }
+    std::string PasteTextFromClipboard() override { return GetClipboardText(); }
+    bool AllowsExtendedChars() override { return true; }
+    DialogListener* GetDialogListener() override { return this; }
+    bool AdvanceStep(bool* updated) override;
+    void CloseDialogById(int id) override
+    {
+        auto it = mDialogs.find(id);
+        if (it == mDialogs.end())
+            return;
+        Dialog* d = it->second;
+        mDialogs.erase(it);
+        mManager.RemoveChild(d);
+        if (d->IsModal())
+            mManager.PopModal(d);
+        DeferWidgetDelete(d);
+        Trace("dialog " + std::to_string(id) + " closed");
+    }
+
+    // Listeners
+    void ButtonPressed(int id) override { Trace("button " + std::to_string(id) + " pressed"); }
+    void ButtonClicked(int id) override
+    {
+        Trace("button " + std::to_string(id) + " clicked");
+        if (id == ID_OPEN_DIALOG)
+            OpenDialog();
+    }
+    void SliderValueChanged(int, double value) override
+    {
+        const int percent = int(std::lround(value * 100));
+        mSliderLabel->SetText("Volume " + std::to_string(percent) + "%");
+        if (percent != mLastPercent)
+            Trace("slider " + std::to_string(percent) + "%");
+        mLastPercent = percent;
+    }
+    void ListItemClicked(int id, int index, int clickCount) override
+    {
+        mList->SetSelect(index);
+        Trace("list " + std::to_string(id) + " line " + std::to_string(index) + " (" +
+              mList->GetLine(index) + ") clicked x" + std::to_string(clickCount));
+    }
+    void CheckboxToggled(int, bool state) override
+    {
+        mCheckLabel->SetText(state ? "Sound on" : "Sound off");
+        Trace(std::string("check box ") + (state ? "on" : "off"));
+    }
+    void EditTextEntered(int id, const std::string& text) override
+    {
+        Trace("field " + std::to_string(id) + " entered \"" + text + "\"");
+    }
+    void DialogButtonPressed(int dialogId, int buttonId) override
+    {
+        Trace("dialog " + std::to_string(dialogId) + " button " + std::to_string(buttonId) +
+              " pressed");
+    }
+    void DialogButtonClicked(int dialogId, int buttonId) override
+    {
+        Trace("dialog " + std::to_string(dialogId) + " answered " +
+              (buttonId == Dialog::ID_YES ? "YES" : "NO"));
+        CloseDialogById(dialogId);
+    }
+
+    bool Build();
+    void SetScript(std::vector<ScriptStep> steps)
+    {
+        mScript = std::move(steps);
+        mScripted = true;
+    }
+    bool Failed() const { return mFailed; }
+
+private:
+    Window* mWindow;
+    DDInterface* mDisplay;
+    WidgetManager mManager{this};
+    std::unique_ptr<Pictures> mPictures;
+    std::unique_ptr<Font> mTitleFont, mFont, mSmallFont, mMonoFont;
+    std::vector<std::unique_ptr<Widget>> mOwned;
+    std::map<Widget*, std::string> mNames;
+    std::map<int, Dialog*> mDialogs;
+    std::vector<Widget*> mDeferred;
+    TracePanel* mTrace = nullptr;
+    Label* mSliderLabel = nullptr;
+    Label* mCheckLabel = nullptr;
+    ListWidget* mList = nullptr;
+    int mCursor = CURSOR_POINTER;
+    int mLastPercent = -1;
+    int mUpdates = 0;
+    uint32_t mLastTick = 0;
+    bool mQuit = false;
+    bool mFailed = false;
+    bool mScripted = false;
+    std::vector<ScriptStep> mScript;
+    size_t mScriptPos = 0;
+    int mScriptWait = 0;
+    bool mShotTaken = false;
+    Widget* mLastOver = nullptr;
+
+    template <typename W> W* Own(W* widget, const std::string& name)
+    {
+        mOwned.emplace_back(widget);
+        mNames[widget] = name;
+        return widget;
+    }
+    std::string NameOf(Widget* w) const
+    {
+        if (!w)
+            return "(nothing)";
+        auto it = mNames.find(w);
+        return it == mNames.end() ? "(unnamed)" : it->second;
+    }
+    void Trace(const std::string& line)
+    {
+        std::printf("[%5d] %s\n", mUpdates, line.c_str());
+        std::fflush(stdout);
+        if (mTrace)
+            mTrace->Add("[" + std::to_string(mUpdates) + "] " + line);
+    }
+    void OpenDialog();
+    void Dispatch(const MessageRecord& r);
+    void RunUpdate();
+    void FlushDeletes()
+    {
+        while (!mDeferred.empty())
+        {
+            std::vector<Widget*> batch;
+            batch.swap(mDeferred);
+            for (Widget* w : batch)
+            {
+                mNames.erase(w);
+                delete w;
+            }
+        }
+    }
+    bool SaveScreenshot(const std::string& path);
+};
+
+bool Demo::Build()
+{
+    mPictures.reset(new Pictures(mDisplay));
+    mTitleFont.reset(new SysFont("Arial Unicode MS", 20, true));
+    mFont.reset(new SysFont(nullptr, "Arial Unicode MS", 11));
+    mSmallFont.reset(new SysFont(nullptr, "Arial Unicode MS", 9));
+    mMonoFont.reset(new SysFont(nullptr, "Courier New", 9));
+    if (mFont->GetHeight() <= 0)
+    {
+        std::fprintf(stderr, "widgetdemo: no system font could be opened\n");
+        return false;
+    }
+    mManager.mScreenImage = mDisplay->GetScreenImage();
+    mManager.SetCoordinateMapping(Rect(0, 0, kWidth, kHeight), Rect(0, 0, kWidth, kHeight));
+
+    Backdrop* backdrop = Own(new Backdrop(mTitleFont.get(), mFont.get()), "backdrop");
+    backdrop->Resize(0, 0, kWidth, kHeight);
+    mManager.AddChild(backdrop);
+
+    // Overlapping panels; the middle one is see-through.
+    const struct
+    {
+        const char* name;
+        Color fill;
+        Rect bounds;
+    } panels[] = {
+        {"Panel A", Color(170, 70, 60), Rect(34, 96, 140, 110)},
+        {"Panel B", Color(60, 120, 190, 170), Rect(74, 146, 140, 110)},
+        {"Panel C", Color(70, 150, 90), Rect(114, 196, 130, 110)},
+    };
+    for (const auto& p : panels)
+    {
+        Panel* panel = Own(new Panel(p.name, p.fill, mFont.get()), p.name);
+        panel->ResizeTo(p.bounds);
+        mManager.AddChild(panel);
+    }
+
+    // Buttons: plain, disabled, and one drawn from nine-part cels.
+    ButtonWidget* plain = Own(new ButtonWidget(ID_PLAIN_BUTTON, this), "plain button");
+    plain->mLabel = "Plain button";
+    plain->SetFont(mFont.get());
+    plain->Resize(40, 420, 150, 34);
+    mManager.AddChild(plain);
+    ButtonWidget* disabled = Own(new ButtonWidget(ID_DISABLED_BUTTON, this), "disabled button");
+    disabled->mLabel = "Disabled";
+    disabled->SetFont(mFont.get());
+    disabled->Resize(210, 420, 150, 34);
+    disabled->SetDisabled(true);
+    mManager.AddChild(disabled);
+    DialogButton* open = Own(new DialogButton(mPictures->buttonCels.get(), ID_OPEN_DIALOG, this),
+                             "open-dialog button");
+    open->mLabel = "Open dialog";
+    open->mNormalCel = Rect(0, 0, 30, 30);
+    open->mOverCel = Rect(0, 30, 30, 30);
+    open->mDownCel = Rect(0, 60, 30, 30);
+    open->mFadeInSpeed = 0.1;
+    open->mFadeOutSpeed = 0.05;
+    open->Resize(380, 418, 170, 38);
+    mManager.AddChild(open);
+    Label* buttonsNote = Own(new Label(mSmallFont.get()), "note");
+    buttonsNote->SetText("The image button fades its hover look in and out.");
+    buttonsNote->Resize(570, 428, 400, 20);
+    mManager.AddChild(buttonsNote);
+
+    // Slider and check box with their labels.
+    Slider* slider =
+        Own(new Slider(mPictures->sliderTrack.get(), mPictures->sliderThumb.get(), ID_SLIDER, this),
+            "slider");
+    slider->Resize(40, 496, 320, 28);
+    slider->SetValue(0.35);
+    mManager.AddChild(slider);
+    mSliderLabel = Own(new Label(mFont.get()), "slider label");
+    mSliderLabel->Resize(376, 500, 130, 20);
+    mSliderLabel->SetText("Volume 35%");
+    mManager.AddChild(mSliderLabel);
+    Checkbox* check = Own(new Checkbox(nullptr, nullptr, ID_CHECKBOX, this), "check box");
+    check->Resize(540, 500, 20, 20);
+    mManager.AddChild(check);
+    mCheckLabel = Own(new Label(mFont.get()), "check box label");
+    mCheckLabel->Resize(570, 500, 120, 20);
+    mCheckLabel->SetText("Sound off");
+    mManager.AddChild(mCheckLabel);
+
+    // Text fields: one to copy from, one to paste into, a password field.
+    EditWidget* edit = Own(new EditWidget(ID_EDIT, this), "text field");
+    edit->SetFont(mFont.get());
+    edit->Resize(40, 570, 300, 28);
+    edit->SetText("Copy me, then paste");
+    mManager.AddChild(edit);
+    EditWidget* paste = Own(new EditWidget(ID_EDIT_PASTE, this), "paste field");
+    paste->SetFont(mFont.get());
+    paste->Resize(360, 570, 300, 28);
+    mManager.AddChild(paste);
+    EditWidget* password = Own(new EditWidget(ID_EDIT_PASSWORD, this), "password field");
+    password->SetFont(mFont.get());
+    password->mPasswordChar = '*';
+    password->mMaxChars = 16;
+    password->Resize(680, 570, 180, 28);
+    mManager.AddChild(password);
+    edit->mTabNext = paste;
+    paste->mTabNext = password;
+    password->mTabNext = edit;
+    edit->mTabPrev = password;
+    paste->mTabPrev = edit;
+    password->mTabPrev = paste;
+    Label* editNote = Own(new Label(mSmallFont.get()), "note");
+    editNote->SetText("Tab: next field");
+    editNote->Resize(872, 574, 128, 20);
+    mManager.AddChild(editNote);
+
+    // A list with a linked scroll bar (both top-level).
+    mList = Own(new ListWidget(ID_LIST, mFont.get(), this), "list");
+    ScrollbarWidget* bar = Own(new ScrollbarWidget(ID_SCROLLBAR, mList), "scroll bar");
+    mNames[bar->mUpButton] = "scroll bar up";
+    mNames[bar->mDownButton] = "scroll bar down";
+    mList->mScrollbar = bar;
+    const char* lines[] = {"Ashgrove",   "Brinmoor",    "Caldera Rise",  "Dunmere",
+                           "Eastwatch",  "Fallowby",    "Glimmerdeep",   "Harrowgate",
+                           "Ironvale",   "Juniper Row", "Kestrel Point", "Lanternfall",
+                           "Mossbridge", "Northspire"};
+    for (const char* line : lines)
+        mList->AddLine(line, false);
+    mList->SetColorAt(ListWidget::COLOR_BKG, Color(250, 248, 240));
+    mList->SetColorAt(ListWidget::COLOR_OUTLINE, Color(40, 40, 40));
+    mList->Resize(792, 96, 182, 220);
+    bar->ResizeScrollbar(974, 96, 18, 220);
+    mManager.AddChild(mList);
+    mManager.AddChild(bar);
+
+    mTrace = Own(new TracePanel(mMonoFont.get()), "trace");
+    mTrace->Resize(30, 638, 964, 112);
+    mManager.AddChild(mTrace);
+    Trace("ready: " + std::to_string(mManager.mChildren.size()) + " top-level widgets");
+    mLastTick = TimeMs();
+    return true;
+}
+
+void Demo::OpenDialog()
+{
+    if (mDialogs.count(kDialogId))
+        return;
+    Dialog* d = new Dialog(mPictures->dialogFrame.get(), mPictures->dialogButton.get(), kDialogId,
+                           true, "Leave the workshop?",
+                           "The lamps are still lit and the ^F0C060^brass engine^oldclr^ hums "
+                           "on its bench. Everything below this box is out of reach until you "
+                           "answer: clicks there go nowhere.",
+                           "", Dialog::BUTTONS_YES_NO);
+    d->mBackgroundInsets = Margins{0, 0, 0, 0};
+    d->mButtonSideInset = 40;
+    d->SetColorAt(Dialog::COLOR_LINES, Color(226, 230, 240));
+    d->SetColorAt(Dialog::COLOR_HEADER, Color(244, 214, 140));
+    d->SetColorAt(Dialog::COLOR_BUTTON_TEXT_HILITE, Color(255, 240, 170));
+    mNames[d] = "dialog";
+    mNames[d->mYesButton] = "dialog YES";
+    mNames[d->mNoButton] = "dialog NO";
+    // Sized and placed as the application attaches dialogs.
+    const int width = kWidth / 2;
+    d->Resize((kWidth - width) / 2, kHeight / 5, width, d->MeasureHeight(width));
+    mDialogs[kDialogId] = d;
+    mManager.AddChild(d);
+    mManager.PushModalDefault(d);
+    Trace("dialog " + std::to_string(kDialogId) + " opened, modal");
+}
+
+void Demo::Dispatch(const MessageRecord& r)
+{
+    WidgetManager& m = mManager;
+    const uint32_t msg = r.message;
+    if (msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONUP)
+    {
+        int x = SignedLowWord(uintptr_t(r.lParam));
+        int y = SignedHighWord(uintptr_t(r.lParam));
+        m.MapMouseCoords(&x, &y);
+        if (msg == WM_MOUSEMOVE && m.mCaptureWidget && m.mCaptureButtons)
+            Trace("drag (" + std::to_string(x) + "," + std::to_string(y) + ") -> " +
+                  NameOf(m.mCaptureWidget));
+        m.MouseMotion(x, y);
+        int count = 0;
+        bool down = true;
+        switch (msg)
+        {
+        case WM_LBUTTONDOWN:
+            count = 1;
+            break;
+        case WM_LBUTTONDBLCLK:
+            count = 2;
+            break;
+        case WM_RBUTTONDOWN:
+            count = -1;
+            break;
+        case WM_RBUTTONDBLCLK:
+            count = -2;
+            break;
+        case WM_MBUTTONDOWN:
+            count = 3;
+            break;
+        case WM_LBUTTONUP:
+            count = 1, down = false;
+            break;
+        case WM_RBUTTONUP:
+            count = -1, down = false;
+            break;
+        case WM_MBUTTONUP:
+            count = 3, down = false;
+            break;
+        default:
+            break;
+        }
+        const std::string at = " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+        // The widget that gets a press: the one holding the mouse, else the
+        // one under it; a release goes to the one holding the mouse.
+        if (count && down)
+        {
+            Widget* target =
+                m.mCaptureWidget ? m.mCaptureWidget : m.FindWidgetAt(x, y, nullptr, nullptr);
+            const char* why = target && target->mDisabled ? " (disabled: nothing)"
+                              : !target && m.mModalWidget ? " (a modal dialog is up)"
+                                                          : "";
+            Trace("mouse down " + std::to_string(count) + at + " -> " + NameOf(target) + why);
+            mWindow->SetCapture(true);
+            m.MouseDown(x, y, count);
+        }
+        else if (count)
+        {
+            Trace("mouse up " + std::to_string(count) + at + " -> " + NameOf(m.mCaptureWidget));
+            if ((m.mCaptureButtons & ~ClickCountButtonBit(count)) == 0)
+                mWindow->SetCapture(false);
+            m.MouseUp(x, y, count);
+        }
+        if (m.mOverWidget != mLastOver)
+        {
+            Trace("hover -> " + NameOf(m.mOverWidget));
+            mLastOver = m.mOverWidget;
+        }
+        return;
+    }
+    switch (msg)
+    {
+    case WM_MOUSEWHEEL:
+        Trace("wheel " + std::to_string(SignedHighWord(r.wParam) / WHEEL_DELTA) + " -> " +
+              NameOf(m.mFocusWidget));
+        m.MouseWheel(SignedHighWord(r.wParam) / WHEEL_DELTA);
+        break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (r.wParam != uintptr_t(VK_SHIFT) && r.wParam != uintptr_t(VK_CONTROL))
+            Trace("key " + std::to_string(r.wParam) + " -> " + NameOf(m.mFocusWidget));
+        m.KeyDown(int(r.wParam));
+        break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        m.KeyUp(int(r.wParam));
+        break;
+    case WM_CHAR:
+    {
+        const unsigned char c = static_cast<unsigned char>(r.wParam & 0xFF);
+        Trace((c >= 32 ? "char '" + std::string(1, char(c)) + "'" : "char " + std::to_string(c)) +
+              " -> " + NameOf(m.mFocusWidget));
+        m.CharTyped(char(c));
+        break;
+    }
+    case WM_ACTIVATEAPP:
+        if (r.wParam)
+            m.OnAppFocusGained();
+        else
+        {
+            m.OnAppFocusLost();
+            mWindow->SetCapture(false);
+            m.ReleaseMouseCapture();
+        }
+        break;
+    case WM_CLOSE:
+    case WM_ENDSESSION:
+        mQuit = true;
+        break;
+    default:
+        break;
+    }
+    if (msg == WM_MOUSEWHEEL || msg == WM_KEYDOWN || msg == WM_CHAR)
+        mLastOver = m.mOverWidget;
+}
+
+void Demo::RunUpdate()
+{
+    ++mUpdates;
+    mManager.RunUpdatePass();
+    FlushDeletes();
+}
+
+bool Demo::SaveScreenshot(const std::string& path)
+{
+    DDImage* screen = mDisplay->GetScreenImage();
+    ImageLib::Image out;
+    const uint32_t* bits = screen ? screen->GetBits() : nullptr;
+    if (!bits || !out.Allocate(kWidth, kHeight))
+    {
+        std::fprintf(stderr, "widgetdemo: nothing to save for %s\n", path.c_str());
+        return false;
+    }
+    for (size_t i = 0; i < size_t(kWidth) * size_t(kHeight); ++i)
+        out.mBits[i] = bits[i] | 0xFF000000u;
+    std::string error;
+    if (!ImageLib::WritePng(path, &out, &error))
+    {
+        std::fprintf(stderr, "widgetdemo: %s\n", error.c_str());
+        return false;
+    }
+    Trace("saved " + path);
+    return true;
+}
+
+bool Demo::AdvanceStep(bool* updated)
+{
+    if (updated)
+        *updated = false;
+    if (mQuit)
+        return false;
+    std::vector<MessageRecord> records;
+    mWindow->PollMessages(records);
+    for (const MessageRecord& r : records)
+    {
+        // A script owns the input; only the end of the session gets through.
+        if (mScripted && r.message != WM_CLOSE && r.message != WM_ENDSESSION)
+            continue;
+        Dispatch(r);
+    }
+
+    int due = 0;
+    if (mScripted)
+    {
+        // One script line, then its updates, as fast as they can run.
+        if (mScriptWait > 0)
+        {
+            --mScriptWait;
+            due = 1;
+        }
+        else if (mScriptPos < mScript.size())
+        {
+            const ScriptStep& step = mScript[mScriptPos++];
+            if (!step.text.empty())
+                std::printf("        > %s\n", step.text.c_str());
+            for (const MessageRecord& r : step.records)
+                Dispatch(r);
+            if (!step.screenshot.empty())
+            {
+                mManager.RenderDirty();
+                mDisplay->Redraw();
+                mFailed = !SaveScreenshot(step.screenshot) || mFailed;
+                mShotTaken = true;
+            }
+            due = std::min(step.updates, 1);
+            mScriptWait = std::max(step.updates - 1, 0);
+        }
+        else
+        {
+            if (!mShotTaken)
+            {
+                mManager.RenderDirty();
+                mDisplay->Redraw();
+                mFailed = !SaveScreenshot("widgetdemo.png") || mFailed;
+            }
+            mQuit = true;
+            return false;
+        }
+    }
+    else
+    {
+        // Fixed updates of 10 ms; the time owed is capped.
+        const uint32_t now = TimeMs();
+        uint32_t owed = std::min<uint32_t>(now - mLastTick, 200);
+        due = int(owed / 10);
+        mLastTick = now - owed % 10;
+    }
+    for (int i = 0; i < due; ++i)
+        RunUpdate();
+    if (updated)
+        *updated = due > 0;
+    if (mManager.RenderDirty())
+        mDisplay->Redraw();
+    if (!mScripted && due == 0)
+        SleepMs(2);
+    return !mQuit;
+}
+
+} // namespace
+
+int main()
+{
+    const char* scriptPath = std::getenv("XE_WIDGETDEMO_SCRIPT");
+    std::vector<ScriptStep> script;
+    if (scriptPath && *scriptPath)
+    {
+        std::string error;
+        if (!LoadScript(scriptPath, script, &error))
+        {
+            std::fprintf(stderr, "widgetdemo: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    std::string error;
+    std::unique_ptr<Window> window = Window::Create("Widget demo", kWidth, kHeight, false, &error);
+    if (!window)
+    {
+        std::fprintf(stderr, "widgetdemo: no window: %s\n", error.c_str());
+        return 1;
+    }
+    window->Show();
+    DemoDisplayHost displayHost;
+    DDInterface display(&displayHost);
+    const int init = display.Init(window.get(), true);
+    if (init != DDInterface::RESULT_OK)
+    {
+        std::fprintf(stderr, "widgetdemo: %s %s\n", DDInterface::ResultToString(init).c_str(),
+                     display.mErrorString.c_str());
+        return 1;
+    }
+    // Memory images make their display-format pixels for this screen.
+    GetDefaultImageRegistryHost().SetNativeDisplay(display);
+    int result = 1;
+    {
+        // Its pictures live on the display: it goes first.
+        Demo demo(window.get(), &display);
+        SetWidgetAppHost(&demo);
+        if (demo.Build())
+        {
+            if (scriptPath && *scriptPath)
+                demo.SetScript(std::move(script));
+            while (demo.AdvanceStep(nullptr))
+            {
+            }
+            result = demo.Failed() ? 1 : 0;
+        }
+        SetWidgetAppHost(nullptr);
+    }
+    return result;
+}
