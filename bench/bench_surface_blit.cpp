@@ -46,13 +46,15 @@ enum Op
     OPAQUE,  // opaque copy of an image already in the display format
     KEYED,   // the same with transparent pixels skipped
     TINT,    // colourised, alpha 200
+    FADE,    // white at alpha 128, as cross-fades draw
     ADD,     // additive
     STRETCH, // nearest, 1.5 times larger, alpha
     OP_COUNT
 };
-const char* const kOpNames[] = {"alpha", "opaque", "keyed", "tint", "add", "stretch"};
+const char* const kOpNames[] = {"alpha", "opaque", "keyed", "tint", "fade", "add", "stretch"};
 
 const Color kTint(255, 200, 120, 200);
+const Color kFade(255, 255, 255, 128);
 
 // kind 0: the sprite; 1: translucent everywhere. Opaque blits use the disc
 // with alpha 255 inside and, keyed, 0 outside (or 255 everywhere, opaque).
@@ -160,7 +162,8 @@ void BM_Ours(benchmark::State& state)
     const Args a(state);
     const Size s = a.size;
     Target tg(a.target);
-    NativeDisplay display = a.target == 0 ? NativeDisplay::Format8888() : NativeDisplay::Format565();
+    NativeDisplay display =
+        a.target == 0 ? NativeDisplay::Format8888() : NativeDisplay::Format565();
     const std::vector<int> addR = AddTable(display.mRedBits), addG = AddTable(display.mGreenBits),
                            addB = AddTable(display.mBlueBits);
     SurfaceTarget t;
@@ -181,7 +184,8 @@ void BM_Ours(benchmark::State& state)
     const Rect whole(0, 0, s.w, s.h);
     const Rect clip(0, 0, kDestW, kDestH);
     const Size ds = DestSize(s, a.op);
-    auto blit = [&](int x, int y) {
+    auto blit = [&](int x, int y)
+    {
         switch (a.op)
         {
         case ALPHA:
@@ -191,6 +195,9 @@ void BM_Ours(benchmark::State& state)
             break;
         case TINT:
             BlitNormal(t, src, x, y, whole, kTint);
+            break;
+        case FADE:
+            BlitNormal(t, src, x, y, whole, kFade);
             break;
         case ADD:
             BlitAdditive(t, src, x, y, whole, Color::White);
@@ -232,7 +239,8 @@ void BM_Memcpy(benchmark::State& state)
         y = std::min(y, kDestH - h);
         for (int row = 0; row < h; ++row)
             std::memcpy(&tg.bytes[(size_t(y + row) * kDestW + size_t(x)) * size_t(tg.bpp)],
-                        &from[size_t(row) * size_t(w) * size_t(tg.bpp)], size_t(w) * size_t(tg.bpp));
+                        &from[size_t(row) * size_t(w) * size_t(tg.bpp)],
+                        size_t(w) * size_t(tg.bpp));
         benchmark::ClobberMemory();
     }
     Report(state, s, a.op);
@@ -254,8 +262,8 @@ void BM_Sdl(benchmark::State& state)
                 p = 0; // the key: black
     SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormatFrom(sp.data(), s.w, s.h, 32, s.w * 4,
                                                            SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(tg.bytes.data(), kDestW, kDestH,
-                                                          tg.bits, tg.Pitch(), dstFormat);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(tg.bytes.data(), kDestW, kDestH, tg.bits,
+                                                          tg.Pitch(), dstFormat);
     if (!argb || !dst)
     {
         state.SkipWithError("SDL surface");
@@ -275,8 +283,7 @@ void BM_Sdl(benchmark::State& state)
         SDL_SetSurfaceBlendMode(src, a.op == ADD ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
         if (a.op == TINT)
         {
-            SDL_SetSurfaceColorMod(src, Uint8(kTint.mRed), Uint8(kTint.mGreen),
-                                   Uint8(kTint.mBlue));
+            SDL_SetSurfaceColorMod(src, Uint8(kTint.mRed), Uint8(kTint.mGreen), Uint8(kTint.mBlue));
             SDL_SetSurfaceAlphaMod(src, Uint8(kTint.mAlpha));
         }
     }
@@ -319,8 +326,7 @@ void BM_Pixman(benchmark::State& state)
     }
     pixman_image_t* dst = pixman_image_create_bits(
         dstFormat, kDestW, kDestH, reinterpret_cast<uint32_t*>(tg.bytes.data()), tg.Pitch());
-    pixman_image_t* argb =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, s.w, s.h, sp.data(), s.w * 4);
+    pixman_image_t* argb = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.w, s.h, sp.data(), s.w * 4);
     pixman_image_t* src = argb;
     std::vector<uint8_t> native;
     pixman_op_t op = PIXMAN_OP_OVER;
@@ -337,11 +343,13 @@ void BM_Pixman(benchmark::State& state)
     }
     else if (a.op == ADD)
         op = PIXMAN_OP_ADD;
-    else if (a.op == TINT)
+    else if (a.op == TINT || a.op == FADE)
     {
-        auto c16 = [](int c) { return uint16_t(c * kTint.mAlpha / 255 * 257); };
-        const pixman_color_t tint{c16(kTint.mRed), c16(kTint.mGreen), c16(kTint.mBlue),
-                                  uint16_t(kTint.mAlpha * 257)};
+        // Component alpha: each channel scaled by the colour times its alpha.
+        const Color& c = a.op == TINT ? kTint : kFade;
+        auto c16 = [&c](int v) { return uint16_t(v * c.mAlpha / 255 * 257); };
+        const pixman_color_t tint{c16(c.mRed), c16(c.mGreen), c16(c.mBlue),
+                                  uint16_t(c.mAlpha * 257)};
         mask = pixman_image_create_solid_fill(&tint);
         pixman_image_set_component_alpha(mask, 1);
     }
@@ -419,9 +427,8 @@ public:
         const char* kinds[] = {"sprite", "translucent"};
         const char* targets[] = {"32-bit", "565"};
         std::printf("\nMpixel/s into a 1024x768 surface (stretch: destination pixels)\n");
-        std::printf("%-8s %-7s %-9s %-12s %8s %8s %8s %8s %8s %8s %8s\n", "blit", "target",
-                    "size", "source", "ours", "SDL2", "pixman", "memcpy", "/SDL2", "/pixman",
-                    "/memcpy");
+        std::printf("%-8s %-7s %-9s %-12s %8s %8s %8s %8s %8s %8s %8s\n", "blit", "target", "size",
+                    "source", "ours", "SDL2", "pixman", "memcpy", "/SDL2", "/pixman", "/memcpy");
         for (int op = 0; op < OP_COUNT; ++op)
             for (int target : {0, 1})
                 for (int kind : {0, 1})
@@ -429,16 +436,16 @@ public:
                     {
                         if (kind == 1 && op != ALPHA)
                             continue;
-                        const std::string args = "/" + std::to_string(op) + "/" +
-                                                 std::to_string(size) + "/" +
-                                                 std::to_string(target) + "/" + std::to_string(kind);
+                        const std::string args =
+                            "/" + std::to_string(op) + "/" + std::to_string(size) + "/" +
+                            std::to_string(target) + "/" + std::to_string(kind);
                         const double ours = Rate("BM_Ours" + args), sdl = Rate("BM_Sdl" + args),
-                                     pix = Rate("BM_Pixman" + args),
-                                     mem = Rate("BM_Memcpy" + args);
+                                     pix = Rate("BM_Pixman" + args), mem = Rate("BM_Memcpy" + args);
                         auto ratio = [ours](double v) { return v > 0 ? ours / v : 0.0; };
-                        std::printf("%-8s %-7s %-9s %-12s %8.0f %8.0f %8.0f %8.0f %8.2f %8.2f %8.2f\n",
-                                    kOpNames[op], targets[target], sizes[size], kinds[kind], ours,
-                                    sdl, pix, mem, ratio(sdl), ratio(pix), ratio(mem));
+                        std::printf(
+                            "%-8s %-7s %-9s %-12s %8.0f %8.0f %8.0f %8.0f %8.2f %8.2f %8.2f\n",
+                            kOpNames[op], targets[target], sizes[size], kinds[kind], ours, sdl, pix,
+                            mem, ratio(sdl), ratio(pix), ratio(mem));
                     }
     }
 
@@ -459,9 +466,9 @@ int main(int argc, char** argv)
     // Three repetitions unless asked otherwise.
     std::vector<char*> args(argv, argv + argc);
     static char repetitions[] = "--benchmark_repetitions=3";
-    if (std::none_of(args.begin(), args.end(), [](const char* a) {
-            return std::strncmp(a, "--benchmark_repetitions", 23) == 0;
-        }))
+    if (std::none_of(args.begin(), args.end(),
+                     [](const char* a)
+                     { return std::strncmp(a, "--benchmark_repetitions", 23) == 0; }))
         args.insert(args.begin() + 1, repetitions);
     argc = int(args.size());
     args.push_back(nullptr);

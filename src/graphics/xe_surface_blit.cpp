@@ -10,14 +10,13 @@
 #include <cstring>
 #include <type_traits>
 
-
 namespace FrameworkX
 {
 
 using namespace surface_blit;
 
-SurfaceTarget MakeSurfaceTarget(DDInterface& display, void* bits, int pitch, int width,
-                                int height, int bitCount)
+SurfaceTarget MakeSurfaceTarget(DDInterface& display, void* bits, int pitch, int width, int height,
+                                int bitCount)
 {
     SurfaceTarget t;
     t.mBits = bits;
@@ -170,7 +169,7 @@ template <typename Fmt> struct NativeOp<Fmt, Shade::kTint> : MaskedTint
 };
 
 // ---------------------------------------------------------------------------
-// Span kernels
+// Row walking
 
 // Destination pixel i of a row that starts at d (mirrored rows run left).
 template <bool Mirror, typename Pixel> inline Pixel& At(Pixel* d, int i)
@@ -183,9 +182,9 @@ struct Job
 {
     const SurfaceTarget* mTarget;
     const Context* mContext;
-    const uint32_t* mValues;  // N (or P on the direct path)
-    const uint8_t* mIndices;  // palette indices, or null
-    const uint8_t* mRuns;     // R or RA
+    const uint32_t* mValues; // N (or P on the direct path)
+    const uint8_t* mIndices; // palette indices, or null
+    const uint8_t* mRuns;    // R or RA
     size_t mSourceWidth;
     int mX, mY;
     Rect mSrc;
@@ -194,25 +193,62 @@ struct Job
 // ---------------------------------------------------------------------------
 // Native families: runs of R, each decided by its first pixel's alpha.
 
+// The whole rectangle for the vector kernels.
+template <typename Pixel> RectJob WholeRect(const Job& job, const DirectSource& src)
+{
+    RectJob r;
+    r.mDest = reinterpret_cast<uint8_t*>(RowAt<Pixel>(*job.mTarget, job.mY) + job.mX);
+    r.mPitch = job.mTarget->mPitch;
+    r.mValues = src.mValues + size_t(job.mSrc.mY) * job.mSourceWidth + size_t(job.mSrc.mX);
+    r.mStride = job.mSourceWidth;
+    r.mWidth = job.mSrc.mWidth;
+    r.mHeight = job.mSrc.mHeight;
+    return r;
+}
+
+// Red, green and blue in the bytes 2, 1 and 0.
+bool IsXrgb8888(const Context& c)
+{
+    return c.mRed.mMask == 0xFF0000 && c.mGreen.mMask == 0xFF00 && c.mBlue.mMask == 0xFF;
+}
+
+// 32-bit forward blits of per-pixel values have vector kernels: sprite rows
+// hold many short runs, and blocks of pixels tested for clear and opaque do
+// the same work as the run walk with less branching.
+template <typename Op, typename Src, bool Mirror>
+bool NativeByVector(const Job& job, const Src& src)
+{
+    if constexpr (Mirror || !std::is_same_v<Src, DirectSource> ||
+                  !std::is_same_v<typename Op::Pixel, uint32_t>)
+        return false;
+    else
+    {
+        const Context& c = *job.mContext;
+        if constexpr (std::is_same_v<Op, NativeOp<Fmt32, Shade::kWhite>>)
+            OverRect32(WholeRect<uint32_t>(job, src));
+        else if constexpr (std::is_same_v<Op, NativeOp<Fmt32, Shade::kGrey>>)
+            TintRect32(WholeRect<uint32_t>(job, src), c.mCR, c.mCR, c.mCR, c.mA);
+        else if (IsXrgb8888(c))
+            TintRect32(WholeRect<uint32_t>(job, src), c.mCR, c.mCG, c.mCB, c.mA);
+        else
+            return false;
+        return true;
+    }
+}
+
 template <typename Op, typename Src, bool Mirror> void WalkNative(const Job& job, const Src& src)
 {
     using Pixel = typename Op::Pixel;
     const Context& c = *job.mContext;
     const int w = job.mSrc.mWidth;
+    if (NativeByVector<Op, Src, Mirror>(job, src))
+        return;
     // With a translucent colour no run is opaque.
     const bool opaqueRuns = Op::kCopy || c.mA == 255;
     for (int row = 0; row < job.mSrc.mHeight; ++row)
     {
         Pixel* d = RowAt<Pixel>(*job.mTarget, job.mY + row) + job.mX + (Mirror ? w - 1 : 0);
         const size_t base = size_t(job.mSrc.mY + row) * job.mSourceWidth + size_t(job.mSrc.mX);
-        if constexpr (std::is_same_v<Op, NativeOp<Fmt32, Shade::kWhite>> && !Mirror &&
-                      std::is_same_v<Src, DirectSource>)
-        {
-            // Sprite rows hold many short runs; blocks of pixels tested for
-            // clear and opaque do the same work with less branching.
-            OverRow32(d, src.mValues + base, w);
-            continue;
-        }
         const uint8_t* runs = job.mRuns + base;
         int i = 0;
         while (i < w)
@@ -248,7 +284,8 @@ template <typename Op, typename Src, bool Mirror> void WalkNative(const Job& job
 template <typename Op, bool Mirror> void RunNative(const Job& job)
 {
     WithSource(job.mValues, job.mIndices,
-               [&](const auto& src) { WalkNative<Op, std::decay_t<decltype(src)>, Mirror>(job, src); });
+               [&](const auto& src)
+               { WalkNative<Op, std::decay_t<decltype(src)>, Mirror>(job, src); });
 }
 
 template <typename Fmt, bool Mirror> void RunNativeShade(const Job& job, Shade shade)
@@ -306,6 +343,14 @@ void WalkAdditive(const Job& job, const Src& src)
 {
     const Context& c = *job.mContext;
     const int w = job.mSrc.mWidth;
+    if constexpr (!Tint && !Mirror && std::is_same_v<Src, DirectSource> &&
+                  std::is_same_v<Pixel, uint32_t>)
+        if (c.IsByteChannels())
+        {
+            // Byte channels: the clamp tables are saturating adds.
+            AddRect32(WholeRect<uint32_t>(job, src));
+            return;
+        }
     for (int row = 0; row < job.mSrc.mHeight; ++row)
     {
         Pixel* d = RowAt<Pixel>(*job.mTarget, job.mY + row) + job.mX + (Mirror ? w - 1 : 0);
@@ -329,9 +374,9 @@ void WalkAdditive(const Job& job, const Src& src)
 
 template <typename Pixel, bool Tint, bool Mirror> void RunAdditive(const Job& job)
 {
-    WithSource(job.mValues, job.mIndices, [&](const auto& src) {
-        WalkAdditive<Pixel, Tint, std::decay_t<decltype(src)>, Mirror>(job, src);
-    });
+    WithSource(job.mValues, job.mIndices,
+               [&](const auto& src)
+               { WalkAdditive<Pixel, Tint, std::decay_t<decltype(src)>, Mirror>(job, src); });
 }
 
 template <bool Mirror> void RunAdditiveFormat(const Job& job, bool is32, bool tint)
@@ -391,12 +436,12 @@ struct V32
     static uint32_t Apply(const Context&, uint32_t d, uint32_t p)
     {
         const uint32_t a = p >> 24;
-        const uint32_t g = (((((p & 0x0000FF00u) - (d & 0x0000FF00u)) * a) >> 8) +
-                            (d & 0x0000FF00u)) &
-                           0x0000FF00u;
-        const uint32_t rb = (((((p & 0x00FF00FFu) - (d & 0x00FF00FFu)) * a) >> 8) +
-                             (d & 0x00FF00FFu)) &
-                            0x00FF00FFu;
+        const uint32_t g =
+            (((((p & 0x0000FF00u) - (d & 0x0000FF00u)) * a) >> 8) + (d & 0x0000FF00u)) &
+            0x0000FF00u;
+        const uint32_t rb =
+            (((((p & 0x00FF00FFu) - (d & 0x00FF00FFu)) * a) >> 8) + (d & 0x00FF00FFu)) &
+            0x00FF00FFu;
         return g | rb;
     }
 };
@@ -441,25 +486,24 @@ template <typename Op> void RunDirect(const Job& job)
 
 template <typename Pixel, bool Keyed, typename Src> void WalkOpaque(const Job& job, const Src& src)
 {
+    if constexpr (std::is_same_v<Src, DirectSource> && (Keyed || sizeof(Pixel) == 2))
+    {
+        const RectJob r = WholeRect<Pixel>(job, src);
+        if constexpr (sizeof(Pixel) == 4)
+            KeyedRect32(r);
+        else if constexpr (Keyed)
+            KeyedRect16(r);
+        else
+            CopyRect16(r);
+        return;
+    }
     for (int row = 0; row < job.mSrc.mHeight; ++row)
     {
         Pixel* d = RowAt<Pixel>(*job.mTarget, job.mY + row) + job.mX;
         const size_t base = size_t(job.mSrc.mY + row) * job.mSourceWidth + size_t(job.mSrc.mX);
         const int w = job.mSrc.mWidth;
-        if constexpr (std::is_same_v<Src, DirectSource> && sizeof(Pixel) == 4)
-        {
-            if constexpr (Keyed)
-                KeyedRow32(d, src.mValues + base, w);
-            else
-                std::memcpy(d, src.mValues + base, size_t(w) * 4);
-        }
-        else if constexpr (std::is_same_v<Src, DirectSource>)
-        {
-            if constexpr (Keyed)
-                KeyedRow16(d, src.mValues + base, w);
-            else
-                CopyRow16(d, src.mValues + base, w);
-        }
+        if constexpr (std::is_same_v<Src, DirectSource>)
+            std::memcpy(d, src.mValues + base, size_t(w) * 4);
         else
             for (int i = 0; i < w; ++i)
             {
@@ -472,9 +516,9 @@ template <typename Pixel, bool Keyed, typename Src> void WalkOpaque(const Job& j
 
 template <typename Pixel, bool Keyed> void RunOpaque(const Job& job)
 {
-    WithSource(job.mValues, job.mIndices, [&](const auto& src) {
-        WalkOpaque<Pixel, Keyed, std::decay_t<decltype(src)>>(job, src);
-    });
+    WithSource(job.mValues, job.mIndices,
+               [&](const auto& src)
+               { WalkOpaque<Pixel, Keyed, std::decay_t<decltype(src)>>(job, src); });
 }
 
 // ---------------------------------------------------------------------------
@@ -612,8 +656,8 @@ void BlitMirrorNormal(const SurfaceTarget& target, MemoryImage& src, int x, int 
     BlitNative<true>(target, src, job, color);
 }
 
-void BlitAdditive(const SurfaceTarget& target, MemoryImage& src, int x, int y,
-                  const Rect& srcRect, const Color& color)
+void BlitAdditive(const SurfaceTarget& target, MemoryImage& src, int x, int y, const Rect& srcRect,
+                  const Color& color)
 {
     BlitAdd<false>(target, src, x, y, srcRect, color);
 }

@@ -51,8 +51,8 @@ struct SurfaceTarget
 };
 
 // The display's format, tables and channel order for a locked surface.
-SurfaceTarget MakeSurfaceTarget(DDInterface& display, void* bits, int pitch, int width,
-                                int height, int bitCount);
+SurfaceTarget MakeSurfaceTarget(DDInterface& display, void* bits, int pitch, int width, int height,
+                                int bitCount);
 
 // Opaque copy of a source that has a DirectDraw-style surface of its own, done
 // by the caller with its hardware blit (keyed when the source has
@@ -71,8 +71,8 @@ using SurfaceStretchFn = std::function<bool(const Rect& dest, const Rect& src)>;
 // four set the source's mDrawn flag.
 void BlitNormal(const SurfaceTarget& target, MemoryImage& src, int x, int y, const Rect& srcRect,
                 const Color& color, const SurfaceCopyFn& hardwareCopy = {});
-void BlitAdditive(const SurfaceTarget& target, MemoryImage& src, int x, int y,
-                  const Rect& srcRect, const Color& color);
+void BlitAdditive(const SurfaceTarget& target, MemoryImage& src, int x, int y, const Rect& srcRect,
+                  const Color& color);
 // Written right to left from x + width - 1; the source is read left to right.
 void BlitMirrorNormal(const SurfaceTarget& target, MemoryImage& src, int x, int y,
                       const Rect& srcRect, const Color& color);
@@ -93,7 +93,7 @@ void BlitStretchedMirror(const SurfaceTarget& target, MemoryImage& src, const Re
 // Bilinear rotation about (x + centerX, y + centerY), angle in radians; the
 // source rectangle's corner lands at (x, y) at angle 0. Sets mDrawn.
 void BlitRotated(const SurfaceTarget& target, MemoryImage& src, float x, float y,
-                 const Rect& srcRect, const Rect& clip, const Color& color, int mode,
-                 double angle, float centerX, float centerY);
+                 const Rect& srcRect, const Rect& clip, const Color& color, int mode, double angle,
+                 float centerX, float centerY);
 
 } // namespace FrameworkX

@@ -65,6 +65,18 @@ struct Context
     }
 
     bool HasAddTables() const { return mRed.mAdd && mGreen.mAdd && mBlue.mAdd; }
+
+    // Three 8-bit channels in the bytes 0, 1 and 2, in any order.
+    bool IsByteChannels() const
+    {
+        auto at = [](const Channel& ch)
+        {
+            return ch.mBits == 8 && (ch.mShift == 0 || ch.mShift == 8 || ch.mShift == 16)
+                       ? 1u << ch.mShift
+                       : 0u;
+        };
+        return (at(mRed) | at(mGreen) | at(mBlue)) == 0x10101u;
+    }
 };
 
 // ---------------------------------------------------------------------------
@@ -81,8 +93,7 @@ inline uint32_t Scale(uint32_t d, uint32_t m, uint32_t f)
 inline uint32_t BlendMasked(const Context& c, uint32_t d, uint32_t n)
 {
     const uint32_t f = 256 - (n >> 24);
-    return n + Scale(d, c.mRed.mMask, f) + Scale(d, c.mGreen.mMask, f) +
-           Scale(d, c.mBlue.mMask, f);
+    return n + Scale(d, c.mRed.mMask, f) + Scale(d, c.mGreen.mMask, f) + Scale(d, c.mBlue.mMask, f);
 }
 
 // F-tint, opaque case.
@@ -137,12 +148,10 @@ inline uint32_t AddTint(const Context& c, uint32_t d, uint32_t n)
 struct Fmt565
 {
     using Pixel = uint16_t;
-    static constexpr uint32_t kSpread = kSpread565;
 };
 struct Fmt555
 {
     using Pixel = uint16_t;
-    static constexpr uint32_t kSpread = kSpread555;
 };
 // Any other 16-bit masks.
 struct Fmt16
@@ -219,15 +228,32 @@ inline void WithSource(const uint32_t* values, const uint8_t* indices, Fn&& fn)
         fn(DirectSource{values});
 }
 
-// Vector row kernels (xe_surface_blit_simd.cpp), exactly the scalar formulas.
-// F-blend-32 of per-pixel N, pixels of alpha 0 left as they are (alpha 255
-// gives N itself, the copy).
-void OverRow32(uint32_t* d, const uint32_t* n, int len);
-// F-copy into 16-bit pixels.
-void CopyRow16(uint16_t* d, const uint32_t* n, int len);
-// F-copy of the pixels whose N is not below 0x01000000.
-void KeyedRow32(uint32_t* d, const uint32_t* n, int len);
-void KeyedRow16(uint16_t* d, const uint32_t* n, int len);
+// A rectangle of per-pixel native values onto a destination rectangle.
+struct RectJob
+{
+    uint8_t* mDest;   // first destination pixel
+    ptrdiff_t mPitch; // destination bytes between rows
+    const uint32_t* mValues;
+    size_t mStride; // values between rows
+    int mWidth;
+    int mHeight;
+};
+
+// Vector kernels (xe_surface_blit_simd.cpp), exactly the scalar formulas.
+// The widest the processor has are used unless the baseline set is asked for
+// (so that tests reach both; not thread-safe, call before drawing).
+void UseBaselineVectors(bool baseline);
+// F-blend-32 onto 32-bit pixels; alpha 255 gives N (the copy), alpha 0 leaves.
+void OverRect32(const RectJob& r);
+// F-tint on 8-8-8 byte channels (F-grey-32 when the three are equal); pixels
+// of alpha 0 are left.
+void TintRect32(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha);
+// F-add on 8-8-8 byte channels, whose clamp tables are saturation; black stays.
+void AddRect32(const RectJob& r);
+// F-copy, keyed (N below 0x01000000 skipped) or not.
+void KeyedRect32(const RectJob& r);
+void CopyRect16(const RectJob& r);
+void KeyedRect16(const RectJob& r);
 
 inline bool RectInside(const Rect& r, int width, int height)
 {

@@ -122,9 +122,9 @@ void WalkStretch(const StretchJob& job, const Src& src)
 
 template <typename Pixel, StretchOp K, bool Mirror> void RunStretch(const StretchJob& job)
 {
-    WithSource(job.mValues, job.mIndices, [&](const auto& src) {
-        WalkStretch<Pixel, K, std::decay_t<decltype(src)>, Mirror>(job, src);
-    });
+    WithSource(job.mValues, job.mIndices,
+               [&](const auto& src)
+               { WalkStretch<Pixel, K, std::decay_t<decltype(src)>, Mirror>(job, src); });
 }
 
 template <typename Pixel, bool Mirror> void RunStretchOp(const StretchJob& job, StretchOp op)
@@ -186,7 +186,33 @@ void StretchNearest(const SurfaceTarget& target, MemoryImage& src, const Rect& s
     job.mColumns = &cols;
     job.mRows = &rows;
 
-    if (target.mBitCount == 32)
+    if (target.mBitCount == 32 && op == StretchOp::kWhite && c.IsByteChannels())
+    {
+        // The white blend on byte channels is the plain blit's: each row's
+        // samples are gathered and blended by the vector kernel.
+        std::vector<uint32_t> samples(cols.size());
+        WithSource(job.mValues, job.mIndices,
+                   [&](const auto& src)
+                   {
+                       for (int i = 0; i < clipped.mHeight; ++i)
+                       {
+                           const size_t base = size_t(rows[size_t(i)]) * job.mSourceWidth;
+                           const size_t w = cols.size();
+                           for (size_t j = 0; j < w; ++j)
+                               samples[mirror ? w - 1 - j : j] = src[base + size_t(cols[j])];
+                           RectJob r;
+                           r.mDest = reinterpret_cast<uint8_t*>(
+                               RowAt<uint32_t>(target, clipped.mY + i) + clipped.mX);
+                           r.mPitch = target.mPitch;
+                           r.mValues = samples.data();
+                           r.mStride = 0;
+                           r.mWidth = int(w);
+                           r.mHeight = 1;
+                           OverRect32(r);
+                       }
+                   });
+    }
+    else if (target.mBitCount == 32)
         mirror ? RunStretchOp<uint32_t, true>(job, op) : RunStretchOp<uint32_t, false>(job, op);
     else
         mirror ? RunStretchOp<uint16_t, true>(job, op) : RunStretchOp<uint16_t, false>(job, op);
@@ -278,7 +304,8 @@ void ResampleSmooth(MemoryImage& src, const Rect& srcRect, const Rect& dest, con
         return;
     const uint8_t* indices = PaletteIndices(src);
     const size_t sw = size_t(src.GetWidth());
-    auto at = [&](int x, int y) {
+    auto at = [&](int x, int y)
+    {
         const size_t i = size_t(y) * sw + size_t(x);
         return indices ? values[indices[i]] : values[i];
     };
@@ -442,9 +469,8 @@ inline uint32_t RotateWrite(const Context& c, uint32_t d, uint32_t rb, uint32_t 
         const uint32_t vr = (ShiftDown(rb & 0xFFFF0000u, 32 - r.mBits) * c.mCR) >> 8;
         const uint32_t vg = ShiftDown(g * c.mCG, 32 - gr.mBits);
         const uint32_t vb = ShiftDown(blue16 * c.mCB, 24 - b.mBits);
-        auto add = [d](const Channel& ch, uint32_t v) {
-            return ShiftUp(uint32_t(ch.mAdd[ShiftDown(d & ch.mMask, ch.mShift) + v]), ch.mShift);
-        };
+        auto add = [d](const Channel& ch, uint32_t v)
+        { return ShiftUp(uint32_t(ch.mAdd[ShiftDown(d & ch.mMask, ch.mShift) + v]), ch.mShift); };
         return add(r, vr) | add(gr, vg) | add(b, vb);
     }
 }
@@ -459,8 +485,7 @@ inline void RotateSpan(const RotateJob& job, const Src& src, Pixel* d, int64_t u
     for (int64_t i = 0; i < count; ++i, u += du, v += dv)
     {
         const size_t at = corner + size_t(v >> 16) * sw + size_t(u >> 16);
-        const uint32_t p00 = src[at], p10 = src[at + 1], p01 = src[at + sw],
-                       p11 = src[at + sw + 1];
+        const uint32_t p00 = src[at], p10 = src[at + 1], p01 = src[at + sw], p11 = src[at + sw + 1];
         const uint32_t fx = uint32_t(u & 0xFFFE) + 1, fy = uint32_t(v & 0xFFFE) + 1;
         const uint32_t ifx = 0x10000 - fx, ify = 0x10000 - fy;
         uint32_t w00 = ((((ifx * ify) >> 16) * (p00 >> 24)) >> 16);
@@ -533,12 +558,11 @@ void WalkRotate(const RotateJob& job, const RotateGeometry& g, const Src& src)
     }
 }
 
-template <typename Pixel, RotateOp K>
-void RunRotate(const RotateJob& job, const RotateGeometry& g)
+template <typename Pixel, RotateOp K> void RunRotate(const RotateJob& job, const RotateGeometry& g)
 {
-    WithSource(job.mValues, job.mIndices, [&](const auto& src) {
-        WalkRotate<Pixel, K, std::decay_t<decltype(src)>>(job, g, src);
-    });
+    WithSource(job.mValues, job.mIndices,
+               [&](const auto& src)
+               { WalkRotate<Pixel, K, std::decay_t<decltype(src)>>(job, g, src); });
 }
 
 } // namespace
@@ -557,16 +581,15 @@ void BlitStretched(const SurfaceTarget& target, MemoryImage& src, const Rect& de
     if (fastStretch)
     {
         src.UpdateAlphaFlags();
-        if (hardwareStretch && color == Color::White && mode == DRAWMODE_NORMAL &&
-            !src.mHasAlpha)
+        if (hardwareStretch && color == Color::White && mode == DRAWMODE_NORMAL && !src.mHasAlpha)
         {
             const int left = int(part.mX), top = int(part.mY);
             const int right = int(part.mX + part.mWidth), bottom = int(part.mY + part.mHeight);
             if (hardwareStretch(clipped, Rect(left, top, right - left, bottom - top)))
                 return;
         }
-        StretchNearest(target, src, srcRect, clipped, part.mX, part.mY, part.mWidth,
-                       part.mHeight, color, mode, false);
+        StretchNearest(target, src, srcRect, clipped, part.mX, part.mY, part.mWidth, part.mHeight,
+                       color, mode, false);
         return;
     }
 
@@ -593,13 +616,13 @@ void BlitStretchedMirror(const SurfaceTarget& target, MemoryImage& src, const Re
     StretchPart part;
     if (!ClipStretch(target, dest, srcRect, clip, true, part))
         return;
-    StretchNearest(target, src, srcRect, part.mClipped, part.mX, part.mY, part.mWidth,
-                   part.mHeight, color, mode, true);
+    StretchNearest(target, src, srcRect, part.mClipped, part.mX, part.mY, part.mWidth, part.mHeight,
+                   color, mode, true);
 }
 
 void BlitRotated(const SurfaceTarget& target, MemoryImage& src, float x, float y,
-                 const Rect& srcRect, const Rect& clip, const Color& color, int mode,
-                 double angle, float centerX, float centerY)
+                 const Rect& srcRect, const Rect& clip, const Color& color, int mode, double angle,
+                 float centerX, float centerY)
 {
     src.mDrawn = true;
     if (!TargetUsable(target) || (mode != DRAWMODE_NORMAL && mode != DRAWMODE_ADDITIVE))

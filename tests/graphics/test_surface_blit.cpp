@@ -3,6 +3,7 @@
 
 #include "graphics/xe_memory_image.h"
 #include "graphics/xe_surface_blit.h"
+#include "graphics/xe_surface_blit_ops.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +166,7 @@ std::vector<uint32_t> RunSource(int w, int h, SourceKind kind, std::mt19937& rng
         while (x < w)
         {
             const int len = 1 + int(rng() % 5);
-            const int cls = kind == SourceKind::kOpaque ? 1
+            const int cls = kind == SourceKind::kOpaque  ? 1
                             : kind == SourceKind::kKeyed ? int(rng() % 2)
                                                          : int(rng() % 3);
             for (int i = 0; i < len && x < w; ++i, ++x)
@@ -215,8 +216,12 @@ struct Col
 
 Col ColOf(const Color& color)
 {
-    Col c{uint32_t(color.mRed), uint32_t(color.mGreen), uint32_t(color.mBlue),
-          uint32_t(color.mAlpha), {}, color == Color::White};
+    Col c{uint32_t(color.mRed),
+          uint32_t(color.mGreen),
+          uint32_t(color.mBlue),
+          uint32_t(color.mAlpha),
+          {},
+          color == Color::White};
     c.c[0] = c.r * c.a / 255;
     c.c[1] = c.g * c.a / 255;
     c.c[2] = c.b * c.a / 255;
@@ -238,7 +243,7 @@ uint32_t RefNative(const Surface& s, const Color& color, uint32_t d, uint32_t N)
     if (c.white)
     {
         if (opaque)
-            out = N; // F-copy
+            out = N;   // F-copy
         else if (is32) // F-blend-32
             out = ((((d & 0x00FF00FF) * (256 - A)) >> 8) & 0x00FF00FF) + N +
                   ((((d & 0x0000FF00) * (256 - A)) >> 8) & 0x0000FF00);
@@ -295,9 +300,9 @@ uint32_t RefAdd(const Surface& s, const Color& color, uint32_t d, uint32_t N)
     uint32_t out = 0;
     for (int i = 0; i < 3; ++i)
     {
-        const uint32_t index =
-            c.white ? ((d & k.m[i]) + (N & k.m[i])) >> k.s[i]
-                    : ((d & k.m[i]) >> k.s[i]) + (c.a * col[i] / 255) * ((N & k.m[i]) >> k.s[i]) / 256;
+        const uint32_t index = c.white ? ((d & k.m[i]) + (N & k.m[i])) >> k.s[i]
+                                       : ((d & k.m[i]) >> k.s[i]) +
+                                             (c.a * col[i] / 255) * ((N & k.m[i]) >> k.s[i]) / 256;
         out |= uint32_t(k.t[i][index]) << k.s[i];
     }
     return out;
@@ -336,8 +341,8 @@ uint32_t RefDirect(const Surface& s, bool order, uint32_t d, uint32_t P)
     }
     uint32_t out = 0;
     for (int i = 0; i < 3; ++i)
-        out += (((d & k.m[i]) * (256 - A) + ((v[i] * A * k.m[i]) >> 8) + (k.m[i] >> 1)) >> 8) &
-               k.m[i];
+        out +=
+            (((d & k.m[i]) * (256 - A) + ((v[i] * A * k.m[i]) >> 8) + (k.m[i] >> 1)) >> 8) & k.m[i];
     return out & 0xFFFF;
 }
 
@@ -380,11 +385,11 @@ const char* PathName(Path p)
 TEST(SurfaceBlit, FamiliesMatchFormulas)
 {
     const Color kColors[] = {
-        Color::White,               // white
-        Color(200, 200, 200, 255),  // grey
-        Color(255, 160, 80, 255),   // tint
-        Color(255, 255, 255, 140),  // white at alpha < 255: grey form
-        Color(180, 180, 40, 100),   // tint at alpha < 255, equal red and green
+        Color::White,              // white
+        Color(200, 200, 200, 255), // grey
+        Color(255, 160, 80, 255),  // tint
+        Color(255, 255, 255, 140), // white at alpha < 255: grey form
+        Color(180, 180, 40, 100),  // tint at alpha < 255, equal red and green
     };
     const Path kPaths[] = {Path::kNormal, Path::kDirect, Path::kMirror, Path::kAdditive,
                            Path::kMirrorAdditive};
@@ -396,77 +401,87 @@ TEST(SurfaceBlit, FamiliesMatchFormulas)
 
     std::mt19937 rng(1234);
     int cases = 0;
-    for (const Format& f : kFormats)
-        for (SourceKind kind : kKinds)
-            for (const Color& color : kColors)
-                for (Path path : kPaths)
-                    for (bool palettised : {false, true})
-                    {
-                        const std::vector<uint32_t> pixels = RunSource(kW, kH, kind, rng);
-                        Surface surface(f, 40, 14);
-                        surface.Fill(rng);
-                        const std::vector<uint32_t> before = surface.Raw();
-
-                        // N of a plain twin gives the reference its values.
-                        auto twin = MakeImage(pixels, kW, kH);
-                        const uint32_t* N = twin->GetNativeAlpha(&surface.mDisplay);
-                        auto img = MakeImage(pixels, kW, kH);
-                        if (palettised)
+    // Once with the widest vector kernels, once with the baseline ones.
+    for (bool baseline : {false, true})
+    {
+        surface_blit::UseBaselineVectors(baseline);
+        for (const Format& f : kFormats)
+            for (SourceKind kind : kKinds)
+                for (const Color& color : kColors)
+                    for (Path path : kPaths)
+                        for (bool palettised : {false, true})
                         {
-                            ASSERT_TRUE(img->Palletize());
-                        }
-                        img->SetVolatile(path == Path::kDirect);
+                            const std::vector<uint32_t> pixels = RunSource(kW, kH, kind, rng);
+                            Surface surface(f, 40, 14);
+                            surface.Fill(rng);
+                            const std::vector<uint32_t> before = surface.Raw();
 
-                        switch (path)
-                        {
-                        case Path::kNormal:
-                        case Path::kDirect:
-                            BlitNormal(surface.mTarget, *img, px, py, srcRect, color);
-                            break;
-                        case Path::kMirror:
-                            BlitMirrorNormal(surface.mTarget, *img, px, py, srcRect, color);
-                            break;
-                        case Path::kAdditive:
-                            BlitAdditive(surface.mTarget, *img, px, py, srcRect, color);
-                            break;
-                        case Path::kMirrorAdditive:
-                            BlitMirrorAdditive(surface.mTarget, *img, px, py, srcRect, color);
-                            break;
-                        }
-                        EXPECT_TRUE(img->mDrawn);
-
-                        const bool mirror =
-                            path == Path::kMirror || path == Path::kMirrorAdditive;
-                        const bool additive =
-                            path == Path::kAdditive || path == Path::kMirrorAdditive;
-                        const bool direct = path == Path::kDirect && color == Color::White;
-                        int faults = 0;
-                        for (int y = 0; y < surface.mTarget.mHeight; ++y)
-                            for (int x = 0; x < surface.mTarget.mWidth; ++x)
+                            // N of a plain twin gives the reference its values.
+                            auto twin = MakeImage(pixels, kW, kH);
+                            const uint32_t* N = twin->GetNativeAlpha(&surface.mDisplay);
+                            auto img = MakeImage(pixels, kW, kH);
+                            if (palettised)
                             {
-                                const uint32_t d = before[size_t(y) * 40 + size_t(x)];
-                                uint32_t want = d;
-                                const int i = x - px, j = y - py;
-                                if (i >= 0 && i < srcRect.mWidth && j >= 0 && j < srcRect.mHeight)
-                                {
-                                    const int sxi = srcRect.mX + (mirror ? srcRect.mWidth - 1 - i : i);
-                                    const size_t at = size_t(srcRect.mY + j) * kW + size_t(sxi);
-                                    want = additive ? RefAdd(surface, color, d, N[at])
-                                           : direct ? RefDirect(surface, f.mOrder, d, pixels[at])
-                                                    : RefNative(surface, color, d, N[at]);
-                                }
-                                const uint32_t got = surface.Get(x, y);
-                                if (got != want && ++faults <= 3)
-                                    ADD_FAILURE()
-                                        << f.mName << " kind " << int(kind) << " colour ("
-                                        << color.mRed << "," << color.mGreen << "," << color.mBlue
-                                        << "," << color.mAlpha << ") " << PathName(path)
-                                        << (palettised ? " palettised" : "") << " at " << x << ","
-                                        << y << ": got 0x" << std::hex << got << " want 0x" << want;
+                                ASSERT_TRUE(img->Palletize());
                             }
-                        ++cases;
-                    }
-    EXPECT_EQ(cases, 6 * 3 * 5 * 5 * 2);
+                            img->SetVolatile(path == Path::kDirect);
+
+                            switch (path)
+                            {
+                            case Path::kNormal:
+                            case Path::kDirect:
+                                BlitNormal(surface.mTarget, *img, px, py, srcRect, color);
+                                break;
+                            case Path::kMirror:
+                                BlitMirrorNormal(surface.mTarget, *img, px, py, srcRect, color);
+                                break;
+                            case Path::kAdditive:
+                                BlitAdditive(surface.mTarget, *img, px, py, srcRect, color);
+                                break;
+                            case Path::kMirrorAdditive:
+                                BlitMirrorAdditive(surface.mTarget, *img, px, py, srcRect, color);
+                                break;
+                            }
+                            EXPECT_TRUE(img->mDrawn);
+
+                            const bool mirror =
+                                path == Path::kMirror || path == Path::kMirrorAdditive;
+                            const bool additive =
+                                path == Path::kAdditive || path == Path::kMirrorAdditive;
+                            const bool direct = path == Path::kDirect && color == Color::White;
+                            int faults = 0;
+                            for (int y = 0; y < surface.mTarget.mHeight; ++y)
+                                for (int x = 0; x < surface.mTarget.mWidth; ++x)
+                                {
+                                    const uint32_t d = before[size_t(y) * 40 + size_t(x)];
+                                    uint32_t want = d;
+                                    const int i = x - px, j = y - py;
+                                    if (i >= 0 && i < srcRect.mWidth && j >= 0 &&
+                                        j < srcRect.mHeight)
+                                    {
+                                        const int sxi =
+                                            srcRect.mX + (mirror ? srcRect.mWidth - 1 - i : i);
+                                        const size_t at = size_t(srcRect.mY + j) * kW + size_t(sxi);
+                                        want = additive ? RefAdd(surface, color, d, N[at])
+                                               : direct
+                                                   ? RefDirect(surface, f.mOrder, d, pixels[at])
+                                                   : RefNative(surface, color, d, N[at]);
+                                    }
+                                    const uint32_t got = surface.Get(x, y);
+                                    if (got != want && ++faults <= 3)
+                                        ADD_FAILURE()
+                                            << f.mName << " kind " << int(kind) << " colour ("
+                                            << color.mRed << "," << color.mGreen << ","
+                                            << color.mBlue << "," << color.mAlpha << ") "
+                                            << PathName(path) << (palettised ? " palettised" : "")
+                                            << " at " << x << "," << y << ": got 0x" << std::hex
+                                            << got << " want 0x" << want;
+                                }
+                            ++cases;
+                        }
+    }
+    surface_blit::UseBaselineVectors(false);
+    EXPECT_EQ(cases, 2 * 6 * 3 * 5 * 5 * 2);
 }
 
 // A colour whose premultiplied channels are equal takes the spread form on
@@ -484,7 +499,8 @@ TEST(SurfaceBlit, GreyAndTintPathChoiceOn565)
     BlitNormal(surface.mTarget, *grey, 0, 0, Rect(0, 0, 1, 1), Color(207, 207, 207));
     BlitNormal(surface.mTarget, *tint, 1, 0, Rect(0, 0, 1, 1), Color(207, 207, 206));
     // Opaque F-grey-16 with k = 207 >> 3, and opaque F-tint.
-    auto tintOf = [N](uint32_t r, uint32_t g, uint32_t b) {
+    auto tintOf = [N](uint32_t r, uint32_t g, uint32_t b)
+    {
         return ((((N & 0xF800) * r) >> 8) & 0xF800) + ((((N & 0x07E0) * g) >> 8) & 0x07E0) +
                ((((N & 0x001F) * b) >> 8) & 0x001F);
     };
@@ -597,10 +613,9 @@ uint32_t RefStretchPixel(const Surface& s, const Color& color, int mode, uint32_
         const uint32_t col[3] = {c.r, c.g, c.b};
         for (int i = 0; i < 3; ++i)
         {
-            const uint32_t index =
-                c.white ? ((d & k.m[i]) + (N & k.m[i])) >> k.s[i]
-                        : ((N & k.m[i]) >> k.s[i]) * (col[i] * c.a / 255) / 256 +
-                              ((d & k.m[i]) >> k.s[i]);
+            const uint32_t index = c.white ? ((d & k.m[i]) + (N & k.m[i])) >> k.s[i]
+                                           : ((N & k.m[i]) >> k.s[i]) * (col[i] * c.a / 255) / 256 +
+                                                 ((d & k.m[i]) >> k.s[i]);
             out |= uint32_t(k.t[i][index]) << k.s[i];
         }
     }
@@ -693,13 +708,14 @@ TEST(SurfaceBlit, HardwareStretchRules)
     auto alpha = MakeImage(std::vector<uint32_t>(64, 0x80336699u), 8, 8);
     std::vector<std::pair<Rect, Rect>> calls;
     bool accept = true;
-    const SurfaceStretchFn hw = [&](const Rect& d, const Rect& r) {
+    const SurfaceStretchFn hw = [&](const Rect& d, const Rect& r)
+    {
         calls.push_back({d, r});
         return accept;
     };
     const Rect clip(4, 0, 28, 32);
-    BlitStretched(s.mTarget, *opaque, Rect(0, 0, 16, 16), Rect(0, 0, 8, 8), clip, Color::White,
-                  0, true, hw);
+    BlitStretched(s.mTarget, *opaque, Rect(0, 0, 16, 16), Rect(0, 0, 8, 8), clip, Color::White, 0,
+                  true, hw);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].first.mX, 4);
     EXPECT_EQ(calls[0].first.mWidth, 12);
@@ -707,16 +723,16 @@ TEST(SurfaceBlit, HardwareStretchRules)
     EXPECT_EQ(calls[0].second.mWidth, 6);
     EXPECT_EQ(s.Get(8, 8), 0u);
 
-    BlitStretched(s.mTarget, *alpha, Rect(0, 0, 16, 16), Rect(0, 0, 8, 8), clip, Color::White,
-                  0, true, hw);
-    BlitStretched(s.mTarget, *opaque, Rect(0, 0, 16, 16), Rect(0, 0, 8, 8), clip,
-                  Color(1, 2, 3), 0, true, hw);
+    BlitStretched(s.mTarget, *alpha, Rect(0, 0, 16, 16), Rect(0, 0, 8, 8), clip, Color::White, 0,
+                  true, hw);
+    BlitStretched(s.mTarget, *opaque, Rect(0, 0, 16, 16), Rect(0, 0, 8, 8), clip, Color(1, 2, 3), 0,
+                  true, hw);
     EXPECT_EQ(calls.size(), 1u);
 
     accept = false;
     s.Fill(0u);
-    BlitStretched(s.mTarget, *opaque, Rect(0, 0, 16, 16), Rect(0, 0, 8, 8), clip, Color::White,
-                  0, true, hw);
+    BlitStretched(s.mTarget, *opaque, Rect(0, 0, 16, 16), Rect(0, 0, 8, 8), clip, Color::White, 0,
+                  true, hw);
     EXPECT_EQ(calls.size(), 2u);
     EXPECT_EQ(s.Get(8, 8), 0xFF336699u);
 }
@@ -732,14 +748,13 @@ TEST(SurfaceBlit, SmoothStretchThroughScratchImage)
         s.Fill(0u);
         auto img = MakeImage(std::vector<uint32_t>(6 * 5, 0xFF40C020u), 6, 5);
         const uint32_t N = img->GetNativeAlpha(&s.mDisplay)[0];
-        BlitStretched(s.mTarget, *img, Rect(-5, 2, 37, 23), Rect(0, 0, 6, 5),
-                      Rect(0, 0, 30, 30), Color::White, 0, false);
+        BlitStretched(s.mTarget, *img, Rect(-5, 2, 37, 23), Rect(0, 0, 6, 5), Rect(0, 0, 30, 30),
+                      Color::White, 0, false);
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 40; ++x)
             {
                 const bool inside = x < 30 && y >= 2 && y < 25;
-                ASSERT_EQ(s.Get(x, y), inside ? (fi == 4 ? N : N & 0xFFFF) : 0u)
-                    << x << "," << y;
+                ASSERT_EQ(s.Get(x, y), inside ? (fi == 4 ? N : N & 0xFFFF) : 0u) << x << "," << y;
             }
     }
     Surface s(kFormats[4], 8, 8);
@@ -767,14 +782,14 @@ TEST(SurfaceBlit, RotatedAngleZeroKeepsTwoOf256)
         int mode;
     };
     const Case kCases[] = {
-        {0, Color::White, 0},                // 5-6-5 spread form
-        {1, Color::White, 0},                // 5-5-5 spread form
-        {2, Color::White, 0},                // per channel (no channel order)
-        {4, Color::White, 0},                // byte channels
-        {0, Color(100, 150, 200, 255), 0},   // colour, per channel
-        {4, Color(255, 128, 64, 200), 0},    // colour at alpha 200
-        {0, Color::White, 1},                // additive
-        {4, Color(128, 255, 64, 255), 1},    // additive with colour
+        {0, Color::White, 0},              // 5-6-5 spread form
+        {1, Color::White, 0},              // 5-5-5 spread form
+        {2, Color::White, 0},              // per channel (no channel order)
+        {4, Color::White, 0},              // byte channels
+        {0, Color(100, 150, 200, 255), 0}, // colour, per channel
+        {4, Color(255, 128, 64, 200), 0},  // colour at alpha 200
+        {0, Color::White, 1},              // additive
+        {4, Color(128, 255, 64, 255), 1},  // additive with colour
     };
     for (const Case& tc : kCases)
     {
@@ -837,8 +852,8 @@ TEST(SurfaceBlit, RotatedAngleZeroKeepsTwoOf256)
         // The pixels whose 2 x 2 footprint lies inside the source.
         for (int y = 6; y < 12; ++y)
             for (int x = 6; x < 12; ++x)
-                ASSERT_EQ(s.Get(x, y), want) << "case format " << tc.format << " mode "
-                                             << tc.mode << " at " << x << "," << y;
+                ASSERT_EQ(s.Get(x, y), want) << "case format " << tc.format << " mode " << tc.mode
+                                             << " at " << x << "," << y;
         // Nothing outside the turned rectangle.
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 20; ++x)
@@ -890,8 +905,7 @@ TEST(SurfaceBlit, RotatedNeverReadsOutsideSourceRect)
                         auto img = MakeImage(px, W, H);
                         BlitRotated(s.mTarget, *img, 14.0f + off, 12.0f - off, inner,
                                     Rect(0, 0, 48, 48), color, mode, angle, 9.0f + off, 7.5f);
-                        ASSERT_EQ(s.Snapshot(), before)
-                            << kFormats[fi].mName << " mode " << mode << " angle " << angle
-                            << " offset " << off;
+                        ASSERT_EQ(s.Snapshot(), before) << kFormats[fi].mName << " mode " << mode
+                                                        << " angle " << angle << " offset " << off;
                     }
 }
