@@ -12,6 +12,8 @@
 
 #include "graphics/xe_memory_image.h"
 
+#include "bench_common.h"
+
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -20,28 +22,17 @@
 #define XE_BENCH_PIXMAN 1
 #endif
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 using namespace FrameworkX;
+using namespace xebench;
 
 namespace
 {
-
-constexpr int kDestW = 1024;
-constexpr int kDestH = 768;
-
-struct Size
-{
-    int w, h;
-};
-constexpr Size kSizes[] = {{64, 64}, {256, 256}, {1024, 768}};
 
 // Colourised blits: a warm tint at alpha 200 (the non-grey path).
 const Color kTint(255, 200, 120, 200);
@@ -79,17 +70,6 @@ std::vector<uint32_t> DestPixels()
         p[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
     return p;
 }
-
-// Where the i-th blit of a source of this size goes.
-struct Positions
-{
-    std::vector<std::pair<int, int>> at;
-    explicit Positions(Size s)
-    {
-        for (int i = 0; i < 64; ++i)
-            at.push_back({(i * 97) % (kDestW - s.w + 1), (i * 53) % (kDestH - s.h + 1)});
-    }
-};
 
 void Report(benchmark::State& state, Size s)
 {
@@ -219,12 +199,7 @@ void RunPixman(benchmark::State& state, OurBlit which)
 {
     const Size s = kSizes[state.range(0)];
     std::vector<uint32_t> sp = SourcePixels(s.w, s.h, int(state.range(1)));
-    for (uint32_t& p : sp)
-    {
-        const uint32_t a = p >> 24;
-        auto pm = [a](uint32_t c) { return (c * a + 127) / 255; };
-        p = a << 24 | pm((p >> 16) & 0xFF) << 16 | pm((p >> 8) & 0xFF) << 8 | pm(p & 0xFF);
-    }
+    Premultiply(sp);
     std::vector<uint32_t> dp = DestPixels();
     pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.w, s.h, sp.data(), s.w * 4);
     pixman_image_t* dst =
@@ -295,29 +270,9 @@ BENCHMARK(BM_PixmanAdd)->Apply(Sizes);
 
 // After the usual output, one table of Mpixel/s: a row per blit, source
 // size and content, a column per implementation.
-class SummaryReporter : public benchmark::ConsoleReporter
+class SummaryReporter : public BestRateReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // The console shows one line per benchmark: the median when repeated.
-        std::vector<Run> shown;
-        for (const Run& run : runs)
-            if (runs.size() == 1 || run.aggregate_name == "median")
-                shown.push_back(run);
-        ConsoleReporter::ReportRuns(shown);
-        // With repetitions, the best one: the machine may be busy with
-        // other work, which only ever slows a run down.
-        for (const Run& run : runs)
-        {
-            const auto it = run.counters.find("Mpix/s");
-            if (run.run_type != Run::RT_Iteration || it == run.counters.end())
-                continue;
-            double& best = mRates[run.run_name.str()];
-            best = std::max(best, it->second.value);
-        }
-    }
-
     void Finalize() override
     {
         ConsoleReporter::Finalize();
@@ -351,34 +306,12 @@ public:
                                 Rate("BM_Memcpy" + args));
                 }
     }
-
-private:
-    std::map<std::string, double> mRates;
-
-    double Rate(const std::string& name) const
-    {
-        const auto it = mRates.find(name);
-        return it == mRates.end() ? 0.0 : it->second;
-    }
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Five repetitions unless asked otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    static char repetitions[] = "--benchmark_repetitions=5";
-    if (std::none_of(args.begin(), args.end(),
-                     [](const char* a)
-                     { return std::strncmp(a, "--benchmark_repetitions", 23) == 0; }))
-        args.insert(args.begin() + 1, repetitions);
-    argc = int(args.size());
-    args.push_back(nullptr);
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
     SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, 5, reporter);
 }

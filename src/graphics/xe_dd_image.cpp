@@ -1,6 +1,5 @@
 #include "graphics/xe_dd_image.h"
 
-#include "graphics/swraster/xe_raster.h"
 #include "graphics/xe_dd_interface.h"
 #include "graphics/xe_image_registry.h"
 #include "graphics/xe_surface_blit.h"
@@ -557,115 +556,98 @@ bool DDImage::Palletize()
 // ---------------------------------------------------------------------------
 // Software drawers
 
-bool DDImage::FillRectNormal(const Rect& rect, const Color& color)
+template <typename Draw> bool DDImage::DrawInSurface(Draw draw)
 {
     SurfaceTarget target;
     if (!BeginSurfaceDraw(target))
         return false;
-    FrameworkX::FillRectNormal(target, rect, color);
+    draw(target);
     UnlockSurface();
     return true;
+}
+
+template <typename Draw> bool DDImage::BlitInSurface(Image* image, Draw draw)
+{
+    if (image)
+        image->mDrawn = true;
+    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+    if (!source)
+        return false;
+    return DrawInSurface([&](SurfaceTarget& target) { draw(target, *source); });
+}
+
+bool DDImage::FillRectNormal(const Rect& rect, const Color& color)
+{
+    return DrawInSurface([&](SurfaceTarget& target)
+                         { FrameworkX::FillRectNormal(target, rect, color); });
 }
 
 bool DDImage::FillRectAdditive(const Rect& rect, const Color& color)
 {
-    SurfaceTarget target;
-    if (!BeginSurfaceDraw(target))
-        return false;
-    FrameworkX::FillRectAdditive(target, rect, color);
-    UnlockSurface();
-    return true;
+    return DrawInSurface([&](SurfaceTarget& target)
+                         { FrameworkX::FillRectAdditive(target, rect, color); });
 }
 
 bool DDImage::DrawLineNormal(double x1, double y1, double x2, double y2, const Color& color)
 {
-    SurfaceTarget target;
-    if (!BeginSurfaceDraw(target))
-        return false;
-    FrameworkX::DrawLineNormal(target, x1, y1, x2, y2, color);
-    UnlockSurface();
-    return true;
+    return DrawInSurface([&](SurfaceTarget& target)
+                         { FrameworkX::DrawLineNormal(target, x1, y1, x2, y2, color); });
 }
 
 bool DDImage::DrawLineAdditive(double x1, double y1, double x2, double y2, const Color& color)
 {
-    SurfaceTarget target;
-    if (!BeginSurfaceDraw(target))
-        return false;
-    FrameworkX::DrawLineAdditive(target, x1, y1, x2, y2, color);
-    UnlockSurface();
-    return true;
+    return DrawInSurface([&](SurfaceTarget& target)
+                         { FrameworkX::DrawLineAdditive(target, x1, y1, x2, y2, color); });
 }
 
 bool DDImage::BlitNormal(Image* image, int x, int y, const Rect& src, const Color& color)
 {
-    if (image)
-        image->mDrawn = true;
-    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
-    if (!source)
-        return false;
-    SurfaceTarget target;
-    if (!BeginSurfaceDraw(target))
-        return false;
-    SurfaceCopyFn hardwareCopy;
-    DDImage* surfaceSource = dynamic_cast<DDImage*>(image);
-    if (surfaceSource && surfaceSource->mSurface)
-        hardwareCopy = [this, surfaceSource, x, y, src]
-        { HardwareBlit(surfaceSource, Rect(x, y, src.mWidth, src.mHeight), src); };
-    FrameworkX::BlitNormal(target, *source, x, y, src, color, hardwareCopy);
-    UnlockSurface();
-    return true;
+    auto draw = [&](SurfaceTarget& target, MemoryImage& source)
+    {
+        SurfaceCopyFn hardwareCopy;
+        DDImage* surfaceSource = dynamic_cast<DDImage*>(image);
+        if (surfaceSource && surfaceSource->mSurface)
+            hardwareCopy = [this, surfaceSource, x, y, src]
+            { HardwareBlit(surfaceSource, Rect(x, y, src.mWidth, src.mHeight), src); };
+        FrameworkX::BlitNormal(target, source, x, y, src, color, hardwareCopy);
+    };
+    return BlitInSurface(image, draw);
 }
 
 bool DDImage::BlitAdditive(Image* image, int x, int y, const Rect& src, const Color& color)
 {
-    if (image)
-        image->mDrawn = true;
-    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
-    if (!source)
-        return false;
-    SurfaceTarget target;
-    if (!BeginSurfaceDraw(target))
-        return false;
-    FrameworkX::BlitAdditive(target, *source, x, y, src, color);
-    UnlockSurface();
-    return true;
+    return BlitInSurface(image, [&](SurfaceTarget& target, MemoryImage& source)
+                         { FrameworkX::BlitAdditive(target, source, x, y, src, color); });
 }
 
 bool DDImage::BlitMirrorNormal(Image* image, int x, int y, const Rect& src, const Color& color)
 {
-    if (image)
-        image->mDrawn = true;
-    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
-    if (!source)
-        return false;
-    SurfaceTarget target;
-    if (!BeginSurfaceDraw(target))
-        return false;
-    FrameworkX::BlitMirrorNormal(target, *source, x, y, src, color);
-    UnlockSurface();
-    return true;
+    return BlitInSurface(image, [&](SurfaceTarget& target, MemoryImage& source)
+                         { FrameworkX::BlitMirrorNormal(target, source, x, y, src, color); });
 }
 
 bool DDImage::BlitMirrorAdditive(Image* image, int x, int y, const Rect& src, const Color& color)
 {
-    if (image)
-        image->mDrawn = true;
-    MemoryImage* source = dynamic_cast<MemoryImage*>(image);
-    if (!source)
-        return false;
-    SurfaceTarget target;
-    if (!BeginSurfaceDraw(target))
-        return false;
-    FrameworkX::BlitMirrorAdditive(target, *source, x, y, src, color);
-    UnlockSurface();
-    return true;
+    return BlitInSurface(image, [&](SurfaceTarget& target, MemoryImage& source)
+                         { FrameworkX::BlitMirrorAdditive(target, source, x, y, src, color); });
 }
 
 // ---------------------------------------------------------------------------
 // Dispatching slots. Where the surface cannot be had at all, the slots that
 // have a memory path draw into the bits instead, and nothing is discarded
 // that was not replaced.
+
+template <typename Normal, typename Additive>
+void DDImage::DrawInSurfaceByMode(int mode, Normal normal, Additive additive)
+{
+    bool locked = true;
+    if (mode == DRAWMODE_NORMAL)
+        locked = normal();
+    else if (mode == DRAWMODE_ADDITIVE)
+        locked = additive();
+    if (locked)
+        DiscardMemoryCopies();
+}
 
 void DDImage::FillRect(const Rect& rect, const Color& color, int mode)
 {
@@ -675,13 +657,9 @@ void DDImage::FillRect(const Rect& rect, const Color& color, int mode)
         MemoryImage::FillRect(rect, color, mode);
         return;
     }
-    bool locked = true;
-    if (mode == DRAWMODE_NORMAL)
-        locked = FillRectNormal(rect, color);
-    else if (mode == DRAWMODE_ADDITIVE)
-        locked = FillRectAdditive(rect, color);
-    if (locked)
-        DiscardMemoryCopies();
+    DrawInSurfaceByMode(
+        mode, [&] { return FillRectNormal(rect, color); },
+        [&] { return FillRectAdditive(rect, color); });
 }
 
 void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int mode)
@@ -713,13 +691,9 @@ void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& 
         MemoryImage::DrawLine(x1, y1, x2, y2, color, mode);
         return;
     }
-    bool locked = true;
-    if (mode == DRAWMODE_NORMAL)
-        locked = DrawLineNormal(x1, y1, x2, y2, color);
-    else if (mode == DRAWMODE_ADDITIVE)
-        locked = DrawLineAdditive(x1, y1, x2, y2, color);
-    if (locked)
-        DiscardMemoryCopies();
+    DrawInSurfaceByMode(
+        mode, [&] { return DrawLineNormal(x1, y1, x2, y2, color); },
+        [&] { return DrawLineAdditive(x1, y1, x2, y2, color); });
 }
 
 void DDImage::Blit(Image* image, int x, int y, const Rect& src, const Color& color, int mode)
@@ -733,13 +707,9 @@ void DDImage::Blit(Image* image, int x, int y, const Rect& src, const Color& col
         MemoryImage::Blit(image, x, y, src, color, mode);
         return;
     }
-    bool locked = true;
-    if (mode == DRAWMODE_NORMAL)
-        locked = BlitNormal(image, x, y, src, color);
-    else if (mode == DRAWMODE_ADDITIVE)
-        locked = BlitAdditive(image, x, y, src, color);
-    if (locked)
-        DiscardMemoryCopies();
+    DrawInSurfaceByMode(
+        mode, [&] { return BlitNormal(image, x, y, src, color); },
+        [&] { return BlitAdditive(image, x, y, src, color); });
 }
 
 void DDImage::BlitF(Image* image, float x, float y, const Rect& src, const Rect& clip,
@@ -826,13 +796,11 @@ void DDImage::BlitMirror(Image* image, int x, int y, const Rect& src, const Colo
         return;
     image->mDrawn = true;
     UpdateAlphaFlags();
-    bool locked = GetSurface() != nullptr;
-    if (locked && mode == DRAWMODE_NORMAL)
-        locked = BlitMirrorNormal(image, x, y, src, color);
-    else if (locked && mode == DRAWMODE_ADDITIVE)
-        locked = BlitMirrorAdditive(image, x, y, src, color);
-    if (locked)
-        DiscardMemoryCopies();
+    if (!GetSurface())
+        return;
+    DrawInSurfaceByMode(
+        mode, [&] { return BlitMirrorNormal(image, x, y, src, color); },
+        [&] { return BlitMirrorAdditive(image, x, y, src, color); });
 }
 
 template <typename Draw> bool DDImage::RasterizeIntoSurface(const Rect& clip, Draw draw)
@@ -864,31 +832,12 @@ void DDImage::BlitMatrix(Image* image, float x, float y, const Matrix3x3& matrix
     MemoryImage* texture = dynamic_cast<MemoryImage*>(image);
     if (!texture || texture->GetWidth() <= 0 || texture->GetHeight() <= 0)
         return;
-    const bool drawn = RasterizeIntoSurface(
-        clip,
-        [&](const Rect& area, void* bits, int pitch, int format)
-        {
-            const float hw = src.mWidth / 2.0f;
-            const float hh = src.mHeight / 2.0f;
-            const float tw = float(texture->GetWidth());
-            const float th = float(texture->GetHeight());
-            const float u0 = src.mX / tw, u1 = (src.mX + src.mWidth) / tw;
-            const float v0 = src.mY / th, v1 = (src.mY + src.mHeight) / th;
-            const float corners[4][4] = {
-                {-hw, -hh, u0, v0}, {hw, -hh, u1, v0}, {-hw, hh, u0, v1}, {hw, hh, u1, v1}};
-            TriangleVertex strip[4];
-            for (int i = 0; i < 4; ++i)
-            {
-                const Vector3 p = matrix.TransformVector3({corners[i][0], corners[i][1], 1.0f});
-                strip[i].x = p.x + x - 0.5f;
-                strip[i].y = p.y + y - 0.5f;
-                strip[i].u = corners[i][2];
-                strip[i].v = corners[i][3];
-                strip[i].color = 0;
-            }
-            RasterizeTriangleStrip(area, color, strip, 4, texture, bits, pitch, format, linearBlend,
-                                   false);
-        });
+    const bool drawn =
+        RasterizeIntoSurface(clip,
+                             [&](const Rect& area, void* bits, int pitch, int format) {
+                                 RasterizeMatrix(area, bits, pitch, format, texture, x, y, matrix,
+                                                 color, src, linearBlend);
+                             });
     if (!drawn)
         MemoryImage::BlitMatrix(image, x, y, matrix, clip, color, mode, src, linearBlend);
 }
@@ -911,20 +860,8 @@ void DDImage::BlitTriangles(Image* texture, const TriangleVertex (*triangles)[3]
         RasterizeIntoSurface(clip,
                              [&](const Rect& area, void* bits, int pitch, int format)
                              {
-                                 for (int t = 0; t < count; ++t)
-                                 {
-                                     TriangleVertex v[3];
-                                     bool vertexColor = false;
-                                     for (int k = 0; k < 3; ++k)
-                                     {
-                                         v[k] = triangles[t][k];
-                                         v[k].x += tx;
-                                         v[k].y += ty;
-                                         vertexColor = vertexColor || v[k].color != 0;
-                                     }
-                                     RasterizeTriangleStrip(area, color, v, 3, source, bits, pitch,
-                                                            format, linearBlend, vertexColor);
-                                 }
+                                 RasterizeTriangles(area, bits, pitch, format, source, triangles,
+                                                    count, color, tx, ty, linearBlend);
                              });
     if (!drawn)
         MemoryImage::BlitTriangles(texture, triangles, count, clip, color, mode, tx, ty,

@@ -124,6 +124,15 @@ private:
     bool FillSurface(const platform::LockedSurface& locked, bool& keyed, uint32_t& key);
     // An adopted surface cannot be dropped: changed bits are written into it.
     void WriteBitsToExternalSurface();
+    // Runs a software drawer on the locked surface; false when it cannot be
+    // locked.
+    template <typename Draw> bool DrawInSurface(Draw draw);
+    // The same for a blit from a memory image; false for any other source.
+    template <typename Draw> bool BlitInSurface(Image* image, Draw draw);
+    // Runs the normal or additive drawer for the mode, then drops the memory
+    // copies unless the surface could not be locked.
+    template <typename Normal, typename Additive>
+    void DrawInSurfaceByMode(int mode, Normal normal, Additive additive);
     // Draws into the locked surface through the software rasteriser; false
     // when there is no surface the rasteriser can draw into.
     template <typename Draw> bool RasterizeIntoSurface(const Rect& clip, Draw draw);

@@ -125,6 +125,16 @@ public:
     static size_t CheckedPixelCount(int width, int height);
 
 protected:
+    // The matrix and triangle draws into pixels in one of the rasteriser's
+    // formats (format code, row pitch in bytes); area is already inside them.
+    static void RasterizeMatrix(const Rect& area, void* bits, int pitch, int format,
+                                MemoryImage* texture, float x, float y, const Matrix3x3& matrix,
+                                const Color& color, const Rect& src, bool linearBlend);
+    static void RasterizeTriangles(const Rect& area, void* bits, int pitch, int format,
+                                   MemoryImage* texture, const TriangleVertex (*triangles)[3],
+                                   int count, const Color& color, float tx, float ty,
+                                   bool linearBlend);
+
     size_t PixelCount() const { return CheckedPixelCount(mWidth, mHeight); }
     void FreeBits();
     void FreePalette();

@@ -1170,25 +1170,10 @@ int RasterFormat(const MemoryImage& image)
 
 } // namespace
 
-void MemoryImage::BlitMatrix(Image* image, float x, float y, const Matrix3x3& matrix,
-                             const Rect& clip, const Color& color, int, const Rect& src,
-                             bool linearBlend)
+void MemoryImage::RasterizeMatrix(const Rect& area, void* bits, int pitch, int format,
+                                  MemoryImage* texture, float x, float y, const Matrix3x3& matrix,
+                                  const Color& color, const Rect& src, bool linearBlend)
 {
-    if (!image)
-        return;
-    image->mDrawn = true;
-    MemoryImage* texture = dynamic_cast<MemoryImage*>(image);
-    if (!texture || texture->GetWidth() <= 0 || texture->GetHeight() <= 0)
-        return;
-    if (mWidth > INT_MAX / 4)
-        return;
-    const Rect area = IntersectBounds(clip, mWidth, mHeight);
-    if (area.mWidth <= 0)
-        return;
-    uint32_t* bits = GetBits();
-    if (!bits)
-        return;
-
     const float hw = src.mWidth / 2.0f;
     const float hh = src.mHeight / 2.0f;
     const float tw = float(texture->GetWidth());
@@ -1207,8 +1192,50 @@ void MemoryImage::BlitMatrix(Image* image, float x, float y, const Matrix3x3& ma
         strip[i].v = corners[i][3];
         strip[i].color = 0;
     }
-    RasterizeTriangleStrip(area, color, strip, 4, texture, bits, mWidth * 4, RasterFormat(*this),
-                           linearBlend, false);
+    RasterizeTriangleStrip(area, color, strip, 4, texture, bits, pitch, format, linearBlend, false);
+}
+
+void MemoryImage::RasterizeTriangles(const Rect& area, void* bits, int pitch, int format,
+                                     MemoryImage* texture, const TriangleVertex (*triangles)[3],
+                                     int count, const Color& color, float tx, float ty,
+                                     bool linearBlend)
+{
+    for (int t = 0; t < count; ++t)
+    {
+        TriangleVertex v[3];
+        bool vertexColor = false;
+        for (int k = 0; k < 3; ++k)
+        {
+            v[k] = triangles[t][k];
+            v[k].x += tx;
+            v[k].y += ty;
+            vertexColor = vertexColor || v[k].color != 0;
+        }
+        RasterizeTriangleStrip(area, color, v, 3, texture, bits, pitch, format, linearBlend,
+                               vertexColor);
+    }
+}
+
+void MemoryImage::BlitMatrix(Image* image, float x, float y, const Matrix3x3& matrix,
+                             const Rect& clip, const Color& color, int, const Rect& src,
+                             bool linearBlend)
+{
+    if (!image)
+        return;
+    image->mDrawn = true;
+    MemoryImage* texture = dynamic_cast<MemoryImage*>(image);
+    if (!texture || texture->GetWidth() <= 0 || texture->GetHeight() <= 0)
+        return;
+    if (mWidth > INT_MAX / 4)
+        return;
+    const Rect area = IntersectBounds(clip, mWidth, mHeight);
+    if (area.mWidth <= 0)
+        return;
+    uint32_t* bits = GetBits();
+    if (!bits)
+        return;
+    RasterizeMatrix(area, bits, mWidth * 4, RasterFormat(*this), texture, x, y, matrix, color, src,
+                    linearBlend);
     MarkBitsChanged();
 }
 
@@ -1232,21 +1259,8 @@ void MemoryImage::BlitTriangles(Image* texture, const TriangleVertex (*triangles
     uint32_t* bits = GetBits();
     if (!bits)
         return;
-    const int format = RasterFormat(*this);
-    for (int t = 0; t < count; ++t)
-    {
-        TriangleVertex v[3];
-        bool vertexColor = false;
-        for (int k = 0; k < 3; ++k)
-        {
-            v[k] = triangles[t][k];
-            v[k].x += tx;
-            v[k].y += ty;
-            vertexColor = vertexColor || v[k].color != 0;
-        }
-        RasterizeTriangleStrip(area, color, v, 3, source, bits, mWidth * 4, format, linearBlend,
-                               vertexColor);
-    }
+    RasterizeTriangles(area, bits, mWidth * 4, RasterFormat(*this), source, triangles, count, color,
+                       tx, ty, linearBlend);
     MarkBitsChanged();
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/fonts.h"
 
+#include "platform/ascii_text.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
@@ -9,7 +11,6 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -46,25 +47,6 @@ const int kMaxPixelHeight = 4096;
 // by every font; this lock serialises every call into either.
 std::mutex gFontLock;
 FT_Library gLibrary = nullptr;
-
-bool EqualNoCase(const char* a, const std::string& b)
-{
-    size_t n = std::strlen(a);
-    if (n != b.size())
-        return false;
-    for (size_t i = 0; i < n; ++i)
-    {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 // Font units to pixels, rounded to nearest.
 int ScaleRound(long units, int pixels, int unitsPerEm)

@@ -1,5 +1,6 @@
 #include "platform/settings_store.h"
 
+#include "platform/ascii_text.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 
@@ -24,23 +25,6 @@ struct Value
     uint32_t type = REG_NONE;
     std::string data;
 };
-
-char FoldAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        if (FoldAscii(a[i]) != FoldAscii(b[i]))
-            return false;
-    }
-    return true;
-}
 
 // Text that survives the XML file unchanged: printable ASCII, and no "&#"
 // (the XML writer passes character references through instead of escaping).

@@ -131,6 +131,25 @@ bool AllocPcm(std::shared_ptr<platform::PcmData>& pcm, const platform::WaveForma
     }
 }
 
+SoundRead CannotOpen(const std::string& path, std::string& error)
+{
+    error = "Cannot open sound file '" + path + "'";
+    return SoundRead::NotFound;
+}
+
+// The refusal of a file that is not a good file of its kind: names the file
+// and drops any samples read so far.
+auto Refusal(const char* kind, const std::string& path, std::shared_ptr<platform::PcmData>& pcm,
+             std::string& error)
+{
+    return [kind, &path, &pcm, &error](const std::string& why)
+    {
+        error = std::string("Bad ") + kind + " file '" + path + "': " + why;
+        pcm.reset();
+        return SoundRead::Invalid;
+    };
+}
+
 } // namespace
 
 int16_t MuLawToLinear(uint8_t b)
@@ -150,15 +169,8 @@ SoundRead ReadWavFile(const std::string& path, std::shared_ptr<platform::PcmData
     error.clear();
     InFile f(path);
     if (!f.IsOpen())
-    {
-        error = "Cannot open sound file '" + path + "'";
-        return SoundRead::NotFound;
-    }
-    auto bad = [&](const std::string& why)
-    {
-        error = "Bad WAV file '" + path + "': " + why;
-        return SoundRead::Invalid;
-    };
+        return CannotOpen(path, error);
+    auto bad = Refusal("WAV", path, pcm, error);
 
     char riff[4], wave[4];
     uint32_t riffSize;
@@ -233,10 +245,7 @@ SoundRead ReadWavFile(const std::string& path, std::shared_ptr<platform::PcmData
             if (size > kMaxSoundBytes || !AllocPcm(pcm, format, size))
                 return bad("sound too long (" + std::to_string(size) + " bytes)");
             if (!f.Read(pcm->bytes.data(), size))
-            {
-                pcm.reset();
                 return bad("read error in the \"data\" chunk");
-            }
             if (key)
                 for (uint8_t& b : pcm->bytes)
                     b ^= key;
@@ -299,16 +308,8 @@ SoundRead ReadOggFile(const std::string& path, std::shared_ptr<platform::PcmData
     error.clear();
     PakFile* file = ArchiveOpen(path);
     if (!file)
-    {
-        error = "Cannot open sound file '" + path + "'";
-        return SoundRead::NotFound;
-    }
-    auto bad = [&](const std::string& why)
-    {
-        error = "Bad Ogg Vorbis file '" + path + "': " + why;
-        pcm.reset();
-        return SoundRead::Invalid;
-    };
+        return CannotOpen(path, error);
+    auto bad = Refusal("Ogg Vorbis", path, pcm, error);
 
     OggVorbis_File vf;
     ov_callbacks callbacks{OggRead, OggSeek, OggClose, OggTell};
@@ -390,16 +391,8 @@ SoundRead ReadAuFile(const std::string& path, std::shared_ptr<platform::PcmData>
     error.clear();
     InFile f(path);
     if (!f.IsOpen())
-    {
-        error = "Cannot open sound file '" + path + "'";
-        return SoundRead::NotFound;
-    }
-    auto bad = [&](const std::string& why)
-    {
-        error = "Bad AU file '" + path + "': " + why;
-        pcm.reset();
-        return SoundRead::Invalid;
-    };
+        return CannotOpen(path, error);
+    auto bad = Refusal("AU", path, pcm, error);
 
     char magic[4];
     uint32_t offset, size, encoding, rate, channels;

@@ -7,6 +7,8 @@
 #include "platform/display.h"
 #include "platform/window.h"
 
+#include "display_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,20 +22,6 @@ using namespace FrameworkX;
 namespace
 {
 
-class ImageTestHost : public DisplayHost
-{
-public:
-    int GetDrawWidth() const override { return 64; }
-    int GetDrawHeight() const override { return 48; }
-    int GetFullScreenBits() const override { return 32; }
-    int GetCursorAreaWidth() const override { return 8; }
-    int GetCursorAreaHeight() const override { return 8; }
-    bool IsFullScreenPageFlip() const override { return true; }
-    bool IsSystemPopupShown() const override { return false; }
-    void SetVSyncBroken() override {}
-    void SetMouseMapGame(const TRect<int>&) override {}
-};
-
 // A display in the given format ("8888" or "565"), windowed and headless.
 class SurfaceImages : public ::testing::TestWithParam<const char*>
 {
@@ -41,12 +29,7 @@ protected:
     void SetUp() override
     {
         setenv("XE_DISPLAY_FORMAT", Format(), 1);
-        std::string error;
-        mWindow = platform::Window::Create("SurfaceImages", 64, 48, false, &error);
-        ASSERT_TRUE(mWindow) << error;
-        mDisplay.reset(new DDInterface(&mHost));
-        ASSERT_EQ(mDisplay->Init(mWindow.get(), true), DDInterface::RESULT_OK)
-            << mDisplay->mErrorString;
+        ASSERT_NO_FATAL_FAILURE(xetest::OpenTestDisplay("SurfaceImages", mHost, mWindow, mDisplay));
         // Native pixels of memory images are made in the display's format.
         GetDefaultImageRegistryHost().SetNativeDisplay(*mDisplay);
         InitTriangleFillTable();
@@ -101,7 +84,7 @@ protected:
         return std::vector<uint32_t>(bits, bits + size_t(image.mWidth) * size_t(image.mHeight));
     }
 
-    ImageTestHost mHost;
+    xetest::TestDisplayHost mHost{64, 48};
     std::unique_ptr<platform::Window> mWindow;
     std::unique_ptr<DDInterface> mDisplay;
 };

@@ -9,6 +9,8 @@
 #include "platform/fonts.h"
 #include "platform/window.h"
 
+#include "display_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -270,33 +272,17 @@ TEST_F(SysFontDrawing, NothingToDrawTouchesNothing)
     EXPECT_EQ(mDest.mBlits.size(), 1u);
 }
 
-class DisplayHostStub : public DisplayHost
-{
-public:
-    int GetDrawWidth() const override { return 200; }
-    int GetDrawHeight() const override { return 80; }
-    int GetFullScreenBits() const override { return 32; }
-    int GetCursorAreaWidth() const override { return 8; }
-    int GetCursorAreaHeight() const override { return 8; }
-    bool IsFullScreenPageFlip() const override { return true; }
-    bool IsSystemPopupShown() const override { return false; }
-    void SetVSyncBroken() override {}
-    void SetMouseMapGame(const TRect<int>&) override {}
-};
-
 TEST(SysFontSurface, OpaqueTextOnePixelLowerThanInMemory)
 {
     setenv("XE_DISPLAY_FORMAT", "8888", 1);
-    std::string error;
-    auto window = platform::Window::Create("SysFont", 200, 80, false, &error);
-    ASSERT_TRUE(window) << error;
-    DisplayHostStub host;
-    DDInterface display(&host);
-    ASSERT_EQ(display.Init(window.get(), true), DDInterface::RESULT_OK) << display.mErrorString;
+    xetest::TestDisplayHost host(200, 80);
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<DDInterface> display;
+    ASSERT_NO_FATAL_FAILURE(xetest::OpenTestDisplay("SysFont", host, window, display));
 
     const int w = 200, h = 80;
     std::vector<uint32_t> black(size_t(w) * h, 0xFF000000u);
-    DDImage surface(&display);
+    DDImage surface(display.get());
     surface.SetBits(black.data(), w, h, true);
     ASSERT_NE(surface.GetSurface(), nullptr);
     MemoryImage memory;

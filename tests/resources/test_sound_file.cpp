@@ -4,10 +4,10 @@
 #include "resources/xe_sound_cache.h"
 #include "resources/xe_sound_file.h"
 
+#include "../fixtures/music_fixtures.h"
 #include "../support/xe_test_support.h"
 
 #include <gtest/gtest.h>
-#include <vorbis/vorbisenc.h>
 
 #include <cmath>
 #include <cstring>
@@ -74,61 +74,12 @@ std::vector<int16_t> Sine(int frames, int channels, int rate, double hz)
     return s;
 }
 
-// An Ogg Vorbis file of the given samples, made with libvorbisenc.
+// An Ogg Vorbis file of the given samples, at a higher quality than the music fixtures'.
 std::string EncodeOgg(const std::vector<int16_t>& samples, int channels, int rate)
 {
-    std::string out;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    EXPECT_EQ(vorbis_encode_init_vbr(&vi, channels, rate, 0.6f), 0);
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block vb;
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 7);
-    ogg_packet header, comments, codebooks;
-    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &comments);
-    ogg_stream_packetin(&os, &codebooks);
-    ogg_page page;
-    auto put = [&]
-    {
-        out.append(reinterpret_cast<char*>(page.header), size_t(page.header_len));
-        out.append(reinterpret_cast<char*>(page.body), size_t(page.body_len));
-    };
-    while (ogg_stream_flush(&os, &page))
-        put();
-    int frames = int(samples.size()) / channels;
-    float** buf = vorbis_analysis_buffer(&vd, frames);
-    for (int i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c)
-            buf[c][i] = samples[size_t(i * channels + c)] / 32768.0f;
-    vorbis_analysis_wrote(&vd, frames);
-    vorbis_analysis_wrote(&vd, 0);
-    ogg_packet packet;
-    while (vorbis_analysis_blockout(&vd, &vb) == 1)
-    {
-        vorbis_analysis(&vb, nullptr);
-        vorbis_bitrate_addblock(&vb);
-        while (vorbis_bitrate_flushpacket(&vd, &packet))
-        {
-            ogg_stream_packetin(&os, &packet);
-            while (ogg_stream_pageout(&os, &page))
-                put();
-        }
-    }
-    while (ogg_stream_flush(&os, &page))
-        put();
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return out;
+    std::string ogg = musictest::EncodeOgg(samples, channels, rate, 0.6f, 7);
+    EXPECT_FALSE(ogg.empty()) << "libvorbisenc refused " << channels << " channels at " << rate;
+    return ogg;
 }
 
 std::string Au(uint32_t encoding, uint32_t channels, const std::string& data,

@@ -11,13 +11,13 @@
 #include "graphics/xe_dd_image.h"
 #include "graphics/xe_dd_interface.h"
 #include "graphics/xe_graphics.h"
-#include "graphics/xe_image_registry.h"
 #include "graphics/xe_memory_image.h"
 #include "graphics/xe_nine_slice.h"
 #include "graphics/xe_transform.h"
 #include "platform/display.h"
-#include "platform/window.h"
 #include "resources/xe_image_lib.h"
+
+#include "../common/tool_display.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,33 +29,12 @@
 
 using namespace FrameworkX;
 
-// Leaks inside system libraries that the video system loads (under a real X
-// server); not ours to mend, and they would fail every sanitised run.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus\nleak:libX11\nleak:libfontconfig\n";
-}
-
 namespace
 {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr double kPi = 3.14159265358979323846;
-
-class CardHost : public DisplayHost
-{
-public:
-    int GetDrawWidth() const override { return kWidth; }
-    int GetDrawHeight() const override { return kHeight; }
-    int GetFullScreenBits() const override { return 32; }
-    int GetCursorAreaWidth() const override { return 96; }
-    int GetCursorAreaHeight() const override { return 96; }
-    bool IsFullScreenPageFlip() const override { return false; }
-    bool IsSystemPopupShown() const override { return false; }
-    void SetVSyncBroken() override {}
-    void SetMouseMapGame(const TRect<int>&) override {}
-};
 
 uint32_t Argb(int a, int r, int g, int b)
 {
@@ -344,25 +323,15 @@ int main(int argc, char** argv)
     const std::string outPath = argc > 1 ? argv[1] : "testcard.png";
 
     std::string error;
-    std::unique_ptr<platform::Window> window =
-        platform::Window::Create("Test card", kWidth, kHeight, false, &error);
-    if (!window)
+    xetool::ToolDisplay tool(kWidth, kHeight);
+    const xetool::ToolDisplay::Status status = tool.Open("Test card", error);
+    if (status != xetool::ToolDisplay::OPENED)
     {
-        std::fprintf(stderr, "testcard: no window: %s\n", error.c_str());
+        std::fprintf(stderr, "testcard: %s%s\n",
+                     status == xetool::ToolDisplay::NO_WINDOW ? "no window: " : "", error.c_str());
         return 1;
     }
-    window->Show();
-
-    CardHost host;
-    DDInterface display(&host);
-    const int result = display.Init(window.get(), true);
-    if (result != DDInterface::RESULT_OK)
-    {
-        std::fprintf(stderr, "testcard: %s %s\n", DDInterface::ResultToString(result).c_str(),
-                     display.mErrorString.c_str());
-        return 1;
-    }
-    GetDefaultImageRegistryHost().SetNativeDisplay(display);
+    DDInterface& display = tool.Display();
     InitTriangleFillTable();
     display.mDD->SetKeepPresentedFrame(true);
 

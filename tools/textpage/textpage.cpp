@@ -17,15 +17,15 @@
 #include "graphics/xe_font.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image_font.h"
-#include "graphics/xe_image_registry.h"
 #include "graphics/xe_memory_image.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/files.h"
-#include "platform/window.h"
 #include "resources/xe_font_loader.h"
 #include "resources/xe_image_lib.h"
 #include "resources/xe_resource_manager.h"
+
+#include "../common/tool_display.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,32 +34,11 @@
 
 using namespace FrameworkX;
 
-// Leaks inside system libraries (the video system under a real X server,
-// fontconfig); not ours to mend, and they would fail every sanitised run.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus\nleak:libX11\nleak:libfontconfig\n";
-}
-
 namespace
 {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-
-class PageHost : public DisplayHost
-{
-public:
-    int GetDrawWidth() const override { return kWidth; }
-    int GetDrawHeight() const override { return kHeight; }
-    int GetFullScreenBits() const override { return 32; }
-    int GetCursorAreaWidth() const override { return 96; }
-    int GetCursorAreaHeight() const override { return 96; }
-    bool IsFullScreenPageFlip() const override { return false; }
-    bool IsSystemPopupShown() const override { return false; }
-    void SetVSyncBroken() override {}
-    void SetMouseMapGame(const TRect<int>&) override {}
-};
 
 struct Fonts
 {
@@ -213,25 +192,19 @@ bool SaveBits(const uint32_t* bits, int w, int h, const std::string& path)
 bool ShowOnScreen(Fonts& fonts, const std::string& path, int seconds)
 {
     std::string error;
-    std::unique_ptr<platform::Window> window =
-        platform::Window::Create("Text page", kWidth, kHeight, false, &error);
-    if (!window)
+    xetool::ToolDisplay tool(kWidth, kHeight);
+    const xetool::ToolDisplay::Status status = tool.Open("Text page", error);
+    if (status == xetool::ToolDisplay::NO_WINDOW)
     {
         std::printf("textpage: no window (%s): memory page only\n", error.c_str());
         return true;
     }
-    window->Show();
-    PageHost host;
-    DDInterface display(&host);
-    const int result = display.Init(window.get(), true);
-    if (result != DDInterface::RESULT_OK)
+    if (status != xetool::ToolDisplay::OPENED)
     {
-        std::fprintf(stderr, "textpage: %s %s\n", DDInterface::ResultToString(result).c_str(),
-                     display.mErrorString.c_str());
+        std::fprintf(stderr, "textpage: %s\n", error.c_str());
         return false;
     }
-    // Memory images make their display-format pixels for this screen.
-    GetDefaultImageRegistryHost().SetNativeDisplay(display);
+    DDInterface& display = tool.Display();
     DDImage* screen = display.GetScreenImage();
     {
         Graphics g(screen);

@@ -37,6 +37,14 @@ inline bool IsSeparator(char c)
     return c == '\\' || c == '/';
 }
 
+// An optional leading '-' of a number text; the digits start at the index
+// returned.
+size_t ReadSign(const std::string& text, bool& negative)
+{
+    negative = !text.empty() && text[0] == '-';
+    return negative ? 1 : 0;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -224,14 +232,8 @@ bool ParseIntText(const std::string& text, int& out)
     out = 0;
     if (text.empty())
         return false;
-
-    size_t i = 0;
-    bool negative = false;
-    if (text[0] == '-')
-    {
-        negative = true;
-        i = 1;
-    }
+    bool negative;
+    size_t i = ReadSign(text, negative);
 
     uint64_t base = 10;
     uint64_t value = 0;
@@ -274,14 +276,8 @@ bool ParseDoubleText(const std::string& text, double& out)
     out = 0;
     if (text.empty())
         return false;
-
-    size_t i = 0;
-    bool negative = false;
-    if (text[0] == '-')
-    {
-        negative = true;
-        i = 1;
-    }
+    bool negative;
+    size_t i = ReadSign(text, negative);
 
     double value = 0;
     bool inFraction = false;

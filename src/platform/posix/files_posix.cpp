@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/ascii_text.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -15,23 +17,6 @@ namespace platform
 
 namespace
 {
-
-char FoldAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        if (FoldAscii(a[i]) != FoldAscii(b[i]))
-            return false;
-    }
-    return true;
-}
 
 // '*' matches any run, '?' one character; ASCII case is ignored. Backtracks
 // only to the last '*', which is enough for these two wildcards.
