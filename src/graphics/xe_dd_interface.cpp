@@ -326,7 +326,15 @@ bool DDInterface::Redraw()
     {
         mCursorDrawnX = mCursorX.load();
         mCursorDrawnY = mCursorY.load();
+        // The cursor is in the frame only for the copy to the screen.
+        DrawCursor(mDrawSurface.get(), false);
         HRESULT hr = mPrimarySurface->Blt(&dst, mDrawSurface.get(), &src, platform::DDBLT_WAIT);
+        if (mHasCursorArea)
+        {
+            RestoreCursorArea(mDrawSurface.get());
+            // The saved pixels are also what lies under the cursor on screen.
+            mHasCursorArea = true;
+        }
         if (!platform::Failed(hr))
             hr = mDD->Present(&dst);
         failed = CheckDXError(hr, "Redraw Windowed");
@@ -336,11 +344,15 @@ bool DDInterface::Redraw()
         mSecondarySurface->Blt(&dst, mDrawSurface.get(), &src, platform::DDBLT_WAIT);
         mCursorDrawnX = mCursorX.load();
         mCursorDrawnY = mCursorY.load();
+        DrawCursor(mSecondarySurface.get(), true);
         failed = CheckDXError(mDD->Flip(), "Redraw FullScreen Flip");
     }
     else
     {
         HRESULT hr = mPrimarySurface->Blt(&dst, mDrawSurface.get(), &src, platform::DDBLT_WAIT);
+        // The frame covered the cursor and what was saved under it: the
+        // cursor thread must draw afresh, not restore stale pixels.
+        mHasCursorArea = false;
         if (!platform::Failed(hr))
             hr = mDD->Present(&dst);
         failed = CheckDXError(hr, "Redraw FullScreen Blt");

@@ -47,6 +47,9 @@ public:
     virtual void SetVSyncBroken() = 0;
     // Game side of the mouse coordinate mapping.
     virtual void SetMouseMapGame(const TRect<int>& rect) = 0;
+    // Updates run so far: picks the cel of an animated cursor. Read by the
+    // cursor thread too.
+    virtual int GetUpdateCount() const { return 0; }
 };
 
 // Set by every surface creation: the screen's channels lie blue below green
@@ -150,6 +153,27 @@ public:
     // The one way surfaces are made.
     HRESULT CreateSurface(const platform::SurfaceDesc& desc, platform::SurfacePtr& out);
 
+    // The software cursor's image (not owned; null = none). False when it is
+    // the image already; nothing is redrawn.
+    bool SetCursorImage(Image* image);
+    // An image going away stops being the cursor image.
+    void ForgetCursorImage(const Image* image);
+    // From the cursor thread: the latest mouse position. Unless a present is
+    // running, the cursor moves on the screen at once and the changed part
+    // of the screen is presented by the next PresentPending.
+    void SetCursorPos(int x, int y);
+    // On the display's thread: shows what the cursor thread changed.
+    bool PresentPending();
+    // Saves what lies under the cursor at the drawn position and draws the
+    // cursor onto the surface (the draw surface, the back buffer or the
+    // screen). The screen surface is the window's client area, so toScreen
+    // moves nothing.
+    void DrawCursor(platform::Surface* surface, bool toScreen);
+    // Puts back what DrawCursor saved.
+    void RestoreCursorArea(platform::Surface* surface);
+    // Moves a cursor shown on the screen surface to (x, y).
+    void MoveCursor(platform::Surface* surface, int x, int y);
+
     // a is wider than b.
     static bool IsWiderAspect(const AspectRatio& a, const AspectRatio& b);
     // Where a draw buffer lands on a wider desktop: full height, centred.
@@ -160,6 +184,17 @@ private:
     void BuildTables();
     // A new surface image on a surface of this display, forced opaque.
     DDImage* AdoptSurface(const platform::SurfacePtr& surface);
+    // The cursor area centred on a position.
+    Rect CursorArea(int x, int y) const;
+    // The cel of the cursor image shown now.
+    Rect CursorCel() const;
+    // Copies the part v of the surface into a save area at (ox, oy); when
+    // that fails, once more with v cut to the screen. False when nothing
+    // could be saved.
+    bool SaveUnderCursor(platform::Surface* surface, platform::Surface* area, Rect& v, int& ox,
+                         int& oy);
+    // The cursor's cel centred in a save area, moved by (dx, dy).
+    void DrawCursorCel(DDImage* area, int dx, int dy);
 };
 
 } // namespace FrameworkX

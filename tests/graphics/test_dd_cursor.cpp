@@ -1,0 +1,257 @@
+#include "graphics/xe_dd_image.h"
+#include "graphics/xe_dd_interface.h"
+#include "graphics/xe_image_registry.h"
+#include "platform/display.h"
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+using namespace FrameworkX;
+
+namespace
+{
+
+constexpr int kW = 64;
+constexpr int kH = 48;
+constexpr int kArea = 16;
+constexpr uint32_t kRgb = 0xFFFFFFu;
+constexpr uint32_t kCursorColor = 0x00FF00u;
+constexpr uint32_t kOtherCelColor = 0xFF0000u;
+
+class CursorHost : public DisplayHost
+{
+public:
+    int GetDrawWidth() const override { return kW; }
+    int GetDrawHeight() const override { return kH; }
+    int GetFullScreenBits() const override { return 32; }
+    int GetCursorAreaWidth() const override { return kArea; }
+    int GetCursorAreaHeight() const override { return kArea; }
+    bool IsFullScreenPageFlip() const override { return mPageFlip; }
+    bool IsSystemPopupShown() const override { return false; }
+    void SetVSyncBroken() override {}
+    void SetMouseMapGame(const TRect<int>&) override {}
+
+    bool mPageFlip = true;
+};
+
+using Pixels = std::vector<uint32_t>;
+
+// A headless 8888 display with a two-cel cursor image: the first cel (the
+// one shown) is 6 by 5 with its corners transparent.
+class SoftwareCursor : public ::testing::Test
+{
+protected:
+    void SetUp() override { Open(false); }
+    void TearDown() override
+    {
+        mCursor.reset();
+        mDisplay.reset();
+        GetDefaultImageRegistryHost().SetNativeDisplay(NativeDisplay::Format8888());
+    }
+
+    void Open(bool fullScreen)
+    {
+        mCursor.reset();
+        mDisplay.reset();
+        mWindow.reset();
+        unsetenv("XE_DISPLAY_FORMAT");
+        std::string error;
+        mWindow = platform::Window::Create("Cursor", kW, kH, fullScreen, &error);
+        ASSERT_TRUE(mWindow) << error;
+        mDisplay.reset(new DDInterface(&mHost));
+        ASSERT_EQ(mDisplay->Init(mWindow.get(), !fullScreen), DDInterface::RESULT_OK)
+            << mDisplay->mErrorString;
+        GetDefaultImageRegistryHost().SetNativeDisplay(*mDisplay);
+        Pixels bits(12 * 5, 0xFF000000u | kOtherCelColor);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 6; ++x)
+                bits[size_t(y * 12 + x)] = Opaque(x, y) ? 0xFF000000u | kCursorColor : 0u;
+        mCursor.reset(new DDImage(mDisplay.get()));
+        mCursor->SetBits(bits.data(), 12, 5, true);
+        mCursor->mCols = 2;
+    }
+
+    static bool Opaque(int x, int y) { return !((x == 0 || x == 5) && (y == 0 || y == 4)); }
+
+    static Pixels Read(platform::Surface& s)
+    {
+        platform::LockedSurface l;
+        EXPECT_EQ(s.Lock(l), platform::DD_OK);
+        Pixels out;
+        for (int y = 0; y < l.mHeight; ++y)
+        {
+            const uint32_t* row =
+                reinterpret_cast<const uint32_t*>(l.mPixels + size_t(y) * size_t(l.mPitch));
+            for (int x = 0; x < l.mWidth; ++x)
+                out.push_back(row[x] & kRgb);
+        }
+        s.Unlock();
+        return out;
+    }
+
+    // Fills a surface with a pattern that differs from pixel to pixel.
+    static Pixels Paint(platform::Surface& s, uint32_t seed)
+    {
+        platform::LockedSurface l;
+        EXPECT_EQ(s.Lock(l), platform::DD_OK);
+        for (int y = 0; y < l.mHeight; ++y)
+        {
+            uint32_t* row = reinterpret_cast<uint32_t*>(l.mPixels + size_t(y) * size_t(l.mPitch));
+            for (int x = 0; x < l.mWidth; ++x)
+                row[x] = (uint32_t(x * 2654435761u) ^ uint32_t(y * 40503u) ^ seed) & 0x7F7F7Fu;
+        }
+        s.Unlock();
+        return Read(s);
+    }
+
+    // The background with the cursor's cel centred on (x, y), cut to clip.
+    static Pixels Expected(Pixels background, int x, int y, const Rect& clip)
+    {
+        const int left = x - kArea / 2 + (kArea - 6) / 2;
+        const int top = y - kArea / 2 + (kArea - 5) / 2;
+        for (int cy = 0; cy < 5; ++cy)
+            for (int cx = 0; cx < 6; ++cx)
+                if (Opaque(cx, cy) && clip.Contains(left + cx, top + cy))
+                    background[size_t((top + cy) * kW + left + cx)] = kCursorColor;
+        return background;
+    }
+    static Pixels Expected(const Pixels& background, int x, int y)
+    {
+        return Expected(background, x, y, Rect(0, 0, kW, kH));
+    }
+
+    Pixels Screen() { return Read(*mDisplay->mPrimarySurface); }
+
+    CursorHost mHost;
+    std::unique_ptr<platform::Window> mWindow;
+    std::unique_ptr<DDInterface> mDisplay;
+    std::unique_ptr<DDImage> mCursor;
+};
+
+} // namespace
+
+TEST_F(SoftwareCursor, SettingTheSameImageChangesNothing)
+{
+    EXPECT_TRUE(mDisplay->SetCursorImage(mCursor.get()));
+    EXPECT_FALSE(mDisplay->SetCursorImage(mCursor.get()));
+    EXPECT_TRUE(mDisplay->SetCursorImage(nullptr));
+    EXPECT_FALSE(mDisplay->SetCursorImage(nullptr));
+
+    // An image going away is dropped only when it is the cursor.
+    DDImage other(mDisplay.get());
+    mDisplay->SetCursorImage(mCursor.get());
+    mDisplay->ForgetCursorImage(&other);
+    EXPECT_EQ(mDisplay->mCursorImage, mCursor.get());
+    mDisplay->ForgetCursorImage(mCursor.get());
+    EXPECT_EQ(mDisplay->mCursorImage, nullptr);
+}
+
+TEST_F(SoftwareCursor, PresentsShowTheCursorAndMovesLeaveNoTrace)
+{
+    const Pixels frame = Paint(*mDisplay->mDrawSurface, 0);
+    mDisplay->SetCursorImage(mCursor.get());
+    mDisplay->mCursorX = 20;
+    mDisplay->mCursorY = 20;
+    ASSERT_TRUE(mDisplay->Redraw());
+    EXPECT_EQ(Screen(), Expected(frame, 20, 20));
+    // The frame itself never keeps the cursor.
+    EXPECT_EQ(Read(*mDisplay->mDrawSurface), frame);
+    EXPECT_TRUE(mDisplay->mHasCursorArea);
+
+    // Small steps (the areas overlap), a standstill, a jump, both edges of
+    // the screen, off the screen and back.
+    const int path[][2] = {{23, 21}, {26, 26}, {26, 26},   {21, 30}, {50, 40}, {62, 46},
+                           {1, 1},   {-3, 20}, {-20, -20}, {10, 30}, {14, 27}};
+    for (const auto& p : path)
+    {
+        mDisplay->SetCursorPos(p[0], p[1]);
+        ASSERT_EQ(Screen(), Expected(frame, p[0], p[1])) << p[0] << "," << p[1];
+        EXPECT_EQ(mDisplay->mCursorDrawnX, p[0]);
+    }
+
+    // From another thread the move only asks for a present, which the
+    // display's thread carries out.
+    mDisplay->mDD->SetKeepPresentedFrame(true);
+    const uint64_t presents = mDisplay->mDD->PresentCount();
+    std::thread([&] { mDisplay->SetCursorPos(30, 25); }).join();
+    EXPECT_EQ(mDisplay->mDD->PresentCount(), presents);
+    EXPECT_TRUE(mDisplay->PresentPending());
+    EXPECT_EQ(mDisplay->mDD->PresentCount(), presents + 1);
+    platform::PresentedFrame shown;
+    ASSERT_TRUE(mDisplay->mDD->ReadPresentedFrame(shown));
+    for (uint32_t& px : shown.mPixels)
+        px &= kRgb;
+    EXPECT_EQ(shown.mPixels, Expected(frame, 30, 25));
+    EXPECT_FALSE(mDisplay->PresentPending());
+
+    // Without an image nothing is drawn and the next present clears it.
+    mDisplay->SetCursorImage(nullptr);
+    mDisplay->SetCursorPos(35, 25);
+    EXPECT_FALSE(mDisplay->mHasCursorArea);
+    ASSERT_TRUE(mDisplay->Redraw());
+    EXPECT_EQ(Screen(), frame);
+}
+
+TEST_F(SoftwareCursor, OnlyTheVisiblePartIsSavedDrawnAndRestored)
+{
+    // A presentation rectangle inside the screen, as on a wider desktop.
+    const Rect shown(8, 6, 40, 30);
+    mDisplay->mPresentationRect = shown;
+    const Pixels screen = Paint(*mDisplay->mPrimarySurface, 0x5A5A5Au);
+    mDisplay->SetCursorImage(mCursor.get());
+    const int path[][2] = {{10, 8}, {30, 20}, {46, 34}, {50, 38}, {8, 30}, {3, 3}, {20, 12}};
+    for (const auto& p : path)
+    {
+        mDisplay->SetCursorPos(p[0], p[1]);
+        ASSERT_EQ(Screen(), Expected(screen, p[0], p[1], shown)) << p[0] << "," << p[1];
+    }
+}
+
+TEST_F(SoftwareCursor, AMoveDuringAPresentOnlyStoresThePosition)
+{
+    const Pixels frame = Paint(*mDisplay->mDrawSurface, 0x123456u);
+    mDisplay->SetCursorImage(mCursor.get());
+    mDisplay->mCursorX = 20;
+    mDisplay->mCursorY = 20;
+    ASSERT_TRUE(mDisplay->Redraw());
+
+    mDisplay->mInRedraw = true;
+    mDisplay->SetCursorPos(40, 30);
+    mDisplay->mInRedraw = false;
+    EXPECT_EQ(mDisplay->mCursorX, 40);
+    EXPECT_EQ(mDisplay->mCursorY, 30);
+    EXPECT_EQ(mDisplay->mCursorDrawnX, 20);
+    EXPECT_EQ(Screen(), Expected(frame, 20, 20));
+
+    ASSERT_TRUE(mDisplay->Redraw());
+    EXPECT_EQ(Screen(), Expected(frame, 40, 30));
+    EXPECT_EQ(mDisplay->mCursorDrawnX, 40);
+}
+
+TEST_F(SoftwareCursor, FullScreenFramesCarryTheCursorAndABlitPresentDropsTheSavedArea)
+{
+    Open(true);
+    Pixels frame = Paint(*mDisplay->mDrawSurface, 0);
+    mDisplay->SetCursorImage(mCursor.get());
+    mDisplay->mCursorX = 20;
+    mDisplay->mCursorY = 20;
+    ASSERT_TRUE(mDisplay->Redraw()) << mDisplay->mErrorString;
+    EXPECT_EQ(Screen(), Expected(frame, 20, 20));
+    mDisplay->SetCursorPos(24, 22);
+    EXPECT_EQ(Screen(), Expected(frame, 24, 22));
+
+    // Copied without a flip, the new frame covers the cursor; the next move
+    // must not put back pixels of the frame before.
+    mHost.mPageFlip = false;
+    frame = Paint(*mDisplay->mDrawSurface, 0x333333u);
+    ASSERT_TRUE(mDisplay->Redraw()) << mDisplay->mErrorString;
+    EXPECT_EQ(Screen(), frame);
+    mDisplay->SetCursorPos(27, 25);
+    EXPECT_EQ(Screen(), Expected(frame, 27, 25));
+}
