@@ -173,6 +173,30 @@ public:
     bool IsMouseInside() const;
     void GetMousePosition(int* x, int* y) const;
 
+    // The video system can be started (windows can be had); false with the
+    // reason in *error.
+    static bool VideoAvailable(std::string* error = nullptr);
+    // The desktop area not covered by panels, in screen pixels; false when
+    // the video system cannot tell.
+    static bool GetWorkArea(int* x, int* y, int* width, int* height);
+    // The frame around the client area (0 where the video system cannot tell).
+    void GetBorders(int* left, int* top, int* right, int* bottom) const;
+    // Screen position of the frame's top-left corner.
+    void SetFramePosition(int x, int y);
+    void GetFramePosition(int* x, int* y) const;
+    bool IsMinimized() const;
+    bool IsMaximized() const;
+    // The window has the keyboard focus (it is the active window).
+    bool HasInputFocus() const;
+    // Restores a minimised window and brings it to the front.
+    void Raise();
+    // Hands a record to the next PollMessages, before the events waiting
+    // there (automation and tests).
+    void PostMessage(const MessageRecord& record);
+    // Drops the keyboard, mouse and text input waiting to be polled, posted
+    // input records included.
+    void DiscardInput();
+
     // The video system's objects, for the platform layer's own code.
     const std::shared_ptr<WindowNative>& Native() const { return mNative; }
 

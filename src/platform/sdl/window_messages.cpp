@@ -442,6 +442,8 @@ void Window::PollMessages(std::vector<MessageRecord>& out)
     if (!mInput)
         mInput.reset(new Input());
     const uint32_t ownId = mNative && mNative->mWindow ? SDL_GetWindowID(mNative->mWindow) : 0;
+    out.insert(out.end(), mInput->mPosted.begin(), mInput->mPosted.end());
+    mInput->mPosted.clear();
     SDL_PumpEvents();
     // User events are left in the queue for whoever posted them.
     SDL_Event events[32];
@@ -498,6 +500,35 @@ void Window::PollMessages(std::vector<MessageRecord>& out)
             out.push_back({WM_TIMER, mInput->mTimerId, 0});
         }
     }
+}
+
+bool IsInputMessage(uint32_t message)
+{
+    return (message >= WM_KEYDOWN && message <= WM_SYSKEYUP) ||
+           (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL);
+}
+
+void Window::PostMessage(const MessageRecord& record)
+{
+    if (!mInput)
+        mInput.reset(new Input());
+    mInput->mPosted.push_back(record);
+}
+
+void Window::DiscardInput()
+{
+    if (mInput)
+    {
+        std::vector<MessageRecord>& posted = mInput->mPosted;
+        std::vector<MessageRecord> kept;
+        for (const MessageRecord& r : posted)
+            if (!IsInputMessage(r.message))
+                kept.push_back(r);
+        posted.swap(kept);
+    }
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+    SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
 }
 
 void Window::SetTimer(uintptr_t id, uint32_t periodMs)

@@ -44,7 +44,11 @@ struct Window::Input
     uint32_t mTimerLast = 0;
     InstanceLock* mInstance = nullptr;
     std::string mNotifyText;
+    std::vector<MessageRecord> mPosted;
 };
+
+// Keyboard, mouse and text input records.
+bool IsInputMessage(uint32_t message);
 
 // SIGTERM and SIGHUP end the session through a WM_ENDSESSION record instead
 // of killing the process; installed once, with the first window.

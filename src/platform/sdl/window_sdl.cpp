@@ -88,6 +88,81 @@ bool Window::IsVisible() const
     return (SDL_GetWindowFlags(mNative->mWindow) & SDL_WINDOW_SHOWN) != 0;
 }
 
+bool Window::VideoAvailable(std::string* error)
+{
+    return StartVideo(error);
+}
+
+bool Window::GetWorkArea(int* x, int* y, int* width, int* height)
+{
+    if (!StartVideo(nullptr))
+        return false;
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0 || r.w <= 0 || r.h <= 0)
+        return false;
+    *x = r.x;
+    *y = r.y;
+    *width = r.w;
+    *height = r.h;
+    return true;
+}
+
+void Window::GetBorders(int* left, int* top, int* right, int* bottom) const
+{
+    int t = 0, l = 0, b = 0, r = 0;
+    // Drivers without decorations (or that cannot tell) leave them at 0.
+    if (mNative->mWindow && SDL_GetWindowBordersSize(mNative->mWindow, &t, &l, &b, &r) != 0)
+        t = l = b = r = 0;
+    *left = l;
+    *top = t;
+    *right = r;
+    *bottom = b;
+}
+
+void Window::SetFramePosition(int x, int y)
+{
+    if (!mNative->mWindow)
+        return;
+    int l, t, r, b;
+    GetBorders(&l, &t, &r, &b);
+    SDL_SetWindowPosition(mNative->mWindow, x + l, y + t);
+}
+
+void Window::GetFramePosition(int* x, int* y) const
+{
+    int cx = 0, cy = 0;
+    if (mNative->mWindow)
+        SDL_GetWindowPosition(mNative->mWindow, &cx, &cy);
+    int l, t, r, b;
+    GetBorders(&l, &t, &r, &b);
+    *x = cx - l;
+    *y = cy - t;
+}
+
+bool Window::IsMinimized() const
+{
+    return mNative->mWindow && (SDL_GetWindowFlags(mNative->mWindow) & SDL_WINDOW_MINIMIZED);
+}
+
+bool Window::IsMaximized() const
+{
+    return mNative->mWindow && (SDL_GetWindowFlags(mNative->mWindow) & SDL_WINDOW_MAXIMIZED);
+}
+
+bool Window::HasInputFocus() const
+{
+    return mNative->mWindow && SDL_GetKeyboardFocus() == mNative->mWindow;
+}
+
+void Window::Raise()
+{
+    if (!mNative->mWindow)
+        return;
+    if (IsMinimized())
+        SDL_RestoreWindow(mNative->mWindow);
+    SDL_RaiseWindow(mNative->mWindow);
+}
+
 SDL_Renderer* WindowRenderer(WindowNative& native)
 {
     if (!native.mRenderer && native.mWindow)

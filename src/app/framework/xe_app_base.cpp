@@ -1,0 +1,583 @@
+#include "app/framework/xe_app_base.h"
+
+#include "app/core/xe_common.h"
+#include "app/core/xe_log.h"
+#include "graphics/xe_dd_image.h"
+#include "graphics/xe_font.h"
+#include "graphics/xe_shared_image.h"
+#include "platform/clipboard.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/instance.h"
+#include "platform/settings_store.h"
+#include "resources/xe_dsound_manager.h"
+#include "resources/xe_font_loader.h"
+#include "resources/xe_image_lib.h"
+#include "resources/xe_music_interface.h"
+#include "resources/xe_pak.h"
+#include "resources/xe_resource_manager.h"
+#include "widgets/xe_dialog.h"
+#include "widgets/xe_widget.h"
+#include "widgets/xe_widget_manager.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace FrameworkX
+{
+
+LumoAppBase* gAppBase = nullptr;
+
+LumoAppBase::LumoAppBase() : mImageRegistry(*this)
+{
+    gAppBase = this;
+    // Images made from here on register with this application.
+    SetImageRegistryHost(this);
+    SetWidgetAppHost(this);
+
+    mProgramDir = platform::ProgramFolder();
+    mProductVersion = ReadProductVersion(mProgramDir);
+    mTimeLoaded = platform::TimeMs();
+    mLastPresentTime = mTimeLoaded;
+    mNextDrawTime = mTimeLoaded;
+
+    mSharedImages = std::make_unique<SharedImageMap>(*this);
+    mSharedImages->SetFileLoader([this](const std::string& file) -> MemoryImage*
+                                 { return LoadImageFile(file, false); });
+    mWidgetManager = std::make_unique<WidgetManager>(this);
+    mResourceManager = std::make_unique<ResourceManager>(this);
+    mFontLoader = std::make_unique<FontLoader>(this);
+    mResourceManager->SetFontHost(mFontLoader.get());
+}
+
+LumoAppBase::~LumoAppBase()
+{
+    CloseApp();
+    // The loading thread may still be working on the managers freed below.
+    StopLoadingThread();
+    JoinScreenshotWriters();
+
+    if (m3DChangedThisSession && mDDInterface)
+    {
+        bool stored = false;
+        const bool known = ReadRegBool("Is3D", stored);
+        if (known || Is3DTestClean())
+            WriteRegBool("Is3D", mDDInterface->mIs3D);
+        else if (mDDInterface->mIs3D)
+        {
+            const std::string text = GetPropertyTextOr(
+                "HARDWARE_ACCEL_SWITCHED_ON",
+                "Hardware Acceleration was switched on during this session.\r\nIf this "
+                "resulted in slower performance, it should be switched off.\r\nWould you like to "
+                "keep Hardware Acceleration switched on?");
+            const std::string caption =
+                " " + GetPropertyTextOr("HARDWARE_ACCEL_CONFIRMATION",
+                                        "Hardware Acceleration Confirmation");
+            const int answer = platform::ShowMessageBox(
+                nullptr, text, caption, platform::MB_YESNO | platform::MB_ICONQUESTION);
+            LogLine("LumoAppBase :: ~LumoAppBase(): " + caption + ": " +
+                    (answer == platform::IDYES ? "Yes" : "No"));
+            mDDInterface->mIs3D = answer == platform::IDYES;
+            if (answer == platform::IDYES)
+                WriteRegBool("Is3D", true);
+        }
+    }
+
+    // Open dialogs go with the tree; widgets still waiting for deletion too.
+    for (const auto& entry : mDialogs)
+    {
+        mWidgetManager->RemoveChild(entry.second);
+        DeferWidgetDelete(entry.second);
+    }
+    mDialogs.clear();
+    mDialogList.clear();
+    mStepDepth = 0;
+    ProcessDeferredDeletes();
+
+    mWidgetManager.reset();
+    mResourceManager.reset();
+    mFontLoader.reset();
+    mSoundLoader.reset();
+    mOverlayFonts[0].reset();
+    mOverlayFonts[1].reset();
+    mOverlayImage.reset();
+    mSharedImages.reset();
+
+    mDDInterface.reset();
+    mMusicInterface.reset();
+    mSoundManager.reset();
+    mHWnd.reset();
+
+    if (GetImageRegistryHost() == this)
+        SetImageRegistryHost(nullptr);
+    if (GetWidgetAppHost() == this)
+        SetWidgetAppHost(nullptr);
+    if (gAppBase == this)
+        gAppBase = nullptr;
+    mMutex.reset();
+}
+
+// --- Start-up ----------------------------------------------------------------
+
+void LumoAppBase::Initialize()
+{
+    mPrimaryThreadId = std::this_thread::get_id();
+    if (mShutdown)
+        return;
+
+    std::string videoError;
+    if (!platform::Window::VideoAvailable(&videoError))
+    {
+        const std::string text =
+            GetPropertyTextOr("APP_REQUIRES_DIRECTX",
+                              "This application requires a graphical display to run.  Start it "
+                              "from a desktop session (SDL video: ") +
+            videoError + ")";
+        const std::string caption = GetPropertyTextOr("YOU_NEED_DIRECTX", "You need a display");
+        LogLine("LumoAppBase :: Initialize(): " + caption + ": " + text);
+        platform::ShowMessageBox(nullptr, text, caption, platform::MB_ICONERROR);
+        EndProcess(0);
+    }
+
+    BeforeInitHook();
+    LoadRegistrySettings();
+
+    const std::string dataFolder = platform::UserDataFolder();
+    if (!dataFolder.empty())
+        SetAppDataDirectory(StripTrailingSlash(dataFolder) + "/" + mCompanyName + "/" + mProdName +
+                            "/");
+
+    if (!mCmdLineParsed)
+        ReadCommandLine();
+
+    if (!VetoDirectoryChange(mProgramDir) && !mProgramDir.empty())
+        platform::SetCurrentDirectory(mProgramDir);
+
+    if (PakInterface* pak = FindPakInterface())
+    {
+        if (platform::FileExists("main.pak") && !pak->MountArchive("main.pak"))
+            LogLine("LumoAppBase :: Initialize(): " + pak->ErrorText());
+    }
+
+    mNotifyMessage = platform::WM_INSTANCE_NOTIFY;
+    mMutex = std::make_unique<platform::InstanceLock>();
+    if (!mMutex->Acquire(mProdName + "Mutex"))
+        HandOverToRunningInstance();
+
+    SeedRandom(platform::TimeMs());
+
+    BeforeWindowHook();
+    mWidgetManager->SetCoordinateMapping(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
+    BuildWindow();
+
+    if (!mSoundManager)
+    {
+        mSoundManager = std::make_unique<DSoundManager>(true);
+        if (!mSoundManager->IsReady())
+            LogLine("LumoAppBase :: Initialize(): no sound device, running silent: " +
+                    mSoundManager->DeviceError());
+        mSoundLoader = std::make_unique<SoundResourceLoader>(*mSoundManager);
+        mResourceManager->SetSoundHost(mSoundLoader.get());
+    }
+    SetEffectsLevel(mSfxVolume);
+    mMusicInterface = CreateMusicInterface();
+    SetMusicLevel(mMusicVolume);
+
+    InitHook();
+    mInitialized = true;
+}
+
+std::unique_ptr<MusicInterface> LumoAppBase::CreateMusicInterface()
+{
+    // Without a sound device the music plays into no mixer and stays silent.
+    platform::AudioMixer* mixer = mSoundManager ? mSoundManager->DirectSound() : nullptr;
+    return NewMusicInterface(true, false, mixer);
+}
+
+void LumoAppBase::HandOverToRunningInstance()
+{
+    if (!mOnlyAllowOneCopyToRun)
+        return;
+    if (mNotifyMessage != 0 && mMutex)
+        mMutex->NotifyFirst(mProdName + "Notify");
+    LogLine("LumoAppBase :: Initialize(): another copy is running; handed over to it");
+    EndProcess(0);
+}
+
+void LumoAppBase::CloseApp()
+{
+    if (mPrimaryThreadId != std::thread::id() && !IsMainThread())
+    {
+        mCloseRequested = true;
+        return;
+    }
+    if (mShutdown)
+        return;
+    mExitLoops = true;
+    mShutdown = true;
+    // A loading thread still waiting to be released returns at once.
+    mLoadingEvent.Set();
+    ShutdownHook();
+    while (mCursorThreadRunning)
+        platform::SleepMs(10);
+    if (mMusicInterface)
+        mMusicInterface->StopAllTracks();
+    if (!mWindowedNow && mDDInterface && mDDInterface->mDD)
+        mDDInterface->mDD->RestoreDisplayMode();
+    if (mHWnd)
+        mHWnd->Hide();
+    if (mRegistryLoaded)
+        SaveRegistrySettings();
+}
+
+void LumoAppBase::ReadCommandLine()
+{
+    mCmdLineParsed = true;
+    SplitCommandLine(mCommandLine);
+}
+
+void LumoAppBase::SplitCommandLine(const std::string& line)
+{
+    // Parameters are separated by spaces; double quotes keep spaces inside
+    // one. "name=value" hands the two parts apart.
+    std::vector<std::string> params;
+    std::string current;
+    bool quoted = false;
+    bool any = false;
+    for (char c : line)
+    {
+        if (c == '"')
+        {
+            quoted = !quoted;
+            any = true;
+        }
+        else if (c == ' ' && !quoted)
+        {
+            if (any)
+                params.push_back(current);
+            current.clear();
+            any = false;
+        }
+        else
+        {
+            current += c;
+            any = true;
+        }
+    }
+    if (any)
+        params.push_back(current);
+    for (const std::string& p : params)
+    {
+        const size_t eq = p.find('=');
+        if (eq == std::string::npos)
+            HandleCommandLineParam(p, std::string());
+        else
+            HandleCommandLineParam(p.substr(0, eq), p.substr(eq + 1));
+    }
+}
+
+void LumoAppBase::HandleCommandLineParam(const std::string&, const std::string&) {}
+
+std::string LumoAppBase::ReadProductVersion(const std::string&)
+{
+    // Executables carry no version resource here; applications set
+    // mProductVersion themselves.
+    return std::string();
+}
+
+// TODO(crash report): the crash handler's hiding of the application and its
+// report header.
+void LumoAppBase::HideApp()
+{
+    mHidden = true;
+    if (mHWnd)
+        mHWnd->Hide();
+}
+
+std::string LumoAppBase::DescribeForCrashReport()
+{
+    return mProdName + " " + mProductVersion;
+}
+
+// --- Loading thread ------------------------------------------------------------
+
+void LumoAppBase::RestartLoadingThread()
+{
+    if (mLoadingThreadStarted)
+        return;
+    mLoadingInProgress = true;
+    platform::SetCurrentThreadPriority(platform::ThreadPriority::AboveNormal);
+    mLoadingThreadStarted = true;
+    // The thread of an earlier queue has finished; collect it first.
+    mLoadingThread.Join();
+    mLoadingThread.Start(
+        [this]
+        {
+            LoadingThreadProc();
+            DebugPrintf("Resource Loading Time: %d\r\n", int(platform::TimeMs() - mTimeLoaded));
+            mLoadingThreadDone = true;
+        });
+}
+
+void LumoAppBase::WaitForLoadingThread()
+{
+    while (mLoadingThreadStarted && !mLoadingThreadDone)
+        platform::SleepMs(20);
+}
+
+void LumoAppBase::StopLoadingThread()
+{
+    CloseApp();
+    mLoadingEvent.Set();
+    mLoadingThread.Join();
+}
+
+double LumoAppBase::LoadingProgressFraction()
+{
+    if (mLoadingCompletionHandled)
+        return 1.0;
+    if (!mLoadingThreadStarted || mNumLoadingThreadTasks == 0)
+        return 0.0;
+    return std::min(1.0, double(mCompletedLoadingThreadTasks) / double(mNumLoadingThreadTasks));
+}
+
+// --- Cursors -------------------------------------------------------------------
+// TODO(cursors): showing the cursor of mCursorNum (system, file or drawn
+// image) and the thread that moves a drawn cursor belong to the cursor work;
+// until then the window keeps the system arrow.
+
+void LumoAppBase::ApplyCursor() {}
+
+void LumoAppBase::StartCursorThread() {}
+
+void LumoAppBase::ChangeCursor(int cursor)
+{
+    mCursorNum = cursor;
+    ApplyCursor();
+}
+
+void LumoAppBase::UseCustomCursors(bool on)
+{
+    mCustomCursors = on;
+    ApplyCursor();
+}
+
+void LumoAppBase::SetCursorImage(int number, Image* image)
+{
+    if (number < 0 || number >= 26)
+        return;
+    mCursorImages[number] = image;
+    ApplyCursor();
+}
+
+// --- Clipboard -------------------------------------------------------------------
+
+void LumoAppBase::CopyTextToClipboard(const std::string& text)
+{
+    platform::SetClipboardText(text);
+}
+
+std::string LumoAppBase::PasteTextFromClipboard()
+{
+    return platform::GetClipboardText();
+}
+
+// --- Sound services ----------------------------------------------------------------
+// Whenever a level or the mute count changes, the back ends get the stored
+// level, or 0 while silenced. Stored levels are not clamped (the settings keep
+// what they hold), the back ends get them clamped to 0..1.
+
+namespace
+{
+
+double BackEndLevel(double level)
+{
+    if (!(level > 0))
+        return 0;
+    return level > 1 ? 1 : level;
+}
+
+} // namespace
+
+void LumoAppBase::PlaySoundById(int id)
+{
+    PlaySoundPanned(id, 0);
+}
+
+void LumoAppBase::PlaySoundPanned(int id, int pan)
+{
+    if (!mSoundManager)
+        return;
+    SoundInstance* instance = mSoundManager->CreateInstance(id);
+    if (!instance)
+        return;
+    if (pan != 0)
+        instance->SetPan(pan);
+    instance->Play(false, true);
+}
+
+double LumoAppBase::GetSystemVolume()
+{
+    return mSoundManager ? mSoundManager->GetSystemVolume() : 0;
+}
+
+double LumoAppBase::GetMusicLevel()
+{
+    return mMusicVolume;
+}
+
+double LumoAppBase::GetEffectsLevel()
+{
+    return mSfxVolume;
+}
+
+bool LumoAppBase::IsSilenced()
+{
+    return mMuteCount > 0;
+}
+
+void LumoAppBase::SetSystemVolume(double volume)
+{
+    mSfxVolume = volume;
+    if (mSoundManager)
+        mSoundManager->SetSystemVolume(BackEndLevel(volume));
+}
+
+void LumoAppBase::SetMusicLevel(double volume)
+{
+    mMusicVolume = volume;
+    if (mMusicInterface)
+        mMusicInterface->SetMasterVolume(IsSilenced() ? 0 : BackEndLevel(volume));
+}
+
+void LumoAppBase::SetEffectsLevel(double volume)
+{
+    mSfxVolume = volume;
+    if (mSoundManager)
+        mSoundManager->SetAppVolume(IsSilenced() ? 0 : BackEndLevel(volume));
+}
+
+void LumoAppBase::Silence(bool automatic)
+{
+    ++mMuteCount;
+    if (automatic)
+        ++mAutoMuteCount;
+    SetMusicLevel(mMusicVolume);
+    SetEffectsLevel(mSfxVolume);
+}
+
+void LumoAppBase::Unsilence(bool automatic)
+{
+    if (mMuteCount > 0)
+    {
+        // An automatic request only takes back an automatic mute, so that it
+        // can never eat the player's own.
+        if (!automatic)
+            --mMuteCount;
+        else if (mAutoMuteCount > 0)
+        {
+            --mMuteCount;
+            --mAutoMuteCount;
+        }
+    }
+    SetMusicLevel(mMusicVolume);
+    SetEffectsLevel(mSfxVolume);
+}
+
+// --- Images ---------------------------------------------------------------------------
+
+DDImage* LumoAppBase::LoadImageFile(const std::string& path, bool commit)
+{
+    std::unique_ptr<ImageLib::Image> decoded(ImageLib::LoadImageFile(path, true));
+    if (!decoded)
+        return nullptr;
+    DDImage* image = new DDImage(mDDInterface.get(), this);
+    image->mFilePath = path;
+    image->SetBits(decoded->GetBits(), decoded->GetWidth(), decoded->GetHeight(), commit);
+    return image;
+}
+
+SharedImageHandle LumoAppBase::AcquireSharedImage(const std::string& file,
+                                                  const std::string& variant, bool* created)
+{
+    return mSharedImages->Acquire(file, variant, created);
+}
+
+void LumoAppBase::PurgeUnusedSharedImages()
+{
+    if (mSharedImages)
+        mSharedImages->PurgeUnused();
+}
+
+void LumoAppBase::RegisterImage(MemoryImage* image)
+{
+    mImageRegistry.Insert(image);
+}
+
+void LumoAppBase::UnregisterImage(MemoryImage* image)
+{
+    mImageRegistry.Erase(image);
+    DropImageTextures(image);
+}
+
+bool LumoAppBase::Is3DActive()
+{
+    return mDDInterface && mDDInterface->mIs3D;
+}
+
+NativeDisplay* LumoAppBase::GetNativeDisplay()
+{
+    return mDDInterface && mDDInterface->mInitialized ? mDDInterface.get() : nullptr;
+}
+
+DisplayLock& LumoAppBase::GetDisplayLock()
+{
+    // The display's own lock once it exists: it guards the registry, the
+    // shared images and the display together.
+    return mDDInterface ? mDDInterface->mDisplayLock : mOwnDisplayLock;
+}
+
+void LumoAppBase::FreeAllImageExtras()
+{
+    mImageRegistry.ForEach([](MemoryImage* image) { image->DeleteNativeAlpha(); });
+}
+
+void LumoAppBase::FreeAllImageSurfaces()
+{
+    std::lock_guard<DisplayLock> lock(GetDisplayLock());
+    mImageRegistry.ForEach([](MemoryImage* image) { image->DeleteDerivedData(); });
+}
+
+void LumoAppBase::ReinitAllImages()
+{
+    mImageRegistry.ForEach([](MemoryImage* image) { image->Restore(); });
+}
+
+// --- Misc --------------------------------------------------------------------------------
+
+void LumoAppBase::LogLine(const std::string& line)
+{
+    std::string text = line;
+    if (text.empty() || text.back() != '\n')
+        text += '\n';
+    if (mLog)
+        mLog->WriteString(text);
+    else
+        DebugPrintf("%s", text.c_str());
+}
+
+bool LumoAppBase::IsMainThread() const
+{
+    return mPrimaryThreadId == std::thread::id() || std::this_thread::get_id() == mPrimaryThreadId;
+}
+
+void LumoAppBase::EndProcess(int exitCode)
+{
+    if (mLog)
+        mLog->flush();
+    std::exit(exitCode);
+}
+
+} // namespace FrameworkX

@@ -1,0 +1,736 @@
+// The main window with its display, the window procedure that queues the
+// interesting messages, and the message step that hands them one at a time to
+// the widget tree between updates and draws; the screen-mode switches and the
+// developer keys that act on them.
+
+#include "app/framework/xe_app_base.h"
+
+#include "app/core/xe_common.h"
+#include "app/core/xe_perf_timer.h"
+#include "graphics/xe_dd_image.h"
+#include "graphics/xe_graphics.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/instance.h"
+#include "resources/xe_dsound_manager.h"
+#include "resources/xe_image_lib.h"
+#include "widgets/xe_widget.h"
+#include "widgets/xe_widget_manager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace FrameworkX
+{
+
+using namespace platform;
+
+Point ComputeWindowPosition(const Rect& work, int width, int height, int preferredX, int preferredY)
+{
+    Point p;
+    if (preferredX == -1)
+    {
+        p.mX = work.mX + (work.mWidth - width) / 2;
+        p.mY = work.mY + int(0.382 * (work.mHeight - height));
+        return p;
+    }
+    const int right = work.mX + work.mWidth;
+    const int bottom = work.mY + work.mHeight;
+    p.mX = std::max(preferredX, work.mX + 4);
+    p.mY = std::max(preferredY, work.mY + 4);
+    if (p.mX + width >= right - 4)
+        p.mX = right - 4 - width;
+    if (p.mY + height >= bottom - 4)
+        p.mY = bottom - 4 - height;
+    return p;
+}
+
+// --- Building the window and the display ------------------------------------------
+
+void LumoAppBase::BuildWindow()
+{
+    if (mHWnd)
+    {
+        mWidgetManager->mScreenImage = nullptr;
+        mHWnd.reset();
+    }
+    std::string error;
+    if (mIsWindowed)
+    {
+        mHWnd = Window::Create(mTitle, mWidth, mHeight, false, &error);
+        if (mHWnd)
+        {
+            int left, top, right, bottom;
+            mHWnd->GetBorders(&left, &top, &right, &bottom);
+            Rect work(0, 0, mWidth + left + right + 8, mHeight + top + bottom + 8);
+            int wx, wy, ww, wh;
+            if (Window::GetWorkArea(&wx, &wy, &ww, &wh))
+                work = Rect(wx, wy, ww, wh);
+            const Point p = ComputeWindowPosition(work, mWidth + left + right,
+                                                  mHeight + top + bottom, mPreferredX, mPreferredY);
+            mHWnd->SetFramePosition(p.mX, p.mY);
+        }
+        mWindowedNow = true;
+    }
+    else
+    {
+        mHWnd = Window::Create(mTitle, mWidth, mHeight, true, &error);
+        if (mHWnd)
+            mHWnd->Show();
+        mWindowedNow = false;
+    }
+    if (!mHWnd)
+    {
+        ShowErrorPopup(
+            GetPropertyTextOr("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") +
+            error);
+        EndProcess(1);
+    }
+    if (mMutex && mMutex->IsHeld())
+        mHWnd->WatchInstance(mMutex.get(), mProdName + "Notify");
+
+    if (!mDDInterface)
+    {
+        mDDInterface = std::make_unique<DDInterface>(this);
+        bool is3D = false;
+        if (ReadRegBool("Is3D", is3D))
+        {
+            if (mAutoEnable3D)
+            {
+                mAutoEnable3D = false;
+                mTest3D = true;
+            }
+            if (is3D)
+                mTest3D = true;
+            mDDInterface->mIs3D = is3D;
+        }
+    }
+
+    const int result = InitDisplay();
+    if (mWindowedNow && result == DDInterface::RESULT_INVALID_COLORDEPTH)
+    {
+        if (mWindowedFallback)
+        {
+            ShowErrorPopup(GetPropertyTextOr("PLEASE_SET_COLOR_DEPTH",
+                                             "Please set your desktop color depth to 16 bit."));
+            EndProcess(1);
+        }
+        mForcedFullscreen = true;
+        SetWindowedMode(false);
+        return;
+    }
+    if (!mWindowedNow && (result == DDInterface::RESULT_EXCLUSIVE_FAIL ||
+                          result == DDInterface::RESULT_DISPCHANGE_FAIL))
+    {
+        mWindowedFallback = true;
+        SetWindowedMode(true);
+    }
+    else if (result == DDInterface::RESULT_3D_FAIL || (result != 0 && mDDInterface->mIs3D))
+    {
+        // The window's own set-up (focus, images, timer) still has to run
+        // after the display fell back to 2D.
+        Switch3D(false, true);
+    }
+    else if (result != 0)
+    {
+        ShowErrorPopup(
+            GetPropertyTextOr("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") +
+            DDInterface::ResultToString(result) + " " + mDDInterface->mErrorString);
+        EndProcess(1);
+    }
+    FinishBuildWindow();
+}
+
+void LumoAppBase::FinishBuildWindow()
+{
+    if (!mHWnd || !mDDInterface)
+        return;
+    const bool wasActive = mActive;
+    mActive = mHWnd->HasInputFocus();
+    mMinimizedRaw = false;
+    if (mMinimized)
+    {
+        if (mMuteOnLostFocus)
+            Unsilence(true);
+        mMinimized = false;
+        FocusStep();
+    }
+    else if (mActive != wasActive)
+        FocusStep();
+    ReinitAllImages();
+    mWidgetManager->mScreenImage = mDDInterface->GetScreenImage();
+    mWidgetManager->InvalidateTree();
+    mHWnd->SetTimer(100, uint32_t(std::max(mFrameTime, 1)));
+}
+
+int LumoAppBase::InitDisplay()
+{
+    BeforeDisplayInitHook();
+    FreeAllImageExtras();
+    const int result = mDDInterface->Init(mHWnd.get(), mWindowedNow);
+    mRefreshRate = int(mDDInterface->mRefreshRate);
+    if (result != 0)
+        return result;
+    const int dw = mDDInterface->mDisplayWidth;
+    const int dh = mDDInterface->mDisplayHeight;
+    mMouseMapGame = Rect((mWidth - dw) / 2, (mHeight - dh) / 2, dw, dh);
+    mWidgetManager->SetCoordinateMapping(mDDInterface->mPresentationRect, mMouseMapGame);
+    AfterDisplayInitHook();
+    return 0;
+}
+
+// --- Screen modes ----------------------------------------------------------------------
+
+void LumoAppBase::ChangeScreenMode(bool windowed, bool use3D, bool force)
+{
+    if (mForcedFullscreen)
+        windowed = false;
+    if (windowed == mIsWindowed && !force)
+    {
+        Switch3D(use3D, true);
+        return;
+    }
+    Switch3D(use3D, false);
+    mIsWindowed = windowed;
+    BuildWindow();
+    if (mHWnd)
+    {
+        mHWnd->Show();
+        mHWnd->Raise();
+    }
+    if (mSoundManager)
+        mSoundManager->AttachWindow(mHWnd.get(), mIsWindowed);
+}
+
+void LumoAppBase::SetWindowedMode(bool windowed)
+{
+    ChangeScreenMode(windowed, Is3DActive(), false);
+}
+
+void LumoAppBase::RebuildScreenMode()
+{
+    ChangeScreenMode(mIsWindowed, Is3DActive(), true);
+}
+
+void LumoAppBase::Switch3D(bool on, bool apply)
+{
+    if (!mDDInterface || mDDInterface->mIs3D == on)
+        return;
+    m3DChangedThisSession = true;
+    mDDInterface->mIs3D = on;
+    if (!apply)
+        return;
+    const int result = InitDisplay();
+    if (on && result != 0)
+    {
+        Switch3D(false, apply);
+        return;
+    }
+    if (result != 0)
+    {
+        ShowErrorPopup(
+            GetPropertyTextOr("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") +
+            DDInterface::ResultToString(result) + " " + mDDInterface->mErrorString);
+        EndProcess(1);
+    }
+    ReinitAllImages();
+    mWidgetManager->mScreenImage = mDDInterface->GetScreenImage();
+    mWidgetManager->InvalidateTree();
+}
+
+// TODO(3D): the hardware 3D test; without it no test has passed.
+bool LumoAppBase::Is3DTestPassed()
+{
+    return false;
+}
+
+bool LumoAppBase::Is3DTestClean()
+{
+    return false;
+}
+
+void LumoAppBase::RestoreDisplay()
+{
+    // TODO(screen modes): restoring after a lost display is retried at each
+    // present; the full set of fallbacks comes with the screen-mode work.
+    const uint32_t t = TimeMs();
+    const bool minimized = mHWnd && mHWnd->IsMinimized();
+    if (!(mActive || (mWindowedNow && t - mLastRestoreAttempt > 1000)) || minimized || mMinimized)
+        return;
+    mLastRestoreAttempt = t;
+    mWidgetManager->mScreenImage = nullptr;
+    const int result = InitDisplay();
+    if (mIsWindowed && result == DDInterface::RESULT_INVALID_COLORDEPTH)
+    {
+        if (!mActive)
+            return;
+        SetWindowedMode(false);
+        mForcedFullscreen = true;
+    }
+    else if (result == DDInterface::RESULT_3D_FAIL)
+        Switch3D(false, true);
+    else if (result == 0)
+    {
+        ReinitAllImages();
+        mWidgetManager->mScreenImage = mDDInterface->GetScreenImage();
+        mWidgetManager->InvalidateTree();
+    }
+}
+
+// --- Window procedure --------------------------------------------------------------------
+
+void LumoAppBase::PumpWindowMessages()
+{
+    if (!mHWnd)
+        return;
+    std::vector<MessageRecord> records;
+    mHWnd->PollMessages(records);
+    for (const MessageRecord& r : records)
+    {
+        // Messages taken after the close began are dropped.
+        if (mShutdown)
+            break;
+        WindowProc(r);
+    }
+}
+
+void LumoAppBase::WindowProc(const MessageRecord& r)
+{
+    const uint32_t msg = r.message;
+    switch (msg)
+    {
+    case WM_PAINT:
+        if (mInitialized && !mHidden && mInMainLoop)
+            PresentScreen(nullptr);
+        return;
+    case WM_ENDSESSION:
+        CloseApp();
+        return;
+    case WM_INSTANCE_NOTIFY:
+        RaiseWindow(r.wParam, r.lParam);
+        return;
+    case WM_ACTIVATEAPP:
+        mActive = r.wParam != 0;
+        break;
+    case WM_MOVE:
+    case WM_SIZE:
+    case WM_CLOSE:
+    case WM_DISPLAYCHANGE:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_TIMER:
+    case WM_MOUSEWHEEL:
+        break;
+    default:
+        if (msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONUP)
+            break;
+        return;
+    }
+
+    // While a system box is up the window keeps nothing of what arrives.
+    if (mSystemPopupShown)
+        return;
+
+    const bool keyDown = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
+    const bool keyUp = msg == WM_KEYUP || msg == WM_SYSKEYUP;
+    if (keyDown || keyUp)
+    {
+        if (r.wParam == uintptr_t(VK_CONTROL))
+            mCtrlDown = keyDown;
+        else if (r.wParam == uintptr_t(VK_MENU))
+            mAltDown = keyDown;
+        if (keyDown && HandleDebugKeyAsync(int(r.wParam), mCtrlDown, mAltDown))
+            return;
+    }
+
+    bool queue = true;
+    if (!mMessageQueue.empty() && mMessageQueue.back().message == WM_CLOSE)
+        queue = false;
+    else if (msg == WM_TIMER && !mMessageQueue.empty() && mMessageQueue.back().message == WM_TIMER)
+        queue = false;
+    else if (msg == WM_DISPLAYCHANGE)
+    {
+        for (const MessageRecord& q : mMessageQueue)
+            if (q.message == WM_DISPLAYCHANGE)
+                queue = false;
+    }
+    if (queue)
+        mMessageQueue.push_back(r);
+
+    if (msg == WM_SIZE)
+        mMinimizedRaw = r.wParam == SIZE_MINIMIZED;
+    else if (msg == WM_CLOSE)
+        CloseRequestedHook();
+}
+
+void LumoAppBase::ReleaseCaptureIfIdle(int buttonBit)
+{
+    if ((mWidgetManager->mCaptureButtons & ~buttonBit) == 0 && mHWnd)
+        mHWnd->SetCapture(false);
+}
+
+bool LumoAppBase::ProcessNextMessage()
+{
+    if (mMessageQueue.empty())
+        return false;
+    const MessageRecord r = mMessageQueue.front();
+    mMessageQueue.pop_front();
+    WidgetManager* wm = mWidgetManager.get();
+    const int key = int(r.wParam);
+
+    switch (r.message)
+    {
+    case WM_ACTIVATEAPP:
+        if (!mHidden && !mShutdown)
+        {
+            FocusStep();
+            // A full-screen game coming back is redrawn completely.
+            if (mActive && !mIsWindowed)
+                wm->InvalidateTree();
+        }
+        break;
+    case WM_MOVE:
+        if (mIsWindowed && mHWnd && !mHWnd->IsMinimized() && !mHWnd->IsMaximized() &&
+            !mHWnd->IsFullScreen())
+            mHWnd->GetFramePosition(&mPreferredX, &mPreferredY);
+        break;
+    case WM_SIZE:
+    {
+        const bool minimized = r.wParam == SIZE_MINIMIZED;
+        if (!mShutdown && minimized != mMinimized)
+        {
+            mMinimized = minimized;
+            if (minimized)
+            {
+                if (mMuteOnLostFocus)
+                    Silence(true);
+            }
+            else
+            {
+                if (mMuteOnLostFocus)
+                    Unsilence(true);
+                wm->InvalidateTree();
+            }
+        }
+        FocusStep();
+        if (r.wParam == SIZE_MAXIMIZED)
+            SetWindowedMode(false);
+        break;
+    }
+    case WM_DISPLAYCHANGE:
+        wm->BroadcastDisplayChange();
+        wm->InvalidateTree();
+        break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        mLastInputTime = mTimerTick;
+        if (r.message == WM_SYSKEYDOWN && key == VK_RETURN && !mForcedFullscreen &&
+            !mWindowedFallback)
+        {
+            SetWindowedMode(!mIsWindowed);
+            ForgetHeldKeys();
+            break;
+        }
+        if (key == 'D' && wm->IsKeyDown(VK_CONTROL) && wm->IsKeyDown(VK_MENU))
+        {
+            mDebugKeys = !mDebugKeys;
+            LogLine(mDebugKeys ? "LumoAppBase: developer keys on"
+                               : "LumoAppBase: developer keys off");
+        }
+        if (mDebugKeys && HandleDebugKey(key))
+            break;
+        wm->KeyDown(key);
+        break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        // The picture is taken on release: desktops act on the press.
+        if (key == VK_SNAPSHOT)
+            TakeScreenshot();
+        mLastInputTime = mTimerTick;
+        wm->KeyUp(key);
+        break;
+    case WM_CHAR:
+        mLastInputTime = mTimerTick;
+        wm->CharTyped(char(r.wParam & 0xFF));
+        break;
+    case WM_MOUSEWHEEL:
+        wm->MouseWheel(SignedHighWord(r.wParam) / WHEEL_DELTA);
+        break;
+    case WM_TIMER:
+        if (mInMainLoop && !mHidden)
+        {
+            mTimerTick = TimeMs();
+            bool inside = false;
+            if (mHWnd && mHWnd->IsMouseInside())
+            {
+                int mx = 0, my = 0;
+                mHWnd->GetMousePosition(&mx, &my);
+                int pw = mWidth, ph = mHeight;
+                if (mDDInterface && mDDInterface->mInitialized)
+                {
+                    pw = mDDInterface->mPresentationRect.mWidth;
+                    ph = mDDInterface->mPresentationRect.mHeight;
+                }
+                inside = Rect(0, 0, pw, ph).Contains(mx, my);
+            }
+            if (inside != mMouseInWindow)
+            {
+                if (!inside)
+                    wm->MouseLeftWindow();
+                mMouseInWindow = inside;
+                ApplyCursor();
+            }
+        }
+        break;
+    default:
+        if (r.message >= WM_MOUSEMOVE && r.message <= WM_MBUTTONUP && !mHidden)
+        {
+            int x = SignedLowWord(uintptr_t(r.lParam));
+            int y = SignedHighWord(uintptr_t(r.lParam));
+            wm->MapMouseCoords(&x, &y);
+            mLastInputTime = mTimerTick;
+            wm->MouseMotion(x, y);
+            if (!mMouseInWindow)
+            {
+                mMouseInWindow = true;
+                ApplyCursor();
+            }
+            const auto down = [&](int count)
+            {
+                if (mHWnd)
+                    mHWnd->SetCapture(true);
+                wm->MouseDown(x, y, count);
+            };
+            switch (r.message)
+            {
+            case WM_LBUTTONDOWN:
+                down(1);
+                break;
+            case WM_LBUTTONDBLCLK:
+                down(2);
+                break;
+            case WM_RBUTTONDOWN:
+                down(-1);
+                break;
+            case WM_RBUTTONDBLCLK:
+                down(-2);
+                break;
+            case WM_MBUTTONDOWN:
+                down(3);
+                break;
+            case WM_LBUTTONUP:
+                ReleaseCaptureIfIdle(1);
+                wm->MouseUp(x, y, 1);
+                break;
+            case WM_RBUTTONUP:
+                ReleaseCaptureIfIdle(2);
+                wm->MouseUp(x, y, -1);
+                break;
+            case WM_MBUTTONUP:
+                ReleaseCaptureIfIdle(4);
+                wm->MouseUp(x, y, 3);
+                break;
+            default:
+                break;
+            }
+        }
+        break;
+    }
+
+    if (r.message == WM_CLOSE)
+    {
+        mManualShutdown = true;
+        CloseApp();
+    }
+    return !mMessageQueue.empty();
+}
+
+void LumoAppBase::FocusStep()
+{
+    const bool focused = mActive && !mMinimized;
+    if (focused == mHasFocus)
+        return;
+    mHasFocus = focused;
+    if (focused)
+    {
+        if (mMuteOnLostFocus)
+            Unsilence(true);
+        mWidgetManager->OnAppFocusGained();
+        FocusGainedHook();
+    }
+    else
+    {
+        if (mMuteOnLostFocus)
+            Silence(true);
+        mWidgetManager->OnAppFocusLost();
+        FocusLostHook();
+        if (mHWnd)
+            mHWnd->SetCapture(false);
+        mWidgetManager->ReleaseMouseCapture();
+    }
+}
+
+void LumoAppBase::ForgetHeldKeys()
+{
+    std::fill(std::begin(mWidgetManager->mKeyDown), std::end(mWidgetManager->mKeyDown), false);
+    mCtrlDown = false;
+    mAltDown = false;
+}
+
+void LumoAppBase::RaiseWindow(uintptr_t wParam, intptr_t)
+{
+    if (wParam == 0 && mHWnd)
+        mHWnd->Raise();
+}
+
+bool LumoAppBase::CanRestoreWindow()
+{
+    return !mWindowDisabled;
+}
+
+// --- Developer keys and screenshots --------------------------------------------------------
+
+bool LumoAppBase::IsAltShortcutKey(int character)
+{
+    const int c = std::tolower(character & 0xFF);
+    return c == '\r' || c == 'r';
+}
+
+bool LumoAppBase::HandleDebugKey(int key)
+{
+    WidgetManager* wm = mWidgetManager.get();
+    const bool shift = wm->IsKeyDown(VK_SHIFT);
+    const bool ctrl = wm->IsKeyDown(VK_CONTROL);
+    switch (key)
+    {
+    case 'R':
+        if (wm->IsKeyDown(VK_MENU))
+        {
+            // No tunable constants are registered, so nothing is ever reloaded.
+            ShowMessageBox("WARNING: No file changes detected.  Files parsed: \r\n  none",
+                           "MODVAL WARNING!", MB_ICONWARNING);
+            std::fill(std::begin(wm->mKeyDown), std::end(wm->mKeyDown), false);
+        }
+        return false;
+    case VK_F1 + 2: // F3
+        if (shift)
+        {
+            mOverlayKind = mOverlayKind + 1 >= 2 ? 0 : mOverlayKind + 1;
+            mShowOverlay = true;
+        }
+        else
+            mShowOverlay = !mShowOverlay;
+        wm->InvalidateTree();
+        if (mShowOverlay)
+        {
+            mOverlayTimer.Start();
+            mOverlayFrames = 0;
+            mOverlayRate = 0;
+            gFpsReset = true;
+        }
+        return false;
+    case VK_F4:
+        if (shift)
+        {
+            Switch3D(!Is3DActive(), true);
+            ShowMessageBox(FormatString("3D-Mode: %s", Is3DActive() ? "ON" : "OFF"), "Mode Switch",
+                           MB_OK);
+        }
+        // TODO(debug keys): the video statistics box (F4 without Alt).
+        return true;
+    case VK_F10:
+        if (ctrl)
+            mSpeed = mSpeed == 0.25 ? 1.0 : 0.25;
+        else if (shift)
+        {
+            mSingleStepMode = 0;
+            ResetUpdateClock();
+        }
+        else
+            mSingleStepMode = 1;
+        return true;
+    case VK_F10 + 1: // F11
+        if (!TickProfiler::IsRunning())
+        {
+            ResetUpdateClock();
+            TickProfiler::Begin();
+        }
+        else
+        {
+            TickProfiler::End();
+            ShowMessageBox(TickProfiler::Report(), "Perf Results", MB_OK);
+            ResetUpdateClock();
+        }
+        return false;
+    default:
+        // TODO(debug keys): F9, the image dump.
+        return false;
+    }
+}
+
+void LumoAppBase::TakeScreenshot()
+{
+    if (!mDDInterface || !mDDInterface->mDrawSurface)
+        return;
+    auto image = std::make_unique<DDImage>(mDDInterface.get(), this);
+    {
+        std::lock_guard<DisplayLock> lock(mDDInterface->mDisplayLock);
+        SurfacePtr surface = std::move(mDDInterface->mDrawSurface);
+        image->SetSurface(surface);
+        image->GetBits();
+        image->mSurface.reset();
+        image->mExternalSurface = false;
+        mDDInterface->mDrawSurface = surface;
+    }
+    if (!image->GetBits())
+        return;
+    const std::string folder = AppDataDirectory() + "screenshots";
+    auto writer = std::make_unique<Thread>();
+    DDImage* raw = image.release();
+    writer->Start(
+        [this, raw, folder]
+        {
+            std::unique_ptr<DDImage> owned(raw);
+            // One writer at a time: each picks the next free number.
+            std::lock_guard<std::mutex> lock(mScreenshotWriteLock);
+            CreateDirectoryTree(folder);
+            std::vector<DirEntry> entries;
+            int highest = 0;
+            if (ListDirectory(folder, "*.png", entries))
+            {
+                for (const DirEntry& e : entries)
+                {
+                    int n = 0;
+                    if (std::sscanf(e.name.c_str(), "image_%d.png", &n) == 1)
+                        highest = std::max(highest, n);
+                }
+            }
+            const std::string file = folder + "/" + FormatString("image_%3.3d.png", highest + 1);
+            ImageLib::Image wrap;
+            wrap.mWidth = owned->GetWidth();
+            wrap.mHeight = owned->GetHeight();
+            wrap.mBits = owned->GetBits();
+            ImageLib::WritePng(file, &wrap);
+            wrap.mBits = nullptr;
+        });
+    std::lock_guard<std::mutex> lock(mScreenshotLock);
+    mScreenshotWriters.push_back(std::move(writer));
+}
+
+void LumoAppBase::JoinScreenshotWriters()
+{
+    std::vector<std::unique_ptr<Thread>> writers;
+    {
+        std::lock_guard<std::mutex> lock(mScreenshotLock);
+        writers.swap(mScreenshotWriters);
+    }
+    for (auto& w : writers)
+        w->Join();
+}
+
+} // namespace FrameworkX

@@ -1,0 +1,213 @@
+// The window procedure's queueing rules and the message step, without a
+// window: records go in as the platform makes them and come out at the
+// widget tree, the focus state and the screen-mode requests.
+
+#include "app_harness.h"
+
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace FrameworkX;
+using namespace platform;
+using xetest::ProbeWidget;
+using xetest::TestApp;
+using Log = std::vector<std::string>;
+
+namespace
+{
+
+TEST(WindowPlacement, CentredOrPulledInsideTheWorkArea)
+{
+    struct Case
+    {
+        Rect work;
+        int width, height, preferredX, preferredY;
+        int x, y;
+    };
+    const Case cases[] = {
+        // 1024x768 client with a 6/28 frame on 1280x1024: centred, 38.2 % down.
+        {{0, 0, 1280, 1024}, 1036, 802, -1, -1, 122, 84},
+        {{0, 40, 1920, 1040}, 1036, 802, -1, -1, 442, 130},
+        // A work area smaller than the window: negative free space.
+        {{0, 0, 1024, 768}, 1036, 802, -1, -1, -6, -12},
+        // Remembered positions inside stay; outside are pulled 4 px inside.
+        {{0, 0, 1920, 1080}, 1036, 802, 100, 50, 100, 50},
+        {{0, 0, 1920, 1080}, 1036, 802, -500, -20, 4, 4},
+        {{0, 0, 1920, 1080}, 1036, 802, 1500, 900, 880, 274},
+        {{100, 30, 1820, 1050}, 1036, 802, 0, 0, 104, 34},
+        // Right edge exactly at the limit counts as over it.
+        {{0, 0, 1920, 1080}, 1036, 802, 880, 10, 880, 10},
+        {{0, 0, 1920, 1080}, 1036, 802, 881, 10, 880, 10},
+    };
+    for (const Case& c : cases)
+    {
+        const Point p =
+            ComputeWindowPosition(c.work, c.width, c.height, c.preferredX, c.preferredY);
+        EXPECT_EQ(p.mX, c.x) << c.preferredX << "," << c.preferredY;
+        EXPECT_EQ(p.mY, c.y) << c.preferredX << "," << c.preferredY;
+    }
+}
+
+class Messages : public ::testing::Test
+{
+protected:
+    Messages()
+    {
+        mApp.mWidgetManager->AddChild(&mProbe);
+        mApp.mWidgetManager->SetFocusWidget(&mProbe);
+    }
+
+    ProbeWidget mProbe;
+    TestApp mApp;
+};
+
+TEST_F(Messages, TimersCoalesceAndNothingFollowsAClose)
+{
+    for (int i = 0; i < 3; ++i)
+        mApp.WindowProc({WM_TIMER, 100, 0});
+    EXPECT_EQ(mApp.mMessageQueue.size(), 1u);
+    mApp.WindowProc({WM_DISPLAYCHANGE, 0, 0});
+    mApp.WindowProc({WM_TIMER, 100, 0});
+    mApp.WindowProc({WM_DISPLAYCHANGE, 0, 0});
+    EXPECT_EQ(mApp.mMessageQueue.size(), 3u) << "one display change is enough";
+    mApp.WindowProc({WM_CLOSE, 0, 0});
+    mApp.WindowProc({WM_KEYDOWN, 'A', 1});
+    mApp.WindowProc({WM_TIMER, 100, 0});
+    ASSERT_EQ(mApp.mMessageQueue.size(), 4u);
+    EXPECT_EQ(mApp.mMessageQueue.back().message, WM_CLOSE);
+
+    while (mApp.ProcessNextMessage())
+    {
+    }
+    EXPECT_TRUE(mApp.mManualShutdown);
+    EXPECT_TRUE(mApp.mShutdown);
+    EXPECT_TRUE(mProbe.mLog.empty());
+}
+
+TEST_F(Messages, ClicksArriveWithWindowsClickCounts)
+{
+    const intptr_t at = MakeLParam(100, 200);
+    mApp.Deliver({{WM_LBUTTONDOWN, MK_LBUTTON, at},
+                  {WM_LBUTTONUP, 0, at},
+                  {WM_LBUTTONDBLCLK, MK_LBUTTON, at},
+                  {WM_LBUTTONUP, 0, at},
+                  {WM_RBUTTONDOWN, MK_RBUTTON, at},
+                  {WM_RBUTTONUP, 0, at},
+                  {WM_MBUTTONDOWN, MK_MBUTTON, at},
+                  {WM_MBUTTONUP, 0, at}});
+    const Log expected = {"mousedown 100,200 1", "mouseup 100,200 1",    "mousedown 100,200 2",
+                          "mouseup 100,200 1",   "mousedown 100,200 -1", "mouseup 100,200 -1",
+                          "mousedown 100,200 3", "mouseup 100,200 3"};
+    EXPECT_EQ(mProbe.mLog, expected);
+    EXPECT_TRUE(mApp.mMouseInWindow);
+}
+
+TEST_F(Messages, ControlCharactersAndKeysReachTheFocusedWidget)
+{
+    // As the platform turns Backspace, Enter, Escape and Ctrl+C into records.
+    mApp.Deliver({{WM_KEYDOWN, VK_BACK, 1},
+                  {WM_CHAR, 8, 1},
+                  {WM_KEYUP, VK_BACK, 0},
+                  {WM_KEYDOWN, VK_RETURN, 1},
+                  {WM_CHAR, 13, 1},
+                  {WM_KEYDOWN, VK_ESCAPE, 1},
+                  {WM_CHAR, 27, 1},
+                  {WM_KEYDOWN, VK_CONTROL, 1},
+                  {WM_KEYDOWN, 'C', 1},
+                  {WM_CHAR, 3, 1},
+                  {WM_CHAR, 0xE9, 1}});
+    const Log expected = {"down 8",  "char 8",  "up 8",    "down 13", "char 13", "down 27",
+                          "char 27", "down 17", "down 67", "char 3",  "char 233"};
+    EXPECT_EQ(mProbe.mLog, expected);
+    EXPECT_TRUE(mApp.mCtrlDown);
+}
+
+TEST_F(Messages, AltEnterSwitchesTheModeUnlessAFallbackForcedIt)
+{
+    mApp.mIsWindowed = false;
+    mApp.Deliver({{WM_SYSKEYDOWN, VK_MENU, 1}, {WM_SYSKEYDOWN, VK_RETURN, 1}});
+    EXPECT_EQ(mApp.mModeRequests, std::vector<bool>{true});
+    EXPECT_FALSE(mApp.mAltDown) << "held keys are forgotten";
+    EXPECT_FALSE(mApp.mWidgetManager->IsKeyDown(VK_MENU));
+    mApp.Deliver({{WM_SYSKEYDOWN, VK_RETURN, 1}});
+    EXPECT_EQ(mApp.mModeRequests, (std::vector<bool>{true, false}));
+    EXPECT_EQ(mProbe.mLog, Log{"down 18"}) << "Alt+Enter itself goes nowhere else";
+
+    mApp.mWindowedFallback = true;
+    mApp.Deliver({{WM_SYSKEYDOWN, VK_RETURN, 1}});
+    EXPECT_EQ(mApp.mModeRequests.size(), 2u);
+    EXPECT_EQ(mProbe.mLog.back(), "down 13");
+
+    // Maximising the window asks for full screen.
+    mApp.Deliver({{WM_SIZE, SIZE_MAXIMIZED, MakeLParam(1024, 768)}});
+    EXPECT_EQ(mApp.mModeRequests.back(), false);
+}
+
+TEST_F(Messages, CtrlAltDTogglesTheDeveloperKeys)
+{
+    mApp.Deliver({{WM_KEYDOWN, VK_CONTROL, 1}, {WM_KEYDOWN, VK_SHIFT, 1}, {WM_KEYDOWN, 'D', 1}});
+    EXPECT_FALSE(mApp.mDebugKeys) << "Ctrl+Shift+D";
+    mApp.Deliver({{WM_KEYUP, VK_SHIFT, 0}, {WM_SYSKEYDOWN, VK_MENU, 1}, {WM_SYSKEYDOWN, 'D', 1}});
+    EXPECT_TRUE(mApp.mDebugKeys);
+    mApp.Deliver({{WM_KEYUP, VK_MENU, 0}, {WM_KEYUP, VK_CONTROL, 0}});
+
+    // With the keys on, F10 stops at them; F3 acts and still reaches widgets.
+    mProbe.mLog.clear();
+    mApp.Deliver({{WM_KEYDOWN, VK_F10, 1}, {WM_KEYDOWN, VK_F1 + 2, 1}});
+    EXPECT_EQ(mApp.mSingleStepMode, 1);
+    EXPECT_TRUE(mApp.mShowOverlay);
+    EXPECT_EQ(mProbe.mLog, Log{"down 114"});
+
+    mApp.Deliver({{WM_KEYDOWN, VK_CONTROL, 1}, {WM_SYSKEYDOWN, VK_MENU, 1}, {WM_KEYDOWN, 'D', 1}});
+    EXPECT_FALSE(mApp.mDebugKeys);
+    mProbe.mLog.clear();
+    mApp.Deliver({{WM_KEYDOWN, VK_F10, 1}});
+    EXPECT_EQ(mProbe.mLog, Log{"down 121"}) << "with the keys off F10 is an ordinary key";
+}
+
+TEST_F(Messages, NothingIsKeptWhileASystemBoxIsUp)
+{
+    mApp.mSystemPopupShown = true;
+    mApp.WindowProc({WM_KEYDOWN, VK_CONTROL, 1});
+    mApp.WindowProc({WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(5, 5)});
+    mApp.WindowProc({WM_CLOSE, 0, 0});
+    EXPECT_TRUE(mApp.mMessageQueue.empty());
+    EXPECT_FALSE(mApp.mCtrlDown);
+    mApp.mSystemPopupShown = false;
+}
+
+TEST_F(Messages, FocusFollowsActivationAndMinimising)
+{
+    mApp.Deliver({{WM_ACTIVATEAPP, 0, 0}});
+    EXPECT_FALSE(mApp.mHasFocus);
+    EXPECT_FALSE(mApp.mWidgetManager->mHasFocus);
+    EXPECT_EQ(mApp.mAutoMuteCount, 1);
+    mApp.Deliver({{WM_ACTIVATEAPP, 1, 0}});
+    EXPECT_TRUE(mApp.mHasFocus);
+    EXPECT_TRUE(mApp.mWidgetManager->mHasFocus);
+    EXPECT_EQ(mApp.mMuteCount, 0);
+
+    // No muting when the game is told to keep playing without focus.
+    mApp.mMuteOnLostFocus = false;
+    mApp.Deliver({{WM_SIZE, SIZE_MINIMIZED, 0}});
+    EXPECT_TRUE(mApp.mMinimized);
+    EXPECT_FALSE(mApp.mHasFocus);
+    EXPECT_EQ(mApp.mMuteCount, 0);
+    mApp.Deliver({{WM_SIZE, SIZE_RESTORED, 0}});
+    EXPECT_TRUE(mApp.mHasFocus);
+}
+
+TEST_F(Messages, AltShortcutCharactersAreSwallowed)
+{
+    EXPECT_TRUE(mApp.IsAltShortcutKey('\r'));
+    EXPECT_TRUE(mApp.IsAltShortcutKey('r'));
+    EXPECT_TRUE(mApp.IsAltShortcutKey('R'));
+    EXPECT_FALSE(mApp.IsAltShortcutKey('d'));
+    EXPECT_FALSE(mApp.IsAltShortcutKey(0xD2)) << "a byte above 127 whose low bits spell 'R'";
+}
+
+} // namespace

@@ -1,0 +1,417 @@
+// The application with a real (off-screen) window and display: start-up,
+// screenshots on key release, the Alt+Enter round trip, message boxes that
+// swallow the input meant for them, the "Is3D" setting over several runs, the
+// single-instance hand-over; and the in-game dialog registry.
+
+#include "app_harness.h"
+
+#include "app/core/xe_common.h"
+#include "graphics/xe_dd_image.h"
+#include "platform/dialogs.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/instance.h"
+#include "resources/xe_music_interface.h"
+#include "support/xe_test_support.h"
+#include "widgets/xe_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+using namespace FrameworkX;
+using namespace platform;
+using xetest::ProbeWidget;
+using xetest::TestApp;
+
+namespace
+{
+
+// The application as a program starts it, windowed unless told otherwise.
+class WindowedApp : public LumoAppBase
+{
+public:
+    explicit WindowedApp(bool windowed = true)
+    {
+        mCompanyName = "Xenthora";
+        mProdName = "FrameTest";
+        mTitle = "Frame Test";
+        mRegistryPath = "Xenthora\\MorvessaTn";
+        mWidth = 1024;
+        mHeight = 768;
+        mFullScreenBits = 32;
+        mIsWindowed = windowed;
+        mAutoStartLoadingThread = false;
+    }
+    ~WindowedApp() override { mWidgetManager->RemoveAllChildren(false, true); }
+
+    void LoadRegistrySettings() override
+    {
+        const bool windowed = mIsWindowed;
+        LumoAppBase::LoadRegistrySettings();
+        mIsWindowed = windowed;
+    }
+    // The music module lies beside the game, not beside the tests: music
+    // stays off here (the demo's run covers it).
+    std::unique_ptr<MusicInterface> CreateMusicInterface() override
+    {
+        return std::make_unique<MusicInterface>();
+    }
+    void RaiseWindow(uintptr_t wParam, intptr_t lParam) override
+    {
+        ++mRaises;
+        LumoAppBase::RaiseWindow(wParam, lParam);
+    }
+
+    void Deliver(const std::vector<MessageRecord>& records)
+    {
+        for (const MessageRecord& r : records)
+            WindowProc(r);
+        while (ProcessNextMessage())
+        {
+        }
+    }
+
+    int mRaises = 0;
+};
+
+class RealWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        if (!Window::VideoAvailable(&error))
+            GTEST_SKIP() << error;
+        mOldDir = CurrentDirectory();
+    }
+    void TearDown() override
+    {
+        display_test::Reset();
+        SetCurrentDirectory(mOldDir);
+    }
+
+    xetest::ScopedUserFolders mFolders;
+    std::string mOldDir;
+};
+
+TEST_F(RealWindow, StartsAndSavesScreenshotsWhenPrintScreenIsReleased)
+{
+    WindowedApp app;
+    app.Initialize();
+    ASSERT_TRUE(app.mInitialized);
+    ASSERT_TRUE(app.mHWnd);
+    EXPECT_TRUE(app.mWindowedNow);
+    ASSERT_TRUE(app.mDDInterface && app.mDDInterface->mInitialized);
+    EXPECT_EQ(app.mWidgetManager->mScreenImage,
+              static_cast<Image*>(app.mDDInterface->GetScreenImage()));
+    EXPECT_TRUE(app.mSoundManager);
+    EXPECT_TRUE(app.mMusicInterface);
+    int inProgress = 0;
+    EXPECT_TRUE(app.ReadRegInt("InProgress", inProgress));
+    EXPECT_EQ(inProgress, 1);
+    const std::string folder = AppDataDirectory() + "screenshots";
+    EXPECT_NE(folder.find("/Xenthora/FrameTest/screenshots"), std::string::npos) << folder;
+
+    // Moving the window remembers where it stands.
+    app.mHWnd->SetFramePosition(200, 150);
+    app.Deliver({{WM_MOVE, 0, 0}});
+    EXPECT_EQ(app.mPreferredX, 200);
+    EXPECT_EQ(app.mPreferredY, 150);
+
+    app.Deliver({{WM_KEYDOWN, VK_SNAPSHOT, 1}});
+    app.JoinScreenshotWriters();
+    EXPECT_FALSE(FileExists(folder + "/image_001.png")) << "nothing on the press";
+    app.Deliver({{WM_KEYUP, VK_SNAPSHOT, 0}});
+    app.JoinScreenshotWriters();
+    EXPECT_TRUE(FileExists(folder + "/image_001.png"));
+
+    // Numbers follow the highest one already there; other names do not count.
+    ASSERT_TRUE(xetest::WriteFileBytes(folder + "/image_7.png", "x"));
+    ASSERT_TRUE(xetest::WriteFileBytes(folder + "/holiday_99.png", "x"));
+    app.Deliver({{WM_KEYUP, VK_SNAPSHOT, 0}, {WM_KEYUP, VK_SNAPSHOT, 0}});
+    app.JoinScreenshotWriters();
+    EXPECT_TRUE(FileExists(folder + "/image_008.png"));
+    EXPECT_TRUE(FileExists(folder + "/image_009.png")) << "two quick presses, two files";
+
+    app.CloseApp();
+    EXPECT_TRUE(app.ReadRegInt("InProgress", inProgress));
+    EXPECT_EQ(inProgress, 0);
+}
+
+TEST_F(RealWindow, AltEnterGoesFullScreenAndBack)
+{
+    WindowedApp app;
+    app.Initialize();
+    ASSERT_TRUE(app.mHWnd);
+    for (int i = 0; i < 10; ++i)
+        app.AdvanceStep(nullptr);
+
+    app.Deliver({{WM_SYSKEYDOWN, VK_RETURN, 1}});
+    EXPECT_FALSE(app.mIsWindowed);
+    EXPECT_FALSE(app.mWindowedNow);
+    ASSERT_TRUE(app.mHWnd);
+    EXPECT_TRUE(app.mHWnd->IsFullScreen());
+    EXPECT_TRUE(app.mDDInterface->mInitialized);
+    EXPECT_EQ(app.mWidgetManager->mScreenImage,
+              static_cast<Image*>(app.mDDInterface->GetScreenImage()));
+    for (int i = 0; i < 10; ++i)
+        app.AdvanceStep(nullptr);
+
+    app.Deliver({{WM_SYSKEYDOWN, VK_RETURN, 1}});
+    EXPECT_TRUE(app.mWindowedNow);
+    EXPECT_FALSE(app.mHWnd->IsFullScreen());
+    EXPECT_TRUE(app.mDDInterface->mInitialized);
+    for (int i = 0; i < 10; ++i)
+        app.AdvanceStep(nullptr);
+    EXPECT_FALSE(gDisplayLost);
+}
+
+TEST_F(RealWindow, InputMeantForAMessageBoxNeverReachesTheGame)
+{
+    ProbeWidget probe;
+    WindowedApp app;
+    app.Initialize();
+    ASSERT_TRUE(app.mHWnd);
+    app.mWidgetManager->AddChild(&probe);
+    app.mWidgetManager->SetFocusWidget(&probe);
+    app.Deliver({{WM_KEYDOWN, VK_SHIFT, 1}, {WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(10, 10)}});
+    probe.mLog.clear();
+
+    // Typed while the box is up.
+    app.mHWnd->PostMessage({WM_KEYDOWN, 'A', 1});
+    app.mHWnd->PostMessage({WM_CHAR, 'a', 1});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app.ShowMessageBox("Keep going?", "Question", MB_YESNO), IDYES);
+    EXPECT_EQ(app.ShowMessageBox("Really?", "Question", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Question: Keep going?"), std::string::npos) << err;
+
+    EXPECT_FALSE(app.mWidgetManager->IsKeyDown(VK_SHIFT)) << "held keys count as released";
+    EXPECT_EQ(probe.mLog, std::vector<std::string>{"mouseup 10,10 1"})
+        << "the held button is released on the capture widget";
+    for (int i = 0; i < 10; ++i)
+        app.AdvanceStep(nullptr);
+    EXPECT_EQ(probe.mLog.size(), 1u) << "the typing went to the box";
+}
+
+TEST_F(RealWindow, TheHardwareAccelerationChoiceOverSeveralRuns)
+{
+    // A run that never switches 3D stores nothing.
+    {
+        WindowedApp app;
+        app.Initialize();
+    }
+    bool is3D = false;
+    {
+        WindowedApp reader;
+        EXPECT_FALSE(reader.ReadRegBool("Is3D", is3D));
+    }
+    // Switched on without a passed hardware test: the player is asked, and
+    // the default answer keeps it.
+    {
+        WindowedApp app;
+        app.Initialize();
+        app.Switch3D(true, true);
+        EXPECT_TRUE(app.m3DChangedThisSession);
+        testing::internal::CaptureStderr();
+    }
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Hardware Acceleration Confirmation"),
+              std::string::npos);
+    {
+        WindowedApp app;
+        EXPECT_TRUE(app.ReadRegBool("Is3D", is3D));
+        EXPECT_TRUE(is3D);
+        app.mAutoEnable3D = true;
+        app.Initialize();
+        EXPECT_TRUE(app.Is3DActive()) << "the stored choice is taken";
+        EXPECT_TRUE(app.mTest3D);
+        EXPECT_FALSE(app.mAutoEnable3D) << "a stored choice replaces the automatic one";
+        // Switched off again: the stored value follows without a question.
+        app.Switch3D(false, true);
+    }
+    WindowedApp reader;
+    EXPECT_TRUE(reader.ReadRegBool("Is3D", is3D));
+    EXPECT_FALSE(is3D);
+}
+
+TEST_F(RealWindow, DisplayFailuresFallBackToTheOtherModeOnce)
+{
+    struct Case
+    {
+        const char* what;
+        bool windowed;
+        void (*arrange)();
+        bool windowedAfter;
+        bool forcedFullscreen;
+        bool windowedFallback;
+    };
+    const Case cases[] = {
+        {"no exclusive full screen", false, [] { display_test::FailNextCooperativeLevel(); }, true,
+         false, true},
+        {"no full-screen mode", false, [] { display_test::FailNextModeSet(); }, true, false, true},
+        {"a desktop depth a window cannot use", true,
+         [] { display_test::OverrideDesktop(8, 1, 60); }, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        display_test::Reset();
+        WindowedApp app(c.windowed);
+        c.arrange();
+        app.Initialize();
+        display_test::Reset();
+        ASSERT_TRUE(app.mHWnd);
+        EXPECT_EQ(app.mWindowedNow, c.windowedAfter);
+        EXPECT_EQ(app.mIsWindowed, c.windowedAfter);
+        EXPECT_EQ(app.mForcedFullscreen, c.forcedFullscreen);
+        EXPECT_EQ(app.mWindowedFallback, c.windowedFallback);
+        ASSERT_TRUE(app.mDDInterface->mInitialized);
+        EXPECT_EQ(app.mWidgetManager->mScreenImage,
+                  static_cast<Image*>(app.mDDInterface->GetScreenImage()));
+        // The fallback is final: Alt+Enter no longer switches.
+        app.Deliver({{WM_SYSKEYDOWN, VK_RETURN, 1}});
+        EXPECT_EQ(app.mWindowedNow, c.windowedAfter);
+    }
+}
+
+TEST_F(RealWindow, AFailedStartWith3DFallsBackTo2DAndFinishesTheWindow)
+{
+    {
+        WindowedApp writer;
+        writer.WriteRegBool("Is3D", true);
+    }
+    WindowedApp app;
+    display_test::FailNextSurfaceCreation();
+    app.Initialize();
+    EXPECT_FALSE(app.Is3DActive());
+    EXPECT_TRUE(app.m3DChangedThisSession);
+    ASSERT_TRUE(app.mDDInterface->mInitialized);
+    EXPECT_EQ(app.mWidgetManager->mScreenImage,
+              static_cast<Image*>(app.mDDInterface->GetScreenImage()));
+    // The window's timer runs after the fallback too.
+    bool timer = false;
+    for (int i = 0; i < 50 && !timer; ++i)
+    {
+        std::vector<MessageRecord> records;
+        app.mHWnd->PollMessages(records);
+        for (const MessageRecord& r : records)
+            timer = timer || r.message == WM_TIMER;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(timer);
+}
+
+TEST_F(RealWindow, ADisplayThatCannotStartEndsTheProgramWithItsReason)
+{
+    EXPECT_EXIT(
+        {
+            WindowedApp app;
+            display_test::FailNextSurfaceCreation();
+            app.Initialize();
+            std::exit(3);
+        },
+        testing::ExitedWithCode(1), "Failed to initialize DirectDraw: RESULT_SURFACE_FAIL");
+    display_test::Reset();
+}
+
+TEST_F(RealWindow, ASecondCopyHandsOverToTheFirstAndEnds)
+{
+    WindowedApp first;
+    first.Initialize();
+    ASSERT_TRUE(first.mMutex && first.mMutex->IsHeld());
+    EXPECT_EXIT(
+        {
+            WindowedApp second;
+            second.Initialize();
+            std::exit(3); // not reached
+        },
+        testing::ExitedWithCode(0), "");
+    for (int i = 0; i < 20 && first.mRaises == 0; ++i)
+        first.AdvanceStep(nullptr);
+    EXPECT_EQ(first.mRaises, 1) << "the first window comes to the front";
+}
+
+// --- In-game dialogs ---------------------------------------------------------------
+
+class Dialogs : public ::testing::Test
+{
+protected:
+    Dialog* Make(int id, bool modal)
+    {
+        return new Dialog(nullptr, nullptr, id, modal, "Header", "Some lines of text", "OK",
+                          Dialog::BUTTONS_FOOTER);
+    }
+
+    TestApp mApp;
+};
+
+TEST_F(Dialogs, AttachingUnderAnOpenIdReplacesTheDialog)
+{
+    Dialog* first = mApp.OpenDialog(4, false, "One", "first", "OK", Dialog::BUTTONS_FOOTER);
+    EXPECT_EQ(first->mX, 256);
+    EXPECT_EQ(first->mY, 153);
+    EXPECT_EQ(first->mWidth, 512);
+    EXPECT_GT(first->mHeight, 0);
+    EXPECT_EQ(mApp.FindDialog(4), first);
+
+    Dialog* second = Make(4, false);
+    second->Resize(10, 20, 300, 100);
+    mApp.AttachDialog(second);
+    EXPECT_EQ(mApp.FindDialog(4), second);
+    EXPECT_EQ(mApp.DialogCount(), 1);
+    EXPECT_EQ(second->mX, 10) << "a sized dialog keeps its place";
+    EXPECT_FALSE(mApp.mWidgetManager->HasChild(first));
+    ASSERT_EQ(mApp.mDeferredDeletes.size(), 1u);
+    EXPECT_EQ(mApp.mDeferredDeletes.front().second, first);
+    mApp.ProcessDeferredDeletes();
+    EXPECT_FALSE(mApp.DismissDialog(99, true, true));
+}
+
+TEST_F(Dialogs, ModalDialogsUnwindInOrder)
+{
+    Dialog* a = Make(1, true);
+    Dialog* b = Make(2, true);
+    mApp.AttachDialog(a);
+    EXPECT_EQ(mApp.mWidgetManager->mModalWidget, a);
+    mApp.AttachDialog(b);
+    EXPECT_EQ(mApp.mWidgetManager->mModalWidget, b);
+
+    // Unlisted and unmodal, but left in the tree and alive.
+    EXPECT_TRUE(mApp.DismissDialog(2, false, false));
+    EXPECT_EQ(mApp.mWidgetManager->mModalWidget, a);
+    EXPECT_TRUE(mApp.mWidgetManager->HasChild(b));
+    EXPECT_TRUE(mApp.mDeferredDeletes.empty());
+    EXPECT_EQ(mApp.FindDialog(2), nullptr);
+
+    mApp.CloseDialogById(1);
+    EXPECT_EQ(mApp.mWidgetManager->mModalWidget, nullptr);
+    mApp.mWidgetManager->RemoveChild(b);
+    delete b;
+    mApp.ProcessDeferredDeletes();
+}
+
+class ButtonRecorder : public TestApp
+{
+public:
+    void ButtonPressed(int id) override { mPressed.push_back(id); }
+    void ButtonClicked(int id) override { mClicked.push_back(id); }
+    std::vector<int> mPressed;
+    std::vector<int> mClicked;
+};
+
+TEST(DialogButtons, BecomeTheApplicationsOwnButtonIds)
+{
+    ButtonRecorder app;
+    app.DialogButtonPressed(5, Dialog::ID_YES);
+    app.DialogButtonPressed(5, Dialog::ID_NO);
+    app.DialogButtonPressed(5, 7);
+    app.DialogButtonClicked(6, Dialog::ID_OK);
+    EXPECT_EQ(app.mPressed, (std::vector<int>{2005, 3005}));
+    EXPECT_EQ(app.mClicked, std::vector<int>{2006});
+}
+
+} // namespace
