@@ -5,7 +5,10 @@
 // button ends the program.
 //
 // Keys: Up/Down the effects volume, Page Up/Page Down the music volume, M
-// mutes, Space plays an effect, Escape closes.
+// mutes, Escape closes; a mouse click plays a sound. Over the window the
+// mouse shows a cursor the display draws itself (an arrow made in code).
+// At start two resource groups of generated images load on the loading
+// thread behind a progress bar.
 //
 //   XE_FRAMEDEMO_UPDATES=N  runs N updates and exits (with
 //                           SDL_VIDEODRIVER=offscreen it needs no screen),
@@ -15,19 +18,25 @@
 #include "app/core/xe_log.h"
 #include "app/framework/xe_app_base.h"
 #include "graphics/xe_graphics.h"
+#include "graphics/xe_memory_image.h"
 #include "graphics/xe_sys_font.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/window.h"
+#include "resources/xe_dsound_manager.h"
+#include "resources/xe_image_lib.h"
+#include "resources/xe_resource_manager.h"
 #include "widgets/xe_widget.h"
 #include "widgets/xe_widget_manager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace FrameworkX;
 
@@ -56,6 +65,7 @@ public:
     void Update() override;
     void Draw(Graphics* g) override;
     void KeyDown(int key) override;
+    void MouseDown(int x, int y, int clickCount) override;
 
 private:
     FrameDemo* mApp;
@@ -81,7 +91,7 @@ public:
         mHeight = kHeight;
         mFullScreenBits = 32;
         mIsWindowed = true; // the first run starts in a window
-        mAutoStartLoadingThread = false;
+        mAutoStartLoadingThread = true;
         if (const char* n = std::getenv("XE_FRAMEDEMO_UPDATES"))
             mUpdateLimit = std::max(1, std::atoi(n));
     }
@@ -101,11 +111,14 @@ public:
 
     ~FrameDemo() override
     {
+        // The loading thread reads this object's members.
+        StopLoadingThread();
         if (mScreen)
         {
             mWidgetManager->RemoveChild(mScreen.get());
             mScreen.reset();
         }
+        mArrow.reset();
         mLog = nullptr;
     }
 
@@ -115,6 +128,117 @@ public:
         mScreen = std::make_unique<DemoScreen>(this);
         mWidgetManager->AddChild(mScreen.get());
         mWidgetManager->SetFocusWidget(mScreen.get());
+        MakeArrowCursor();
+        PrepareResources();
+        LoadClickSound();
+    }
+
+    // Writes a small manifest with two groups of generated tiles into the
+    // data folder and counts what the loading thread will load.
+    void PrepareResources()
+    {
+        const std::string folder = platform::UserDataFolder();
+        if (folder.empty())
+            return;
+        const std::string dir = folder + "/Xenthora/FrameDemo/demo_resources";
+        platform::MakeDirectories(dir);
+        std::string manifest = "<ResourceManifest>\n";
+        int n = 0;
+        for (const char* group : {"Tiles", "Sprites"})
+        {
+            manifest += std::string("<Resources id=\"") + group + "\">\n<SetDefaults path=\"" +
+                        dir + "\" idprefix=\"IMG_\"/>\n";
+            for (int i = 0; i < 6; ++i, ++n)
+            {
+                const std::string name = FormatString("tile%02d", n);
+                ImageLib::Image image;
+                image.Allocate(48, 48);
+                const uint32_t color = 0xFF000000u | uint32_t(40 + n * 17) << 16 |
+                                       uint32_t(200 - n * 13) << 8 | uint32_t(90 + n * 11);
+                std::fill(image.mBits, image.mBits + 48 * 48, color);
+                std::string error;
+                if (!ImageLib::WritePng(dir + "/" + name + ".png", &image, &error))
+                {
+                    LogLine("FrameDemo: " + error);
+                    return;
+                }
+                manifest += "<Image id=\"" + name + "\" path=\"" + name + ".png\"/>\n";
+                mTileIds.push_back("IMG_" + name);
+            }
+            manifest += "</Resources>\n";
+            mGroups.push_back(group);
+        }
+        manifest += "</ResourceManifest>\n";
+        const std::string file = dir + "/resources.xml";
+        if (!platform::AtomicWriteFile(file, manifest.data(), manifest.size()) ||
+            !mResourceManager->ParseManifest(file))
+        {
+            LogLine("FrameDemo: " + mResourceManager->ErrorText());
+            mGroups.clear();
+            return;
+        }
+        CountLoadingTasks(mGroups);
+    }
+
+    // The click sound, looked for in the repository's game folder above the
+    // program.
+    void LoadClickSound()
+    {
+        std::string dir = platform::ProgramFolder();
+        for (int up = 0; up < 5 && !dir.empty(); ++up)
+        {
+            // Sounds are named without their extension.
+            const std::string path = dir + "/game/sounds/MvSFX_ButtonClicked";
+            if (platform::FileExists(path + ".wav"))
+            {
+                mClickSound = mSoundManager->LoadSoundByName(path);
+                if (mClickSound < 0)
+                    LogLine("FrameDemo: the click sound did not load: " + path);
+                return;
+            }
+            const size_t slash = dir.find_last_of('/');
+            dir = slash == std::string::npos ? std::string() : dir.substr(0, slash);
+        }
+        LogLine("FrameDemo: no game/sounds folder above the program; clicks stay silent");
+    }
+
+    // No title screen to wait for: the pass starts at once.
+    void LoadingThreadProc() override
+    {
+        if (LoadResourceGroups(mGroups))
+            mTilesLoaded = true;
+    }
+
+    void LoadingThreadCompleted() override
+    {
+        LogLine(FormatString("FrameDemo: %d resources loaded on the loading thread",
+                             mCompletedLoadingThreadTasks.load()));
+    }
+
+    // A 24 by 24 arrow, white with a dark outline, its tip at the top left
+    // corner (the hot spot of a drawn cursor).
+    void MakeArrowCursor()
+    {
+        mArrow = std::make_unique<MemoryImage>();
+        mArrow->Allocate(24, 24);
+        uint32_t* bits = mArrow->GetBits();
+        const uint32_t dark = 0xFF202030u;
+        const uint32_t light = 0xFFF0F0FFu;
+        // The head: a triangle 16 rows high.
+        for (int y = 0; y < 16; ++y)
+        {
+            const int width = y * 2 / 3 + 1;
+            for (int x = 0; x < width; ++x)
+                bits[y * 24 + x] = (x == 0 || x == width - 1 || y == 15) ? dark : light;
+        }
+        // The stem below it.
+        for (int y = 15; y < 22; ++y)
+            for (int x = 3; x < 7; ++x)
+                bits[y * 24 + x] = (x == 3 || x == 6 || y == 21) ? dark : light;
+        mArrow->MarkBitsChanged();
+        SetCursorImage(0, mArrow.get());
+        UseCustomCursors(true);
+        ChangeCursor(0);
     }
 
     void FixedUpdate() override
@@ -132,13 +256,18 @@ public:
 
     void BeforeExitHook() override
     {
-        LogLine(FormatString("FrameDemo: %d updates, %d frames presented", mUpdateCount,
+        LogLine(FormatString("FrameDemo: %d updates, %d frames presented", mUpdateCount.load(),
                              mDrawCount.load()));
     }
 
     int mUpdateLimit = 0;
     std::unique_ptr<XeLog> mRunLog;
     std::unique_ptr<DemoScreen> mScreen;
+    std::unique_ptr<MemoryImage> mArrow;
+    std::vector<std::string> mGroups;
+    std::vector<std::string> mTileIds;
+    std::atomic<bool> mTilesLoaded{false};
+    int mClickSound = -1;
 };
 
 DemoScreen::DemoScreen(FrameDemo* app) : mApp(app)
@@ -178,6 +307,27 @@ void DemoScreen::Draw(Graphics* g)
     g->SetColor(Color(255, 255, 255));
     g->DrawRect(int(mX), int(mY), 59, 59);
 
+    // The loading bar until the loading thread's completion was handed
+    // over, then the tiles it loaded.
+    if (!mApp->mLoadingCompletionHandled)
+    {
+        const double fraction = mApp->LoadingProgressFraction();
+        g->SetColor(Color(60, 60, 70));
+        g->FillRect(20, kHeight - 80, 400, 20);
+        g->SetColor(Color(90, 200, 120));
+        g->FillRect(20, kHeight - 80, int(400 * fraction), 20);
+    }
+    else if (mApp->mTilesLoaded)
+    {
+        int x = 20;
+        for (const std::string& id : mApp->mTileIds)
+        {
+            if (MemoryImage* tile = mApp->mResourceManager->GetImageOrThrow(id))
+                g->DrawImage(tile, x, kHeight - 100);
+            x += 52;
+        }
+    }
+
     g->SetFont(mBigFont.get());
     g->SetColor(Color(255, 255, 255));
     g->DrawString("Framework demo", 20, 20 + mBigFont->GetAscent());
@@ -186,8 +336,8 @@ void DemoScreen::Draw(Graphics* g)
     const int line = mFont->GetLineSpacing();
     int y = 70 + mFont->GetAscent();
     const std::string lines[] = {
-        FormatString("updates %d   frames %d   %s%s", mApp->mUpdateCount, mApp->mDrawCount.load(),
-                     mApp->mWindowedNow ? "windowed" : "full screen",
+        FormatString("updates %d   frames %d   %s%s", mApp->mUpdateCount.load(),
+                     mApp->mDrawCount.load(), mApp->mWindowedNow ? "windowed" : "full screen",
                      mApp->IsSilenced() ? "   (muted)" : ""),
         FormatString("music %d%%   effects %d%%", int(std::lround(mApp->GetMusicLevel() * 100)),
                      int(std::lround(mApp->GetEffectsLevel() * 100))),
@@ -233,6 +383,12 @@ void DemoScreen::KeyDown(int key)
     }
 }
 
+void DemoScreen::MouseDown(int, int, int)
+{
+    if (mApp->mClickSound >= 0)
+        mApp->PlaySoundById(mApp->mClickSound);
+}
+
 } // namespace
 
 int main()
@@ -241,7 +397,7 @@ int main()
     app.Initialize();
     app.Run();
     if (app.mUpdateLimit > 0)
-        std::printf("framedemo: %d updates, %d frames presented, %s\n", app.mUpdateCount,
+        std::printf("framedemo: %d updates, %d frames presented, %s\n", app.mUpdateCount.load(),
                     app.mDrawCount.load(), app.mWindowedNow ? "windowed" : "full screen");
     return 0;
 }

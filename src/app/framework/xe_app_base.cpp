@@ -4,6 +4,7 @@
 #include "app/core/xe_log.h"
 #include "graphics/xe_dd_image.h"
 #include "graphics/xe_font.h"
+#include "graphics/xe_graphics.h"
 #include "graphics/xe_shared_image.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
@@ -105,6 +106,7 @@ LumoAppBase::~LumoAppBase()
     mOverlayImage.reset();
     mSharedImages.reset();
 
+    mCursors.DestroyCursors();
     mDDInterface.reset();
     mMusicInterface.reset();
     mSoundManager.reset();
@@ -168,6 +170,10 @@ void LumoAppBase::Initialize()
 
     SeedRandom(platform::TimeMs());
 
+    std::string cursorError;
+    if (!mCursors.CreateBuiltInCursors(&cursorError))
+        LogLine("LumoAppBase :: Initialize(): " + cursorError);
+
     BeforeWindowHook();
     mWidgetManager->SetCoordinateMapping(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
     BuildWindow();
@@ -220,8 +226,8 @@ void LumoAppBase::CloseApp()
     // A loading thread still waiting to be released returns at once.
     mLoadingEvent.Set();
     ShutdownHook();
-    while (mCursorThreadRunning)
-        platform::SleepMs(10);
+    // The cursor thread takes the display lock: never wait for it holding it.
+    mCursors.StopCursorThread();
     if (mMusicInterface)
         mMusicInterface->StopAllTracks();
     if (!mWindowedNow && mDDInterface && mDDInterface->mDD)
@@ -334,6 +340,48 @@ void LumoAppBase::StopLoadingThread()
     mLoadingThread.Join();
 }
 
+void LumoAppBase::CountLoadingTasks(const std::vector<std::string>& groups)
+{
+    int total = 0;
+    for (const std::string& group : groups)
+        total += mResourceManager->CountGroupResources(group);
+    mNumLoadingThreadTasks = total;
+    mCompletedLoadingThreadTasks = 0;
+}
+
+bool LumoAppBase::LoadResourceGroups(const std::vector<std::string>& groups)
+{
+    for (const std::string& group : groups)
+    {
+        if (mShutdown)
+            return false;
+        LogLine("LumoAppBase :: LoadResourceGroups(): Starting to Load " + group);
+        mResourceManager->StartGroup(group);
+        while (mResourceManager->LoadNextInGroup())
+        {
+            ++mCompletedLoadingThreadTasks;
+            if (mShutdown)
+                return false;
+        }
+        if (mResourceManager->HasFailed())
+        {
+            std::string dump;
+            mResourceManager->DumpGroup(dump);
+            LogLine("LumoAppBase :: LoadResourceGroups(): Resource Loading Failed! Resgroup "
+                    "Dump:\n" +
+                    dump + "\n");
+            // Queued for the main thread, which shows it before closing.
+            ShowResourceError(false);
+            mCloseRequested = true;
+            return false;
+        }
+        if (mShutdown)
+            return false;
+        LogLine("LumoAppBase :: LoadResourceGroups(): " + group + " Resource Loaded");
+    }
+    return true;
+}
+
 double LumoAppBase::LoadingProgressFraction()
 {
     if (mLoadingCompletionHandled)
@@ -344,13 +392,24 @@ double LumoAppBase::LoadingProgressFraction()
 }
 
 // --- Cursors -------------------------------------------------------------------
-// TODO(cursors): showing the cursor of mCursorNum (system, file or drawn
-// image) and the thread that moves a drawn cursor belong to the cursor work;
-// until then the window keeps the system arrow.
 
-void LumoAppBase::ApplyCursor() {}
+void LumoAppBase::ApplyCursor()
+{
+    CursorState state;
+    state.mNumber = mCursorNum;
+    state.mHidden = mHidden;
+    state.mMouseInWindow = mMouseInWindow;
+    state.mCustomCursors = mCustomCursors;
+    state.mImages = mCursorImages;
+    if (mCursors.Apply(mDDInterface.get(), state))
+        mCursorChanged = true;
+}
 
-void LumoAppBase::StartCursorThread() {}
+void LumoAppBase::StartCursorThread()
+{
+    mCursors.StartCursorThread(
+        {&mShutdown, &mDrawCount, &mNextDrawTime, &mCursorThreadRunning, mDDInterface.get()});
+}
 
 void LumoAppBase::ChangeCursor(int cursor)
 {
@@ -366,7 +425,7 @@ void LumoAppBase::UseCustomCursors(bool on)
 
 void LumoAppBase::SetCursorImage(int number, Image* image)
 {
-    if (number < 0 || number >= 26)
+    if (number < 0 || number >= kCursorImageSlots)
         return;
     mCursorImages[number] = image;
     ApplyCursor();
@@ -499,6 +558,21 @@ DDImage* LumoAppBase::LoadImageFile(const std::string& path, bool commit)
     return image;
 }
 
+DDImage* LumoAppBase::DuplicateImageRect(Image* source, const Rect& rect)
+{
+    DDImage* image = new DDImage(mDDInterface.get(), this);
+    image->Allocate(rect.mWidth, rect.mHeight);
+    Graphics g(image);
+    g.DrawImage(source, -rect.mX, -rect.mY);
+    image->CopyCelLayout(*source);
+    return image;
+}
+
+DDImage* LumoAppBase::DuplicateImage(Image* source)
+{
+    return DuplicateImageRect(source, Rect(0, 0, source->GetWidth(), source->GetHeight()));
+}
+
 SharedImageHandle LumoAppBase::AcquireSharedImage(const std::string& file,
                                                   const std::string& variant, bool* created)
 {
@@ -520,6 +594,13 @@ void LumoAppBase::UnregisterImage(MemoryImage* image)
 {
     mImageRegistry.Erase(image);
     DropImageTextures(image);
+    // An image going away must not stay the cursor.
+    Image* asImage = image;
+    if (mDDInterface)
+        mDDInterface->ForgetCursorImage(asImage);
+    for (Image*& slot : mCursorImages)
+        if (slot == asImage)
+            slot = nullptr;
 }
 
 bool LumoAppBase::Is3DActive()

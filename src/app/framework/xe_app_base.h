@@ -12,6 +12,7 @@
 
 #include "app/core/xe_event.h"
 #include "app/core/xe_perf_timer.h"
+#include "app/framework/xe_app_cursor.h"
 #include "graphics/xe_dd_interface.h"
 #include "graphics/xe_image_registry.h"
 #include "platform/threads.h"
@@ -129,7 +130,8 @@ public:
     std::unique_ptr<DDInterface> mDDInterface;
     std::unique_ptr<MusicInterface> mMusicInterface;
     bool mRegistryLoaded = false;
-    Image* mCursorImages[26] = {};
+    Image* mCursorImages[kCursorImageSlots] = {};
+    AppCursors mCursors;
     int mCursorNum = 0;
     std::unique_ptr<DSoundManager> mSoundManager;
     int mCursorWidth = 96;
@@ -192,7 +194,8 @@ public:
     int mVSyncFastPeriods = 0;
     uint32_t mVSyncPeriodStart = 0;
     int mVSyncPeriodUpdates = 0;
-    int mUpdateCount = 0;
+    // Read by the cursor thread (the animated cursor's cel).
+    std::atomic<int> mUpdateCount{0};
     std::atomic<int> mDrawCount{0};
     int mSleepCount = 0;
     int mDrawTime = 0;
@@ -306,6 +309,10 @@ public:
     // A surface image of the file's pixels, owned by the caller; null when
     // the file cannot be read.
     virtual DDImage* LoadImageFile(const std::string& path, bool commit);
+    // A surface image of the rectangle of source, with its cel layout and
+    // animation; owned by the caller.
+    virtual DDImage* DuplicateImageRect(Image* source, const Rect& rect);
+    virtual DDImage* DuplicateImage(Image* source);
     SharedImageHandle AcquireSharedImage(const std::string& file, const std::string& variant,
                                          bool* created) override;
     virtual void ChangeScreenMode(bool windowed, bool use3D, bool force);
@@ -365,6 +372,15 @@ public:
     void RestartLoadingThread();
     // Returns once a started loading thread has finished.
     void WaitForLoadingThread();
+    // On the loading thread: loads the groups in order, one entry at a time,
+    // adding each loaded entry to mCompletedLoadingThreadTasks. A shutdown
+    // ends the pass after the entry in progress. A failure logs the group's
+    // dump, leaves the error for the main thread to show and requests the
+    // close. True when every group loaded.
+    bool LoadResourceGroups(const std::vector<std::string>& groups);
+    // On the main thread before the thread starts (or is released): the
+    // number of entries the groups hold, into mNumLoadingThreadTasks.
+    void CountLoadingTasks(const std::vector<std::string>& groups);
     // Closes, releases the loading thread's wait and joins it. An application
     // whose loading thread uses its own members calls this first in its
     // destructor, before those members go.
@@ -449,6 +465,7 @@ public:
     bool IsSystemPopupShown() const override { return mSystemPopupShown; }
     void SetVSyncBroken() override { mVSyncBroken = true; }
     void SetMouseMapGame(const TRect<int>& rect) override { mMouseMapGame = rect; }
+    int GetUpdateCount() const override { return mUpdateCount; }
 
     void RegisterImage(MemoryImage* image) override;
     void UnregisterImage(MemoryImage* image) override;

@@ -50,7 +50,7 @@ void LumoAppBase::Run()
 
     DebugPrintf("Seconds       = %g\r\n", double(platform::TimeMs() - start) / 1000.0);
     DebugPrintf("Sleep Count   = %d\r\n", mSleepCount);
-    DebugPrintf("Update Count  = %d\r\n", mUpdateCount);
+    DebugPrintf("Update Count  = %d\r\n", mUpdateCount.load());
     DebugPrintf("Draw Count    = %d\r\n", mDrawCount.load());
     DebugPrintf("Draw Time     = %d\r\n", mDrawTime);
     DebugPrintf("Screen Blt    = %d\r\n", mScreenBltTime);
@@ -94,6 +94,9 @@ bool LumoAppBase::AdvanceStep(bool* updated)
     if (mStepState == 0)
     {
         PumpWindowMessages();
+        // What the cursor thread drew since the last present.
+        if (mDDInterface && mDDInterface->mInitialized)
+            mDDInterface->PresentPending();
         ShowQueuedPopups();
         if (!ProcessNextMessage())
             mStepState = 1;

@@ -415,3 +415,31 @@ TEST(DialogButtons, BecomeTheApplicationsOwnButtonIds)
 }
 
 } // namespace
+
+TEST_F(RealWindow, ACustomCursorImageIsDrawnByTheDisplayUntilTheImageGoes)
+{
+    WindowedApp app;
+    app.Initialize();
+    ASSERT_TRUE(app.mDDInterface && app.mDDInterface->mInitialized);
+    app.Deliver({{WM_MOUSEMOVE, 0, 10 | (20 << 16)}});
+    ASSERT_TRUE(app.mMouseInWindow);
+
+    auto image = std::make_unique<MemoryImage>();
+    image->Allocate(8, 8);
+    app.UseCustomCursors(true);
+    app.SetCursorImage(3, image.get());
+    EXPECT_EQ(app.mDDInterface->mCursorImage, nullptr) << "another number is showing";
+    app.ChangeCursor(3);
+    EXPECT_EQ(app.mDDInterface->mCursorImage, image.get());
+    EXPECT_TRUE(app.mCursorChanged);
+
+    // Freeing the image unregisters it: neither the display nor the table
+    // may keep it.
+    const Image* gone = image.get();
+    image.reset();
+    EXPECT_EQ(app.mDDInterface->mCursorImage, nullptr);
+    EXPECT_EQ(app.mCursorImages[3], nullptr);
+    app.ChangeCursor(3);
+    EXPECT_NE(app.mDDInterface->mCursorImage, gone);
+    app.CloseApp();
+}

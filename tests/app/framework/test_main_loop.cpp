@@ -4,6 +4,7 @@
 
 #include "app_harness.h"
 
+#include "resources/xe_dsound_manager.h"
 #include "resources/xe_music_interface.h"
 
 #include <gtest/gtest.h>
@@ -449,6 +450,35 @@ TEST_F(MainLoop, MutingCountsRequestsAndAutomaticOnesNeverEatTheUsers)
     mApp.SetMusicLevel(1.5);
     EXPECT_EQ(mApp.GetMusicLevel(), 1.5);
     EXPECT_EQ(m->mVolume, 1.0);
+}
+
+TEST_F(MainLoop, TheEffectsLevelFollowsTheMuteAndTheSystemVolumeOnlyStoresIt)
+{
+    mApp.mSoundManager = std::make_unique<DSoundManager>(false);
+    DSoundManager& sound = *mApp.mSoundManager;
+    mApp.SetEffectsLevel(0.4);
+    EXPECT_EQ(sound.GetAppVolume(), 0.4);
+    mApp.Silence(false);
+    EXPECT_EQ(sound.GetAppVolume(), 0.0);
+    mApp.SetEffectsLevel(0.3);
+    EXPECT_EQ(sound.GetAppVolume(), 0.0) << "silenced";
+    EXPECT_EQ(mApp.GetEffectsLevel(), 0.3);
+    mApp.Unsilence(false);
+    EXPECT_EQ(sound.GetAppVolume(), 0.3);
+
+    // The system volume is stored as the effects level without reaching the
+    // application volume.
+    mApp.SetSystemVolume(0.2);
+    EXPECT_EQ(mApp.GetEffectsLevel(), 0.2);
+    EXPECT_EQ(sound.GetAppVolume(), 0.3);
+    EXPECT_NEAR(mApp.GetSystemVolume(), 0.2, 1e-4);
+
+    // Unknown and unloaded sounds play nothing.
+    for (int id : {-1, 5, 100000})
+    {
+        mApp.PlaySoundById(id);
+        mApp.PlaySoundPanned(id, 300);
+    }
 }
 
 TEST_F(MainLoop, MinimisingSilencesTwiceAndRestoringUndoesBoth)
