@@ -4,6 +4,7 @@
 #include "app/core/xe_log.h"
 #include "graphics/xe_dd_image.h"
 #include "graphics/xe_font.h"
+#include "graphics/xe_font_data.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_shared_image.h"
 #include "platform/clipboard.h"
@@ -31,6 +32,17 @@ namespace FrameworkX
 
 LumoAppBase* gAppBase = nullptr;
 
+namespace
+{
+// Font descriptors are read on the loading thread too: ShowErrorPopup queues
+// what it is given there for the main thread's next message step.
+void ReportFontDescriptorError(const std::string& text)
+{
+    if (gAppBase)
+        gAppBase->ShowErrorPopup(text);
+}
+} // namespace
+
 LumoAppBase::LumoAppBase() : mImageRegistry(*this)
 {
     gAppBase = this;
@@ -51,10 +63,12 @@ LumoAppBase::LumoAppBase() : mImageRegistry(*this)
     mResourceManager = std::make_unique<ResourceManager>(this);
     mFontLoader = std::make_unique<FontLoader>(this);
     mResourceManager->SetFontHost(mFontLoader.get());
+    FontData::SetErrorReporter(&ReportFontDescriptorError);
 }
 
 LumoAppBase::~LumoAppBase()
 {
+    FontData::SetErrorReporter(nullptr);
     CloseApp();
     // The loading thread may still be working on the managers freed below.
     StopLoadingThread();
