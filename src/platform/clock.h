@@ -3,6 +3,7 @@
 // a nanosecond performance counter, the processor's time-stamp counter and
 // sleeping. Tests replace the time source and sleep through SetClockSource.
 
+#include <atomic>
 #include <cstdint>
 
 namespace platform
@@ -36,19 +37,21 @@ struct ClockSource
 void SetClockSource(ClockSource* source);
 
 // A manual clock for tests: time moves only when told to; SleepMs advances it.
+// Atomic because helper threads (the cursor thread) sleep on it while the
+// main thread reads it.
 class ManualClock : public ClockSource
 {
 public:
     explicit ManualClock(uint32_t startMs = 1000000) : mNowUs(uint64_t(startMs) * 1000) {}
-    uint32_t TimeMs() override { return uint32_t(mNowUs / 1000); }
-    uint64_t PerfCounter() override { return mNowUs * 1000; }
+    uint32_t TimeMs() override { return uint32_t(mNowUs.load() / 1000); }
+    uint64_t PerfCounter() override { return mNowUs.load() * 1000; }
     uint64_t PerfFrequency() override { return 1000000000ull; }
     void SleepMs(uint32_t ms) override { mNowUs += uint64_t(ms) * 1000; }
     void AdvanceMs(uint32_t ms) { mNowUs += uint64_t(ms) * 1000; }
     void AdvanceUs(uint64_t us) { mNowUs += us; }
 
 private:
-    uint64_t mNowUs;
+    std::atomic<uint64_t> mNowUs;
 };
 
 } // namespace platform
