@@ -303,6 +303,9 @@ namespace display_test
 void FailNextSurfaceCreation(HResult hr = DDERR_SURFACELOST);
 void FailNextModeSet(HResult hr = DDERR_SURFACELOST);
 void FailNextPresent(HResult hr = DDERR_SURFACELOST);
+// Loses the display as a device reset does: every present and flip fails with
+// DDERR_SURFACELOST until a primary surface is made again.
+void LoseSurfaces();
 // Leaving a window (no window named) is never failed.
 void FailNextCooperativeLevel(HResult hr = DDERR_SURFACELOST);
 // Pretends the desktop reports this depth (bits, bytes per pixel) and

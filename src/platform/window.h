@@ -209,4 +209,11 @@ private:
     std::unique_ptr<Input> mInput;
 };
 
+// Test hooks, process-wide.
+namespace window_test
+{
+// Pretends the desktop's usable area is this rectangle; width 0 = the real one.
+void OverrideWorkArea(int x, int y, int width, int height);
+} // namespace window_test
+
 } // namespace platform

@@ -348,6 +348,18 @@ TEST_F(DisplayOnWindow, PresentsThePrimaryAndKeepsWhatWasShown)
     EXPECT_EQ(mDisplay->PresentCount(), 2u);
     EXPECT_EQ(mDisplay->Present(), DD_OK);
     EXPECT_EQ(mDisplay->PresentCount(), 3u);
+
+    // A lost display (a device reset) stays lost until the primary is made
+    // again, as the restore does.
+    display_test::LoseSurfaces();
+    EXPECT_EQ(mDisplay->Present(), DDERR_SURFACELOST);
+    EXPECT_EQ(mDisplay->Present(), DDERR_SURFACELOST);
+    primary.reset();
+    primary = Primary();
+    ASSERT_TRUE(primary);
+    Load(*primary, frame);
+    EXPECT_EQ(mDisplay->Present(), DD_OK);
+    EXPECT_EQ(Presented(), frame);
 }
 
 TEST_F(DisplayOnWindow, PresentAskedOnAnotherThreadWaitsForTheDisplayThread)

@@ -500,6 +500,8 @@ private:
     void RefreshOverlay();
     void ScreenSaverIdleCheck(uint32_t now);
     void RestoreDisplay();
+    // The desktop's maximised client area no longer holds the game's size.
+    bool DesktopTooSmallForWindow() const;
     void FinishBuildWindow();
     void ReleaseCaptureIfIdle(int buttonBit);
     void VSyncDetector(uint32_t now);

@@ -251,16 +251,47 @@ bool LumoAppBase::Is3DTestClean()
     return false;
 }
 
+bool LumoAppBase::DesktopTooSmallForWindow() const
+{
+    // The client area of a maximised window: the usable desktop less the
+    // caption. A desktop that cannot be measured is taken as big enough.
+    int x, y, width, height;
+    if (!Window::GetWorkArea(&x, &y, &width, &height))
+        return false;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (mHWnd)
+        mHWnd->GetBorders(&left, &top, &right, &bottom);
+    return mWidth >= width || mHeight >= height - top;
+}
+
 void LumoAppBase::RestoreDisplay()
 {
-    // TODO(screen modes): restoring after a lost display is retried at each
-    // present; the full set of fallbacks comes with the screen-mode work.
     const uint32_t t = TimeMs();
     const bool minimized = mHWnd && mHWnd->IsMinimized();
+    // An inactive window retries once a second; an inactive full screen waits
+    // until the game is activated again.
     if (!(mActive || (mWindowedNow && t - mLastRestoreAttempt > 1000)) || minimized || mMinimized)
         return;
     mLastRestoreAttempt = t;
     mWidgetManager->mScreenImage = nullptr;
+
+    if (mIsWindowed && DesktopTooSmallForWindow())
+    {
+        if (mWindowedFallback)
+        {
+            // Full screen failed before: nothing is left to switch to.
+            ShowErrorPopup(GetPropertyTextOr("PLEASE_SET_COLOR_DEPTH",
+                                             "Please set your desktop color depth to 16 bit."));
+            CloseApp();
+        }
+        else
+        {
+            mForcedFullscreen = true;
+            SetWindowedMode(false);
+        }
+        return;
+    }
+
     const int result = InitDisplay();
     if (mIsWindowed && result == DDInterface::RESULT_INVALID_COLORDEPTH)
     {

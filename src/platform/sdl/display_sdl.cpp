@@ -23,6 +23,9 @@ std::atomic<HResult> gFailCooperative{0};
 std::atomic<int> gDesktopBits{0};
 std::atomic<int> gDesktopBytes{0};
 std::atomic<int> gDesktopRefresh{-1};
+// The video system dropped what the renderer held (a device reset, or the
+// test hook): presents fail until the display makes its primary surface anew.
+std::atomic<bool> gSurfacesLost{false};
 
 HResult TakeFailure(std::atomic<HResult>& slot)
 {
@@ -317,6 +320,8 @@ HResult Display::CreateSurface(const SurfaceDesc& desc, SurfacePtr& out)
             return hr;
     }
     d.mPrimary = primary;
+    if (gSurfacesLost.exchange(false))
+        d.DropTexture();
     {
         std::lock_guard<std::mutex> lock(d.mMutex);
         d.mPending = false;
@@ -411,6 +416,8 @@ HResult Display::Present(const SurfaceRect* rect)
 {
     if (HResult f = TakeFailure(gFailPresent))
         return f;
+    if (gSurfacesLost)
+        return DDERR_SURFACELOST;
     return mImpl->PresentOrQueue(rect);
 }
 
@@ -418,6 +425,8 @@ HResult Display::Flip()
 {
     if (HResult f = TakeFailure(gFailPresent))
         return f;
+    if (gSurfacesLost)
+        return DDERR_SURFACELOST;
     SurfacePtr primary = mImpl->mPrimary.lock();
     if (!primary || !primary->mBackBuffer)
         return DDERR_NOTFLIPPABLE;
@@ -468,8 +477,18 @@ uint64_t Display::PresentCount() const
     return mImpl->mPresents.load();
 }
 
+void MarkSurfacesLost()
+{
+    gSurfacesLost = true;
+}
+
 namespace display_test
 {
+
+void LoseSurfaces()
+{
+    MarkSurfacesLost();
+}
 
 void FailNextSurfaceCreation(HResult hr)
 {
@@ -501,6 +520,7 @@ void Reset()
     gFailMode = 0;
     gFailPresent = 0;
     gFailCooperative = 0;
+    gSurfacesLost = false;
     gDesktopBits = 0;
     gDesktopBytes = 0;
     gDesktopRefresh = -1;

@@ -483,6 +483,8 @@ void Window::PollMessages(std::vector<MessageRecord>& out)
                 id = ownId;
                 break;
             }
+            if (e.type == SDL_RENDER_DEVICE_RESET)
+                MarkSurfacesLost();
             if (id == ownId || id == 0)
                 mInput->mTranslator.Translate(e, out);
         }

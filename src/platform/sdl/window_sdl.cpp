@@ -2,6 +2,8 @@
 
 #include "platform/sdl/window_messages.h"
 
+#include <atomic>
+
 namespace platform
 {
 
@@ -9,6 +11,11 @@ namespace
 {
 
 bool gVideoStarted = false;
+
+struct WorkAreaOverride
+{
+    std::atomic<int> mX{0}, mY{0}, mWidth{0}, mHeight{0};
+} gWorkArea;
 
 } // namespace
 
@@ -95,6 +102,14 @@ bool Window::VideoAvailable(std::string* error)
 
 bool Window::GetWorkArea(int* x, int* y, int* width, int* height)
 {
+    if (gWorkArea.mWidth > 0)
+    {
+        *x = gWorkArea.mX;
+        *y = gWorkArea.mY;
+        *width = gWorkArea.mWidth;
+        *height = gWorkArea.mHeight;
+        return true;
+    }
     if (!StartVideo(nullptr))
         return false;
     SDL_Rect r;
@@ -169,5 +184,18 @@ SDL_Renderer* WindowRenderer(WindowNative& native)
         native.mRenderer = SDL_CreateRenderer(native.mWindow, -1, 0);
     return native.mRenderer;
 }
+
+namespace window_test
+{
+
+void OverrideWorkArea(int x, int y, int width, int height)
+{
+    gWorkArea.mX = x;
+    gWorkArea.mY = y;
+    gWorkArea.mHeight = height;
+    gWorkArea.mWidth = width;
+}
+
+} // namespace window_test
 
 } // namespace platform

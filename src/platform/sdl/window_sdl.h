@@ -29,4 +29,8 @@ bool StartVideo(std::string* error);
 // no renderer can be had (SDL_GetError tells why).
 SDL_Renderer* WindowRenderer(WindowNative& native);
 
+// The renderer lost its textures (a device reset): presents fail until the
+// display makes its primary surface again.
+void MarkSurfacesLost();
+
 } // namespace platform

@@ -6,10 +6,18 @@
 
 #include "app/framework/xe_app_base.h"
 #include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/window.h"
+#include "resources/xe_music_interface.h"
+#include "support/xe_test_support.h"
 #include "widgets/xe_widget.h"
 #include "widgets/xe_widget_manager.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -159,6 +167,74 @@ public:
 
 private:
     bool* mDeleted;
+};
+
+// The application as a program starts it, windowed unless told otherwise.
+class WindowedApp : public FrameworkX::LumoAppBase
+{
+public:
+    explicit WindowedApp(bool windowed = true)
+    {
+        mCompanyName = "Xenthora";
+        mProdName = "FrameTest";
+        mTitle = "Frame Test";
+        mRegistryPath = "Xenthora\\MorvessaTn";
+        mWidth = 1024;
+        mHeight = 768;
+        mFullScreenBits = 32;
+        mIsWindowed = windowed;
+        mAutoStartLoadingThread = false;
+    }
+    ~WindowedApp() override { mWidgetManager->RemoveAllChildren(false, true); }
+
+    void LoadRegistrySettings() override
+    {
+        const bool windowed = mIsWindowed;
+        FrameworkX::LumoAppBase::LoadRegistrySettings();
+        mIsWindowed = windowed;
+    }
+    // The music module lies beside the game, not beside the tests: music
+    // stays off here (the demo's run covers it).
+    std::unique_ptr<FrameworkX::MusicInterface> CreateMusicInterface() override
+    {
+        return std::make_unique<FrameworkX::MusicInterface>();
+    }
+    void RaiseWindow(uintptr_t wParam, intptr_t lParam) override
+    {
+        ++mRaises;
+        FrameworkX::LumoAppBase::RaiseWindow(wParam, lParam);
+    }
+
+    void Deliver(const std::vector<platform::MessageRecord>& records)
+    {
+        for (const platform::MessageRecord& r : records)
+            WindowProc(r);
+        while (ProcessNextMessage())
+        {
+        }
+    }
+
+    int mRaises = 0;
+};
+
+class RealWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        if (!platform::Window::VideoAvailable(&error))
+            GTEST_SKIP() << error;
+        mOldDir = platform::CurrentDirectory();
+    }
+    void TearDown() override
+    {
+        platform::display_test::Reset();
+        platform::SetCurrentDirectory(mOldDir);
+    }
+
+    ScopedUserFolders mFolders;
+    std::string mOldDir;
 };
 
 } // namespace xetest

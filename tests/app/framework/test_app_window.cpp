@@ -1,7 +1,8 @@
 // The application with a real (off-screen) window and display: start-up,
 // screenshots on key release, the Alt+Enter round trip, message boxes that
 // swallow the input meant for them, the "Is3D" setting over several runs, the
-// single-instance hand-over; and the in-game dialog registry.
+// single-instance hand-over to a second copy of the program; and the in-game
+// dialog registry.
 
 #include "app_harness.h"
 
@@ -12,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/instance.h"
 #include "resources/xe_music_interface.h"
+#include "support/xe_child_process.h"
 #include "support/xe_test_support.h"
 #include "widgets/xe_dialog.h"
 
@@ -25,78 +27,13 @@
 using namespace FrameworkX;
 using namespace platform;
 using xetest::ProbeWidget;
+using xetest::RealWindow;
 using xetest::TestApp;
+using xetest::WindowedApp;
 
 namespace
 {
 
-// The application as a program starts it, windowed unless told otherwise.
-class WindowedApp : public LumoAppBase
-{
-public:
-    explicit WindowedApp(bool windowed = true)
-    {
-        mCompanyName = "Xenthora";
-        mProdName = "FrameTest";
-        mTitle = "Frame Test";
-        mRegistryPath = "Xenthora\\MorvessaTn";
-        mWidth = 1024;
-        mHeight = 768;
-        mFullScreenBits = 32;
-        mIsWindowed = windowed;
-        mAutoStartLoadingThread = false;
-    }
-    ~WindowedApp() override { mWidgetManager->RemoveAllChildren(false, true); }
-
-    void LoadRegistrySettings() override
-    {
-        const bool windowed = mIsWindowed;
-        LumoAppBase::LoadRegistrySettings();
-        mIsWindowed = windowed;
-    }
-    // The music module lies beside the game, not beside the tests: music
-    // stays off here (the demo's run covers it).
-    std::unique_ptr<MusicInterface> CreateMusicInterface() override
-    {
-        return std::make_unique<MusicInterface>();
-    }
-    void RaiseWindow(uintptr_t wParam, intptr_t lParam) override
-    {
-        ++mRaises;
-        LumoAppBase::RaiseWindow(wParam, lParam);
-    }
-
-    void Deliver(const std::vector<MessageRecord>& records)
-    {
-        for (const MessageRecord& r : records)
-            WindowProc(r);
-        while (ProcessNextMessage())
-        {
-        }
-    }
-
-    int mRaises = 0;
-};
-
-class RealWindow : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        std::string error;
-        if (!Window::VideoAvailable(&error))
-            GTEST_SKIP() << error;
-        mOldDir = CurrentDirectory();
-    }
-    void TearDown() override
-    {
-        display_test::Reset();
-        SetCurrentDirectory(mOldDir);
-    }
-
-    xetest::ScopedUserFolders mFolders;
-    std::string mOldDir;
-};
 
 TEST_F(RealWindow, StartsAndSavesScreenshotsWhenPrintScreenIsReleased)
 {
@@ -318,23 +255,35 @@ TEST_F(RealWindow, ADisplayThatCannotStartEndsTheProgramWithItsReason)
     display_test::Reset();
 }
 
-// Disabled: the death test forks a process that already runs SDL and worker
-// threads, and the child can deadlock before it reaches the hand-over. The lock
-// and the notify are covered by the platform's instance tests; the whole
-// hand-over needs a second process started afresh.
-TEST_F(RealWindow, DISABLED_ASecondCopyHandsOverToTheFirstAndEnds)
+// A second copy of the program, started afresh: it finds the first running,
+// hands over and ends with 0 inside Initialize.
+XE_TEST_CHILD(SecondCopy)
+{
+    WindowedApp second;
+    second.Initialize();
+    return 3; // not reached
+}
+
+TEST_F(RealWindow, ASecondCopyHandsOverToTheFirstAndEnds)
 {
     WindowedApp first;
     first.Initialize();
     ASSERT_TRUE(first.mMutex && first.mMutex->IsHeld());
-    EXPECT_EXIT(
-        {
-            WindowedApp second;
-            second.Initialize();
-            std::exit(3); // not reached
-        },
-        testing::ExitedWithCode(0), "");
-    for (int i = 0; i < 20 && first.mRaises == 0; ++i)
+    xetest::ChildProcess second;
+    std::string error;
+    ASSERT_TRUE(second.Start("SecondCopy", &error)) << error;
+    int exitCode = -1;
+    bool ended = false;
+    for (int i = 0; i < 4000 && !ended; ++i)
+    {
+        first.AdvanceStep(nullptr);
+        ended = second.TryWait(&exitCode);
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(ended) << "the second copy did not end";
+    EXPECT_EQ(exitCode, 0);
+    for (int i = 0; i < 50 && first.mRaises == 0; ++i)
         first.AdvanceStep(nullptr);
     EXPECT_EQ(first.mRaises, 1) << "the first window comes to the front";
 }
