@@ -74,6 +74,7 @@ public:
 
     // Valid after Open has returned OPENED.
     FrameworkX::DDInterface& Display() { return *mDisplay; }
+    platform::Window& GetWindow() { return *mWindow; }
 
 private:
     // The display goes first, then its host, then the window.

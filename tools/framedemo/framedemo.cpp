@@ -13,15 +13,33 @@
 //   XE_FRAMEDEMO_UPDATES=N  runs N updates and exits (with
 //                           SDL_VIDEODRIVER=offscreen it needs no screen),
 //                           printing what ran.
+//   XE_FRAMEDEMO_SCRIPT=F   hands the input of script F to the window as if a
+//                           user made it (tools/common/input_script.h): one
+//                           line, then its wait in updates. Its own lines:
+//                             await-loaded [N]  waits up to N updates (1000)
+//                                               for the loading thread's end
+//                             await-raise N     waits up to N updates for a
+//                                               second copy to raise the window
+//                             place X Y         moves the window, as a drag does
+//                           The program ends with the script (exit 1 when an
+//                           await ran out). tools/framedemo/scripted-run.sh
+//                           runs demo.script with a second copy and a rerun.
+//
+// Every fact worth checking is printed on standard output as a line starting
+// "framedemo: " (and kept in the run log).
 
+#include "../common/input_script.h"
 #include "app/core/xe_common.h"
 #include "app/core/xe_log.h"
 #include "app/framework/xe_app_base.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_memory_image.h"
 #include "graphics/xe_sys_font.h"
+#include "platform/audio_mixer.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/settings_store.h"
 #include "platform/window.h"
 #include "resources/xe_dsound_manager.h"
 #include "resources/xe_image_lib.h"
@@ -35,6 +53,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +72,10 @@ namespace
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
+// The generated pictures are big enough that the loading bar is seen to fill;
+// they are shown as small tiles.
+constexpr int kTileSize = 512;
+constexpr int kTileShown = 72;
 
 class FrameDemo;
 
@@ -96,6 +120,21 @@ public:
             mUpdateLimit = std::max(1, std::atoi(n));
     }
 
+    // A line of its own on standard output, also kept in the run log.
+    void Report(const std::string& text)
+    {
+        std::printf("framedemo: %s\n", text.c_str());
+        std::fflush(stdout);
+        if (mLog)
+            LogLine("FrameDemo: " + text);
+    }
+
+    void SetScript(std::vector<xetool::ScriptStep> script)
+    {
+        mScript = std::move(script);
+        mScripted = true;
+    }
+
     // The log is opened once this copy knows it is the only one, so that a
     // second copy never empties the first one's log.
     void BeforeWindowHook() override
@@ -124,13 +163,23 @@ public:
 
     void InitHook() override
     {
-        LogLine("FrameDemo: started " + std::string(mIsWindowed ? "windowed" : "full screen"));
+        int x = 0, y = 0;
+        mHWnd->GetFramePosition(&x, &y);
+        Report(FormatString("window %dx%d, %s at (%d, %d); the game draws %dx%d",
+                            mHWnd->ClientWidth(), mHWnd->ClientHeight(),
+                            mWindowedNow ? "windowed" : "full screen", x, y, mDDInterface->mWidth,
+                            mDDInterface->mHeight));
+        Report(FormatString("fixed updates every %d ms (%d a second)", mFrameTime,
+                            1000 / std::max(mFrameTime, 1)));
         mScreen = std::make_unique<DemoScreen>(this);
         mWidgetManager->AddChild(mScreen.get());
         mWidgetManager->SetFocusWidget(mScreen.get());
         MakeArrowCursor();
         PrepareResources();
         LoadClickSound();
+        // Pictures left by earlier runs are not reported as new.
+        ListScreenshots(false);
+        mStartTime = platform::TimeMs();
     }
 
     // Writes a small manifest with two groups of generated tiles into the
@@ -152,14 +201,22 @@ public:
             {
                 const std::string name = FormatString("tile%02d", n);
                 ImageLib::Image image;
-                image.Allocate(48, 48);
-                const uint32_t color = 0xFF000000u | uint32_t(40 + n * 17) << 16 |
-                                       uint32_t(200 - n * 13) << 8 | uint32_t(90 + n * 11);
-                std::fill(image.mBits, image.mBits + 48 * 48, color);
+                image.Allocate(kTileSize, kTileSize);
+                const double red = 40 + n * 17, green = 200 - n * 13, blue = 90 + n * 11;
+                for (int y = 0; y < kTileSize; ++y)
+                    for (int x = 0; x < kTileSize; ++x)
+                    {
+                        // Rings around the centre, a different spacing per tile.
+                        const double d = std::hypot(x - kTileSize / 2.0, y - kTileSize / 2.0);
+                        const double shade = 0.65 + 0.35 * std::sin(d / (4.0 + n));
+                        image.mBits[y * kTileSize + x] = 0xFF000000u | uint32_t(red * shade) << 16 |
+                                                         uint32_t(green * shade) << 8 |
+                                                         uint32_t(blue * shade);
+                    }
                 std::string error;
                 if (!ImageLib::WritePng(dir + "/" + name + ".png", &image, &error))
                 {
-                    LogLine("FrameDemo: " + error);
+                    Report(error);
                     return;
                 }
                 manifest += "<Image id=\"" + name + "\" path=\"" + name + ".png\"/>\n";
@@ -173,11 +230,13 @@ public:
         if (!platform::AtomicWriteFile(file, manifest.data(), manifest.size()) ||
             !mResourceManager->ParseManifest(file))
         {
-            LogLine("FrameDemo: " + mResourceManager->ErrorText());
+            Report(mResourceManager->ErrorText());
             mGroups.clear();
             return;
         }
         CountLoadingTasks(mGroups);
+        Report(FormatString("%d images in %zu groups to load on the loading thread",
+                            mNumLoadingThreadTasks.load(), mGroups.size()));
     }
 
     // The click sound, looked for in the repository's game folder above the
@@ -193,48 +252,65 @@ public:
             {
                 mClickSound = mSoundManager->LoadSoundByName(path);
                 if (mClickSound < 0)
-                    LogLine("FrameDemo: the click sound did not load: " + path);
+                    Report("the click sound did not load: " + path);
                 return;
             }
             const size_t slash = dir.find_last_of('/');
             dir = slash == std::string::npos ? std::string() : dir.substr(0, slash);
         }
-        LogLine("FrameDemo: no game/sounds folder above the program; clicks stay silent");
+        Report("no game/sounds folder above the program; clicks stay silent");
     }
 
-    // No title screen to wait for: the pass starts at once.
+    // No title screen to wait for: the pass starts at once, a group at a time
+    // so that each one's end can be told.
     void LoadingThreadProc() override
     {
-        if (LoadResourceGroups(mGroups))
-            mTilesLoaded = true;
+        for (const std::string& group : mGroups)
+        {
+            const uint32_t start = platform::TimeMs();
+            if (!LoadResourceGroups({group}))
+                return;
+            Report(FormatString("loading thread: group %s loaded in %u ms, progress %.2f",
+                                group.c_str(), platform::TimeMs() - start,
+                                LoadingProgressFraction()));
+        }
+        mTilesLoaded = !mGroups.empty();
     }
 
     void LoadingThreadCompleted() override
     {
-        LogLine(FormatString("FrameDemo: %d resources loaded on the loading thread",
-                             mCompletedLoadingThreadTasks.load()));
+        std::string drawn;
+        for (double f : mBarFractions)
+            drawn += FormatString("%s%.2f", drawn.empty() ? "" : ", ", f);
+        Report(FormatString("loading done: %d of %d images loaded on the loading thread; the "
+                            "progress bar, drawn at %s, gives way to the tiles",
+                            mCompletedLoadingThreadTasks.load(), mNumLoadingThreadTasks.load(),
+                            drawn.empty() ? "no frame" : drawn.c_str()));
     }
 
-    // A 24 by 24 arrow, white with a dark outline, its tip at the top left
-    // corner (the hot spot of a drawn cursor).
+    // An arrow, white with a dark outline. The display centres a cursor image
+    // on the mouse, so the arrow's tip is the centre of a 48 by 48 image.
     void MakeArrowCursor()
     {
+        constexpr int size = 48;
+        constexpr int tip = size / 2;
         mArrow = std::make_unique<MemoryImage>();
-        mArrow->Allocate(24, 24);
+        mArrow->Allocate(size, size);
         uint32_t* bits = mArrow->GetBits();
         const uint32_t dark = 0xFF202030u;
         const uint32_t light = 0xFFF0F0FFu;
+        const auto at = [&](int x, int y) -> uint32_t& { return bits[(tip + y) * size + tip + x]; };
         // The head: a triangle 16 rows high.
         for (int y = 0; y < 16; ++y)
         {
             const int width = y * 2 / 3 + 1;
             for (int x = 0; x < width; ++x)
-                bits[y * 24 + x] = (x == 0 || x == width - 1 || y == 15) ? dark : light;
+                at(x, y) = (x == 0 || x == width - 1 || y == 15) ? dark : light;
         }
         // The stem below it.
         for (int y = 15; y < 22; ++y)
             for (int x = 3; x < 7; ++x)
-                bits[y * 24 + x] = (x == 3 || x == 6 || y == 21) ? dark : light;
+                at(x, y) = (x == 3 || x == 6 || y == 21) ? dark : light;
         mArrow->MarkBitsChanged();
         SetCursorImage(0, mArrow.get());
         UseCustomCursors(true);
@@ -244,23 +320,306 @@ public:
     void FixedUpdate() override
     {
         LumoAppBase::FixedUpdate();
+        if (mPreferredX != mReportedX || mPreferredY != mReportedY)
+        {
+            mReportedX = mPreferredX;
+            mReportedY = mPreferredY;
+            Report(FormatString("window position (%d, %d) noted for the next run", mPreferredX,
+                                mPreferredY));
+        }
+        if (mCursorDrawCheck >= 0 && mDrawCount > mCursorDrawCheck)
+            CheckCursorDrawn();
+        if (mShotsPending)
+        {
+            mShotsPending = false;
+            ListScreenshots(true);
+        }
+        StepScript();
         if (mUpdateLimit > 0 && mUpdateCount >= mUpdateLimit)
             CloseApp();
     }
 
+    // --- The script -----------------------------------------------------------
+
+    // At each update: the awaited event, else the wait, else the next lines
+    // up to one that waits. Records go to the window as its own input does.
+    void StepScript()
+    {
+        if (!mScripted || mScriptEnded)
+            return;
+        if (mAwait != Await::None)
+        {
+            const bool met = mAwait == Await::Loaded ? mLoadingCompletionHandled.load() : mRaised;
+            if (met)
+                mAwait = Await::None;
+            else if (--mAwaitLeft > 0)
+                return;
+            else
+            {
+                Report(std::string("FAILED: the wait for ") +
+                       (mAwait == Await::Loaded ? "the loading thread" : "a second copy") +
+                       " ran out");
+                mScriptFailed = true;
+                mAwait = Await::None;
+            }
+        }
+        if (mScriptWait > 0)
+        {
+            --mScriptWait;
+            return;
+        }
+        if (mPaceFromUpdate >= 0)
+        {
+            // A long wait tells the pace of the updates against the clock.
+            const int updates = mUpdateCount - mPaceFromUpdate;
+            const uint32_t ms = platform::TimeMs() - mPaceFromTime;
+            Report(FormatString("%d updates in %u ms: %.1f a second", updates, ms,
+                                ms > 0 ? updates * 1000.0 / ms : 0.0));
+            mPaceFromUpdate = -1;
+        }
+        while (mScriptPos < mScript.size())
+        {
+            const xetool::ScriptStep& step = mScript[mScriptPos++];
+            if (!step.text.empty())
+                Report(FormatString("script: %s   (update %d, %u ms)", step.text.c_str(),
+                                    mUpdateCount.load(), platform::TimeMs() - mStartTime));
+            for (const platform::MessageRecord& r : step.records)
+            {
+                mHWnd->PostMessage(r);
+                if ((r.message == platform::WM_KEYUP || r.message == platform::WM_SYSKEYUP) &&
+                    r.wParam == uintptr_t(platform::VK_SNAPSHOT))
+                    mShotsPending = true;
+                if (r.message == platform::WM_CLOSE)
+                    mClosePosted = true;
+            }
+            if (step.command == "await-loaded" || step.command == "await-raise")
+            {
+                mAwait = step.command == "await-loaded" ? Await::Loaded : Await::Raise;
+                mAwaitLeft = step.numbers.empty() ? 1000 : int(std::max(1LL, step.numbers[0]));
+                if (mAwait == Await::Raise)
+                    Report(FormatString("awaiting a second copy (up to %d updates)", mAwaitLeft));
+                return;
+            }
+            if (step.command == "place")
+            {
+                // The window hears of the move as of a drag.
+                mHWnd->SetFramePosition(int(step.numbers[0]), int(step.numbers[1]));
+                int x = 0, y = 0;
+                mHWnd->GetFramePosition(&x, &y);
+                Report(FormatString("window moved to (%d, %d)", x, y));
+            }
+            if (step.updates > 0)
+            {
+                mScriptWait = step.updates - 1;
+                if (step.updates >= 100)
+                {
+                    mPaceFromUpdate = mUpdateCount;
+                    mPaceFromTime = platform::TimeMs();
+                }
+                return;
+            }
+        }
+        mScriptEnded = true;
+        // A close the script posted goes the way of the close button.
+        if (!mClosePosted)
+        {
+            Report("script ended: closing");
+            CloseApp();
+        }
+    }
+
+    // --- Reports of what the framework did ---------------------------------------
+
+    void LoadRegistrySettings() override
+    {
+        // What the last run left, read before this run marks itself running.
+        int inProgress = 0, x = 0, y = 0, music = 0, effects = 0;
+        const bool unfinished = ReadRegInt("InProgress", inProgress) && inProgress != 0;
+        const bool position = ReadRegInt("PreferredX", x) && ReadRegInt("PreferredY", y);
+        const bool volumes = ReadRegInt("MusicVolume", music) && ReadRegInt("SfxVolume", effects);
+        LumoAppBase::LoadRegistrySettings();
+        const std::string where = platform::SettingsStore::DefaultPath();
+        if (position || volumes)
+            Report(FormatString("settings read from a previous run (%s): %s", where.c_str(),
+                                DescribeSettings().c_str()) +
+                   (unfinished ? "; that run did not close cleanly" : ""));
+        else
+            Report(FormatString("no settings from a previous run (%s): defaults %s", where.c_str(),
+                                DescribeSettings().c_str()));
+        mSettingsFromEarlierRun = position || volumes;
+    }
+
+    void SaveRegistrySettings() override
+    {
+        LumoAppBase::SaveRegistrySettings();
+        // Saved at the close and again as the program ends: told once.
+        const std::string text = DescribeSettings();
+        if (text != mLastSavedSettings)
+            Report("settings written: " + text);
+        mLastSavedSettings = text;
+    }
+
+    std::string DescribeSettings()
+    {
+        return FormatString("window at (%d, %d), music %d%%, effects %d%%, %s", mPreferredX,
+                            mPreferredY, int(std::lround(GetMusicLevel() * 100)),
+                            int(std::lround(GetEffectsLevel() * 100)),
+                            mIsWindowed ? "windowed" : "full screen");
+    }
+
+    void ChangeScreenMode(bool windowed, bool use3D, bool force) override
+    {
+        const bool before = mWindowedNow;
+        LumoAppBase::ChangeScreenMode(windowed, use3D, force);
+        if (mWindowedNow == before || !mDDInterface)
+            return;
+        if (!mWindowedNow)
+        {
+            const auto& r = mDDInterface->mPresentationRect;
+            Report(FormatString("full screen on: the %dx%d picture on a %dx%d desktop, presented "
+                                "at (%d, %d) %dx%d of its logical size",
+                                mWidth, mHeight, mDDInterface->mDesktopWidth,
+                                mDDInterface->mDesktopHeight, r.mX, r.mY, r.mWidth, r.mHeight));
+        }
+        else
+        {
+            int x = 0, y = 0;
+            mHWnd->GetFramePosition(&x, &y);
+            Report(FormatString("windowed again: %dx%d window at (%d, %d)", mHWnd->ClientWidth(),
+                                mHWnd->ClientHeight(), x, y));
+        }
+    }
+
+    // The display draws the arrow itself while the mouse is over the window.
+    void ApplyCursor() override
+    {
+        LumoAppBase::ApplyCursor();
+        const bool shown = mArrow && mDDInterface && mDDInterface->mCursorImage == mArrow.get();
+        if (shown == mCursorShown)
+            return;
+        mCursorShown = shown;
+        if (shown)
+        {
+            Report(FormatString("custom cursor shown: the display draws the arrow at (%d, %d)",
+                                mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY));
+            mCursorDrawCheck = mDrawCount;
+        }
+        else
+            Report("custom cursor hidden: the mouse is outside the window");
+    }
+
+    // Once a frame was presented after the cursor came: it was in that frame.
+    void CheckCursorDrawn()
+    {
+        mCursorDrawCheck = -1;
+        if (!mCursorShown || !mDDInterface)
+            return;
+        std::lock_guard<platform::RecursiveLock> lock(mDDInterface->mDisplayLock);
+        if (mDDInterface->mHasCursorArea)
+            Report(FormatString("custom cursor drawn on the presented screen at (%d, %d)",
+                                mDDInterface->mCursorDrawnX.load(),
+                                mDDInterface->mCursorDrawnY.load()));
+    }
+
+    void ReportClick(int x, int y)
+    {
+        const platform::AudioMixer* mixer = mSoundManager->DirectSound();
+        if (!mixer)
+            Report(
+                FormatString("click at (%d, %d): no sound device, the sound stays silent", x, y));
+        else
+            Report(FormatString("click at (%d, %d): sound MvSFX_ButtonClicked played (%d "
+                                "playing%s)",
+                                x, y, mixer->PlayingCount(), IsSilenced() ? ", muted" : ""));
+        ++mClicks;
+    }
+
+    void ReportVolumes()
+    {
+        Report(FormatString("volumes now music %d%%, effects %d%%",
+                            int(std::lround(GetMusicLevel() * 100)),
+                            int(std::lround(GetEffectsLevel() * 100))));
+    }
+
+    // New pictures in the screenshots folder, once their writers are done.
+    void ListScreenshots(bool report)
+    {
+        JoinScreenshotWriters();
+        const std::string folder = AppDataDirectory() + "screenshots";
+        std::vector<platform::DirEntry> entries;
+        if (!platform::ListDirectory(folder, "*.png", entries))
+            return;
+        std::vector<std::string> names;
+        for (const platform::DirEntry& e : entries)
+            names.push_back(e.name);
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names)
+        {
+            if (!mKnownShots.insert(name).second || !report)
+                continue;
+            const std::string path = folder + "/" + name;
+            Report(FormatString("screenshot written: %s (%lld bytes)", path.c_str(),
+                                static_cast<long long>(platform::FileSize(path))));
+        }
+    }
+
     void RaiseWindow(uintptr_t wParam, intptr_t lParam) override
     {
-        LogLine("FrameDemo: a second copy asked this window to come forward");
+        Report(FormatString("a second copy asked this window to come forward: raised at update %d",
+                            mUpdateCount.load()));
+        mRaised = true;
         LumoAppBase::RaiseWindow(wParam, lParam);
     }
 
-    void BeforeExitHook() override
+    void HandOverToRunningInstance() override
     {
-        LogLine(FormatString("FrameDemo: %d updates, %d frames presented", mUpdateCount.load(),
-                             mDrawCount.load()));
+        Report("another copy is running: asked it to come forward; this copy exits with 0");
+        LumoAppBase::HandOverToRunningInstance();
     }
 
+    void CloseRequestedHook() override { Report("close button (WM_CLOSE): closing"); }
+
+    void BeforeExitHook() override
+    {
+        ListScreenshots(true);
+        const uint32_t ms = platform::TimeMs() - mStartTime;
+        Report(FormatString("%d updates and %d frames presented in %u ms since the start",
+                            mUpdateCount.load(), mDrawCount.load(), ms));
+    }
+
+    enum class Await
+    {
+        None,
+        Loaded,
+        Raise,
+    };
+
     int mUpdateLimit = 0;
+    std::vector<xetool::ScriptStep> mScript;
+    bool mScripted = false;
+    size_t mScriptPos = 0;
+    int mScriptWait = 0;
+    bool mScriptEnded = false;
+    bool mScriptFailed = false;
+    bool mClosePosted = false;
+    Await mAwait = Await::None;
+    int mAwaitLeft = 0;
+    int mPaceFromUpdate = -1;
+    uint32_t mPaceFromTime = 0;
+    bool mRaised = false;
+    bool mShotsPending = false;
+    std::set<std::string> mKnownShots;
+    bool mCursorShown = false;
+    int mCursorDrawCheck = -1;
+    int mReportedX = -1;
+    int mReportedY = -1;
+    bool mSettingsFromEarlierRun = false;
+    std::string mLastSavedSettings;
+    // The end of the start-up: the main loop's time counts from here.
+    uint32_t mStartTime = 0;
+    int mClicks = 0;
+    // The fractions the loading bar was drawn at, each once.
+    std::vector<double> mBarFractions;
     std::unique_ptr<XeLog> mRunLog;
     std::unique_ptr<DemoScreen> mScreen;
     std::unique_ptr<MemoryImage> mArrow;
@@ -312,6 +671,8 @@ void DemoScreen::Draw(Graphics* g)
     if (!mApp->mLoadingCompletionHandled)
     {
         const double fraction = mApp->LoadingProgressFraction();
+        if (mApp->mBarFractions.empty() || mApp->mBarFractions.back() != fraction)
+            mApp->mBarFractions.push_back(fraction);
         g->SetColor(Color(60, 60, 70));
         g->FillRect(20, kHeight - 80, 400, 20);
         g->SetColor(Color(90, 200, 120));
@@ -323,8 +684,9 @@ void DemoScreen::Draw(Graphics* g)
         for (const std::string& id : mApp->mTileIds)
         {
             if (MemoryImage* tile = mApp->mResourceManager->GetImageOrThrow(id))
-                g->DrawImage(tile, x, kHeight - 100);
-            x += 52;
+                g->DrawImageStretched(tile, Rect(x, kHeight - 124, kTileShown, kTileShown),
+                                      Rect(0, 0, kTileSize, kTileSize));
+            x += kTileShown + 4;
         }
     }
 
@@ -341,6 +703,11 @@ void DemoScreen::Draw(Graphics* g)
                      mApp->IsSilenced() ? "   (muted)" : ""),
         FormatString("music %d%%   effects %d%%", int(std::lround(mApp->GetMusicLevel() * 100)),
                      int(std::lround(mApp->GetEffectsLevel() * 100))),
+        FormatString("settings %s   window position (%d, %d)   clicks %d   raised by a second "
+                     "copy: %s",
+                     mApp->mSettingsFromEarlierRun ? "from the previous run" : "defaults",
+                     mApp->mPreferredX, mApp->mPreferredY, mApp->mClicks,
+                     mApp->mRaised ? "yes" : "no"),
         "Alt+Enter: full screen / window.  Up/Down: effects.  PgUp/PgDn: music.  M: mute.  "
         "Esc: quit.",
     };
@@ -359,15 +726,19 @@ void DemoScreen::KeyDown(int key)
     {
     case platform::VK_UP:
         mApp->SetEffectsLevel(step(mApp->GetEffectsLevel(), 0.05));
+        mApp->ReportVolumes();
         break;
     case platform::VK_DOWN:
         mApp->SetEffectsLevel(step(mApp->GetEffectsLevel(), -0.05));
+        mApp->ReportVolumes();
         break;
     case platform::VK_PRIOR:
         mApp->SetMusicLevel(step(mApp->GetMusicLevel(), 0.05));
+        mApp->ReportVolumes();
         break;
     case platform::VK_NEXT:
         mApp->SetMusicLevel(step(mApp->GetMusicLevel(), -0.05));
+        mApp->ReportVolumes();
         break;
     case 'M':
         if (mApp->mMuteCount - mApp->mAutoMuteCount > 0)
@@ -383,21 +754,58 @@ void DemoScreen::KeyDown(int key)
     }
 }
 
-void DemoScreen::MouseDown(int, int, int)
+void DemoScreen::MouseDown(int x, int y, int)
 {
-    if (mApp->mClickSound >= 0)
-        mApp->PlaySoundById(mApp->mClickSound);
+    if (mApp->mClickSound < 0)
+        return;
+    mApp->PlaySoundById(mApp->mClickSound);
+    mApp->ReportClick(x, y);
 }
 
 } // namespace
 
 int main()
 {
-    FrameDemo app;
-    app.Initialize();
-    app.Run();
-    if (app.mUpdateLimit > 0)
-        std::printf("framedemo: %d updates, %d frames presented, %s\n", app.mUpdateCount.load(),
-                    app.mDrawCount.load(), app.mWindowedNow ? "windowed" : "full screen");
-    return 0;
+    // Read before the application moves to its program folder.
+    std::vector<xetool::ScriptStep> script;
+    const char* scriptPath = std::getenv("XE_FRAMEDEMO_SCRIPT");
+    const bool scripted = scriptPath && *scriptPath;
+    if (scripted)
+    {
+        std::string error;
+        if (!xetool::LoadScript(scriptPath, script, &error,
+                                {{"await-loaded", 0, 1}, {"await-raise", 1, 1}, {"place", 2, 2}}))
+        {
+            std::fprintf(stderr, "framedemo: %s\n", error.c_str());
+            return 2;
+        }
+        for (const xetool::ScriptStep& step : script)
+            if (!step.screenshot.empty())
+            {
+                std::fprintf(stderr,
+                             "framedemo: %s: '%s': the framework saves screenshots on "
+                             "PRINTSCREEN (key PRINTSCREEN)\n",
+                             scriptPath, step.text.c_str());
+                return 2;
+            }
+    }
+
+    bool failed = false;
+    bool closeButton = false;
+    {
+        FrameDemo app;
+        if (scripted)
+            app.SetScript(std::move(script));
+        app.Initialize();
+        app.Run();
+        if (app.mUpdateLimit > 0)
+            std::printf("framedemo: %d updates, %d frames presented, %s\n", app.mUpdateCount.load(),
+                        app.mDrawCount.load(), app.mWindowedNow ? "windowed" : "full screen");
+        failed = app.mScriptFailed;
+        closeButton = app.mManualShutdown;
+    }
+    std::printf("framedemo: closed cleanly%s; exit %d\n", closeButton ? " by the close button" : "",
+                failed ? 1 : 0);
+    std::fflush(stdout);
+    return failed ? 1 : 0;
 }

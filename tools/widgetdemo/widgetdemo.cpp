@@ -12,26 +12,19 @@
 //
 // With a script the window's own input is ignored: the script's records are
 // replayed instead, one line per update, screenshots are saved where it asks
-// (or once at its end, as "widgetdemo.png") and the program exits. Script
-// lines ('#' starts a comment):
-//   move X Y | click X Y | dblclick X Y | rclick X Y | down X Y | up X Y
-//   drag X1 Y1 X2 Y2 [steps] | wheel NOTCHES
-//   key [ctrl+][shift+]NAME   (a letter, a digit, or BACK TAB RETURN ESCAPE
-//                              SPACE END HOME LEFT UP RIGHT DOWN DELETE)
-//   text WORDS...             (typed byte by byte)
-//   msg MESSAGE WPARAM LPARAM (a raw record; numbers may be hexadecimal)
-//   wait UPDATES | screenshot FILE
+// (or once at its end, as "widgetdemo.png") and the program exits. The
+// script's lines are those of tools/common/input_script.h.
 // SDL_VIDEODRIVER=offscreen runs it without a display.
 
+#include "../common/input_script.h"
+#include "../common/tool_display.h"
 #include "graphics/xe_dd_image.h"
 #include "graphics/xe_dd_interface.h"
 #include "graphics/xe_font.h"
 #include "graphics/xe_graphics.h"
-#include "graphics/xe_image_registry.h"
 #include "graphics/xe_sys_font.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
-#include "platform/display.h"
 #include "platform/window.h"
 #include "resources/xe_image_lib.h"
 #include "widgets/xe_button_widget.h"
@@ -53,22 +46,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 using namespace FrameworkX;
 using namespace platform;
-
-// Leaks inside system libraries that the video system loads (under a real X
-// server); not ours to mend, and they would fail every sanitised run.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus\nleak:libX11\nleak:libfontconfig\n";
-}
+using xetool::ScriptStep;
 
 namespace
 {
@@ -353,257 +338,7 @@ private:
     std::deque<std::string> mLines;
 };
 
-// --- Script --------------------------------------------------------------------
-
-// One line of the script: its records, then a number of updates.
-struct ScriptStep
-{
-    std::vector<MessageRecord> records;
-    int updates = 1;
-    std::string screenshot;
-    std::string text; // the line, for the trace
-};
-
-bool ParseNumber(const std::string& s, long long* out)
-{
-    if (s.empty())
-        return false;
-    char* end = nullptr;
-    *out = std::strtoll(s.c_str(), &end, 0);
-    return end && *end == '\0';
-}
-
-// The virtual key of a script key name; 0 when unknown.
-int KeyByName(const std::string& name)
-{
-    static const std::map<std::string, int> keys = {
-        {"BACK", VK_BACK},   {"TAB", VK_TAB},     {"RETURN", VK_RETURN}, {"ESCAPE", VK_ESCAPE},
-        {"SPACE", VK_SPACE}, {"END", VK_END},     {"HOME", VK_HOME},     {"LEFT", VK_LEFT},
-        {"UP", VK_UP},       {"RIGHT", VK_RIGHT}, {"DOWN", VK_DOWN},     {"DELETE", VK_DELETE},
-        {"SHIFT", VK_SHIFT}, {"CTRL", VK_CONTROL}};
-    if (name.size() == 1 &&
-        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9')))
-        return name[0];
-    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z')
-        return name[0] - 'a' + 'A';
-    auto it = keys.find(name);
-    return it == keys.end() ? 0 : it->second;
-}
-
-MessageRecord MouseRecord(uint32_t message, int x, int y, uintptr_t buttons)
-{
-    return {message, buttons, MakeLParam(x, y)};
-}
-
-// A key press as the window reports it, with the characters Windows types
-// for control keys.
-void AddKeyPress(std::vector<MessageRecord>& out, int vk, bool ctrl, bool shift)
-{
-    if (ctrl)
-        out.push_back({WM_KEYDOWN, uintptr_t(VK_CONTROL), 1});
-    if (shift)
-        out.push_back({WM_KEYDOWN, uintptr_t(VK_SHIFT), 1});
-    out.push_back({WM_KEYDOWN, uintptr_t(vk), 1});
-    int c = 0;
-    if (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE)
-        c = vk;
-    else if (ctrl && vk >= 'A' && vk <= 'Z')
-        c = vk - 'A' + 1;
-    if (c)
-        out.push_back({WM_CHAR, uintptr_t(c), 1});
-    const intptr_t up = intptr_t(0xC0000001u);
-    out.push_back({WM_KEYUP, uintptr_t(vk), up});
-    if (shift)
-        out.push_back({WM_KEYUP, uintptr_t(VK_SHIFT), up});
-    if (ctrl)
-        out.push_back({WM_KEYUP, uintptr_t(VK_CONTROL), up});
-}
-
-// Reads the script; false with a message naming the file and line.
-bool LoadScript(const std::string& path, std::vector<ScriptStep>& steps, std::string* error)
-{
-    std::ifstream in(path);
-    if (!in)
-    {
-        *error = path + ": cannot be read";
-        return false;
-    }
-    std::string line;
-    int lineNo = 0;
-    while (std::getline(in, line))
-    {
-        ++lineNo;
-        const std::string where = path + ":" + std::to_string(lineNo) + ": ";
-        const size_t hash = line.find('#');
-        std::string body = hash == std::string::npos ? line : line.substr(0, hash);
-        while (!body.empty() && (body.back() == ' ' || body.back() == '\r' || body.back() == '\t'))
-            body.pop_back();
-        std::istringstream words(body);
-        std::string cmd;
-        if (!(words >> cmd))
-            continue;
-        std::vector<std::string> args;
-        for (std::string w; words >> w;)
-            args.push_back(w);
-        std::vector<long long> n;
-        bool numeric = true;
-        for (const std::string& a : args)
-        {
-            long long v = 0;
-            numeric = numeric && ParseNumber(a, &v);
-            n.push_back(v);
-        }
-        auto needs = [&](size_t lo, size_t hi)
-        {
-            if (args.size() < lo || args.size() > hi || !numeric)
-            {
-                *error = where + "'" + cmd + "' takes " + std::to_string(lo) +
-                         (hi > lo ? " to " + std::to_string(hi) : std::string()) + " numbers";
-                return false;
-            }
-            return true;
-        };
-        ScriptStep step;
-        step.text = body;
-        auto& r = step.records;
-        if (cmd == "move" || cmd == "click" || cmd == "dblclick" || cmd == "rclick" ||
-            cmd == "down" || cmd == "up")
-        {
-            if (!needs(2, 2))
-                return false;
-            const int x = int(n[0]), y = int(n[1]);
-            if (cmd == "move")
-                r.push_back(MouseRecord(WM_MOUSEMOVE, x, y, 0));
-            else if (cmd == "down")
-                r.push_back(MouseRecord(WM_LBUTTONDOWN, x, y, MK_LBUTTON));
-            else if (cmd == "up")
-                r.push_back(MouseRecord(WM_LBUTTONUP, x, y, 0));
-            else if (cmd == "rclick")
-            {
-                r.push_back(MouseRecord(WM_RBUTTONDOWN, x, y, MK_RBUTTON));
-                r.push_back(MouseRecord(WM_RBUTTONUP, x, y, 0));
-            }
-            else
-            {
-                r.push_back(MouseRecord(WM_LBUTTONDOWN, x, y, MK_LBUTTON));
-                r.push_back(MouseRecord(WM_LBUTTONUP, x, y, 0));
-                if (cmd == "dblclick")
-                {
-                    r.push_back(MouseRecord(WM_LBUTTONDBLCLK, x, y, MK_LBUTTON));
-                    r.push_back(MouseRecord(WM_LBUTTONUP, x, y, 0));
-                }
-            }
-        }
-        else if (cmd == "drag")
-        {
-            if (!needs(4, 5))
-                return false;
-            const int count = n.size() > 4 ? std::max(1, int(n[4])) : 8;
-            r.push_back(MouseRecord(WM_LBUTTONDOWN, int(n[0]), int(n[1]), MK_LBUTTON));
-            steps.push_back(step);
-            for (int i = 1; i <= count; ++i)
-            {
-                ScriptStep moveStep;
-                const int x = int(n[0] + (n[2] - n[0]) * i / count);
-                const int y = int(n[1] + (n[3] - n[1]) * i / count);
-                moveStep.records.push_back(MouseRecord(WM_MOUSEMOVE, x, y, MK_LBUTTON));
-                if (i == count)
-                    moveStep.records.push_back(MouseRecord(WM_LBUTTONUP, x, y, 0));
-                steps.push_back(moveStep);
-            }
-            continue;
-        }
-        else if (cmd == "wheel")
-        {
-            if (!needs(1, 1))
-                return false;
-            const uint16_t delta = uint16_t(int16_t(n[0] * WHEEL_DELTA));
-            r.push_back({WM_MOUSEWHEEL, uintptr_t(delta) << 16, 0});
-        }
-        else if (cmd == "key")
-        {
-            if (args.size() != 1)
-            {
-                *error = where + "'key' takes one key name";
-                return false;
-            }
-            std::string name = args[0];
-            bool ctrl = false, shift = false;
-            for (;;)
-            {
-                if (name.rfind("ctrl+", 0) == 0)
-                    ctrl = true, name = name.substr(5);
-                else if (name.rfind("shift+", 0) == 0)
-                    shift = true, name = name.substr(6);
-                else
-                    break;
-            }
-            const int vk = KeyByName(name);
-            if (!vk)
-            {
-                *error = where + "unknown key '" + name + "'";
-                return false;
-            }
-            AddKeyPress(r, vk, ctrl, shift);
-        }
-        else if (cmd == "text")
-        {
-            const size_t at = body.find("text") + 4;
-            const std::string typed = at < body.size() ? body.substr(at + 1) : std::string();
-            for (unsigned char c : typed)
-                r.push_back({WM_CHAR, uintptr_t(c), 1});
-        }
-        else if (cmd == "msg")
-        {
-            if (!needs(3, 3))
-                return false;
-            r.push_back({uint32_t(n[0]), uintptr_t(n[1]), intptr_t(n[2])});
-        }
-        else if (cmd == "wait")
-        {
-            if (!needs(1, 1) || n[0] < 0 || n[0] > 100000)
-            {
-                *error = where + "'wait' takes 0 to 100000 updates";
-                return false;
-            }
-            step.updates = int(n[0]);
-        }
-        else if (cmd == "screenshot")
-        {
-            if (args.size() != 1)
-            {
-                *error = where + "'screenshot' takes one file name";
-                return false;
-            }
-            step.screenshot = args[0];
-            step.updates = 0;
-        }
-        else
-        {
-            *error = where + "unknown command '" + cmd + "'";
-            return false;
-        }
-        steps.push_back(step);
-    }
-    return true;
-}
-
-// --- The demo: display host, widget host and every listener ---------------------
-
-// What the display asks of the application.
-class DemoDisplayHost : public DisplayHost
-{
-public:
-    int GetDrawWidth() const override { return kWidth; }
-    int GetDrawHeight() const override { return kHeight; }
-    int GetFullScreenBits() const override { return 32; }
-    int GetCursorAreaWidth() const override { return 96; }
-    int GetCursorAreaHeight() const override { return 96; }
-    bool IsFullScreenPageFlip() const override { return false; }
-    bool IsSystemPopupShown() const override { return false; }
-    void SetVSyncBroken() override {}
-    void SetMouseMapGame(const TRect<int>&) override {}
-};
+// --- The demo: widget host and every listener ---------------------
 
 class Demo : public WidgetAppHost,
              public ButtonListener,
@@ -1173,7 +908,7 @@ int main()
     if (scriptPath && *scriptPath)
     {
         std::string error;
-        if (!LoadScript(scriptPath, script, &error))
+        if (!xetool::LoadScript(scriptPath, script, &error))
         {
             std::fprintf(stderr, "widgetdemo: %s\n", error.c_str());
             return 2;
@@ -1181,28 +916,18 @@ int main()
     }
 
     std::string error;
-    std::unique_ptr<Window> window = Window::Create("Widget demo", kWidth, kHeight, false, &error);
-    if (!window)
+    xetool::ToolDisplay tool(kWidth, kHeight);
+    const xetool::ToolDisplay::Status status = tool.Open("Widget demo", error);
+    if (status != xetool::ToolDisplay::OPENED)
     {
-        std::fprintf(stderr, "widgetdemo: no window: %s\n", error.c_str());
+        std::fprintf(stderr, "widgetdemo: %s%s\n",
+                     status == xetool::ToolDisplay::NO_WINDOW ? "no window: " : "", error.c_str());
         return 1;
     }
-    window->Show();
-    DemoDisplayHost displayHost;
-    DDInterface display(&displayHost);
-    const int init = display.Init(window.get(), true);
-    if (init != DDInterface::RESULT_OK)
-    {
-        std::fprintf(stderr, "widgetdemo: %s %s\n", DDInterface::ResultToString(init).c_str(),
-                     display.mErrorString.c_str());
-        return 1;
-    }
-    // Memory images make their display-format pixels for this screen.
-    GetDefaultImageRegistryHost().SetNativeDisplay(display);
     int result = 1;
     {
         // Its pictures live on the display: it goes first.
-        Demo demo(window.get(), &display);
+        Demo demo(&tool.GetWindow(), &tool.Display());
         SetWidgetAppHost(&demo);
         if (demo.Build())
         {

@@ -240,7 +240,8 @@ void LumoAppBase::Switch3D(bool on, bool apply)
     mWidgetManager->InvalidateTree();
 }
 
-// TODO(3D): the hardware 3D test; without it no test has passed.
+// The hardware 3D test object comes with the 3D device; without one no test
+// has passed.
 bool LumoAppBase::Is3DTestPassed()
 {
     return false;

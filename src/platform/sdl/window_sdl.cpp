@@ -141,6 +141,9 @@ void Window::SetFramePosition(int x, int y)
     int l, t, r, b;
     GetBorders(&l, &t, &r, &b);
     SDL_SetWindowPosition(mNative->mWindow, x + l, y + t);
+    // The video system reports no move it made itself; the program still
+    // hears of it, as it would of a drag.
+    PostMessage({WM_MOVE, 0, MakeLParam(x + l, y + t)});
 }
 
 void Window::GetFramePosition(int* x, int* y) const
@@ -181,7 +184,18 @@ void Window::Raise()
 SDL_Renderer* WindowRenderer(WindowNative& native)
 {
     if (!native.mRenderer && native.mWindow)
+    {
+        // A GL renderer may remake the window, which then comes back where it
+        // was first opened: keep the place it was moved to.
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(native.mWindow, &x, &y);
         native.mRenderer = SDL_CreateRenderer(native.mWindow, -1, 0);
+        int nx = x, ny = y;
+        SDL_GetWindowPosition(native.mWindow, &nx, &ny);
+        if (native.mRenderer && !(SDL_GetWindowFlags(native.mWindow) & SDL_WINDOW_FULLSCREEN) &&
+            (nx != x || ny != y))
+            SDL_SetWindowPosition(native.mWindow, x, y);
+    }
     return native.mRenderer;
 }
 
