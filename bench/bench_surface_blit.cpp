@@ -6,9 +6,13 @@
 // 2: 1024 x 768), the target (0: 32-bit, 1: 5-6-5) and the source content
 // (0: a sprite, a soft-edged disc on a clear ground; 1: translucent
 // everywhere). Small sources are blitted at positions spread over the target.
+// Each runs three times (--benchmark_repetitions=N to change); the closing
+// table shows the best run of each.
 
 #include "graphics/xe_memory_image.h"
 #include "graphics/xe_surface_blit.h"
+
+#include "bench_common.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -22,23 +26,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 using namespace FrameworkX;
+using namespace xebench;
 
 namespace
 {
-
-constexpr int kDestW = 1024;
-constexpr int kDestH = 768;
-
-struct Size
-{
-    int w, h;
-};
-constexpr Size kSizes[] = {{64, 64}, {256, 256}, {1024, 768}};
 
 enum Op
 {
@@ -99,17 +94,6 @@ struct Target
             bytes[i] = uint8_t((i * 2654435761u) >> 13);
     }
     int Pitch() const { return kDestW * bpp; }
-};
-
-// Where the i-th blit of a source of this size goes.
-struct Positions
-{
-    std::vector<std::pair<int, int>> at;
-    explicit Positions(Size s)
-    {
-        for (int i = 0; i < 64; ++i)
-            at.push_back({(i * 97) % (kDestW - s.w + 1), (i * 53) % (kDestH - s.h + 1)});
-    }
 };
 
 Size DestSize(Size s, Op op)
@@ -318,12 +302,7 @@ void BM_Pixman(benchmark::State& state)
     Target tg(a.target);
     const pixman_format_code_t dstFormat = a.target == 0 ? PIXMAN_x8r8g8b8 : PIXMAN_r5g6b5;
     std::vector<uint32_t> sp = SourcePixels(s.w, s.h, a.kind, a.op);
-    for (uint32_t& p : sp)
-    {
-        const uint32_t al = p >> 24;
-        auto pm = [al](uint32_t c) { return (c * al + 127) / 255; };
-        p = al << 24 | pm((p >> 16) & 0xFF) << 16 | pm((p >> 8) & 0xFF) << 8 | pm(p & 0xFF);
-    }
+    Premultiply(sp);
     pixman_image_t* dst = pixman_image_create_bits(
         dstFormat, kDestW, kDestH, reinterpret_cast<uint32_t*>(tg.bytes.data()), tg.Pitch());
     pixman_image_t* argb = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.w, s.h, sp.data(), s.w * 4);
@@ -399,27 +378,9 @@ BENCHMARK(BM_Pixman)->Apply(AllArgs);
 
 // After the usual output, one table of Mpixel/s with the ratios of ours to
 // each reference.
-class SummaryReporter : public benchmark::ConsoleReporter
+class SummaryReporter : public BestRateReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        std::vector<Run> shown;
-        for (const Run& run : runs)
-            if (runs.size() == 1 || run.aggregate_name == "median")
-                shown.push_back(run);
-        ConsoleReporter::ReportRuns(shown);
-        // The best repetition: other work on the machine only slows runs.
-        for (const Run& run : runs)
-        {
-            const auto it = run.counters.find("Mpix/s");
-            if (run.run_type != Run::RT_Iteration || it == run.counters.end())
-                continue;
-            double& best = mRates[run.run_name.str()];
-            best = std::max(best, it->second.value);
-        }
-    }
-
     void Finalize() override
     {
         ConsoleReporter::Finalize();
@@ -441,6 +402,8 @@ public:
                             std::to_string(target) + "/" + std::to_string(kind);
                         const double ours = Rate("BM_Ours" + args), sdl = Rate("BM_Sdl" + args),
                                      pix = Rate("BM_Pixman" + args), mem = Rate("BM_Memcpy" + args);
+                        if (ours + sdl + pix + mem == 0)
+                            continue; // filtered out
                         auto ratio = [ours](double v) { return v > 0 ? ours / v : 0.0; };
                         std::printf(
                             "%-8s %-7s %-9s %-12s %8.0f %8.0f %8.0f %8.0f %8.2f %8.2f %8.2f\n",
@@ -448,34 +411,12 @@ public:
                             mem, ratio(sdl), ratio(pix), ratio(mem));
                     }
     }
-
-private:
-    std::map<std::string, double> mRates;
-
-    double Rate(const std::string& name) const
-    {
-        const auto it = mRates.find(name);
-        return it == mRates.end() ? 0.0 : it->second;
-    }
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Three repetitions unless asked otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    static char repetitions[] = "--benchmark_repetitions=3";
-    if (std::none_of(args.begin(), args.end(),
-                     [](const char* a)
-                     { return std::strncmp(a, "--benchmark_repetitions", 23) == 0; }))
-        args.insert(args.begin() + 1, repetitions);
-    argc = int(args.size());
-    args.push_back(nullptr);
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
     SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, 3, reporter);
 }

@@ -94,6 +94,11 @@ MemoryImage::MemoryImage(const MemoryImage& other)
             mNativeAlpha = new uint32_t[words];
             std::memcpy(mNativeAlpha, source.mNativeAlpha, words * sizeof(uint32_t));
         }
+        if (source.mNative16)
+        {
+            mNative16 = new uint16_t[n];
+            std::memcpy(mNative16, source.mNative16, n * sizeof(uint16_t));
+        }
         if (source.mRLAlpha)
         {
             mRLAlpha = new uint8_t[n];
@@ -158,6 +163,9 @@ void MemoryImage::FreeNativeAlpha()
 {
     delete[] mNativeAlpha;
     mNativeAlpha = nullptr;
+    // Made from the native values: never outlives them.
+    delete[] mNative16;
+    mNative16 = nullptr;
 }
 
 void MemoryImage::FreeRunLengths()
@@ -258,6 +266,25 @@ uint32_t* MemoryImage::GetNativeAlpha(NativeDisplay* display)
     }
     mNativeAlpha = native;
     return mNativeAlpha;
+}
+
+uint16_t* MemoryImage::GetNative16(NativeDisplay* display)
+{
+    if (mNative16)
+        return mNative16;
+    const uint32_t* native = GetNativeAlpha(display);
+    if (!native)
+        return nullptr;
+    const size_t n = PixelCount();
+    uint16_t* low = new uint16_t[n];
+    if (mPalette && mColorIndices)
+        for (size_t i = 0; i < n; ++i)
+            low[i] = static_cast<uint16_t>(native[mColorIndices[i]]);
+    else
+        for (size_t i = 0; i < n; ++i)
+            low[i] = static_cast<uint16_t>(native[i]);
+    mNative16 = low;
+    return mNative16;
 }
 
 uint8_t* MemoryImage::BuildRunLengths(int kind, NativeDisplay* display)

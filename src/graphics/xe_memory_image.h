@@ -1,7 +1,8 @@
 #pragma once
 // The software image: pixels in memory in one or more interchangeable forms.
 // 32-bit ARGB is the main form; a 256-colour palette with one index per pixel
-// can stand in for it; a premultiplied copy in the display's format and two
+// can stand in for it; a premultiplied copy in the display's format (and its
+// low 16 bits per pixel, for opaque copies into 16-bit displays) and two
 // run-length tables are derived on first use and dropped when the pixels
 // change. Every memory image is listed in its host's image registry from
 // construction to destruction.
@@ -46,6 +47,9 @@ public:
     bool mWantsPalette = false;
     // Premultiplied display-format pixels; per palette entry when palettised.
     uint32_t* mNativeAlpha = nullptr;
+    // The low 16 bits of the native pixels, one per pixel also when
+    // palettised; made from and dropped with mNativeAlpha.
+    uint16_t* mNative16 = nullptr;
     uint8_t* mRLAlpha = nullptr;
     uint8_t* mRLAdditive = nullptr;
     // Starts stale: an image with no pixels yet reads as transparent.
@@ -90,6 +94,10 @@ public:
     // The display's premultiplied pixels, built once (null display: the
     // host's display).
     virtual uint32_t* GetNativeAlpha(NativeDisplay* display);
+    // The low 16 bits of those values, one per pixel, built once: the rows
+    // that an opaque copy into a 16-bit display writes, read at half the
+    // bytes of the native values.
+    uint16_t* GetNative16(NativeDisplay* display);
     // One byte per pixel: how many pixels from it to the end of its run of
     // the same alpha class (0, 255, other) in the row, itself included, at
     // most 255. Null when the image has no pixels to read.

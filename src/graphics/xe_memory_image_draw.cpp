@@ -11,6 +11,7 @@
 // scalar code.
 
 #include "graphics/xe_memory_image.h"
+#include "graphics/xe_simd.h"
 
 #include "graphics/swraster/xe_raster.h"
 
@@ -20,15 +21,6 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#define XE_DRAW_SSE2 1
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define XE_DRAW_AVX2 1
-#endif
-#endif
 
 namespace FrameworkX
 {
@@ -349,16 +341,16 @@ inline uint32_t AddPixel(uint32_t d, uint32_t s, const AddFactors& k, bool useAl
     return (d & 0xFF000000u) | Sat(ChR(d) + xr) << 16 | Sat(ChG(d) + xg) << 8 | Sat(ChB(d) + xb);
 }
 
-#if XE_DRAW_SSE2
+#if XE_SIMD_SSE2
 // Vector forms work on 16-bit lanes of unpacked pixels: b, g, r, a per pixel.
-// The helpers are written once for 128-bit registers and once, below, for
-// 256-bit ones; the arithmetic is the same.
+// The kernels are written once over the wrappers of xe_simd.h and built for
+// 128-bit registers and, below, for 256-bit ones; the arithmetic is the same.
 #define XE_LANES_SSE2 1
 #include "graphics/xe_memory_image_lanes.h"
 #undef XE_LANES_SSE2
 #endif
 
-#if XE_DRAW_AVX2
+#if XE_SIMD_AVX2
 #pragma GCC push_options
 #pragma GCC target("avx2")
 #define XE_LANES_AVX2 1
@@ -378,11 +370,11 @@ const bool kHasAvx2 = DetectAvx2();
 void BlendRunOntoOpaque(uint32_t* d, const uint32_t* s, int n)
 {
     int i = 0;
-#if XE_DRAW_AVX2
+#if XE_SIMD_AVX2
     if (kHasAvx2)
         i = Avx2::BlendOntoOpaque(d, s, n);
 #endif
-#if XE_DRAW_SSE2
+#if XE_SIMD_SSE2
     i += Sse2::BlendOntoOpaque(d + i, s + i, n - i);
 #endif
     for (; i < n; ++i)
@@ -393,7 +385,7 @@ void BlendRunOntoOpaque(uint32_t* d, const uint32_t* s, int n)
 // memcpy costs more than the copy.
 inline void CopyRun(uint32_t* d, const uint32_t* s, int n)
 {
-#if XE_DRAW_SSE2
+#if XE_SIMD_SSE2
     if (n >= 4 && n <= 64)
     {
         // Four pixels a step; the last step overlaps the one before it.
@@ -440,11 +432,11 @@ void RowWhiteOver(uint32_t* d, const uint32_t* s, const uint8_t* rl, int n)
 void TintSpan(uint32_t* d, const uint32_t* s, int n, const Tint& t)
 {
     int i = 0;
-#if XE_DRAW_AVX2
+#if XE_SIMD_AVX2
     if (kHasAvx2)
         i = Avx2::TintOntoOpaque(d, s, n, t);
 #endif
-#if XE_DRAW_SSE2
+#if XE_SIMD_SSE2
     i += Sse2::TintOntoOpaque(d + i, s + i, n - i, t);
 #endif
     for (; i < n; ++i)
@@ -460,11 +452,11 @@ void RowTint(uint32_t* d, const uint32_t* s, const uint8_t* rl, int n, const Tin
 void AddSpan(uint32_t* d, const uint32_t* s, int n, const AddFactors& k, bool white, bool useAlpha)
 {
     int i = 0;
-#if XE_DRAW_AVX2
+#if XE_SIMD_AVX2
     if (kHasAvx2)
         i = Avx2::Add(d, s, n, k, white, useAlpha);
 #endif
-#if XE_DRAW_SSE2
+#if XE_SIMD_SSE2
     i += Sse2::Add(d + i, s + i, n - i, k, white, useAlpha);
 #else
     (void)white;

@@ -5,6 +5,7 @@
 #include "graphics/xe_surface_blit.h"
 
 #include "graphics/xe_dd_interface.h"
+#include "graphics/xe_simd.h"
 #include "graphics/xe_surface_blit_ops.h"
 
 #include <cstring>
@@ -486,15 +487,14 @@ template <typename Op> void RunDirect(const Job& job)
 
 template <typename Pixel, bool Keyed, typename Src> void WalkOpaque(const Job& job, const Src& src)
 {
-    if constexpr (std::is_same_v<Src, DirectSource> && (Keyed || sizeof(Pixel) == 2))
+    static_assert(Keyed || sizeof(Pixel) == 4, "unkeyed 16-bit copies read the 16-bit form");
+    if constexpr (std::is_same_v<Src, DirectSource> && Keyed)
     {
         const RectJob r = WholeRect<Pixel>(job, src);
         if constexpr (sizeof(Pixel) == 4)
             KeyedRect32(r);
-        else if constexpr (Keyed)
-            KeyedRect16(r);
         else
-            CopyRect16(r);
+            KeyedRect16(r);
         return;
     }
     for (int row = 0; row < job.mSrc.mHeight; ++row)
@@ -519,6 +519,35 @@ template <typename Pixel, bool Keyed> void RunOpaque(const Job& job)
     WithSource(job.mValues, job.mIndices,
                [&](const auto& src)
                { WalkOpaque<Pixel, Keyed, std::decay_t<decltype(src)>>(job, src); });
+}
+
+// One row of 16-bit pixels. Sprite rows are short, and for them a call to
+// memcpy costs more than the copy: 8 pixels a step, the last step
+// overlapping the one before it.
+inline void CopyRow16(uint16_t* d, const uint16_t* s, int n)
+{
+#if XE_SIMD_SSE2
+    if (n >= 8 && n <= 128)
+    {
+        for (int i = 0; i < n - 8; i += 8)
+            simd::Sse2::Store(d + i, simd::Sse2::Load(s + i));
+        simd::Sse2::Store(d + n - 8, simd::Sse2::Load(s + n - 8));
+        return;
+    }
+#endif
+    std::memcpy(d, s, size_t(n) * sizeof(uint16_t));
+}
+
+// Unkeyed into 16 bits: rows of the source's 16-bit form, which holds what
+// the truncated native values would give, palettised or not.
+void CopyRows16(const Job& job, const uint16_t* low)
+{
+    uint8_t* d = reinterpret_cast<uint8_t*>(RowAt<uint16_t>(*job.mTarget, job.mY) + job.mX);
+    const ptrdiff_t pitch = job.mTarget->mPitch;
+    const uint16_t* s = low + size_t(job.mSrc.mY) * job.mSourceWidth + size_t(job.mSrc.mX);
+    const int w = job.mSrc.mWidth;
+    for (int row = 0; row < job.mSrc.mHeight; ++row, d += pitch, s += job.mSourceWidth)
+        CopyRow16(reinterpret_cast<uint16_t*>(d), s, w);
 }
 
 // ---------------------------------------------------------------------------
@@ -558,6 +587,37 @@ void BlitNative(const SurfaceTarget& target, MemoryImage& src, Job& job, const C
     RunNativeFormat<Mirror>(job, NativeKind(target), ShadeOf(color, c));
 }
 
+// A volatile source changes every frame: no native or run-length data are
+// worth making, its own pixels are blended one by one.
+void BlitDirect(const SurfaceTarget& target, MemoryImage& src, Job& job)
+{
+    const uint8_t* indices = PaletteIndices(src);
+    job.mValues = indices ? src.mPalette : src.GetBits();
+    job.mIndices = indices;
+    if (!job.mValues)
+        return;
+    switch (OrderedKind(target))
+    {
+    case FormatKind::k565:
+        RunDirect<V565>(job);
+        break;
+    case FormatKind::k555:
+        RunDirect<V555>(job);
+        break;
+    case FormatKind::k16:
+        RunDirect<V16>(job);
+        break;
+    case FormatKind::k32:
+        if (target.mRGBOrder)
+            RunDirect<V32>(job);
+        else
+            RunDirect<V32g>(job);
+        break;
+    case FormatKind::kNone:
+        break;
+    }
+}
+
 template <bool Mirror>
 void BlitAdd(const SurfaceTarget& target, MemoryImage& src, int x, int y, const Rect& srcRect,
              const Color& color)
@@ -586,62 +646,43 @@ void BlitNormal(const SurfaceTarget& target, MemoryImage& src, int x, int y, con
     Job job;
     if (!Place(target, src, x, y, srcRect, job))
         return;
-    const Context c(target, color);
-    job.mContext = &c;
     src.UpdateAlphaFlags();
     const bool white = color == Color::White;
-
-    if (src.mVolatile && !hardwareCopy && white)
+    const bool direct = src.mVolatile && !hardwareCopy && white;
+    if (direct || src.mHasAlpha || !white)
     {
-        // Changes every frame: no native or run-length data are worth making.
-        const uint8_t* indices = PaletteIndices(src);
-        job.mValues = indices ? src.mPalette : src.GetBits();
-        job.mIndices = indices;
-        if (!job.mValues)
-            return;
-        switch (OrderedKind(target))
-        {
-        case FormatKind::k565:
-            RunDirect<V565>(job);
-            break;
-        case FormatKind::k555:
-            RunDirect<V555>(job);
-            break;
-        case FormatKind::k16:
-            RunDirect<V16>(job);
-            break;
-        case FormatKind::k32:
-            if (target.mRGBOrder)
-                RunDirect<V32>(job);
-            else
-                RunDirect<V32g>(job);
-            break;
-        case FormatKind::kNone:
-            break;
-        }
+        const Context c(target, color);
+        job.mContext = &c;
+        if (direct)
+            BlitDirect(target, src, job);
+        else
+            BlitNative<false>(target, src, job, color);
         return;
     }
 
-    if (src.mHasAlpha || !white)
-    {
-        BlitNative<false>(target, src, job, color);
-        return;
-    }
-
+    // The copies need no colour: small opaque sprites are not charged for
+    // the context.
+    job.mContext = nullptr;
     if (hardwareCopy)
     {
         hardwareCopy();
+        return;
+    }
+    const bool keyed = src.mHasTrans;
+    if (target.mBitCount == 16 && !keyed)
+    {
+        if (const uint16_t* low = src.GetNative16(target.mFormat))
+            CopyRows16(job, low);
         return;
     }
     job.mValues = src.GetNativeAlpha(target.mFormat);
     if (!job.mValues)
         return;
     job.mIndices = PaletteIndices(src);
-    const bool keyed = src.mHasTrans;
     if (target.mBitCount == 32)
         keyed ? RunOpaque<uint32_t, true>(job) : RunOpaque<uint32_t, false>(job);
     else
-        keyed ? RunOpaque<uint16_t, true>(job) : RunOpaque<uint16_t, false>(job);
+        RunOpaque<uint16_t, true>(job);
 }
 
 void BlitMirrorNormal(const SurfaceTarget& target, MemoryImage& src, int x, int y,

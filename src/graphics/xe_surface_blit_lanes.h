@@ -1,7 +1,8 @@
-// Row kernels of the surface blits written once over a vector width.
-// Included by xe_surface_blit_simd.cpp only: once with XE_SB_SSE2 for
-// 128-bit lanes and once with XE_SB_AVX2 (inside an avx2 target region) for
-// 256-bit ones. No include guard on purpose.
+// Row kernels of the surface blits written once over a vector width, with
+// the register wrappers of xe_simd.h. Included by xe_surface_blit_simd.cpp
+// only: once with XE_SB_SSE2 for 128-bit lanes and once with XE_SB_AVX2
+// (inside an avx2 target region) for 256-bit ones. No include guard on
+// purpose.
 //
 // Every kernel gives exactly its scalar formula's values. The byte unpacks
 // and packs of AVX2 work within each 128-bit half; the pixel order survives
@@ -10,255 +11,30 @@
 #if XE_SB_AVX2
 namespace Avx2
 {
-using R = __m256i;
-constexpr int kLanes = 8;
-constexpr int kAll = -1;
-inline R Load(const void* p)
-{
-    return _mm256_loadu_si256(static_cast<const R*>(p));
-}
-inline void Store(void* p, R v)
-{
-    _mm256_storeu_si256(static_cast<R*>(p), v);
-}
-inline R Zero()
-{
-    return _mm256_setzero_si256();
-}
-inline R Set32(uint32_t v)
-{
-    return _mm256_set1_epi32(int(v));
-}
-inline R Set16(uint16_t v)
-{
-    return _mm256_set1_epi16(short(v));
-}
-inline R Set16x4(uint16_t a, uint16_t b, uint16_t c, uint16_t d)
-{
-    return _mm256_setr_epi16(short(a), short(b), short(c), short(d), short(a), short(b), short(c),
-                             short(d), short(a), short(b), short(c), short(d), short(a), short(b),
-                             short(c), short(d));
-}
-inline R And(R a, R b)
-{
-    return _mm256_and_si256(a, b);
-}
-inline R Or(R a, R b)
-{
-    return _mm256_or_si256(a, b);
-}
-inline R Add32(R a, R b)
-{
-    return _mm256_add_epi32(a, b);
-}
-inline R Sub32(R a, R b)
-{
-    return _mm256_sub_epi32(a, b);
-}
-inline R Add16(R a, R b)
-{
-    return _mm256_add_epi16(a, b);
-}
-inline R Sub16(R a, R b)
-{
-    return _mm256_sub_epi16(a, b);
-}
-inline R Mul16(R a, R b)
-{
-    return _mm256_mullo_epi16(a, b);
-}
-inline R AddSat8(R a, R b)
-{
-    return _mm256_adds_epu8(a, b);
-}
-template <int N> inline R Srl32(R a)
-{
-    return _mm256_srli_epi32(a, N);
-}
-template <int N> inline R Sll32(R a)
-{
-    return _mm256_slli_epi32(a, N);
-}
-template <int N> inline R Sra32(R a)
-{
-    return _mm256_srai_epi32(a, N);
-}
-template <int N> inline R Srl16(R a)
-{
-    return _mm256_srli_epi16(a, N);
-}
-inline R Eq32(R a, R b)
-{
-    return _mm256_cmpeq_epi32(a, b);
-}
-inline int Bits(R a)
-{
-    return _mm256_movemask_epi8(a);
-}
-inline R Lo8(R a)
-{
-    return _mm256_unpacklo_epi8(a, Zero());
-}
-inline R Hi8(R a)
-{
-    return _mm256_unpackhi_epi8(a, Zero());
-}
-inline R Lo32(R a)
-{
-    return _mm256_unpacklo_epi32(a, a);
-}
-inline R Hi32(R a)
-{
-    return _mm256_unpackhi_epi32(a, a);
-}
-inline R PackU16(R a, R b)
-{
-    return _mm256_packus_epi16(a, b);
-}
-// Signed pack of two rows of 32-bit values into 16-bit ones, in order.
-inline R Pack32(R a, R b)
-{
-    return _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
-}
-// mask ? a : b, the mask being all ones or all zeros per byte.
-inline R Select(R mask, R a, R b)
-{
-    return _mm256_blendv_epi8(b, a, mask);
-}
+using namespace simd::Avx2;
 #else
 namespace Sse2
 {
-using R = __m128i;
-constexpr int kLanes = 4;
-constexpr int kAll = 0xFFFF;
-inline R Load(const void* p)
-{
-    return _mm_loadu_si128(static_cast<const R*>(p));
-}
-inline void Store(void* p, R v)
-{
-    _mm_storeu_si128(static_cast<R*>(p), v);
-}
-inline R Zero()
-{
-    return _mm_setzero_si128();
-}
-inline R Set32(uint32_t v)
-{
-    return _mm_set1_epi32(int(v));
-}
-inline R Set16(uint16_t v)
-{
-    return _mm_set1_epi16(short(v));
-}
-inline R Set16x4(uint16_t a, uint16_t b, uint16_t c, uint16_t d)
-{
-    return _mm_setr_epi16(short(a), short(b), short(c), short(d), short(a), short(b), short(c),
-                          short(d));
-}
-inline R And(R a, R b)
-{
-    return _mm_and_si128(a, b);
-}
-inline R Or(R a, R b)
-{
-    return _mm_or_si128(a, b);
-}
-inline R Add32(R a, R b)
-{
-    return _mm_add_epi32(a, b);
-}
-inline R Sub32(R a, R b)
-{
-    return _mm_sub_epi32(a, b);
-}
-inline R Add16(R a, R b)
-{
-    return _mm_add_epi16(a, b);
-}
-inline R Sub16(R a, R b)
-{
-    return _mm_sub_epi16(a, b);
-}
-inline R Mul16(R a, R b)
-{
-    return _mm_mullo_epi16(a, b);
-}
-inline R AddSat8(R a, R b)
-{
-    return _mm_adds_epu8(a, b);
-}
-template <int N> inline R Srl32(R a)
-{
-    return _mm_srli_epi32(a, N);
-}
-template <int N> inline R Sll32(R a)
-{
-    return _mm_slli_epi32(a, N);
-}
-template <int N> inline R Sra32(R a)
-{
-    return _mm_srai_epi32(a, N);
-}
-template <int N> inline R Srl16(R a)
-{
-    return _mm_srli_epi16(a, N);
-}
-inline R Eq32(R a, R b)
-{
-    return _mm_cmpeq_epi32(a, b);
-}
-inline int Bits(R a)
-{
-    return _mm_movemask_epi8(a);
-}
-inline R Lo8(R a)
-{
-    return _mm_unpacklo_epi8(a, Zero());
-}
-inline R Hi8(R a)
-{
-    return _mm_unpackhi_epi8(a, Zero());
-}
-inline R Lo32(R a)
-{
-    return _mm_unpacklo_epi32(a, a);
-}
-inline R Hi32(R a)
-{
-    return _mm_unpackhi_epi32(a, a);
-}
-inline R PackU16(R a, R b)
-{
-    return _mm_packus_epi16(a, b);
-}
-inline R Pack32(R a, R b)
-{
-    return _mm_packs_epi32(a, b);
-}
-inline R Select(R mask, R a, R b)
-{
-    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
-}
+using namespace simd::Sse2;
 #endif
 
 // Lanes whose alpha byte is 0.
-inline R Clear(R n)
+inline Vec Clear(Vec n)
 {
     return Eq32(Srl32<24>(n), Zero());
 }
 
 // The low 16 bits of each 32-bit value of a and then b.
-inline R Low16(R a, R b)
+inline Vec Low16(Vec a, Vec b)
 {
     return Pack32(Sra32<16>(Sll32<16>(a)), Sra32<16>(Sll32<16>(b)));
 }
 
 // Each pixel's 32-bit value f in all four of its 16-bit channel lanes, for
 // the low and the high pixels of the byte unpacks.
-inline void Spread16(R f, R& lo, R& hi)
+inline void Spread16(Vec f, Vec& lo, Vec& hi)
 {
-    const R f2 = Or(f, Sll32<16>(f));
+    const Vec f2 = Or(f, Sll32<16>(f));
     lo = Lo32(f2);
     hi = Hi32(f2);
 }
@@ -266,19 +42,19 @@ inline void Spread16(R f, R& lo, R& hi)
 // d_c * f + n_c * c per 16-bit channel lane, shifted down by 8, packed back
 // to bytes. Both products are below 2^16, and the sum wraps modulo 2^16,
 // which keeps the bits 8..15 that the formulas' masks keep.
-inline R MixBytes(R d, R n, R f, R c)
+inline Vec MixBytes(Vec d, Vec n, Vec f, Vec c)
 {
-    R fLo, fHi;
+    Vec fLo, fHi;
     Spread16(f, fLo, fHi);
-    const R lo = Srl16<8>(Add16(Mul16(Lo8(d), fLo), Mul16(Lo8(n), c)));
-    const R hi = Srl16<8>(Add16(Mul16(Hi8(d), fHi), Mul16(Hi8(n), c)));
+    const Vec lo = Srl16<8>(Add16(Mul16(Lo8(d), fLo), Mul16(Lo8(n), c)));
+    const Vec hi = Srl16<8>(Add16(Mul16(Hi8(d), fHi), Mul16(Hi8(n), c)));
     return PackU16(lo, hi);
 }
 
 // d_c * f per 16-bit channel lane, shifted down by 8, packed back to bytes.
-inline R KeepBytes(R d, R f)
+inline Vec KeepBytes(Vec d, Vec f)
 {
-    R fLo, fHi;
+    Vec fLo, fHi;
     Spread16(f, fLo, fHi);
     return PackU16(Srl16<8>(Mul16(Lo8(d), fLo)), Srl16<8>(Mul16(Hi8(d), fHi)));
 }
@@ -291,29 +67,29 @@ inline uint8_t* RowBytes(const RectJob& r, int row)
 // F-blend-32 (alpha 255 gives N, the copy); alpha 0 leaves the pixel.
 void OverRect(const RectJob& r)
 {
-    const R rgb = Set32(0x00FFFFFF);
-    const R full = Set32(255);
-    const R c256 = Set32(256);
+    const Vec rgb = Set32(0x00FFFFFF);
+    const Vec full = Set32(255);
+    const Vec c256 = Set32(256);
     for (int row = 0; row < r.mHeight; ++row)
     {
         uint32_t* d = reinterpret_cast<uint32_t*>(RowBytes(r, row));
         const uint32_t* n = r.mValues + size_t(row) * r.mStride;
         int i = 0;
-        for (; i + kLanes <= r.mWidth; i += kLanes)
+        for (; i + kPixels <= r.mWidth; i += kPixels)
         {
-            const R s = Load(n + i);
-            const R a = Srl32<24>(s);
-            const R clear = Eq32(a, Zero());
+            const Vec s = Load(n + i);
+            const Vec a = Srl32<24>(s);
+            const Vec clear = Eq32(a, Zero());
             const int clearBits = Bits(clear);
-            if (clearBits == kAll)
+            if (clearBits == kAllBits)
                 continue;
-            if (Bits(Eq32(a, full)) == kAll)
+            if (Bits(Eq32(a, full)) == kAllBits)
             {
                 Store(d + i, s);
                 continue;
             }
-            const R dd = Load(d + i);
-            const R out = Add32(And(KeepBytes(dd, Sub32(c256, a)), rgb), s);
+            const Vec dd = Load(d + i);
+            const Vec out = Add32(And(KeepBytes(dd, Sub32(c256, a)), rgb), s);
             Store(d + i, clearBits == 0 ? out : Select(clear, dd, out));
         }
         for (; i < r.mWidth; ++i)
@@ -326,33 +102,33 @@ void OverRect(const RectJob& r)
 // alpha 255 under an opaque colour; c_r, c_g, c_b per channel lane.
 void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha)
 {
-    const R rgb = Set32(0x00FFFFFF);
-    const R full = Set32(255);
-    const R c256 = Set32(256);
-    const R one = Set32(1);
-    const R colourAlpha = Set32(alpha);
-    const R c = Set16x4(uint16_t(cb), uint16_t(cg), uint16_t(cr), 0);
+    const Vec rgb = Set32(0x00FFFFFF);
+    const Vec full = Set32(255);
+    const Vec c256 = Set32(256);
+    const Vec one = Set32(1);
+    const Vec colourAlpha = Set32(alpha);
+    const Vec c = Set16x4(int(cb), int(cg), int(cr), 0);
     const bool opaqueColour = alpha == 255;
     for (int row = 0; row < r.mHeight; ++row)
     {
         uint32_t* d = reinterpret_cast<uint32_t*>(RowBytes(r, row));
         const uint32_t* n = r.mValues + size_t(row) * r.mStride;
         int i = 0;
-        for (; i + kLanes <= r.mWidth; i += kLanes)
+        for (; i + kPixels <= r.mWidth; i += kPixels)
         {
-            const R s = Load(n + i);
-            const R a = Srl32<24>(s);
-            const R clear = Eq32(a, Zero());
+            const Vec s = Load(n + i);
+            const Vec a = Srl32<24>(s);
+            const Vec clear = Eq32(a, Zero());
             const int clearBits = Bits(clear);
-            if (clearBits == kAll)
+            if (clearBits == kAllBits)
                 continue;
             // A * a / 255 as (x + 1 + (x >> 8)) >> 8, exact below 65535.
-            const R x = Mul16(a, colourAlpha);
-            R f = Sub32(c256, Srl32<8>(Add32(Add32(x, one), Srl32<8>(x))));
+            const Vec x = Mul16(a, colourAlpha);
+            Vec f = Sub32(c256, Srl32<8>(Add32(Add32(x, one), Srl32<8>(x))));
             if (opaqueColour)
                 f = Select(Eq32(a, full), Zero(), f);
-            const R dd = Load(d + i);
-            const R out = And(MixBytes(dd, s, f, c), rgb);
+            const Vec dd = Load(d + i);
+            const Vec out = And(MixBytes(dd, s, f, c), rgb);
             Store(d + i, clearBits == 0 ? out : Select(clear, dd, out));
         }
         for (; i < r.mWidth; ++i)
@@ -372,21 +148,21 @@ void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t 
 // F-add on byte channels: the clamp tables are saturation. Black pixels stay.
 void AddRect(const RectJob& r)
 {
-    const R rgb = Set32(0x00FFFFFF);
+    const Vec rgb = Set32(0x00FFFFFF);
     for (int row = 0; row < r.mHeight; ++row)
     {
         uint32_t* d = reinterpret_cast<uint32_t*>(RowBytes(r, row));
         const uint32_t* n = r.mValues + size_t(row) * r.mStride;
         int i = 0;
-        for (; i + kLanes <= r.mWidth; i += kLanes)
+        for (; i + kPixels <= r.mWidth; i += kPixels)
         {
-            const R s = Load(n + i);
-            const R black = Eq32(And(s, rgb), Zero());
+            const Vec s = Load(n + i);
+            const Vec black = Eq32(And(s, rgb), Zero());
             const int blackBits = Bits(black);
-            if (blackBits == kAll)
+            if (blackBits == kAllBits)
                 continue;
-            const R dd = Load(d + i);
-            const R out = And(AddSat8(dd, s), rgb);
+            const Vec dd = Load(d + i);
+            const Vec out = And(AddSat8(dd, s), rgb);
             Store(d + i, blackBits == 0 ? out : Select(black, dd, out));
         }
         for (; i < r.mWidth; ++i)
@@ -409,32 +185,18 @@ void KeyedRect32(const RectJob& r)
         uint32_t* d = reinterpret_cast<uint32_t*>(RowBytes(r, row));
         const uint32_t* n = r.mValues + size_t(row) * r.mStride;
         int i = 0;
-        for (; i + kLanes <= r.mWidth; i += kLanes)
+        for (; i + kPixels <= r.mWidth; i += kPixels)
         {
-            const R s = Load(n + i);
-            const R clear = Clear(s);
+            const Vec s = Load(n + i);
+            const Vec clear = Clear(s);
             const int bits = Bits(clear);
-            if (bits == kAll)
+            if (bits == kAllBits)
                 continue;
             Store(d + i, bits == 0 ? s : Select(clear, Load(d + i), s));
         }
         for (; i < r.mWidth; ++i)
             if (n[i] >= 0x01000000u)
                 d[i] = n[i];
-    }
-}
-
-void CopyRect16(const RectJob& r)
-{
-    for (int row = 0; row < r.mHeight; ++row)
-    {
-        uint16_t* d = reinterpret_cast<uint16_t*>(RowBytes(r, row));
-        const uint32_t* n = r.mValues + size_t(row) * r.mStride;
-        int i = 0;
-        for (; i + 2 * kLanes <= r.mWidth; i += 2 * kLanes)
-            Store(d + i, Low16(Load(n + i), Load(n + i + kLanes)));
-        for (; i < r.mWidth; ++i)
-            d[i] = uint16_t(n[i]);
     }
 }
 
@@ -445,14 +207,14 @@ void KeyedRect16(const RectJob& r)
         uint16_t* d = reinterpret_cast<uint16_t*>(RowBytes(r, row));
         const uint32_t* n = r.mValues + size_t(row) * r.mStride;
         int i = 0;
-        for (; i + 2 * kLanes <= r.mWidth; i += 2 * kLanes)
+        for (; i + 2 * kPixels <= r.mWidth; i += 2 * kPixels)
         {
-            const R a = Load(n + i), b = Load(n + i + kLanes);
-            const R clear = Pack32(Clear(a), Clear(b));
+            const Vec a = Load(n + i), b = Load(n + i + kPixels);
+            const Vec clear = Pack32(Clear(a), Clear(b));
             const int bits = Bits(clear);
-            if (bits == kAll)
+            if (bits == kAllBits)
                 continue;
-            const R s = Low16(a, b);
+            const Vec s = Low16(a, b);
             Store(d + i, bits == 0 ? s : Select(clear, Load(d + i), s));
         }
         for (; i < r.mWidth; ++i)

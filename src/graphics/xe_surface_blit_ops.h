@@ -250,9 +250,8 @@ void OverRect32(const RectJob& r);
 void TintRect32(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha);
 // F-add on 8-8-8 byte channels, whose clamp tables are saturation; black stays.
 void AddRect32(const RectJob& r);
-// F-copy, keyed (N below 0x01000000 skipped) or not.
+// F-copy, keyed: N below 0x01000000 skipped.
 void KeyedRect32(const RectJob& r);
-void CopyRect16(const RectJob& r);
 void KeyedRect16(const RectJob& r);
 
 inline bool RectInside(const Rect& r, int width, int height)

@@ -2,10 +2,11 @@
 // gives exactly the values of its scalar formula; AVX2 is chosen at run time,
 // SSE2 is always there on x86-64, other processors take scalar loops.
 
+#include "graphics/xe_simd.h"
 #include "graphics/xe_surface_blit_ops.h"
 
-#if defined(__x86_64__)
-#include <immintrin.h>
+// Both widths, or scalar loops.
+#if XE_SIMD_SSE2 && XE_SIMD_AVX2
 #define XE_SURFACE_SIMD 1
 #endif
 
@@ -142,16 +143,6 @@ void KeyedRect32(const RectJob& r)
                   if (n >= 0x01000000u)
                       reinterpret_cast<uint32_t*>(row)[i] = n;
               });
-#endif
-}
-
-void CopyRect16(const RectJob& r)
-{
-#if XE_SURFACE_SIMD
-    XE_SB_DISPATCH(CopyRect16(r));
-#else
-    EachPixel(r, [](uint8_t* row, int i, uint32_t n)
-              { reinterpret_cast<uint16_t*>(row)[i] = uint16_t(n); });
 #endif
 }
 

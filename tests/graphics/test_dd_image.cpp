@@ -257,11 +257,13 @@ TEST_P(SurfaceImages, SoftwareDrawsLeaveTheSurfaceAsTheOnlyCopy)
 {
     std::unique_ptr<DDImage> image = Make(4, 4, std::vector<uint32_t>(16, 0xFF000000));
     ASSERT_NE(image->GetNativeAlpha(mDisplay.get()), nullptr);
+    ASSERT_NE(image->GetNative16(mDisplay.get()), nullptr);
     ASSERT_NE(image->GetRLAlpha(), nullptr);
     image->FillRect(Rect(1, 1, 2, 2), Color::White, DRAWMODE_NORMAL);
     EXPECT_NE(image->mSurface, nullptr);
     EXPECT_EQ(image->mBits, nullptr);
     EXPECT_EQ(image->mNativeAlpha, nullptr);
+    EXPECT_EQ(image->mNative16, nullptr);
     EXPECT_EQ(image->mRLAlpha, nullptr);
     EXPECT_EQ(image->mRLAdditive, nullptr);
 

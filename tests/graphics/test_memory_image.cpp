@@ -341,6 +341,7 @@ TEST_F(MemoryImageTest, CopyIsDeepInEveryForm)
         if (form == NATIVE_ONLY)
             src->DropBits();
         src->GetNativeAlpha(nullptr);
+        src->GetNative16(nullptr);
 
         const uint32_t* srcBits = src->mBits;
         MemoryImage copy(*src);
@@ -355,6 +356,9 @@ TEST_F(MemoryImageTest, CopyIsDeepInEveryForm)
         ASSERT_NE(copy.mNativeAlpha, nullptr);
         EXPECT_NE(copy.mNativeAlpha, native);
         EXPECT_EQ(0, std::memcmp(copy.mNativeAlpha, native, nativeWords * 4)) << form;
+        ASSERT_NE(copy.mNative16, nullptr);
+        EXPECT_NE(copy.mNative16, src->mNative16);
+        EXPECT_EQ(0, std::memcmp(copy.mNative16, src->GetNative16(nullptr), 4 * 2)) << form;
         ASSERT_NE(copy.mRLAlpha, nullptr);
         EXPECT_NE(copy.mRLAlpha, src->mRLAlpha);
         EXPECT_EQ(Bytes(copy.mRLAlpha, 4), Bytes(src->GetRLAlpha(), 4));

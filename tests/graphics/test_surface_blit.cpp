@@ -578,6 +578,133 @@ TEST(SurfaceBlit, HardwareCopyOnlyForOpaqueWhiteBlits)
 }
 
 // ---------------------------------------------------------------------------
+// Opaque copies into 16 bits read the source's 16-bit form
+
+namespace
+{
+
+// What the copy leaves: the low 16 bits of the native values (those of a
+// plain twin, whatever form the source is in) inside the rectangle at (x, y),
+// the surface as it was elsewhere.
+std::vector<uint32_t> WantCopy16(Surface& s, const std::vector<uint32_t>& before,
+                                 const std::vector<uint32_t>& pixels, int w, int h, int x, int y,
+                                 const Rect& r)
+{
+    auto twin = MakeImage(pixels, w, h);
+    const uint32_t* N = twin->GetNativeAlpha(&s.mDisplay);
+    std::vector<uint32_t> want = before;
+    for (int j = 0; j < r.mHeight; ++j)
+        for (int i = 0; i < r.mWidth; ++i)
+            want[size_t(y + j) * size_t(s.mTarget.mWidth) + size_t(x + i)] =
+                N[size_t(r.mY + j) * size_t(w) + size_t(r.mX + i)] & 0xFFFF;
+    return want;
+}
+
+std::vector<uint32_t> OpaquePixels(int w, int h, std::mt19937& rng)
+{
+    std::vector<uint32_t> p(size_t(w) * size_t(h));
+    for (uint32_t& v : p)
+        v = 0xFF000000u | (((rng() % 40) * 0x9E3779B1u) & 0xFFFFFF); // few colours: palettisable
+    return p;
+}
+
+} // namespace
+
+// Rows shorter than a vector step, of whole steps plus a remainder, and past
+// the longest row copied in steps; whole and clipped source rectangles at
+// odd destination columns; plain and palettised sources.
+TEST(SurfaceBlit, OpaqueCopyInto16BitsGivesTheTruncatedNativePixels)
+{
+    struct Case
+    {
+        int w, h;
+        Rect src;
+        int x, y;
+    };
+    const Case kCases[] = {{1, 1, Rect(0, 0, 1, 1), 3, 2},       {7, 3, Rect(0, 0, 7, 3), 1, 1},
+                           {8, 2, Rect(0, 0, 8, 2), 0, 0},       {9, 4, Rect(1, 1, 8, 2), 5, 3},
+                           {33, 5, Rect(0, 0, 33, 5), 2, 1},     {33, 5, Rect(3, 1, 29, 3), 7, 6},
+                           {130, 3, Rect(0, 0, 130, 3), 1, 0},   {140, 4, Rect(5, 1, 131, 2), 0, 9},
+                           {140, 4, Rect(139, 3, 1, 1), 149, 11}};
+    std::mt19937 rng(31);
+    for (const Format& f : kFormats)
+    {
+        if (f.mBits != 16)
+            continue;
+        for (const Case& c : kCases)
+            for (bool palettised : {false, true})
+            {
+                const std::vector<uint32_t> pixels = OpaquePixels(c.w, c.h, rng);
+                Surface s(f, 150, 12);
+                s.Fill(rng);
+                const std::vector<uint32_t> before = s.Raw();
+                auto img = MakeImage(pixels, c.w, c.h);
+                if (palettised)
+                {
+                    ASSERT_TRUE(img->Palletize());
+                }
+                BlitNormal(s.mTarget, *img, c.x, c.y, c.src, Color::White);
+                ASSERT_NE(img->mNative16, nullptr);
+                EXPECT_EQ(s.Raw(), WantCopy16(s, before, pixels, c.w, c.h, c.x, c.y, c.src))
+                    << f.mName << " " << c.w << "x" << c.h << " from " << c.src.mX << ","
+                    << c.src.mY << (palettised ? " palettised" : "");
+            }
+    }
+}
+
+// The 16-bit form goes with the native pixels it is made from: after new
+// pixels, a palette, dropped bits and dropped derived data the copy draws
+// what the image holds at the time.
+TEST(SurfaceBlit, OpaqueCopyInto16BitsFollowsTheImage)
+{
+    std::mt19937 rng(8);
+    const int w = 19, h = 3;
+    const Rect whole(0, 0, w, h);
+    Surface s(kFormats[0], 24, 4);
+    auto img = MakeImage(OpaquePixels(w, h, rng), w, h);
+    auto check = [&](const std::vector<uint32_t>& pixels, const char* step)
+    {
+        s.Fill(0u);
+        BlitNormal(s.mTarget, *img, 2, 1, whole, Color::White);
+        EXPECT_EQ(s.Raw(),
+                  WantCopy16(s, std::vector<uint32_t>(24 * 4, 0u), pixels, w, h, 2, 1, whole))
+            << step;
+    };
+
+    std::vector<uint32_t> pixels = OpaquePixels(w, h, rng);
+    img->SetBits(pixels.data(), w, h, true);
+    check(pixels, "first");
+    ASSERT_NE(img->mNative16, nullptr);
+
+    pixels = OpaquePixels(w, h, rng);
+    img->SetBits(pixels.data(), w, h, true);
+    EXPECT_EQ(img->mNative16, nullptr);
+    check(pixels, "new bits");
+
+    img->GetBits()[5] = 0xFF0000FFu;
+    pixels[5] = 0xFF0000FFu;
+    img->MarkBitsChanged();
+    EXPECT_EQ(img->mNative16, nullptr);
+    check(pixels, "bits written");
+
+    ASSERT_TRUE(img->Palletize());
+    EXPECT_EQ(img->mNative16, nullptr);
+    check(pixels, "palettised");
+
+    img->DeleteDerivedData();
+    EXPECT_EQ(img->mNative16, nullptr);
+    check(pixels, "derived data deleted");
+
+    img->DeleteNativeAlpha();
+    EXPECT_EQ(img->mNative16, nullptr);
+    img->GetBits();
+    img->GetNativeAlpha(&s.mDisplay);
+    img->DropBits(); // the native values alone stand in
+    ASSERT_EQ(img->mBits, nullptr);
+    check(pixels, "native only");
+}
+
+// ---------------------------------------------------------------------------
 // Stretched blits
 
 namespace

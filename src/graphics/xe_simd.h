@@ -1,0 +1,335 @@
+#pragma once
+// Thin wrappers over the integer vector instructions that the row kernels are
+// written with, under the same names for both register widths, so that one
+// kernel source serves both:
+// - simd::Sse2: 128 bits, 4 pixels a register; XE_SIMD_SSE2 when present.
+// - simd::Avx2: 256 bits, 8 pixels a register; XE_SIMD_AVX2 when present.
+//   Compiled for AVX2 whatever the build targets: call it only from code in
+//   an AVX2 target region, and only where the processor has AVX2.
+// Byte unpacks and unsigned packs of AVX2 work within each 128-bit half; a
+// pack of the two unpacked halves gives the pixels back in their order.
+
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define XE_SIMD_SSE2 1
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define XE_SIMD_AVX2 1
+#endif
+#endif
+
+namespace FrameworkX
+{
+namespace simd
+{
+
+#if XE_SIMD_SSE2
+namespace Sse2
+{
+using Vec = __m128i;
+// 32-bit pixels a register.
+constexpr int kPixels = 4;
+// Bits() of a comparison true everywhere.
+constexpr int kAllBits = 0xFFFF;
+
+inline Vec Load(const void* p)
+{
+    return _mm_loadu_si128(static_cast<const Vec*>(p));
+}
+inline void Store(void* p, Vec v)
+{
+    _mm_storeu_si128(static_cast<Vec*>(p), v);
+}
+inline Vec Zero()
+{
+    return _mm_setzero_si128();
+}
+inline Vec Set16(int v)
+{
+    return _mm_set1_epi16(int16_t(v));
+}
+inline Vec Set32(uint32_t v)
+{
+    return _mm_set1_epi32(int(v));
+}
+// The same four 16-bit lanes, lowest first, for every pixel.
+inline Vec Set16x4(int a, int b, int c, int d)
+{
+    return _mm_setr_epi16(int16_t(a), int16_t(b), int16_t(c), int16_t(d), int16_t(a), int16_t(b),
+                          int16_t(c), int16_t(d));
+}
+inline Vec And(Vec a, Vec b)
+{
+    return _mm_and_si128(a, b);
+}
+inline Vec Or(Vec a, Vec b)
+{
+    return _mm_or_si128(a, b);
+}
+// ~a & b
+inline Vec AndNot(Vec a, Vec b)
+{
+    return _mm_andnot_si128(a, b);
+}
+inline Vec Xor(Vec a, Vec b)
+{
+    return _mm_xor_si128(a, b);
+}
+inline Vec Add16(Vec a, Vec b)
+{
+    return _mm_add_epi16(a, b);
+}
+inline Vec Sub16(Vec a, Vec b)
+{
+    return _mm_sub_epi16(a, b);
+}
+// The low 16 bits of the products.
+inline Vec Mul16(Vec a, Vec b)
+{
+    return _mm_mullo_epi16(a, b);
+}
+// The high 16 bits of the unsigned products.
+inline Vec MulHiU16(Vec a, Vec b)
+{
+    return _mm_mulhi_epu16(a, b);
+}
+inline Vec Add32(Vec a, Vec b)
+{
+    return _mm_add_epi32(a, b);
+}
+inline Vec Sub32(Vec a, Vec b)
+{
+    return _mm_sub_epi32(a, b);
+}
+// Unsigned saturating byte add.
+inline Vec AddSat8(Vec a, Vec b)
+{
+    return _mm_adds_epu8(a, b);
+}
+template <int N> inline Vec Srl16(Vec a)
+{
+    return _mm_srli_epi16(a, N);
+}
+template <int N> inline Vec Sll16(Vec a)
+{
+    return _mm_slli_epi16(a, N);
+}
+template <int N> inline Vec Srl32(Vec a)
+{
+    return _mm_srli_epi32(a, N);
+}
+template <int N> inline Vec Sll32(Vec a)
+{
+    return _mm_slli_epi32(a, N);
+}
+template <int N> inline Vec Sra32(Vec a)
+{
+    return _mm_srai_epi32(a, N);
+}
+inline Vec Eq32(Vec a, Vec b)
+{
+    return _mm_cmpeq_epi32(a, b);
+}
+// Signed a < b per 16-bit lane.
+inline Vec Lt16(Vec a, Vec b)
+{
+    return _mm_cmplt_epi16(a, b);
+}
+// The top bit of every byte.
+inline int Bits(Vec a)
+{
+    return _mm_movemask_epi8(a);
+}
+// The low or high bytes widened to 16-bit lanes.
+inline Vec Lo8(Vec a)
+{
+    return _mm_unpacklo_epi8(a, _mm_setzero_si128());
+}
+inline Vec Hi8(Vec a)
+{
+    return _mm_unpackhi_epi8(a, _mm_setzero_si128());
+}
+// The low or high 32-bit values, each twice.
+inline Vec Lo32(Vec a)
+{
+    return _mm_unpacklo_epi32(a, a);
+}
+inline Vec Hi32(Vec a)
+{
+    return _mm_unpackhi_epi32(a, a);
+}
+// 16-bit lanes of a then b to bytes, saturated unsigned.
+inline Vec PackU16(Vec a, Vec b)
+{
+    return _mm_packus_epi16(a, b);
+}
+// 32-bit values of a then b to 16 bits, saturated signed, in order.
+inline Vec Pack32(Vec a, Vec b)
+{
+    return _mm_packs_epi32(a, b);
+}
+// mask ? a : b, the mask being all ones or all zeros per byte.
+inline Vec Select(Vec mask, Vec a, Vec b)
+{
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+// The fourth 16-bit lane of each pixel (an unpacked pixel's alpha) in all four.
+inline Vec BroadcastAlpha(Vec v)
+{
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
+}
+} // namespace Sse2
+#endif
+
+#if XE_SIMD_AVX2
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace Avx2
+{
+using Vec = __m256i;
+constexpr int kPixels = 8;
+constexpr int kAllBits = -1;
+
+inline Vec Load(const void* p)
+{
+    return _mm256_loadu_si256(static_cast<const Vec*>(p));
+}
+inline void Store(void* p, Vec v)
+{
+    _mm256_storeu_si256(static_cast<Vec*>(p), v);
+}
+inline Vec Zero()
+{
+    return _mm256_setzero_si256();
+}
+inline Vec Set16(int v)
+{
+    return _mm256_set1_epi16(int16_t(v));
+}
+inline Vec Set32(uint32_t v)
+{
+    return _mm256_set1_epi32(int(v));
+}
+inline Vec Set16x4(int a, int b, int c, int d)
+{
+    return _mm256_setr_epi16(int16_t(a), int16_t(b), int16_t(c), int16_t(d), int16_t(a), int16_t(b),
+                             int16_t(c), int16_t(d), int16_t(a), int16_t(b), int16_t(c), int16_t(d),
+                             int16_t(a), int16_t(b), int16_t(c), int16_t(d));
+}
+inline Vec And(Vec a, Vec b)
+{
+    return _mm256_and_si256(a, b);
+}
+inline Vec Or(Vec a, Vec b)
+{
+    return _mm256_or_si256(a, b);
+}
+inline Vec AndNot(Vec a, Vec b)
+{
+    return _mm256_andnot_si256(a, b);
+}
+inline Vec Xor(Vec a, Vec b)
+{
+    return _mm256_xor_si256(a, b);
+}
+inline Vec Add16(Vec a, Vec b)
+{
+    return _mm256_add_epi16(a, b);
+}
+inline Vec Sub16(Vec a, Vec b)
+{
+    return _mm256_sub_epi16(a, b);
+}
+inline Vec Mul16(Vec a, Vec b)
+{
+    return _mm256_mullo_epi16(a, b);
+}
+inline Vec MulHiU16(Vec a, Vec b)
+{
+    return _mm256_mulhi_epu16(a, b);
+}
+inline Vec Add32(Vec a, Vec b)
+{
+    return _mm256_add_epi32(a, b);
+}
+inline Vec Sub32(Vec a, Vec b)
+{
+    return _mm256_sub_epi32(a, b);
+}
+inline Vec AddSat8(Vec a, Vec b)
+{
+    return _mm256_adds_epu8(a, b);
+}
+template <int N> inline Vec Srl16(Vec a)
+{
+    return _mm256_srli_epi16(a, N);
+}
+template <int N> inline Vec Sll16(Vec a)
+{
+    return _mm256_slli_epi16(a, N);
+}
+template <int N> inline Vec Srl32(Vec a)
+{
+    return _mm256_srli_epi32(a, N);
+}
+template <int N> inline Vec Sll32(Vec a)
+{
+    return _mm256_slli_epi32(a, N);
+}
+template <int N> inline Vec Sra32(Vec a)
+{
+    return _mm256_srai_epi32(a, N);
+}
+inline Vec Eq32(Vec a, Vec b)
+{
+    return _mm256_cmpeq_epi32(a, b);
+}
+inline Vec Lt16(Vec a, Vec b)
+{
+    return _mm256_cmpgt_epi16(b, a);
+}
+inline int Bits(Vec a)
+{
+    return _mm256_movemask_epi8(a);
+}
+inline Vec Lo8(Vec a)
+{
+    return _mm256_unpacklo_epi8(a, _mm256_setzero_si256());
+}
+inline Vec Hi8(Vec a)
+{
+    return _mm256_unpackhi_epi8(a, _mm256_setzero_si256());
+}
+inline Vec Lo32(Vec a)
+{
+    return _mm256_unpacklo_epi32(a, a);
+}
+inline Vec Hi32(Vec a)
+{
+    return _mm256_unpackhi_epi32(a, a);
+}
+inline Vec PackU16(Vec a, Vec b)
+{
+    return _mm256_packus_epi16(a, b);
+}
+// The pack works within halves; the permute puts the values back in order.
+inline Vec Pack32(Vec a, Vec b)
+{
+    return _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
+}
+inline Vec Select(Vec mask, Vec a, Vec b)
+{
+    return _mm256_blendv_epi8(b, a, mask);
+}
+inline Vec BroadcastAlpha(Vec v)
+{
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF);
+}
+} // namespace Avx2
+#pragma GCC pop_options
+#endif
+
+} // namespace simd
+} // namespace FrameworkX
