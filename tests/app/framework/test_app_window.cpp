@@ -8,6 +8,7 @@
 
 #include "app/core/xe_common.h"
 #include "graphics/xe_dd_image.h"
+#include "graphics/xe_graphics.h"
 #include "platform/dialogs.h"
 #include "platform/display.h"
 #include "platform/files.h"
@@ -79,13 +80,47 @@ TEST_F(RealWindow, StartsAndSavesScreenshotsWhenPrintScreenIsReleased)
     EXPECT_EQ(inProgress, 0);
 }
 
+// Four coloured bands: a picture that shows any shift or scaling.
+class Bands : public Widget
+{
+public:
+    Bands() { Resize(0, 0, 1024, 768); }
+    void Draw(Graphics* g) override
+    {
+        const Color colours[] = {Color(200, 40, 40), Color(40, 200, 40), Color(40, 40, 200),
+                                 Color(220, 220, 60)};
+        for (int i = 0; i < 4; ++i)
+        {
+            g->SetColor(colours[i]);
+            g->FillRect(i * 256, i * 100, 256, 768 - i * 100);
+        }
+    }
+};
+
 TEST_F(RealWindow, AltEnterGoesFullScreenAndBack)
 {
     WindowedApp app;
     app.Initialize();
     ASSERT_TRUE(app.mHWnd);
-    for (int i = 0; i < 10; ++i)
-        app.AdvanceStep(nullptr);
+    Bands bands;
+    app.mWidgetManager->AddChild(&bands);
+    // What reaches the screen in the current mode.
+    const auto shown = [&app]
+    {
+        app.mDDInterface->mDD->SetKeepPresentedFrame(true);
+        app.mWidgetManager->InvalidateTree();
+        // Full screen paces its frames by the display: step until a frame
+        // drawn after the invalidation was presented.
+        const uint64_t before = app.mDDInterface->mDD->PresentCount();
+        for (int i = 0; i < 500 && app.mDDInterface->mDD->PresentCount() < before + 2; ++i)
+            app.AdvanceStep(nullptr);
+        PresentedFrame frame;
+        EXPECT_TRUE(app.mDDInterface->mDD->ReadPresentedFrame(frame));
+        return frame.mPixels;
+    };
+    const std::vector<uint32_t> windowed = shown();
+    ASSERT_EQ(windowed.size(), 1024u * 768u);
+    ASSERT_NE(windowed.front(), windowed.back()) << "the bands were drawn";
 
     app.Deliver({{WM_SYSKEYDOWN, VK_RETURN, 1}});
     EXPECT_FALSE(app.mIsWindowed);
@@ -95,16 +130,15 @@ TEST_F(RealWindow, AltEnterGoesFullScreenAndBack)
     EXPECT_TRUE(app.mDDInterface->mInitialized);
     EXPECT_EQ(app.mWidgetManager->mScreenImage,
               static_cast<Image*>(app.mDDInterface->GetScreenImage()));
-    for (int i = 0; i < 10; ++i)
-        app.AdvanceStep(nullptr);
+    EXPECT_TRUE(shown() == windowed) << "full screen shows the same picture";
 
     app.Deliver({{WM_SYSKEYDOWN, VK_RETURN, 1}});
     EXPECT_TRUE(app.mWindowedNow);
     EXPECT_FALSE(app.mHWnd->IsFullScreen());
     EXPECT_TRUE(app.mDDInterface->mInitialized);
-    for (int i = 0; i < 10; ++i)
-        app.AdvanceStep(nullptr);
+    EXPECT_TRUE(shown() == windowed) << "the round trip leaves the picture as it was";
     EXPECT_FALSE(gDisplayLost);
+    app.mWidgetManager->RemoveChild(&bands);
 }
 
 TEST_F(RealWindow, InputMeantForAMessageBoxNeverReachesTheGame)
