@@ -17,12 +17,6 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#if __has_include(<pixman.h>)
-#include <pixman.h>
-#define XE_BENCH_PIXMAN 1
-#endif
-
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -34,33 +28,10 @@ using namespace xebench;
 namespace
 {
 
-// Colourised blits: a warm tint at alpha 200 (the non-grey path).
-const Color kTint(255, 200, 120, 200);
-
-std::vector<uint32_t> SourcePixels(int w, int h, int kind)
+// The source pixels of the size and content arguments.
+std::vector<uint32_t> Source(const benchmark::State& state, Size s)
 {
-    std::vector<uint32_t> p(size_t(w) * h);
-    uint32_t seed = 12345;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
-            seed = seed * 1664525u + 1013904223u;
-            const uint32_t rgb = (seed >> 8) & 0xFFFFFF;
-            int a;
-            if (kind == 0)
-            {
-                // Opaque inside, a soft edge of 6% of the size, clear outside.
-                const double dx = (x + 0.5 - w / 2.0) / (w / 2.0);
-                const double dy = (y + 0.5 - h / 2.0) / (h / 2.0);
-                const double r = std::sqrt(dx * dx + dy * dy);
-                const double t = (1.0 - r) / 0.06;
-                a = t >= 1 ? 255 : t <= 0 ? 0 : int(t * 255);
-            }
-            else
-                a = 1 + int((seed >> 2) % 254);
-            p[size_t(y) * w + x] = uint32_t(a) << 24 | rgb;
-        }
-    return p;
+    return SourcePixels(s.w, s.h, ContentArg(state.range(1)));
 }
 
 std::vector<uint32_t> DestPixels()
@@ -73,8 +44,7 @@ std::vector<uint32_t> DestPixels()
 
 void Report(benchmark::State& state, Size s)
 {
-    const double pixels = double(state.iterations()) * s.w * s.h;
-    state.counters["Mpix/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
+    ReportPixelRate(state, double(s.w) * s.h);
 }
 
 // ---------------------------------------------------------------------------
@@ -90,7 +60,7 @@ enum OurBlit
 void RunOurs(benchmark::State& state, OurBlit which)
 {
     const Size s = kSizes[state.range(0)];
-    const std::vector<uint32_t> sp = SourcePixels(s.w, s.h, int(state.range(1)));
+    const std::vector<uint32_t> sp = Source(state, s);
     const std::vector<uint32_t> dp = DestPixels();
     MemoryImage src, dst;
     src.SetBits(sp.data(), s.w, s.h, true);
@@ -99,11 +69,10 @@ void RunOurs(benchmark::State& state, OurBlit which)
     const int mode = which == ADD ? DRAWMODE_ADDITIVE : DRAWMODE_NORMAL;
     const Rect whole(0, 0, s.w, s.h);
     dst.Blit(&src, 0, 0, whole, colour, mode); // builds the run-length table
-    const Positions pos(s);
-    size_t i = 0;
+    Positions pos(s);
     for (auto _ : state)
     {
-        const auto [x, y] = pos.at[i++ % pos.at.size()];
+        const auto [x, y] = pos.Next();
         dst.Blit(&src, x, y, whole, colour, mode);
         benchmark::ClobberMemory();
     }
@@ -127,13 +96,12 @@ void BM_OursAdd(benchmark::State& state)
 void BM_Memcpy(benchmark::State& state)
 {
     const Size s = kSizes[state.range(0)];
-    const std::vector<uint32_t> sp = SourcePixels(s.w, s.h, int(state.range(1)));
+    const std::vector<uint32_t> sp = Source(state, s);
     std::vector<uint32_t> dp = DestPixels();
-    const Positions pos(s);
-    size_t i = 0;
+    Positions pos(s);
     for (auto _ : state)
     {
-        const auto [x, y] = pos.at[i++ % pos.at.size()];
+        const auto [x, y] = pos.Next();
         for (int row = 0; row < s.h; ++row)
             std::memcpy(&dp[size_t(y + row) * kDestW + x], &sp[size_t(row) * s.w], size_t(s.w) * 4);
         benchmark::ClobberMemory();
@@ -147,7 +115,7 @@ void BM_Memcpy(benchmark::State& state)
 void RunSdl(benchmark::State& state, OurBlit which)
 {
     const Size s = kSizes[state.range(0)];
-    std::vector<uint32_t> sp = SourcePixels(s.w, s.h, int(state.range(1)));
+    std::vector<uint32_t> sp = Source(state, s);
     std::vector<uint32_t> dp = DestPixels();
     SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(sp.data(), s.w, s.h, 32, s.w * 4,
                                                           SDL_PIXELFORMAT_ARGB8888);
@@ -164,11 +132,10 @@ void RunSdl(benchmark::State& state, OurBlit which)
         SDL_SetSurfaceColorMod(src, Uint8(kTint.mRed), Uint8(kTint.mGreen), Uint8(kTint.mBlue));
         SDL_SetSurfaceAlphaMod(src, Uint8(kTint.mAlpha));
     }
-    const Positions pos(s);
-    size_t i = 0;
+    Positions pos(s);
     for (auto _ : state)
     {
-        const auto [x, y] = pos.at[i++ % pos.at.size()];
+        const auto [x, y] = pos.Next();
         SDL_Rect to{x, y, s.w, s.h};
         SDL_BlitSurface(src, nullptr, dst, &to);
         benchmark::ClobberMemory();
@@ -198,28 +165,18 @@ void BM_SdlAdd(benchmark::State& state)
 void RunPixman(benchmark::State& state, OurBlit which)
 {
     const Size s = kSizes[state.range(0)];
-    std::vector<uint32_t> sp = SourcePixels(s.w, s.h, int(state.range(1)));
+    std::vector<uint32_t> sp = Source(state, s);
     Premultiply(sp);
     std::vector<uint32_t> dp = DestPixels();
     pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.w, s.h, sp.data(), s.w * 4);
     pixman_image_t* dst =
         pixman_image_create_bits(PIXMAN_x8r8g8b8, kDestW, kDestH, dp.data(), kDestW * 4);
-    pixman_image_t* mask = nullptr;
-    if (which == TINT)
-    {
-        // Component alpha: each channel scaled by the tint times its alpha.
-        auto c16 = [](int c) { return uint16_t(c * kTint.mAlpha / 255 * 257); };
-        const pixman_color_t tint{c16(kTint.mRed), c16(kTint.mGreen), c16(kTint.mBlue),
-                                  uint16_t(kTint.mAlpha * 257)};
-        mask = pixman_image_create_solid_fill(&tint);
-        pixman_image_set_component_alpha(mask, 1);
-    }
+    pixman_image_t* mask = which == TINT ? ColourMask(kTint) : nullptr;
     const pixman_op_t op = which == ADD ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
-    const Positions pos(s);
-    size_t i = 0;
+    Positions pos(s);
     for (auto _ : state)
     {
-        const auto [x, y] = pos.at[i++ % pos.at.size()];
+        const auto [x, y] = pos.Next();
         pixman_image_composite32(op, src, mask, dst, 0, 0, 0, 0, x, y, s.w, s.h);
         benchmark::ClobberMemory();
     }
@@ -276,8 +233,6 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const char* sizes[] = {"64x64", "256x256", "1024x768"};
-        const char* kinds[] = {"sprite", "translucent"};
         struct Row
         {
             const char* what;
@@ -301,8 +256,8 @@ public:
                                             Rate(row.pixman + args)};
                     if (rates[0] + rates[1] + rates[2] == 0)
                         continue; // filtered out
-                    std::printf("%-6s %-9s %-12s %9.0f %9.0f %9.0f %9.0f\n", row.what, sizes[size],
-                                kinds[kind], rates[0], rates[1], rates[2],
+                    std::printf("%-6s %-9s %-12s %9.0f %9.0f %9.0f %9.0f\n", row.what,
+                                kSizeNames[size], kContentNames[kind], rates[0], rates[1], rates[2],
                                 Rate("BM_Memcpy" + args));
                 }
     }

@@ -17,13 +17,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#if __has_include(<pixman.h>)
-#include <pixman.h>
-#define XE_BENCH_PIXMAN 1
-#endif
-
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -48,38 +42,16 @@ enum Op
 };
 const char* const kOpNames[] = {"alpha", "opaque", "keyed", "tint", "fade", "add", "stretch"};
 
-const Color kTint(255, 200, 120, 200);
 const Color kFade(255, 255, 255, 128);
 
 // kind 0: the sprite; 1: translucent everywhere. Opaque blits use the disc
 // with alpha 255 inside and, keyed, 0 outside (or 255 everywhere, opaque).
 std::vector<uint32_t> SourcePixels(int w, int h, int kind, Op op)
 {
-    std::vector<uint32_t> p(size_t(w) * h);
-    uint32_t seed = 12345;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
-            seed = seed * 1664525u + 1013904223u;
-            const uint32_t rgb = (seed >> 8) & 0xFFFFFF;
-            const double dx = (x + 0.5 - w / 2.0) / (w / 2.0);
-            const double dy = (y + 0.5 - h / 2.0) / (h / 2.0);
-            const double r = std::sqrt(dx * dx + dy * dy);
-            int a;
-            if (op == OPAQUE)
-                a = 255;
-            else if (op == KEYED)
-                a = r < 1.0 ? 255 : 0;
-            else if (kind == 0)
-            {
-                const double t = (1.0 - r) / 0.06;
-                a = t >= 1 ? 255 : t <= 0 ? 0 : int(t * 255);
-            }
-            else
-                a = 1 + int((seed >> 2) % 254);
-            p[size_t(y) * w + x] = uint32_t(a) << 24 | rgb;
-        }
-    return p;
+    return xebench::SourcePixels(w, h,
+                                 op == OPAQUE  ? SourceAlpha::kOpaque
+                                 : op == KEYED ? SourceAlpha::kKeyed
+                                               : ContentArg(kind));
 }
 
 struct Target
@@ -112,8 +84,7 @@ double Drawn(Size s, Op op)
 
 void Report(benchmark::State& state, Size s, Op op)
 {
-    const double pixels = double(state.iterations()) * Drawn(s, op);
-    state.counters["Mpix/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
+    ReportPixelRate(state, Drawn(s, op));
 }
 
 struct Args
@@ -194,11 +165,10 @@ void BM_Ours(benchmark::State& state)
         }
     };
     blit(0, 0); // builds the native and run-length data
-    const Positions pos(s);
-    size_t i = 0;
+    Positions pos(s);
     for (auto _ : state)
     {
-        const auto [x, y] = pos.at[i++ % pos.at.size()];
+        const auto [x, y] = pos.Next();
         blit(x, y);
         benchmark::ClobberMemory();
     }
@@ -214,11 +184,10 @@ void BM_Memcpy(benchmark::State& state)
     const Size ds = DestSize(s, a.op);
     const int w = std::min(ds.w, kDestW), h = std::min(ds.h, kDestH);
     std::vector<uint8_t> from(size_t(w) * h * size_t(tg.bpp), 0x5A);
-    const Positions pos(s);
-    size_t i = 0;
+    Positions pos(s);
     for (auto _ : state)
     {
-        auto [x, y] = pos.at[i++ % pos.at.size()];
+        auto [x, y] = pos.Next();
         x = std::min(x, kDestW - w);
         y = std::min(y, kDestH - h);
         for (int row = 0; row < h; ++row)
@@ -272,11 +241,10 @@ void BM_Sdl(benchmark::State& state)
         }
     }
     const Size ds = DestSize(s, a.op);
-    const Positions pos(s);
-    size_t i = 0;
+    Positions pos(s);
     for (auto _ : state)
     {
-        const auto [x, y] = pos.at[i++ % pos.at.size()];
+        const auto [x, y] = pos.Next();
         SDL_Rect to{x, y, ds.w, ds.h};
         if (a.op == STRETCH)
             SDL_BlitScaled(src, nullptr, dst, &to);
@@ -324,13 +292,7 @@ void BM_Pixman(benchmark::State& state)
         op = PIXMAN_OP_ADD;
     else if (a.op == TINT || a.op == FADE)
     {
-        // Component alpha: each channel scaled by the colour times its alpha.
-        const Color& c = a.op == TINT ? kTint : kFade;
-        auto c16 = [&c](int v) { return uint16_t(v * c.mAlpha / 255 * 257); };
-        const pixman_color_t tint{c16(c.mRed), c16(c.mGreen), c16(c.mBlue),
-                                  uint16_t(c.mAlpha * 257)};
-        mask = pixman_image_create_solid_fill(&tint);
-        pixman_image_set_component_alpha(mask, 1);
+        mask = ColourMask(a.op == TINT ? kTint : kFade);
     }
     const Size ds = DestSize(s, a.op);
     if (a.op == STRETCH)
@@ -341,11 +303,10 @@ void BM_Pixman(benchmark::State& state)
         pixman_image_set_transform(src, &tr);
         pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
     }
-    const Positions pos(s);
-    size_t i = 0;
+    Positions pos(s);
     for (auto _ : state)
     {
-        const auto [x, y] = pos.at[i++ % pos.at.size()];
+        const auto [x, y] = pos.Next();
         pixman_image_composite32(op, src, mask, dst, 0, 0, 0, 0, x, y, ds.w, ds.h);
         benchmark::ClobberMemory();
     }
@@ -384,8 +345,6 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const char* sizes[] = {"64x64", "256x256", "1024x768"};
-        const char* kinds[] = {"sprite", "translucent"};
         const char* targets[] = {"32-bit", "565"};
         std::printf("\nMpixel/s into a 1024x768 surface (stretch: destination pixels)\n");
         std::printf("%-8s %-7s %-9s %-12s %8s %8s %8s %8s %8s %8s %8s\n", "blit", "target", "size",
@@ -407,8 +366,8 @@ public:
                         auto ratio = [ours](double v) { return v > 0 ? ours / v : 0.0; };
                         std::printf(
                             "%-8s %-7s %-9s %-12s %8.0f %8.0f %8.0f %8.0f %8.2f %8.2f %8.2f\n",
-                            kOpNames[op], targets[target], sizes[size], kinds[kind], ours, sdl, pix,
-                            mem, ratio(sdl), ratio(pix), ratio(mem));
+                            kOpNames[op], targets[target], kSizeNames[size], kContentNames[kind],
+                            ours, sdl, pix, mem, ratio(sdl), ratio(pix), ratio(mem));
                     }
     }
 };

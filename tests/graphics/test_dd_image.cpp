@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,14 @@ using namespace FrameworkX;
 
 namespace
 {
+
+// A one-row image and the colour key its surface gets.
+struct KeyCase
+{
+    const char* name;
+    std::vector<uint32_t> pixels;
+    uint32_t key;
+};
 
 // A display in the given format ("8888" or "565"), windowed and headless.
 class SurfaceImages : public ::testing::TestWithParam<const char*>
@@ -75,6 +84,25 @@ protected:
         return out;
     }
 
+    // Builds the surface of each case's one-row image and checks its colour
+    // key; `check` then looks at the key among the raw surface pixels.
+    template <size_t N>
+    void CheckColourKeys(const KeyCase (&cases)[N],
+                         const std::function<void(const KeyCase&, uint32_t key,
+                                                  const std::vector<uint32_t>& surface)>& check)
+    {
+        for (const KeyCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            std::unique_ptr<DDImage> image = Make(int(c.pixels.size()), 1, c.pixels);
+            ASSERT_TRUE(image->BuildSurface());
+            uint32_t key = 1;
+            ASSERT_TRUE(image->mSurface->GetColorKey(key));
+            EXPECT_EQ(key, c.key);
+            check(c, key, SurfacePixels(*image));
+        }
+    }
+
     static std::vector<uint32_t> Bits(MemoryImage& image)
     {
         const uint32_t* bits = image.GetBits();
@@ -120,12 +148,6 @@ INSTANTIATE_TEST_SUITE_P(Formats, SurfaceImages, ::testing::Values("8888", "565"
 
 TEST_F(Surface565, ColourKeyIsZeroUnlessOpaqueBlackTakesIt)
 {
-    struct KeyCase
-    {
-        const char* name;
-        std::vector<uint32_t> pixels;
-        uint32_t key;
-    };
     const KeyCase cases[] = {
         {"transparent black, no opaque black", {0x00000000, 0xFFFF0000, 0xFF00FF00}, 0},
         // Then the lowest free value of the highest block of 32 with a free
@@ -134,49 +156,32 @@ TEST_F(Surface565, ColourKeyIsZeroUnlessOpaqueBlackTakesIt)
         {"the top block partly used", {0x00000000, 0xFF000000, 0xFFF8FC00, 0xFFF8FC08}, 0xFFE2},
         {"the first transparent pixel's colour", {0xFF000000, 0x00FF0000, 0x000000FF}, 0xF800},
     };
-    for (const KeyCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        std::unique_ptr<DDImage> image = Make(int(c.pixels.size()), 1, c.pixels);
-        ASSERT_TRUE(image->BuildSurface());
-        uint32_t key = 1;
-        ASSERT_TRUE(image->mSurface->GetColorKey(key));
-        EXPECT_EQ(key, c.key);
-        const std::vector<uint32_t> surface = SurfacePixels(*image);
-        for (size_t i = 0; i < c.pixels.size(); ++i)
-        {
-            if (c.pixels[i] >> 24 == 0)
-                EXPECT_EQ(surface[i], key) << i;
-            else
-                EXPECT_NE(surface[i], key) << i;
-        }
-    }
+    CheckColourKeys(cases,
+                    [](const KeyCase& c, uint32_t key, const std::vector<uint32_t>& surface)
+                    {
+                        for (size_t i = 0; i < c.pixels.size(); ++i)
+                        {
+                            if (c.pixels[i] >> 24 == 0)
+                                EXPECT_EQ(surface[i], key) << i;
+                            else
+                                EXPECT_NE(surface[i], key) << i;
+                        }
+                    });
 }
 
 TEST_F(Surface8888, ColourKeyIsTheLowestFreeValueWhenTheCandidateIsTaken)
 {
-    struct KeyCase
-    {
-        const char* name;
-        std::vector<uint32_t> pixels;
-        uint32_t key;
-    };
     const KeyCase cases[] = {
         {"candidate free", {0xFF000000, 0x00123456, 0xFFFFFFFF}, 0x123456},
         {"candidate taken", {0x00000000, 0xFF000000, 0xFF000001, 0xFF000003, 0x00000004}, 2},
     };
-    for (const KeyCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        std::unique_ptr<DDImage> image = Make(int(c.pixels.size()), 1, c.pixels);
-        ASSERT_TRUE(image->BuildSurface());
-        uint32_t key = 1;
-        ASSERT_TRUE(image->mSurface->GetColorKey(key));
-        EXPECT_EQ(key, c.key);
-        const std::vector<uint32_t> surface = SurfacePixels(*image);
-        for (size_t i = 0; i < c.pixels.size(); ++i)
-            EXPECT_EQ(surface[i] & 0xFFFFFF, c.pixels[i] >> 24 == 0 ? key : c.pixels[i] & 0xFFFFFF);
-    }
+    CheckColourKeys(cases,
+                    [](const KeyCase& c, uint32_t key, const std::vector<uint32_t>& surface)
+                    {
+                        for (size_t i = 0; i < c.pixels.size(); ++i)
+                            EXPECT_EQ(surface[i] & 0xFFFFFF,
+                                      c.pixels[i] >> 24 == 0 ? key : c.pixels[i] & 0xFFFFFF);
+                    });
 }
 
 TEST_F(Surface565, NoFreeKeyValueKeepsTheImageInMemory)

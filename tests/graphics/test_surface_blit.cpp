@@ -5,10 +5,11 @@
 #include "graphics/xe_surface_blit.h"
 #include "graphics/xe_surface_blit_ops.h"
 
+#include "surface_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -40,69 +41,20 @@ const Format kFormats[] = {
 
 constexpr double kPi = 3.14159265358979323846;
 
-std::vector<int> AddTable(int bits)
+NativeDisplay DisplayFor(const Format& f)
 {
-    const int max = (1 << bits) - 1;
-    std::vector<int> t(size_t(2 * max + 1));
-    for (int i = 0; i < int(t.size()); ++i)
-        t[size_t(i)] = std::min(i, max);
-    return t;
+    NativeDisplay d;
+    d.SetPixelFormat(f.mBits, f.mRed, f.mGreen, f.mBlue);
+    return d;
 }
 
-// A locked surface of its own, its pixels kept as 32-bit values for checking.
-struct Surface
+// A surface of its own, its pixels kept as 32-bit values for checking.
+struct Surface : xetest::TestSurface
 {
-    NativeDisplay mDisplay;
-    std::vector<int> mAddR, mAddG, mAddB;
-    std::vector<uint8_t> mBytes;
-    SurfaceTarget mTarget;
-    int mBits;
-
-    Surface(const Format& f, int width, int height) : mBits(f.mBits)
+    // A pitch three pixels wider than a row, so row addressing is exercised.
+    Surface(const Format& f, int width, int height)
+        : TestSurface(DisplayFor(f), width, height, 3 * (f.mBits / 8), f.mOrder)
     {
-        mDisplay.SetPixelFormat(f.mBits, f.mRed, f.mGreen, f.mBlue);
-        mAddR = AddTable(mDisplay.mRedBits);
-        mAddG = AddTable(mDisplay.mGreenBits);
-        mAddB = AddTable(mDisplay.mBlueBits);
-        // A pitch wider than a row, so row addressing is exercised.
-        const int pitch = (width + 3) * (f.mBits / 8);
-        mBytes.assign(size_t(pitch) * size_t(height), 0);
-        mTarget.mBits = mBytes.data();
-        mTarget.mPitch = pitch;
-        mTarget.mWidth = width;
-        mTarget.mHeight = height;
-        mTarget.mBitCount = f.mBits;
-        mTarget.mFormat = &mDisplay;
-        mTarget.mRedAddTable = mAddR.data();
-        mTarget.mGreenAddTable = mAddG.data();
-        mTarget.mBlueAddTable = mAddB.data();
-        mTarget.mRGBOrder = f.mOrder;
-    }
-
-    uint32_t Get(int x, int y) const
-    {
-        const uint8_t* p = mBytes.data() + size_t(y) * size_t(mTarget.mPitch);
-        if (mBits == 32)
-        {
-            uint32_t v;
-            std::memcpy(&v, p + size_t(x) * 4, 4);
-            return v;
-        }
-        uint16_t v;
-        std::memcpy(&v, p + size_t(x) * 2, 2);
-        return v;
-    }
-
-    void Set(int x, int y, uint32_t v)
-    {
-        uint8_t* p = mBytes.data() + size_t(y) * size_t(mTarget.mPitch);
-        if (mBits == 32)
-            std::memcpy(p + size_t(x) * 4, &v, 4);
-        else
-        {
-            const uint16_t s = uint16_t(v);
-            std::memcpy(p + size_t(x) * 2, &s, 2);
-        }
     }
 
     void Fill(std::mt19937& rng)

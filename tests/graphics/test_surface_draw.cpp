@@ -1,9 +1,10 @@
 #include "graphics/xe_surface_blit.h"
 #include "graphics/xe_surface_draw.h"
 
+#include "surface_fixture.h"
+
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <set>
 #include <utility>
 #include <vector>
@@ -13,57 +14,17 @@ using namespace FrameworkX;
 namespace
 {
 
-// A surface of our own in a display format, with the display's clamp tables.
-class Canvas
+// A surface of our own in a display format, every pixel set to `fill`.
+class Canvas : public xetest::TestSurface
 {
 public:
-    Canvas(const NativeDisplay& format, int w, int h, uint32_t fill) : mFormat(format)
+    // Rows 8 bytes wider than their pixels.
+    Canvas(const NativeDisplay& format, int w, int h, uint32_t fill)
+        : TestSurface(format, w, h, 8, false)
     {
-        const int bytes = format.mRGBBits / 8;
-        // A pitch wider than the row, so code that ignores it shows.
-        mPitch = w * bytes + 8;
-        mPixels.assign(size_t(mPitch) * size_t(h), 0);
-        FillTable(mRed, format.mRedBits);
-        FillTable(mGreen, format.mGreenBits);
-        FillTable(mBlue, format.mBlueBits);
-        mTarget.mBits = mPixels.data();
-        mTarget.mPitch = mPitch;
-        mTarget.mWidth = w;
-        mTarget.mHeight = h;
-        mTarget.mBitCount = format.mRGBBits;
-        mTarget.mFormat = &mFormat;
-        mTarget.mRedAddTable = mRed.data();
-        mTarget.mGreenAddTable = mGreen.data();
-        mTarget.mBlueAddTable = mBlue.data();
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 Set(x, y, fill);
-    }
-
-    uint32_t At(int x, int y) const
-    {
-        const uint8_t* p = mPixels.data() + size_t(y) * size_t(mPitch);
-        if (mTarget.mBitCount == 16)
-        {
-            uint16_t v;
-            std::memcpy(&v, p + size_t(x) * 2, 2);
-            return v;
-        }
-        uint32_t v;
-        std::memcpy(&v, p + size_t(x) * 4, 4);
-        return v;
-    }
-
-    void Set(int x, int y, uint32_t v)
-    {
-        uint8_t* p = mPixels.data() + size_t(y) * size_t(mPitch);
-        if (mTarget.mBitCount == 16)
-        {
-            const uint16_t s = uint16_t(v);
-            std::memcpy(p + size_t(x) * 2, &s, 2);
-        }
-        else
-            std::memcpy(p + size_t(x) * 4, &v, 4);
     }
 
     // Pixels that differ from the fill value.
@@ -72,7 +33,7 @@ public:
         std::set<std::pair<int, int>> out;
         for (int y = 0; y < mTarget.mHeight; ++y)
             for (int x = 0; x < mTarget.mWidth; ++x)
-                if (At(x, y) != fill)
+                if (Get(x, y) != fill)
                     out.insert({x, y});
         return out;
     }
@@ -82,28 +43,13 @@ public:
     {
         const int rowBytes = mTarget.mWidth * mTarget.mBitCount / 8;
         for (int y = 0; y < mTarget.mHeight; ++y)
-            for (int i = rowBytes; i < mPitch; ++i)
-                if (mPixels[size_t(y) * size_t(mPitch) + size_t(i)] != 0)
+            for (int i = rowBytes; i < mTarget.mPitch; ++i)
+                if (mBytes[size_t(y) * size_t(mTarget.mPitch) + size_t(i)] != 0)
                     return false;
         return true;
     }
 
     const SurfaceTarget& Target() const { return mTarget; }
-
-private:
-    static void FillTable(std::vector<int>& t, int bits)
-    {
-        const int max = (1 << bits) - 1;
-        t.resize(size_t(2 * max + 1));
-        for (int i = 0; i < int(t.size()); ++i)
-            t[size_t(i)] = i < max ? i : max;
-    }
-
-    NativeDisplay mFormat;
-    int mPitch = 0;
-    std::vector<uint8_t> mPixels;
-    std::vector<int> mRed, mGreen, mBlue;
-    SurfaceTarget mTarget;
 };
 
 enum Drawer
@@ -168,7 +114,7 @@ TEST(SurfaceDraw, EachDrawerPacksTheColourByItsOwnRule)
             DrawLineAdditive(canvas.Target(), 1, 1, 1, 1, c.color);
             break;
         }
-        EXPECT_EQ(canvas.At(1, 1), c.expected);
+        EXPECT_EQ(canvas.Get(1, 1), c.expected);
         EXPECT_EQ(canvas.Changed(c.under), (std::set<std::pair<int, int>>{{1, 1}}));
     }
 }
@@ -210,7 +156,7 @@ TEST(SurfaceDraw, EqualEndPointsAddOnce)
 {
     Canvas canvas(NativeDisplay::Format565(), 3, 3, 0);
     DrawLineAdditive(canvas.Target(), 1, 1, 1, 1, Color(0, 0, 64));
-    EXPECT_EQ(canvas.At(1, 1), 8u);
+    EXPECT_EQ(canvas.Get(1, 1), 8u);
 }
 
 TEST(SurfaceDraw, FillsStayInsideTheTarget)
@@ -223,8 +169,8 @@ TEST(SurfaceDraw, FillsStayInsideTheTarget)
         FillRectNormal(canvas.Target(), Rect(1, 1, 0, 2), Color(255, 0, 0));
         EXPECT_TRUE(canvas.PaddingUntouched());
         EXPECT_EQ(canvas.Changed(0).size(), 4u * 2u + 1u);
-        EXPECT_EQ(canvas.At(0, 0), 0u);
-        EXPECT_NE(canvas.At(3, 0), 0u);
+        EXPECT_EQ(canvas.Get(0, 0), 0u);
+        EXPECT_NE(canvas.Get(3, 0), 0u);
     }
 }
 

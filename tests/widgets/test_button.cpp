@@ -8,13 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 using namespace FrameworkX;
+using xetest::Fill;
+using xetest::LoggingFont;
+using xetest::Render;
 using xetest::WidgetInputHarness;
 
 namespace
@@ -63,44 +64,17 @@ public:
 
     void Run(const std::string& script)
     {
-        using namespace platform;
-        std::stringstream steps(script);
-        std::string step;
-        while (std::getline(steps, step, ';'))
-        {
-            std::istringstream in(step);
-            std::string op;
-            int x = 0;
-            int y = 0;
-            in >> op >> x >> y;
-            if (op == "m")
-                mHarness.Feed(WidgetInputHarness::Mouse(WM_MOUSEMOVE, x, y));
-            else if (op == "d")
-                mHarness.Feed(WidgetInputHarness::Mouse(WM_LBUTTONDOWN, x, y));
-            else if (op == "u")
-                mHarness.Feed(WidgetInputHarness::Mouse(WM_LBUTTONUP, x, y));
-            else if (op == "dd")
-                mHarness.Feed(WidgetInputHarness::Mouse(WM_LBUTTONDBLCLK, x, y));
-            else if (op == "rd")
-                mHarness.Feed(WidgetInputHarness::Mouse(WM_RBUTTONDOWN, x, y));
-            else if (op == "ru")
-                mHarness.Feed(WidgetInputHarness::Mouse(WM_RBUTTONUP, x, y));
-            else if (op == "md")
-                mHarness.Feed(WidgetInputHarness::Mouse(WM_MBUTTONDOWN, x, y));
-            else if (op == "mu")
-                mHarness.Feed(WidgetInputHarness::Mouse(WM_MBUTTONUP, x, y));
-            else if (op == "U")
-                for (int i = 0; i < x; ++i)
-                    mManager.RunUpdatePass();
-            else if (op == "off")
-                mHarness.Feed(WidgetInputHarness::Activate(false));
-            else if (op == "disable")
-                mButton.SetDisabled(true);
-            else if (op == "enable")
-                mButton.SetDisabled(false);
-            else
-                ADD_FAILURE() << "unknown step " << step;
-        }
+        mHarness.Run(script,
+                     [this](const std::string& op)
+                     {
+                         if (op == "disable")
+                             mButton.SetDisabled(true);
+                         else if (op == "enable")
+                             mButton.SetDisabled(false);
+                         else
+                             return false;
+                         return true;
+                     });
     }
 
     WidgetManager mManager;
@@ -200,18 +174,8 @@ class CelSheet
 public:
     CelSheet()
     {
-        mSheet.Allocate(16, 4);
-        const uint32_t colours[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF808080u};
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 16; ++x)
-                mSheet.GetBits()[y * 16 + x] = colours[x / 4];
-        mSheet.MarkBitsChanged();
-        mSheet.UpdateAlphaFlags();
-        mGreen.Allocate(4, 4);
-        for (int i = 0; i < 16; ++i)
-            mGreen.GetBits()[i] = 0xFF00FF00u;
-        mGreen.MarkBitsChanged();
-        mGreen.UpdateAlphaFlags();
+        Fill(mSheet, 16, 4, {0xFF0000, 0x00FF00, 0x0000FF, 0x808080});
+        Fill(mGreen, 4, 4, {0x00FF00});
     }
 
     MemoryImage mSheet;
@@ -227,16 +191,8 @@ struct Look
 
 Look DrawButton(ButtonWidget& button)
 {
-    MemoryImage target;
-    target.Allocate(6, 6);
-    for (int i = 0; i < 36; ++i)
-        target.GetBits()[i] = 0xFF000000u;
-    target.MarkBitsChanged();
-    target.UpdateAlphaFlags();
-    Graphics g(&target);
-    button.Draw(&g);
-    const uint32_t* bits = target.GetBits();
-    return {bits[0] & 0xFFFFFFu, bits[7] & 0xFFFFFFu};
+    const std::vector<uint32_t> px = Render(button, 6, 6, 0x000000);
+    return {px[0], px[7]};
 }
 
 TEST(ButtonWidget, ImageLooks)
@@ -348,29 +304,6 @@ TEST(ButtonWidget, HalfFadedHoverBlendsOverTheNormalLook)
     EXPECT_EQ(DrawButton(button).at00, 0x00FF00u);
 }
 
-// Six pixels a character, ascent 12, height 14; logs what it draws.
-class LabelFont : public Font
-{
-public:
-    explicit LabelFont(Log* log) : mLog(log)
-    {
-        mAboveBaseline = 12;
-        mLineHeight = 14;
-    }
-    int StringWidth(const std::string& text) override { return 6 * static_cast<int>(text.size()); }
-    void DrawString(Graphics*, int x, int y, const std::string& text, const Color& color,
-                    const Rect&) override
-    {
-        char rgb[8];
-        std::snprintf(rgb, sizeof rgb, "%06x", color.ToInt() & 0xFFFFFF);
-        mLog->push_back(text + "@" + std::to_string(x) + "," + std::to_string(y) + " " + rgb);
-    }
-    Font* Clone() override { return new LabelFont(*this); }
-
-private:
-    Log* mLog;
-};
-
 TEST(ButtonWidget, PlainLookAndLabel)
 {
     struct Case
@@ -394,7 +327,7 @@ TEST(ButtonWidget, PlainLookAndLabel)
     {
         SCOPED_TRACE(c.name);
         Log log;
-        LabelFont font(&log);
+        LoggingFont font(&log, 12, 14); // ascent 12, height 14
         ButtonLog listener;
         ButtonWidget button(1, &listener);
         button.mWidth = 40;
@@ -406,16 +339,8 @@ TEST(ButtonWidget, PlainLookAndLabel)
         button.mIsOver = c.over;
         button.mIsDown = c.down;
         button.mNoFrame = c.noFrame;
-        MemoryImage target;
-        target.Allocate(40, 20);
-        for (int i = 0; i < 40 * 20; ++i)
-            target.GetBits()[i] = 0xFF102030u;
-        target.MarkBitsChanged();
-        target.UpdateAlphaFlags();
-        Graphics g(&target);
-        button.Draw(&g);
-        const uint32_t* bits = target.GetBits();
-        auto at = [&](int x, int y) { return bits[y * 40 + x] & 0xFFFFFFu; };
+        const std::vector<uint32_t> px = Render(button, 40, 20);
+        auto at = [&](int x, int y) { return px[y * 40 + x]; };
         EXPECT_EQ(at(20, 10), c.face);
         EXPECT_EQ(at(0, 0), c.topLeft);
         EXPECT_EQ(at(39, 19), c.bottomRight);
@@ -435,7 +360,7 @@ TEST(ButtonWidget, FontsAreOwnedCopies)
     button.Draw(&g);
     EXPECT_EQ(button.mFont, nullptr); // no label, no font made
     {
-        LabelFont font(&log);
+        LoggingFont font(&log, 12, 14);
         button.SetFont(&font);
         EXPECT_NE(button.mFont, &font);
         button.SetFont(&font); // the old copy goes

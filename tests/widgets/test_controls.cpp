@@ -12,18 +12,19 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 using namespace FrameworkX;
+using xetest::Fill;
+using xetest::LoggingFont;
+using xetest::Render;
 using xetest::WidgetInputHarness;
 
 namespace
@@ -81,8 +82,7 @@ public:
     }
 };
 
-// A 200x200 manager fed by a script: "m x y" move, "d"/"u" left down/up,
-// "rd"/"ru" right down/up, "w n" n wheel notches, "U n" n update passes.
+// A 200x200 manager fed by input scripts (WidgetInputHarness::Run).
 class Screen
 {
 public:
@@ -104,37 +104,7 @@ public:
         return static_cast<T*>(mWidgets.back().get());
     }
 
-    void Run(const std::string& script)
-    {
-        using namespace platform;
-        std::stringstream steps(script);
-        std::string step;
-        while (std::getline(steps, step, ';'))
-        {
-            std::istringstream in(step);
-            std::string op;
-            int x = 0;
-            int y = 0;
-            in >> op >> x >> y;
-            if (op == "m")
-                mHarness.Feed(WidgetInputHarness::Mouse(WM_MOUSEMOVE, x, y));
-            else if (op == "d")
-                mHarness.Feed(WidgetInputHarness::Mouse(WM_LBUTTONDOWN, x, y));
-            else if (op == "u")
-                mHarness.Feed(WidgetInputHarness::Mouse(WM_LBUTTONUP, x, y));
-            else if (op == "rd")
-                mHarness.Feed(WidgetInputHarness::Mouse(WM_RBUTTONDOWN, x, y));
-            else if (op == "ru")
-                mHarness.Feed(WidgetInputHarness::Mouse(WM_RBUTTONUP, x, y));
-            else if (op == "w")
-                mHarness.Feed(WidgetInputHarness::Wheel(x * 120));
-            else if (op == "U")
-                for (int i = 0; i < x; ++i)
-                    mManager.RunUpdatePass();
-            else
-                ADD_FAILURE() << "unknown step " << step;
-        }
-    }
+    void Run(const std::string& script) { mHarness.Run(script); }
 
     static int Cursor() { return GetDefaultWidgetAppHost().mCursor; }
 
@@ -143,35 +113,6 @@ public:
     ControlLog mListener;
     std::vector<std::unique_ptr<Widget>> mWidgets;
 };
-
-// A w x h image of one opaque colour, or of colours side by side in equal
-// columns.
-void Fill(MemoryImage& image, int w, int h, const std::vector<uint32_t>& columns)
-{
-    image.Allocate(w, h);
-    const int band = w / static_cast<int>(columns.size());
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.GetBits()[y * w + x] =
-                0xFF000000u | columns[static_cast<size_t>(
-                                  std::min(x / band, static_cast<int>(columns.size()) - 1))];
-    image.MarkBitsChanged();
-    image.UpdateAlphaFlags();
-}
-
-// Draws a widget into a w x h target filled with 0x102030; returns the
-// pixels without alpha.
-std::vector<uint32_t> Render(Widget& widget, int w, int h)
-{
-    MemoryImage target;
-    Fill(target, w, h, {0x102030});
-    Graphics g(&target);
-    widget.Draw(&g);
-    std::vector<uint32_t> out(target.GetBits(), target.GetBits() + w * h);
-    for (uint32_t& p : out)
-        p &= 0xFFFFFFu;
-    return out;
-}
 
 // Each channel within one.
 bool Near(uint32_t a, uint32_t b)
@@ -182,30 +123,6 @@ bool Near(uint32_t a, uint32_t b)
             return false;
     return true;
 }
-
-// Six pixels a character, ascent 8, height 10; logs what it draws.
-class TextFont : public Font
-{
-public:
-    explicit TextFont(Log* log) : mLog(log)
-    {
-        mAboveBaseline = 8;
-        mLineHeight = 10;
-    }
-    int StringWidth(const std::string& text) override { return 6 * static_cast<int>(text.size()); }
-    void DrawString(Graphics*, int x, int y, const std::string& text, const Color& color,
-                    const Rect&) override
-    {
-        char rgb[8];
-        std::snprintf(rgb, sizeof rgb, "%06x", color.ToInt() & 0xFFFFFF);
-        if (mLog)
-            mLog->push_back(text + "@" + std::to_string(x) + "," + std::to_string(y) + " " + rgb);
-    }
-    Font* Clone() override { return new TextFont(*this); }
-
-private:
-    Log* mLog;
-};
 
 // --- Slider -------------------------------------------------------------------
 
@@ -603,7 +520,7 @@ public:
         mColumn.mParent = &mList;
     }
 
-    TextFont mFont;
+    LoggingFont mFont;
     ControlLog mLog;
     ListWidget mList;
     ListWidget mColumn;
@@ -751,7 +668,7 @@ public:
     }
     ~ListScreen() { mManager.RemoveAllChildren(false, true); }
 
-    TextFont mFont;
+    LoggingFont mFont;
     ListWidget mList;
     ListWidget mColumn;
     ScrollbarWidget mBar;
@@ -839,7 +756,7 @@ TEST(ListWidget, Draw)
     {
         SCOPED_TRACE(c.name);
         Log log;
-        TextFont font(&log);
+        LoggingFont font(&log);
         ListWidget list(5, &font, nullptr);
         list.Resize(0, 0, 60, 48);
         list.AddLine("a", false);
@@ -859,7 +776,7 @@ TEST(ListWidget, Draw)
         EXPECT_EQ(px[25 * 60 + 30], c.barUnderHovered ? 0x000080u : 0x010203u);
     }
     Log log;
-    TextFont font(&log);
+    LoggingFont font(&log);
     ListWidget list(5, &font, nullptr);
     EXPECT_EQ(list.GetOptimalWidth(), 16);
     list.AddLine("abc", false);
@@ -965,7 +882,7 @@ TEST(Hyperlink, DrawsUnderlinedLabel)
     {
         SCOPED_TRACE(c.text);
         Log log;
-        TextFont font(&log);
+        LoggingFont font(&log);
         HyperlinkWidget link(nullptr, 2);
         link.mWidth = 40;
         link.mHeight = 20;
@@ -987,7 +904,7 @@ TEST(Hyperlink, DrawsUnderlinedLabel)
 TEST(Hyperlink, HandCursorAndClick)
 {
     Screen s;
-    TextFont font(nullptr);
+    LoggingFont font(nullptr);
     HyperlinkWidget& link = *s.Make<HyperlinkWidget>(&s.mListener, 2);
     link.SetFont(&font);
     link.Resize(20, 20, 40, 20);

@@ -18,24 +18,12 @@ using platform::WM_LBUTTONDBLCLK;
 using platform::WM_LBUTTONDOWN;
 using platform::WM_LBUTTONUP;
 using platform::WM_MOUSEMOVE;
+using xetest::FixedFont;
 using xetest::LoggingWidget;
 using xetest::WidgetInputHarness;
 
 namespace
 {
-
-// 16 pixels high, every character 10 wide.
-class FixedFont : public Font
-{
-public:
-    FixedFont()
-    {
-        mAboveBaseline = 12;
-        mLineHeight = 16;
-    }
-    int StringWidth(const std::string& text) override { return 10 * static_cast<int>(text.size()); }
-    Font* Clone() override { return new FixedFont(*this); }
-};
 
 class RecordingDialogListener : public DialogListener
 {

@@ -14,34 +14,11 @@
 
 using namespace FrameworkX;
 using platform::MessageRecord;
+using xetest::FixedFont;
 using xetest::WidgetInputHarness;
 
 namespace
 {
-
-// Every drawable character is 10 pixels wide; control characters and '~'
-// have no glyph.
-class FixedFont : public Font
-{
-public:
-    FixedFont()
-    {
-        mAboveBaseline = 12;
-        mLineHeight = 16;
-    }
-    int CharWidth(char c) override
-    {
-        return static_cast<unsigned char>(c) < 32 || c == '~' ? 0 : 10;
-    }
-    int StringWidth(const std::string& text) override
-    {
-        int w = 0;
-        for (char c : text)
-            w += CharWidth(c);
-        return w;
-    }
-    Font* Clone() override { return new FixedFont(*this); }
-};
 
 class RecordingListener : public EditListener
 {

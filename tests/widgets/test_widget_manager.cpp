@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +19,7 @@ using platform::WM_LBUTTONUP;
 using platform::WM_MOUSEMOVE;
 using platform::WM_RBUTTONDOWN;
 using platform::WM_RBUTTONUP;
+using xetest::LoggingFont;
 using xetest::LoggingWidget;
 using xetest::WidgetInputHarness;
 
@@ -483,29 +483,6 @@ TEST(Widget, DigitsAndDigitStrip)
         EXPECT_EQ(bits[3] >> 24, 0u); // the spacing column stays empty
     }
 }
-
-// Six pixels a character, ascent 8, height 10; logs what it draws.
-class LoggingFont : public Font
-{
-public:
-    explicit LoggingFont(Log* log) : mLog(log)
-    {
-        mAboveBaseline = 8;
-        mLineHeight = 10;
-    }
-    int StringWidth(const std::string& text) override { return 6 * static_cast<int>(text.size()); }
-    void DrawString(Graphics*, int x, int y, const std::string& text, const Color& color,
-                    const Rect&) override
-    {
-        char rgb[8];
-        std::snprintf(rgb, sizeof rgb, "%06x", color.ToInt() & 0xFFFFFF);
-        mLog->push_back(text + "@" + std::to_string(x) + "," + std::to_string(y) + " " + rgb);
-    }
-    Font* Clone() override { return new LoggingFont(*this); }
-
-private:
-    Log* mLog;
-};
 
 TEST(Widget, TextHelpers)
 {

@@ -1,13 +1,22 @@
 #pragma once
 // Test tools for the widget tree: a harness that hands window message
 // records to a widget manager the way the application's message step does,
-// and a widget that logs what reaches it.
+// a widget that logs what reaches it, test fonts and image helpers.
 
+#include "graphics/xe_font.h"
+#include "graphics/xe_graphics.h"
+#include "graphics/xe_memory_image.h"
 #include "platform/window.h"
 #include "widgets/xe_widget.h"
 #include "widgets/xe_widget_manager.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -99,6 +108,51 @@ public:
     {
         for (const platform::MessageRecord& r : records)
             Feed(r);
+    }
+
+    // Plays input steps separated by ';': "m x y" move, "d"/"u" left down/up,
+    // "dd" left double click, "rd"/"ru" right, "md"/"mu" middle (all at x y),
+    // "w n" n wheel notches, "U n" n update passes, "off" the window is
+    // deactivated. Other steps go to `extra`, which says whether it knew them.
+    void Run(const std::string& script,
+             const std::function<bool(const std::string& op)>& extra = nullptr)
+    {
+        using namespace platform;
+        std::stringstream steps(script);
+        std::string step;
+        while (std::getline(steps, step, ';'))
+        {
+            std::istringstream in(step);
+            std::string op;
+            int x = 0;
+            int y = 0;
+            in >> op >> x >> y;
+            if (op == "m")
+                Feed(Mouse(WM_MOUSEMOVE, x, y));
+            else if (op == "d")
+                Feed(Mouse(WM_LBUTTONDOWN, x, y));
+            else if (op == "u")
+                Feed(Mouse(WM_LBUTTONUP, x, y));
+            else if (op == "dd")
+                Feed(Mouse(WM_LBUTTONDBLCLK, x, y));
+            else if (op == "rd")
+                Feed(Mouse(WM_RBUTTONDOWN, x, y));
+            else if (op == "ru")
+                Feed(Mouse(WM_RBUTTONUP, x, y));
+            else if (op == "md")
+                Feed(Mouse(WM_MBUTTONDOWN, x, y));
+            else if (op == "mu")
+                Feed(Mouse(WM_MBUTTONUP, x, y));
+            else if (op == "w")
+                Feed(Wheel(x * WHEEL_DELTA));
+            else if (op == "U")
+                for (int i = 0; i < x; ++i)
+                    mManager.RunUpdatePass();
+            else if (op == "off")
+                Feed(Activate(false));
+            else if (!extra || !extra(op))
+                ADD_FAILURE() << "unknown step " << step;
+        }
     }
 
     static platform::MessageRecord Mouse(uint32_t message, int x, int y)
@@ -218,5 +272,85 @@ private:
     }
     static std::string Pos(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
 };
+
+// Six pixels a character by default; logs what it draws as
+// "<text>@<x>,<y> <rrggbb>".
+class LoggingFont : public FrameworkX::Font
+{
+public:
+    explicit LoggingFont(std::vector<std::string>* log, int aboveBaseline = 8, int lineHeight = 10)
+        : mLog(log)
+    {
+        mAboveBaseline = aboveBaseline;
+        mLineHeight = lineHeight;
+    }
+    int StringWidth(const std::string& text) override { return 6 * static_cast<int>(text.size()); }
+    void DrawString(FrameworkX::Graphics*, int x, int y, const std::string& text,
+                    const FrameworkX::Color& color, const FrameworkX::Rect&) override
+    {
+        char rgb[8];
+        std::snprintf(rgb, sizeof rgb, "%06x", color.ToInt() & 0xFFFFFF);
+        if (mLog)
+            mLog->push_back(text + "@" + std::to_string(x) + "," + std::to_string(y) + " " + rgb);
+    }
+    FrameworkX::Font* Clone() override { return new LoggingFont(*this); }
+
+private:
+    std::vector<std::string>* mLog;
+};
+
+// 16 pixels high; every drawable character is 10 pixels wide, control
+// characters and '~' have no glyph.
+class FixedFont : public FrameworkX::Font
+{
+public:
+    FixedFont()
+    {
+        mAboveBaseline = 12;
+        mLineHeight = 16;
+    }
+    int CharWidth(char c) override
+    {
+        return static_cast<unsigned char>(c) < 32 || c == '~' ? 0 : 10;
+    }
+    int StringWidth(const std::string& text) override
+    {
+        int w = 0;
+        for (char c : text)
+            w += CharWidth(c);
+        return w;
+    }
+    FrameworkX::Font* Clone() override { return new FixedFont(*this); }
+};
+
+// A w x h opaque image of one colour, or of colours side by side in equal
+// columns.
+inline void Fill(FrameworkX::MemoryImage& image, int w, int h, const std::vector<uint32_t>& columns)
+{
+    image.Allocate(w, h);
+    const int band = w / static_cast<int>(columns.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.GetBits()[y * w + x] =
+                0xFF000000u | columns[static_cast<size_t>(
+                                  std::min(x / band, static_cast<int>(columns.size()) - 1))];
+    image.MarkBitsChanged();
+    image.UpdateAlphaFlags();
+}
+
+// Draws a widget into a w x h target filled with `background`; returns the
+// pixels without alpha.
+inline std::vector<uint32_t> Render(FrameworkX::Widget& widget, int w, int h,
+                                    uint32_t background = 0x102030)
+{
+    FrameworkX::MemoryImage target;
+    Fill(target, w, h, {background});
+    FrameworkX::Graphics g(&target);
+    widget.Draw(&g);
+    std::vector<uint32_t> out(target.GetBits(), target.GetBits() + w * h);
+    for (uint32_t& p : out)
+        p &= 0xFFFFFFu;
+    return out;
+}
 
 } // namespace xetest

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the rasteriser tests: a texture with pixels of its own,
 // a table of probes that record what the strip entry hands the fill
-// routines, and colour constructors.
+// routines, and vertex and colour constructors.
 
 #include "graphics/swraster/xe_raster.h"
 #include "graphics/xe_memory_image.h"
@@ -72,6 +72,17 @@ private:
     std::vector<uint32_t> mPixels;
     bool mFixed = false;
 };
+
+inline FrameworkX::TriangleVertex Vertex(float x, float y, float u, float v, uint32_t color)
+{
+    FrameworkX::TriangleVertex p;
+    p.x = x;
+    p.y = y;
+    p.u = u;
+    p.v = v;
+    p.color = color;
+    return p;
+}
 
 constexpr uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
 {

@@ -2,6 +2,8 @@
 
 #include "graphics/swraster/xe_raster_clip.h"
 
+#include "raster_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,13 +16,7 @@ namespace
 
 TriangleVertex V(float x, float y, uint32_t color = 0, float u = 0, float v = 0)
 {
-    TriangleVertex p;
-    p.x = x;
-    p.y = y;
-    p.u = u;
-    p.v = v;
-    p.color = color;
-    return p;
+    return rastertest::Vertex(x, y, u, v, color);
 }
 
 struct Clipped

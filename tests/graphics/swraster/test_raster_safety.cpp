@@ -76,13 +76,7 @@ int SizeOf(int format)
 
 TriangleVertex V(float x, float y, float u = 0.5f, float v = 0.5f, uint32_t c = 0xFF808080)
 {
-    TriangleVertex p;
-    p.x = x;
-    p.y = y;
-    p.u = u;
-    p.v = v;
-    p.color = c;
-    return p;
+    return Vertex(x, y, u, v, c);
 }
 
 } // namespace

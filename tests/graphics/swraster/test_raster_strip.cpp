@@ -15,13 +15,7 @@ namespace
 
 TriangleVertex V(float x, float y, float u = 0, float v = 0, uint32_t color = 0)
 {
-    TriangleVertex p;
-    p.x = x;
-    p.y = y;
-    p.u = u;
-    p.v = v;
-    p.color = color;
-    return p;
+    return Vertex(x, y, u, v, color);
 }
 
 uint32_t gDest[64 * 64];
