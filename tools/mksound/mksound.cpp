@@ -22,7 +22,7 @@
 #include "platform/files.h"
 #include "platform/random.h"
 
-#include <vorbis/vorbisenc.h>
+#include "../common/ogg_encode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -339,72 +339,9 @@ std::string AuFile(const Signal& s)
 // Ogg Vorbis at a fixed quality; channels are the signals, all one length.
 std::string OggFile(const std::vector<Signal>& channels, int rate, float quality, uint32_t serial)
 {
-    std::string out;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, long(channels.size()), rate, quality) != 0)
-    {
-        vorbis_info_clear(&vi);
-        return out;
-    }
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block vb;
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, int(serial & 0x7FFFFFFF));
-    ogg_packet header, comments, codebooks;
-    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &comments);
-    ogg_stream_packetin(&os, &codebooks);
-    ogg_page page;
-    auto put = [&]
-    {
-        out.append(reinterpret_cast<char*>(page.header), size_t(page.header_len));
-        out.append(reinterpret_cast<char*>(page.body), size_t(page.body_len));
-    };
-    while (ogg_stream_flush(&os, &page))
-        put();
-    ogg_packet packet;
-    auto drain = [&]
-    {
-        while (vorbis_analysis_blockout(&vd, &vb) == 1)
-        {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            while (vorbis_bitrate_flushpacket(&vd, &packet))
-            {
-                ogg_stream_packetin(&os, &packet);
-                while (ogg_stream_pageout(&os, &page))
-                    put();
-            }
-        }
-    };
-    const int frames = int(channels[0].size());
-    const int chunk = 4096;
-    for (int at = 0; at < frames; at += chunk)
-    {
-        int n = std::min(chunk, frames - at);
-        float** buf = vorbis_analysis_buffer(&vd, n);
-        for (size_t c = 0; c < channels.size(); ++c)
-            for (int i = 0; i < n; ++i)
-                buf[c][i] = float(channels[c][size_t(at + i)]);
-        vorbis_analysis_wrote(&vd, n);
-        drain();
-    }
-    vorbis_analysis_wrote(&vd, 0); // the end of the stream
-    drain();
-    while (ogg_stream_flush(&os, &page))
-        put();
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return out;
+    return xetool::EncodeOggVorbis(int(channels.size()), int(channels[0].size()), rate, quality,
+                                   int(serial & 0x7FFFFFFF), [&](int c, int i)
+                                   { return float(channels[size_t(c)][size_t(i)]); });
 }
 
 // ---- the tracker module -----------------------------------------------------------------
