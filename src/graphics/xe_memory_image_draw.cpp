@@ -351,12 +351,11 @@ inline uint32_t AddPixel(uint32_t d, uint32_t s, const AddFactors& k, bool useAl
 #endif
 
 #if XE_SIMD_AVX2
-#pragma GCC push_options
-#pragma GCC target("avx2")
+XE_AVX2_REGION_BEGIN
 #define XE_LANES_AVX2 1
 #include "graphics/xe_memory_image_lanes.h"
 #undef XE_LANES_AVX2
-#pragma GCC pop_options
+XE_AVX2_REGION_END
 
 bool DetectAvx2()
 {

@@ -20,6 +20,18 @@
 #endif
 #endif
 
+// Opens and closes a region compiled for AVX2 whatever the build targets.
+// GCC takes a target pragma; clang ignores it and needs the attribute applied
+// to every function of the region instead.
+#if defined(__clang__)
+#define XE_AVX2_REGION_BEGIN \
+    _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
+#define XE_AVX2_REGION_END _Pragma("clang attribute pop")
+#else
+#define XE_AVX2_REGION_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define XE_AVX2_REGION_END _Pragma("GCC pop_options")
+#endif
+
 namespace FrameworkX
 {
 namespace simd
@@ -184,8 +196,7 @@ inline Vec BroadcastAlpha(Vec v)
 #endif
 
 #if XE_SIMD_AVX2
-#pragma GCC push_options
-#pragma GCC target("avx2")
+XE_AVX2_REGION_BEGIN
 namespace Avx2
 {
 using Vec = __m256i;
@@ -328,7 +339,7 @@ inline Vec BroadcastAlpha(Vec v)
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF);
 }
 } // namespace Avx2
-#pragma GCC pop_options
+XE_AVX2_REGION_END
 #endif
 
 } // namespace simd

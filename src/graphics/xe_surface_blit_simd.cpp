@@ -31,12 +31,11 @@ inline uint32_t Blend32(uint32_t d, uint32_t n)
 #include "graphics/xe_surface_blit_lanes.h"
 #undef XE_SB_SSE2
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+XE_AVX2_REGION_BEGIN
 #define XE_SB_AVX2 1
 #include "graphics/xe_surface_blit_lanes.h"
 #undef XE_SB_AVX2
-#pragma GCC pop_options
+XE_AVX2_REGION_END
 
 bool DetectAvx2()
 {
