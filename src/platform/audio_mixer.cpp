@@ -32,6 +32,7 @@ struct MixerCore
 
     std::mutex mutex;
     uint32_t outputRate;
+    int32_t masterGain = 32768; // Q15
     std::vector<SoundBuffer::Voice*> playing;
 
     void Add(SoundBuffer::Voice* v)
@@ -473,8 +474,10 @@ void AudioMixer::Mix(int16_t* out, int frames)
     {
         int n = std::min(frames, kBlockFrames);
         std::memset(acc, 0, sizeof(int32_t) * size_t(n) * 2);
+        int32_t master;
         {
             std::lock_guard<std::mutex> lock(mCore->mutex);
+            master = mCore->masterGain;
             auto& list = mCore->playing;
             for (size_t i = 0; i < list.size();)
             {
@@ -488,6 +491,12 @@ void AudioMixer::Mix(int16_t* out, int frames)
                 mCore->Remove(v); // swaps the last voice into slot i
             }
         }
+        if (master != 32768)
+        {
+            // 64-bit: a full mix of many voices times the gain passes 32 bits.
+            for (int k = 0; k < n * 2; ++k)
+                acc[k] = int32_t((int64_t(acc[k]) * master) >> 15);
+        }
         for (int k = 0; k < n * 2; ++k)
             out[k] = int16_t(std::clamp(acc[k], -32768, 32767));
         out += n * 2;
@@ -499,6 +508,19 @@ int AudioMixer::PlayingCount() const
 {
     std::lock_guard<std::mutex> lock(mCore->mutex);
     return int(mCore->playing.size());
+}
+
+void AudioMixer::SetMasterVolume(double gain)
+{
+    int32_t q15 = ToQ15(std::isnan(gain) ? 0.0 : gain);
+    std::lock_guard<std::mutex> lock(mCore->mutex);
+    mCore->masterGain = q15;
+}
+
+double AudioMixer::MasterVolume() const
+{
+    std::lock_guard<std::mutex> lock(mCore->mutex);
+    return mCore->masterGain / 32768.0;
 }
 
 } // namespace platform

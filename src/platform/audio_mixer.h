@@ -171,6 +171,11 @@ public:
     // Number of buffers playing now.
     int PlayingCount() const;
 
+    // Linear gain over the whole mix (the system's wave-out level), 0..1;
+    // values outside are clamped. Starts at 1.
+    void SetMasterVolume(double gain);
+    double MasterVolume() const;
+
 private:
     std::shared_ptr<MixerCore> mCore;
 };

@@ -401,14 +401,17 @@ void DSoundManager::StopAllInstances()
 
 double DSoundManager::GetSystemVolume()
 {
-    return mSystemVolume / 65535.0;
+    return mDirectSound ? mDirectSound->MasterVolume() : mSystemVolume / 65535.0;
 }
 
 void DSoundManager::SetSystemVolume(double volume)
 {
-    // The wave-out level is kept here; the system mixer is not ours to change.
+    // The wave-out level is the program's own mixer's master volume; the
+    // system mixer is not ours to change.
     double v = std::clamp(volume * 65535.0, 0.0, 65535.0); // NaN gives 0 below
     mSystemVolume = v >= 0 ? uint16_t(v) : 0;
+    if (mDirectSound)
+        mDirectSound->SetMasterVolume(mSystemVolume / 65535.0);
 }
 
 int DSoundManager::FindFreeSoundId()

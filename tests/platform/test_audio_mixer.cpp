@@ -112,6 +112,48 @@ TEST(AudioMixer, FormatsAndSummation)
     EXPECT_EQ(out[0], 32767);
 }
 
+// The master volume scales the sum of every voice, after the voices' own
+// gains and before the clamp; a sum past 32 bits' worth of headroom stays
+// exact.
+TEST(AudioMixer, MasterVolumeScalesTheWholeMix)
+{
+    const struct
+    {
+        double master;
+        double stored; // what MasterVolume reads back: clamped to 0..1
+        int left, right;
+    } cases[] = {
+        {1.0, 1.0, 11000, 3000}, {0.5, 0.5, 5500, 1500}, {0.0, 0.0, 0, 0},
+        {2.0, 1.0, 11000, 3000}, {-1.0, 0.0, 0, 0},      {NAN, 0.0, 0, 0},
+    };
+    AudioMixer mixer;
+    EXPECT_EQ(mixer.MasterVolume(), 1.0);
+    auto a = Make(mixer, Pcm16(1, 44100, std::vector<int16_t>(8, 4000)));
+    auto b = Make(mixer, Pcm16(2, 44100, {7000, -1000, 7000, -1000}));
+    a->Play(DSBPLAY_LOOPING);
+    b->Play(DSBPLAY_LOOPING);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "master " << c.master);
+        mixer.SetMasterVolume(c.master);
+        EXPECT_EQ(mixer.MasterVolume(), c.stored);
+        auto out = Render(mixer, 4);
+        EXPECT_NEAR(out[0], c.left, 1);
+        EXPECT_NEAR(out[1], c.right, 1);
+    }
+
+    // Many full-scale voices: their sum times the gain needs 64 bits.
+    std::vector<std::unique_ptr<SoundBuffer>> loud;
+    for (int i = 0; i < 48; ++i)
+    {
+        loud.push_back(Make(mixer, Pcm16(1, 44100, std::vector<int16_t>(8, 32767))));
+        loud.back()->Play(DSBPLAY_LOOPING);
+    }
+    mixer.SetMasterVolume(0.01);
+    auto out = Render(mixer, 4);
+    EXPECT_NEAR(out[0], (48 * 32767 + 11000) * 0.01, 20);
+}
+
 // Zero crossings of the rendered signal give its frequency.
 double MeasuredHz(const std::vector<int16_t>& out, int rate)
 {

@@ -311,6 +311,31 @@ TEST_F(DSoundMixing, FreeingASoundLeavesItsVoicesPlaying)
     EXPECT_EQ(MixFirst().first, 21000);
 }
 
+// The system (wave-out) volume is the mixer's master volume: it scales what
+// every voice plays after the voices' own laws, and is read back from there.
+TEST_F(DSoundMixing, SystemVolumeIsTheMixersMasterVolume)
+{
+    const struct
+    {
+        double set, read;
+        int heard;
+    } cases[] = {{0.5, 0.5, 8192}, {0.0, 0.0, 0}, {1.5, 1.0, 16384}, {0.25, 0.25, 4096}};
+    SoundInstance* inst = mManager.CreateInstance(LoadDc(0, 16384));
+    ASSERT_NE(inst, nullptr);
+    inst->Play(true, false);
+    EXPECT_EQ(mManager.GetSystemVolume(), 1.0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.set);
+        mManager.SetSystemVolume(c.set);
+        EXPECT_NEAR(mManager.GetSystemVolume(), c.read, 1e-4);
+        EXPECT_NEAR(mMixer.MasterVolume(), c.read, 1e-4);
+        auto [l, r] = MixFirst();
+        EXPECT_NEAR(l, c.heard, 1);
+        EXPECT_NEAR(r, c.heard, 1);
+    }
+}
+
 TEST_F(DSoundMixing, LoadingByNameAndById)
 {
     std::string tone = Sound("tone", std::vector<int16_t>(2000, 100), 2, 22050);
