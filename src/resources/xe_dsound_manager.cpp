@@ -3,6 +3,7 @@
 #include "app/core/xe_common.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
+#include "resources/xe_fmod_music_interface.h"
 #include "resources/xe_sound_cache.h"
 
 #include <algorithm>
@@ -161,28 +162,54 @@ bool DSoundInstance::IsDiscarded()
 
 // ---------------------------------------------------------------------------
 
-DSoundManager::DSoundManager(bool openDevice, bool useFmod) : mUseFmod(useFmod)
+DSoundManager::DSoundManager(bool openDevice, bool useFmod, const std::string& moduleFolder)
+    : mUseFmod(useFmod)
 {
     std::fill(std::begin(mBaseVolumes), std::end(mBaseVolumes), 1.0);
     if (!openDevice)
         return;
     // No device is not fatal: the game runs without effects.
     mDevice = platform::AudioDevice::Open(&mDeviceError);
-    if (mDevice)
-        mDirectSound = &mDevice->Mixer();
-    else
+    if (!mDevice)
+    {
         DebugPrintf("DSoundManager: running silent: %s\n", mDeviceError.c_str());
+        return;
+    }
+    mDirectSound = &mDevice->Mixer();
+    StartFmod(moduleFolder);
 }
 
-DSoundManager::DSoundManager(platform::AudioMixer& mixer) : mDirectSound(&mixer)
+DSoundManager::DSoundManager(platform::AudioMixer& mixer, bool useFmod,
+                             const std::string& moduleFolder)
+    : mDirectSound(&mixer), mUseFmod(useFmod)
 {
     std::fill(std::begin(mBaseVolumes), std::end(mBaseVolumes), 1.0);
+    StartFmod(moduleFolder);
+}
+
+void DSoundManager::StartFmod(const std::string& moduleFolder)
+{
+    if (!mUseFmod)
+        return;
+    mFmod = AcquireFmodInstance(moduleFolder);
+    // It plays into the effects' mixer, as the one device there is.
+    mFmodOutput = platform::MakeMusicOutput(*mDirectSound);
+    bool started = mFmod->XMA_SetOutput(&mFmodOutput) && mFmod->XMA_SetBufferSize(200) &&
+                   mFmod->XMA_Init(44100, 64, 2);
+    if (!started)
+        DebugPrintf("DSoundManager: the music module's alternative table did not start\n");
 }
 
 DSoundManager::~DSoundManager()
 {
     ReleaseAllInstances();
     ReleaseAllSounds();
+    if (mFmod)
+    {
+        mFmod->XMA_Close();
+        ReleaseFmodInstance();
+        mFmod = nullptr;
+    }
 }
 
 int DSoundManager::VolumeToAttenuation(double volume)
@@ -229,7 +256,14 @@ bool DSoundManager::LoadSoundAt(int id, const std::string& name)
 
     LoadedSound loaded;
     std::string error;
-    bool ok = LoadSoundFile(name, AppDataDirectory(), loaded, error);
+    SoundReader readMp3;
+    if (mFmod)
+    {
+        FMOD_INSTANCE* fmod = mFmod;
+        readMp3 = [fmod](const std::string& path, std::shared_ptr<platform::PcmData>& pcm,
+                         std::string& why) { return ReadMp3File(*fmod, path, pcm, why); };
+    }
+    bool ok = LoadSoundFile(name, AppDataDirectory(), loaded, error, readMp3);
     std::unique_ptr<platform::SoundBuffer> buffer;
     if (ok)
     {

@@ -12,6 +12,7 @@
 // thread creates and plays instances of ids already loaded; instances are
 // main-thread only.
 
+#include "platform/music_module.h"
 #include "resources/xe_resource_manager.h"
 
 #include <cstdint>
@@ -77,6 +78,7 @@ public:
 };
 
 class DSoundManager;
+struct FMOD_INSTANCE;
 
 class DSoundInstance : public SoundInstance
 {
@@ -127,9 +129,16 @@ public:
     // Opens the audio device when openDevice is set (the application passes
     // false when sound is switched off). A device that does not open leaves
     // the manager silent; DeviceError then says why.
-    explicit DSoundManager(bool openDevice, bool useFmod = false);
+    //
+    // With useFmod, and a device, the music module's alternative table is
+    // set up to play into the same mixer (it then also reads MP3 effects);
+    // moduleFolder is where the module lies ("" = the program folder). A
+    // module that is missing or incomplete ends the program with a message.
+    explicit DSoundManager(bool openDevice, bool useFmod = false,
+                           const std::string& moduleFolder = std::string());
     // Plays through a mixer the caller owns and pulls (a recorder, a test).
-    explicit DSoundManager(platform::AudioMixer& mixer);
+    explicit DSoundManager(platform::AudioMixer& mixer, bool useFmod = false,
+                           const std::string& moduleFolder = std::string());
     ~DSoundManager() override;
     DSoundManager(const DSoundManager&) = delete;
     DSoundManager& operator=(const DSoundManager&) = delete;
@@ -171,10 +180,15 @@ private:
     int FindFreeInstanceSlot();
     void ReclaimInstances();
     void FreeSoundLocked(int id);
+    void StartFmod(const std::string& moduleFolder);
 
     std::unique_ptr<platform::AudioDevice> mDevice; // destroyed last
     platform::AudioMixer* mDirectSound = nullptr;
     bool mUseFmod = false;
+    // The alternative table while the manager holds a use of it, and the
+    // output it plays into (which must live until its close).
+    FMOD_INSTANCE* mFmod = nullptr;
+    XmOutput mFmodOutput{};
     std::string mDeviceError;
 
     // Guards the sound tables and the load error, which the loading thread

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "resources/xe_bass_music_interface.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -95,6 +96,49 @@ void ReleaseFmodInstance()
         return;
     delete gFmodInstance;
     gFmodInstance = nullptr;
+}
+
+SoundRead ReadMp3File(FMOD_INSTANCE& fmod, const std::string& path,
+                      std::shared_ptr<platform::PcmData>& pcm, std::string& error)
+{
+    pcm.reset();
+    error.clear();
+    std::string disk = platform::ResolveExistingPath(path);
+    if (!platform::FileExists(disk) || platform::IsDirectory(disk))
+        return SoundRead::NotFound;
+    XmaSample* sample = fmod.XMA_Sample_Load(XMA_FREE, disk.c_str(), 0, 0, 0);
+    if (!sample)
+    {
+        error = "Cannot read MP3 sound '" + path + "': not MPEG audio the module can decode";
+        return SoundRead::Invalid;
+    }
+    uint32_t mode = fmod.XMA_Sample_GetMode(sample);
+    uint16_t channels = (mode & XMA_MONO) ? 1 : 2;
+    uint16_t bits = (mode & XMA_8BITS) ? 8 : 16;
+    int rate = 0;
+    fmod.XMA_Sample_GetDefaults(sample, &rate, nullptr, nullptr, nullptr);
+    auto data = std::make_shared<platform::PcmData>();
+    data->format = platform::MakePcmFormat(channels, uint32_t(std::max(rate, 0)), bits);
+    uint64_t length = uint64_t(fmod.XMA_Sample_GetLength(sample)) * data->format.blockAlign;
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    uint32_t n1 = 0, n2 = 0;
+    if (length == 0 || length > kMaxSoundBytes || !platform::IsPlayableFormat(data->format))
+        error = "Cannot read MP3 sound '" + path + "': " +
+                (length == 0 ? "no sound in it" : "a length or format the mixer cannot play");
+    else if (!fmod.XMA_Sample_Lock(sample, 0, int(length), &p1, &p2, &n1, &n2) || n1 != length)
+        error = "Cannot read MP3 sound '" + path + "': its decoded data cannot be reached";
+    else
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(p1);
+        data->bytes.assign(bytes, bytes + n1);
+        fmod.XMA_Sample_Unlock(sample, p1, p2, n1, n2);
+    }
+    fmod.XMA_Sample_Free(sample);
+    if (!error.empty())
+        return SoundRead::Invalid;
+    pcm = std::move(data);
+    return SoundRead::Ok;
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "platform/music_module.h"
 #include "resources/xe_music_interface.h"
+#include "resources/xe_sound_file.h"
 
 #include <map>
 #include <memory>
@@ -57,6 +58,11 @@ extern FMOD_INSTANCE* gFmodInstance;
 // folder) and resolves all 30 functions, or ends the program.
 FMOD_INSTANCE* AcquireFmodInstance(const std::string& folder = std::string());
 void ReleaseFmodInstance();
+
+// An MP3 sound effect decoded whole through the table (the file is read
+// from disk). Same contract as the other sound readers.
+SoundRead ReadMp3File(FMOD_INSTANCE& fmod, const std::string& path,
+                      std::shared_ptr<platform::PcmData>& pcm, std::string& error);
 
 struct FModTrack
 {

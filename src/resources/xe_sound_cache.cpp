@@ -129,7 +129,7 @@ bool WriteCachedWav(const std::string& sourcePath, const platform::PcmData& pcm,
 }
 
 bool LoadSoundFile(const std::string& name, const std::string& appDataDir, LoadedSound& out,
-                   std::string& error)
+                   std::string& error, const SoundReader& readMp3)
 {
     out = LoadedSound();
     error.clear();
@@ -162,11 +162,12 @@ bool LoadSoundFile(const std::string& name, const std::string& appDataDir, Loade
     }
     note(r);
 
-    using Reader =
-        SoundRead (*)(const std::string&, std::shared_ptr<platform::PcmData>&, std::string&);
-    const std::pair<const char*, Reader> decoders[] = {{".ogg", ReadOggFile}, {".au", ReadAuFile}};
+    const std::pair<const char*, SoundReader> decoders[] = {
+        {".mp3", readMp3}, {".ogg", ReadOggFile}, {".au", ReadAuFile}};
     for (const auto& [ext, read] : decoders)
     {
+        if (!read)
+            continue;
         std::string source = name + ext;
         r = read(source, out.mPcm, why);
         if (r != SoundRead::Ok)
@@ -181,7 +182,8 @@ bool LoadSoundFile(const std::string& name, const std::string& appDataDir, Loade
         return true;
     }
     if (error.empty())
-        error = "No sound file for '" + name + "' (.wav, .ogg, .au)";
+        error = "No sound file for '" + name +
+                (readMp3 ? "' (.wav, .mp3, .ogg, .au)" : "' (.wav, .ogg, .au)");
     return false;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The converted-sound cache and the sound search. Decoding Ogg Vorbis and AU
-// costs time, so a decoded sound is also written as a scrambled WAV file under
+// The converted-sound cache and the sound search. Decoding Ogg Vorbis, AU and
+// MP3 costs time, so a decoded sound is also written as a scrambled WAV file under
 // "<app data>/cached/<name>.wav", which later loads read while the source file
 // is unchanged.
 //
@@ -9,8 +9,10 @@
 // key), "data" (the PCM, each byte XOR the key); little-endian, no padding.
 
 #include "platform/audio_mixer.h"
+#include "resources/xe_sound_file.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,11 +43,15 @@ struct LoadedSound
     bool mCacheWritten = false;
 };
 
+// A reader of one sound format, as the readers of xe_sound_file.h.
+using SoundReader =
+    std::function<SoundRead(const std::string&, std::shared_ptr<platform::PcmData>&, std::string&)>;
+
 // The search for a sound name: the cached copy, then name.wav (never cached),
-// name.ogg and name.au (cached after decoding). False when none loads; error
-// then gives the first reason a file that exists was refused, or says that
-// no file was found.
+// name.mp3 (only when an MP3 reader is given), name.ogg and name.au (cached
+// after decoding). False when none loads; error then gives the first reason a
+// file that exists was refused, or says that no file was found.
 bool LoadSoundFile(const std::string& name, const std::string& appDataDir, LoadedSound& out,
-                   std::string& error);
+                   std::string& error, const SoundReader& readMp3 = SoundReader());
 
 } // namespace FrameworkX

@@ -6,6 +6,7 @@
 #include "platform/audio_mixer.h"
 #include "platform/files.h"
 #include "resources/xe_bass_music_interface.h"
+#include "resources/xe_dsound_manager.h"
 #include "resources/xe_fmod_music_interface.h"
 #include "resources/xe_pak.h"
 
@@ -210,6 +211,10 @@ TEST(MusicLibraryDeathTest, MissingLibraryOrFunctionEndsTheProgram)
                 "Error: \"XMA_SetBufferSize\" function not found in libxemusic.so");
     EXPECT_EXIT(FModMusicInterface(empty.Path()), ::testing::ExitedWithCode(1),
                 "Can't find libxemusic.so\\.");
+    // The sound manager acquires the same table when its option is on.
+    platform::AudioMixer mixer(44100);
+    EXPECT_EXIT(DSoundManager(mixer, true, XE_MUSIC_FAKE_DIR), ::testing::ExitedWithCode(1),
+                "Error: \"XMA_SetBufferSize\" function not found in libxemusic.so");
 }
 
 // ---- with the real module ------------------------------------------------------------
@@ -290,20 +295,19 @@ TEST_F(RealModuleTest, ModuleFromTheArchiveAndStreamFromDisk)
     EXPECT_FALSE(mMusic->IsTrackPlaying(2)); // a non-looping stream ends
 }
 
-// The alternative back end over the real module, set up the way the sound
-// manager does it.
-TEST(FModMusicTest, SamplesSongsAndTheCache)
+// The alternative back end over the real module. The sound manager, with its
+// option on, sets the table up to play into its own mixer and closes it when
+// it goes.
+TEST(FModMusicTest, SetUpByTheSoundManagerSamplesSongsAndTheCache)
 {
     platform::AudioMixer mixer(44100);
     xetest::TempDir dir;
     std::string oldAppData = AppDataDirectory();
     SetAppDataDirectory(dir / "shared");
     {
+        auto sound = std::make_unique<DSoundManager>(mixer, true, XE_MUSIC_DIR);
+        ASSERT_NE(gFmodInstance, nullptr);
         FModMusicInterface music(XE_MUSIC_DIR);
-        XmOutput out = platform::MakeMusicOutput(mixer);
-        ASSERT_TRUE(gFmodInstance->XMA_SetOutput(&out));
-        ASSERT_TRUE(gFmodInstance->XMA_SetBufferSize(200));
-        ASSERT_TRUE(gFmodInstance->XMA_Init(44100, 64, 2));
 
         auto sine = musictest::Sine(22050, 1, 22050, 200);
         ASSERT_TRUE(xetest::WriteFileBytes(dir / "wind.ogg", musictest::EncodeOgg(sine, 1, 22050)));
@@ -325,8 +329,12 @@ TEST(FModMusicTest, SamplesSongsAndTheCache)
             xetest::WriteFileBytes(dir / "wide.ogg", musictest::EncodeOgg(stereo, 2, 22050)));
         EXPECT_FALSE(music.LoadTrackPair(7, dir / "intro", dir / "wide", true)); // layouts differ
 
+        // Heard in the manager's mixer: what a start decodes at once is enough.
         music.PlayTrack(6, 0, false);
         EXPECT_TRUE(music.IsTrackPlaying(6));
+        std::vector<int16_t> out(4410 * 2);
+        mixer.Mix(out.data(), 4410);
+        EXPECT_GT(Rms(out), 500);
         music.PauseTrack(6);
         EXPECT_FALSE(music.IsTrackPlaying(6));
         music.ResumeTrack(6);
@@ -343,9 +351,85 @@ TEST(FModMusicTest, SamplesSongsAndTheCache)
         for (int i = 0; i < 3; ++i)
             music.Update();
         EXPECT_FALSE(music.IsTrackPlaying(8)); // stopped at zero
-        gFmodInstance->XMA_Close();
+
+        // The manager's end closes the table: nothing plays any more, while
+        // the player's own use keeps the module loaded.
+        music.PlayTrack(6, 0, false);
+        EXPECT_TRUE(music.IsTrackPlaying(6));
+        sound.reset();
+        EXPECT_FALSE(music.IsTrackPlaying(6));
+        EXPECT_EQ(mixer.PlayingCount(), 0);
+        music.PlayTrack(6, 0, false);
+        EXPECT_FALSE(music.IsTrackPlaying(6));
+        EXPECT_NE(gFmodInstance, nullptr);
+    }
+    EXPECT_EQ(gFmodInstance, nullptr);
+    SetAppDataDirectory(oldAppData);
+}
+
+// Without a device, or without the option, the manager leaves the table alone.
+TEST(FModMusicTest, OnlyTheOptionWithADeviceSetsTheTableUp)
+{
+    platform::AudioMixer mixer(44100);
+    {
+        DSoundManager plain(mixer, false, XE_MUSIC_DIR);
+        EXPECT_EQ(gFmodInstance, nullptr);
+        DSoundManager silent(false, true, XE_MUSIC_DIR);
+        EXPECT_EQ(gFmodInstance, nullptr);
+    }
+}
+
+// With the option, a sound whose only file is an MP3 is decoded through the
+// table and cached like an Ogg one; without it the MP3 is not looked at.
+TEST(FModMusicTest, TheSoundSearchReadsMp3WithTheOption)
+{
+    platform::AudioMixer mixer(44100);
+    xetest::TempDir dir;
+    const std::string oldDir = platform::CurrentDirectory();
+    const std::string oldAppData = AppDataDirectory();
+    ASSERT_TRUE(platform::SetCurrentDirectory(dir.Path()));
+    SetAppDataDirectory(dir / "shared/");
+    ASSERT_TRUE(platform::MakeDirectories(dir / "sfx"));
+    ASSERT_TRUE(xetest::WriteFileBytes(dir / "sfx/chime.mp3", musictest::MakeMpegLayer1(20)));
+    ASSERT_TRUE(xetest::WriteFileBytes(dir / "sfx/noise.mp3", std::string(3000, 'z')));
+    {
+        DSoundManager plain(mixer);
+        EXPECT_FALSE(plain.LoadSoundAt(0, "sfx/chime"));
+        EXPECT_NE(plain.LastLoadError().find("(.wav, .ogg, .au)"), std::string::npos)
+            << plain.LastLoadError();
+    }
+    {
+        DSoundManager sound(mixer, true, XE_MUSIC_DIR);
+        ASSERT_TRUE(sound.LoadSoundAt(0, "sfx/chime")) << sound.LastLoadError();
+        EXPECT_NEAR(double(sound.GetSoundByteLength(0)), 20 * 384 * 2, 2400);
+        EXPECT_EQ(sound.GetSoundByteRate(0), 88200u); // mono 16-bit at 44100 Hz
+        std::string cached = xetest::ReadFileBytes(dir / "shared/cached/sfx/chime.wav");
+        EXPECT_NE(cached.find("sfx/chime.mp3"), std::string::npos) << "the dep chunk names it";
+        EXPECT_EQ(cached.size(), 71u + 13 + sound.GetSoundByteLength(0));
+
+        SoundInstance* inst = sound.CreateInstance(0);
+        ASSERT_NE(inst, nullptr);
+        ASSERT_TRUE(inst->Play(false, true));
+        std::vector<int16_t> out(4410 * 2);
+        mixer.Mix(out.data(), 4410);
+        EXPECT_GT(Rms(out), 500);
+
+        // A file that is no MPEG audio fails with its name.
+        EXPECT_FALSE(sound.LoadSoundAt(2, "sfx/noise"));
+        EXPECT_NE(sound.LastLoadError().find("sfx/noise.mp3"), std::string::npos)
+            << sound.LastLoadError();
+        EXPECT_FALSE(sound.LoadSoundAt(2, "sfx/none"));
+        EXPECT_NE(sound.LastLoadError().find("(.wav, .mp3, .ogg, .au)"), std::string::npos)
+            << sound.LastLoadError();
+    }
+    {
+        // The cached copy is read from then on, with the option or without.
+        DSoundManager plain(mixer);
+        ASSERT_TRUE(plain.LoadSoundAt(0, "sfx/chime")) << plain.LastLoadError();
+        EXPECT_NEAR(double(plain.GetSoundByteLength(0)), 20 * 384 * 2, 2400);
     }
     SetAppDataDirectory(oldAppData);
+    platform::SetCurrentDirectory(oldDir);
 }
 
 TEST(MusicInterfaceChoice, ByTheOptions)
