@@ -468,4 +468,27 @@ TEST(AudioDevice, OpensOrSaysWhy)
     EXPECT_FALSE(error.empty());
 }
 
+// The sound library under the ALSA driver prints lines of its own when the
+// device does not open (no sound card here); only our error says so, with
+// the library's last word in it.
+TEST(AudioDevice, TheAlsaDriverPrintsNothingOfItsOwn)
+{
+    ScopedAudioDriver driver("alsa");
+    std::string error;
+    testing::internal::CaptureStderr();
+    auto dev = AudioDevice::Open(&error);
+    dev.reset();
+    std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+    if (!error.empty())
+    {
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+    // A second open after the first device went still says nothing.
+    testing::internal::CaptureStderr();
+    dev = AudioDevice::Open(&error);
+    printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+}
+
 } // namespace
