@@ -14,6 +14,7 @@
 #include "platform/folders.h"
 #include "platform/instance.h"
 #include "platform/settings_store.h"
+#include "resources/xe_bass_music_interface.h"
 #include "resources/xe_dsound_manager.h"
 #include "resources/xe_font_loader.h"
 #include "resources/xe_image_lib.h"
@@ -25,6 +26,7 @@
 #include "widgets/xe_widget_manager.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace FrameworkX
@@ -40,6 +42,21 @@ void ReportFontDescriptorError(const std::string& text)
 {
     if (gAppBase)
         gAppBase->ShowErrorPopup(text);
+}
+
+// A missing or incomplete music module: the box comes before the program
+// ends with code 1. Only the main thread may show it; elsewhere the log and
+// standard error have to do, since nothing would be left to show a queued box.
+void ShowMusicLibraryError(const std::string& caption, const std::string& text)
+{
+    if (gAppBase && gAppBase->IsMainThread())
+    {
+        gAppBase->ShowMessageBox(text, caption, platform::MB_OK | platform::MB_ICONERROR);
+        gAppBase->EndProcess(1); // the log is flushed on the way out
+    }
+    if (gAppBase)
+        gAppBase->LogLine(caption + ": " + text);
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 } // namespace
 
@@ -64,11 +81,13 @@ LumoAppBase::LumoAppBase() : mImageRegistry(*this)
     mFontLoader = std::make_unique<FontLoader>(this);
     mResourceManager->SetFontHost(mFontLoader.get());
     FontData::SetErrorReporter(&ReportFontDescriptorError);
+    SetMusicFatalHandler(&ShowMusicLibraryError);
 }
 
 LumoAppBase::~LumoAppBase()
 {
     FontData::SetErrorReporter(nullptr);
+    SetMusicFatalHandler(nullptr);
     CloseApp();
     // The loading thread may still be working on the managers freed below.
     StopLoadingThread();
@@ -194,7 +213,7 @@ void LumoAppBase::Initialize()
 
     if (!mSoundManager)
     {
-        mSoundManager = std::make_unique<DSoundManager>(true);
+        mSoundManager = std::make_unique<DSoundManager>(true, mUseFmod);
         if (!mSoundManager->IsReady())
             LogLine("LumoAppBase :: Initialize(): no sound device, running silent: " +
                     mSoundManager->DeviceError());
@@ -213,7 +232,7 @@ std::unique_ptr<MusicInterface> LumoAppBase::CreateMusicInterface()
 {
     // Without a sound device the music plays into no mixer and stays silent.
     platform::AudioMixer* mixer = mSoundManager ? mSoundManager->DirectSound() : nullptr;
-    return NewMusicInterface(true, false, mixer);
+    return NewMusicInterface(true, mUseFmod, mixer);
 }
 
 void LumoAppBase::HandOverToRunningInstance()

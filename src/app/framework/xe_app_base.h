@@ -134,6 +134,9 @@ public:
     AppCursors mCursors;
     int mCursorNum = 0;
     std::unique_ptr<DSoundManager> mSoundManager;
+    // The alternative music back end, which also reads MP3 effects; the game
+    // leaves it off.
+    bool mUseFmod = false;
     int mCursorWidth = 96;
     int mCursorHeight = 96;
     int mFrameTime = 10;

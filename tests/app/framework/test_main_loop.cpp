@@ -4,6 +4,7 @@
 
 #include "app_harness.h"
 
+#include "platform/audio_mixer.h"
 #include "resources/xe_dsound_manager.h"
 #include "resources/xe_music_interface.h"
 
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -472,13 +474,98 @@ TEST_F(MainLoop, TheEffectsLevelFollowsTheMuteAndTheSystemVolumeOnlyStoresIt)
     EXPECT_EQ(mApp.GetEffectsLevel(), 0.2);
     EXPECT_EQ(sound.GetAppVolume(), 0.3);
     EXPECT_NEAR(mApp.GetSystemVolume(), 0.2, 1e-4);
+}
+
+// A mono 16-bit 44100 Hz WAV file of the given samples.
+std::string MonoWav(const std::vector<int16_t>& samples)
+{
+    auto le = [](uint32_t v, int bytes)
+    {
+        std::string out;
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(char((v >> (8 * i)) & 0xFF));
+        return out;
+    };
+    std::string data;
+    for (int16_t v : samples)
+        data += le(uint16_t(v), 2);
+    std::string body = "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(44100, 4) + le(88200, 4) +
+                       le(2, 2) + le(16, 2) + "data" + le(uint32_t(data.size()), 4) + data;
+    return "RIFF" + le(uint32_t(body.size()), 4) + body;
+}
+
+// A sound played through the application is a new instance played once at
+// the given pan (on top of the sound's own), which hands its slot back when
+// it has finished; what is heard is what the mixer mixes.
+TEST_F(MainLoop, PlayingASoundUsesOneSelfReleasingInstanceAtItsPan)
+{
+    constexpr int kFrames = 441;
+    xetest::TempDir dir;
+    ASSERT_TRUE(
+        xetest::WriteFileBytes(dir / "dc.wav", MonoWav(std::vector<int16_t>(kFrames, 16384))));
+    platform::AudioMixer mixer(44100);
+    mApp.mSoundManager = std::make_unique<DSoundManager>(mixer);
+    DSoundManager& sound = *mApp.mSoundManager;
+    ASSERT_TRUE(sound.LoadSoundAt(7, dir / "dc")) << sound.LastLoadError();
+    std::vector<int16_t> out;
+    auto mix = [&](int frames)
+    {
+        out.assign(size_t(frames) * 2, 0);
+        mixer.Mix(out.data(), frames);
+    };
+
+    mApp.PlaySoundById(7);
+    EXPECT_EQ(mixer.PlayingCount(), 1);
+    mix(64);
+    EXPECT_EQ(out[0], 16384);
+    EXPECT_EQ(out[1], 16384);
+    mix(kFrames); // once, not looping: it ends with its data
+    EXPECT_EQ(mixer.PlayingCount(), 0);
+
+    // -3000 on a sound whose own pan is 2000 cuts the right side by 10 dB.
+    ASSERT_TRUE(sound.SetSoundBasePan(7, 2000));
+    mApp.PlaySoundPanned(7, -3000);
+    mix(64);
+    EXPECT_EQ(out[0], 16384);
+    EXPECT_NEAR(out[1], 16384 * platform::AttenuationToGain(-1000), 2);
+    mix(kFrames);
+
+    // 48 plays take every instance slot; once they have finished, each slot
+    // is free again without anyone discarding them.
+    for (int i = 0; i < DSoundManager::MAX_CHANNELS; ++i)
+        mApp.PlaySoundById(7);
+    EXPECT_EQ(mixer.PlayingCount(), DSoundManager::MAX_CHANNELS);
+    EXPECT_EQ(sound.CreateInstance(7), nullptr) << "every slot holds a playing sound";
+    mix(kFrames + 1);
+    EXPECT_EQ(mixer.PlayingCount(), 0);
+    for (int i = 0; i < DSoundManager::MAX_CHANNELS; ++i)
+        ASSERT_NE(sound.CreateInstance(7), nullptr) << "slot " << i;
 
     // Unknown and unloaded sounds play nothing.
+    sound.ReleaseAllInstances();
     for (int id : {-1, 5, 100000})
     {
         mApp.PlaySoundById(id);
         mApp.PlaySoundPanned(id, 300);
     }
+    EXPECT_EQ(mixer.PlayingCount(), 0);
+    mApp.mSoundManager.reset();
+}
+
+// A missing music module ends the program after the error box, which the
+// application shows through the system dialogs (written to standard error
+// where no one could answer it).
+TEST_F(MainLoop, AMissingMusicModuleShowsTheErrorBoxBeforeTheEnd)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    xetest::TempDir empty;
+    EXPECT_EXIT(
+        {
+            setenv("XE_NONINTERACTIVE", "1", 1);
+            NewMusicInterface(true, false, nullptr, empty.Path());
+        },
+        testing::ExitedWithCode(1),
+        "\\[message box\\] Error: Can't find libxemusic\\.so\\. \\[OK\\]");
 }
 
 TEST_F(MainLoop, MinimisingSilencesTwiceAndRestoringUndoesBoth)
