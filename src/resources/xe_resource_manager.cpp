@@ -1,5 +1,6 @@
 #include "resources/xe_resource_manager.h"
 
+#include "graphics/xe_dd_image.h"
 #include "graphics/xe_font.h"
 #include "graphics/xe_image_registry.h"
 #include "graphics/xe_memory_image.h"
@@ -535,14 +536,27 @@ bool ResourceManager::LoadImageEntry(ImageRes* res)
             std::lock_guard<DisplayLock> display(mHost->GetDisplayLock());
             image->UpdateAlphaFlags();
             image->mPurgeBits = res->mPurgeBits;
+            DDImage* surfaceImage = handle.GetDDImage();
             if (res->mDDSurface)
             {
                 image->UpdateAlphaFlags();
                 if (!image->mHasAlpha)
+                {
+                    // Dropping the bits below then builds the surface.
+                    if (surfaceImage)
+                        surfaceImage->mWantsSurface = true;
                     image->mPurgeBits = true;
+                }
             }
             if (res->mPalletize)
-                image->Palletize();
+            {
+                // Palettising would drop a surface an earlier entry built;
+                // the palette is made at the next restore instead.
+                if (surfaceImage && surfaceImage->mSurface)
+                    image->mWantsPalette = true;
+                else
+                    image->Palletize();
+            }
             if (res->mA4R4G4B4)
                 image->mTextureFlags |= 4;
             if (res->mA8R8G8B8)
