@@ -247,6 +247,32 @@ TEST_F(ResourceManagerTest, ManifestDefaultsIdsAndErrors)
          R"(<Image path="b" anim="bounce"/></Resources></ResourceManifest>)",
          "Invalid animation type. on Line 1 in File 'properties/resources.xml'",
          {{"a", "a"}}},
+        // A grid no image can hold is refused before any animation is built for it.
+        {"rows beyond any image",
+         R"(<ResourceManifest><Resources id="G"><Image path="a" cols="3"/>
+<Image path="b" rows="2000000000" anim="pingpong"/></Resources></ResourceManifest>)",
+         "Image grid of 2000000000 rows and 1 cols is larger than any image on Line 2 in File "
+         "'properties/resources.xml'",
+         {{"a", "a"}}},
+        {"cols beyond int",
+         R"(<ResourceManifest><Resources id="G">)"
+         R"(<Image path="b" cols="99999999999" anim="loop"/>)"
+         R"(</Resources></ResourceManifest>)",
+         "Image grid of 1 rows and 2147483647 cols is larger than any image",
+         {}},
+        {"more cels than pixels",
+         R"(<ResourceManifest><Resources id="G">)"
+         R"(<Image path="b" rows="16384" cols="16384"/>)"
+         R"(</Resources></ResourceManifest>)",
+         "Image grid of 16384 rows and 16384 cols is larger than any image",
+         {}},
+        {"the largest side is accepted",
+         R"(<ResourceManifest><Resources id="G">)"
+         R"(<Image path="b" rows="16384" anim="pingpong"/>)"
+         R"(<Image path="c" rows="-5" cols="0"/>)"
+         R"(</Resources></ResourceManifest>)",
+         "",
+         {{"b", "b"}, {"c", "c"}}},
         {"system font without size",
          R"(<ResourceManifest><Resources id="G"><Font id="F" path="!sys:Sans" size="0"/>)"
          R"(</Resources></ResourceManifest>)",
@@ -606,8 +632,10 @@ TEST_F(ResourceManagerTest, ImageFlagsAtLoad)
         // No hardware 3D here: the 2D form applies, the 3D one does not.
         {"nobits2d", "nobits2d='1'", opaque, "", true, false, false, false, false, false, 8,
          opaque},
-        {"nobits3d", "nobits3d='1'", opaque, "", false, false, false, false, false, true, 8, opaque},
-        {"ddsurface", "ddsurface='1'", opaque, "", true, true, true, false, false, false, 8, opaque},
+        {"nobits3d", "nobits3d='1'", opaque, "", false, false, false, false, false, true, 8,
+         opaque},
+        {"ddsurface", "ddsurface='1'", opaque, "", true, true, true, false, false, false, 8,
+         opaque},
         {"ddsurface with alpha", "ddsurface='1'", seeThrough, "", false, false, false, false, false,
          true, 8, seeThrough},
         {"dopal", "dopal='1'", opaque, "", false, false, false, true, true, false, 8, opaque},
