@@ -591,7 +591,12 @@ bool FontData::RunDefine(Args& a)
         SetDefine(a.mName[0], resolved);
     }
     else if (DataElement* define = GetDefine(static_cast<SingleDataElement*>(value)->mText))
-        SetDefine(a.mName[0], define->Clone());
+    {
+        DataElement* copy = CloneCounted(define);
+        if (!copy)
+            return false;
+        SetDefine(a.mName[0], copy);
+    }
     else
         SetDefine(a.mName[0], value->Clone());
     return true;
@@ -602,6 +607,9 @@ bool FontData::RunHorzSpanRectList(Args& a)
     const std::vector<int>& rect = a.mInts[1];
     if (rect.size() != 4)
         return Error(kBadType);
+    // A list and four numbers per width.
+    if (!ChargeExpansion(5 * a.mInts[2].size()))
+        return false;
     ListDataElement* list = new ListDataElement();
     // Summed wide: a value past the int range is stored as written and fails
     // where it is read.

@@ -95,6 +95,16 @@ std::string Popup(const std::string& message, int line, const std::string& comma
 
 TEST_F(FontDescriptors, FailingCommandsReportOnePopupAndStopTheFile)
 {
+    // Definitions of ten copies of the one before: A5 would hold a million values.
+    std::string growing = "Define A0 (1 2 3 4 5 6 7 8 9 10)";
+    for (int i = 1; i <= 5; ++i)
+    {
+        growing += ";\nDefine A" + std::to_string(i) + " (";
+        for (int k = 0; k < 10; ++k)
+            growing += "A" + std::to_string(i - 1) + " ";
+        growing += ")";
+    }
+    const std::string lastGrowing = growing.substr(growing.rfind('\n') + 1);
     struct Case
     {
         const char* body; // after a layer "Main" with a 64 x 16 image, lines 1-2
@@ -128,6 +138,7 @@ TEST_F(FontDescriptors, FailingCommandsReportOnePopupAndStopTheFile)
         {"LayerSetCharWidths Main Nowhere (1)", "Unable to Dereference \"Nowhere\"",
          "LayerSetCharWidths Main Nowhere (1)"},
         {"Define L (1 Unknown)", "Unable to Dereference \"Unknown\"", "Define L (1 Unknown)"},
+        {growing.c_str(), "Definitions Expand Too Far", lastGrowing.c_str()},
     };
     for (const Case& c : cases)
     {
