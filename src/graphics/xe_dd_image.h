@@ -26,7 +26,8 @@ public:
     // Handed in by SetSurface (the screen, the cursor areas): never built,
     // replaced or dropped by the image itself.
     bool mExternalSurface = false;
-    // The image has had a surface: Restore and DropBits build it again.
+    // The image is to live in a surface (it has had one, or its manifest
+    // entry asks for one): Restore and DropBits build it.
     bool mWantsSurface = false;
     int mLockCount = 0;
     // Filled by the outermost LockSurface.

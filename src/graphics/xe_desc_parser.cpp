@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cctype>
 #include <climits>
+#include <memory>
 
 namespace FrameworkX
 {
@@ -22,6 +23,7 @@ bool ReadPlainFile(const std::string& path, std::string& bytes)
 std::atomic<DescParser::FileLoader> gFileLoader{&ReadPlainFile};
 
 const char kTooDeep[] = "List Nesting Too Deep";
+const char kTooLarge[] = "Definitions Expand Too Far";
 
 std::string UpperName(const std::string& name)
 {
@@ -29,17 +31,6 @@ std::string UpperName(const std::string& name)
     for (char& c : out)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
-}
-
-// Levels of lists in a value: 0 for a single, 1 for a flat list.
-int ListHeight(const DataElement* value)
-{
-    if (!value->mHoldsList)
-        return 0;
-    int deepest = 0;
-    for (const DataElement* item : static_cast<const ListDataElement*>(value)->mItems)
-        deepest = std::max(deepest, ListHeight(item));
-    return deepest + 1;
 }
 
 bool IsQuote(char c)
@@ -109,6 +100,41 @@ void DescParser::SetDefine(const std::string& name, DataElement* value)
     slot = value;
 }
 
+bool DescParser::ChargeExpansion(size_t values)
+{
+    if (values > kMaxExpandedValues - std::min(mExpandedValues, kMaxExpandedValues))
+    {
+        mExpandedValues = kMaxExpandedValues;
+        return Error(kTooLarge);
+    }
+    mExpandedValues += values;
+    return true;
+}
+
+DataElement* DescParser::CloneCounted(const DataElement* value, int depth)
+{
+    if (!ChargeExpansion(1))
+        return nullptr;
+    if (!value->mHoldsList)
+        return value->Clone();
+    if (depth > kMaxListDepth)
+    {
+        Error(kTooDeep);
+        return nullptr;
+    }
+    std::unique_ptr<ListDataElement> copy(new ListDataElement());
+    const auto& items = static_cast<const ListDataElement*>(value)->mItems;
+    copy->mItems.reserve(items.size());
+    for (const DataElement* item : items)
+    {
+        DataElement* itemCopy = CloneCounted(item, depth + 1);
+        if (!itemCopy)
+            return nullptr;
+        copy->mItems.push_back(itemCopy);
+    }
+    return copy.release();
+}
+
 bool DescParser::ParseFile(const std::string& path)
 {
     mLastError.clear();
@@ -124,6 +150,7 @@ bool DescParser::ParseText(const std::string& text)
     mLastError.clear();
     mCommandLineNumber = 0;
     mCommandText.clear();
+    mExpandedValues = 0;
 
     int line = 0;
     bool lineStart = true;
@@ -374,6 +401,8 @@ bool DescParser::ResolveAt(const ListDataElement* from, ListDataElement* into, i
     into->Clear();
     for (const DataElement* item : from->mItems)
     {
+        if (!ChargeExpansion(1))
+            return false;
         if (item->mHoldsList)
         {
             if (depth >= kMaxListDepth)
@@ -398,9 +427,10 @@ bool DescParser::ResolveAt(const ListDataElement* from, ListDataElement* into, i
             DataElement* define = GetDefine(text);
             if (!define)
                 return Error("Unable to Dereference \"" + text + "\"");
-            if (depth + ListHeight(define) > kMaxListDepth)
-                return Error(kTooDeep);
-            into->mItems.push_back(define->Clone());
+            DataElement* copy = CloneCounted(define, depth + 1);
+            if (!copy)
+                return false;
+            into->mItems.push_back(copy);
         }
     }
     return true;
@@ -442,6 +472,8 @@ bool DescParser::ReadTextList(DataElement* value, std::vector<std::string>* out)
         if (!define->mHoldsList)
             return false;
         source = static_cast<const ListDataElement*>(define);
+        if (!ChargeExpansion(source->mItems.size()))
+            return false;
     }
     for (const DataElement* item : source->mItems)
     {
@@ -494,7 +526,14 @@ bool DescParser::ReadListValue(DataElement* value, ListDataElement* out)
     DataElement* define = GetDefine(static_cast<SingleDataElement*>(value)->mText);
     if (!define || !define->mHoldsList)
         return false;
-    *out = *static_cast<ListDataElement*>(define);
+    out->Clear();
+    for (const DataElement* item : static_cast<ListDataElement*>(define)->mItems)
+    {
+        DataElement* copy = CloneCounted(item, 2);
+        if (!copy)
+            return false;
+        out->mItems.push_back(copy);
+    }
     return true;
 }
 

@@ -67,6 +67,11 @@ public:
     // Deepest list nesting accepted, so a hostile file cannot exhaust the
     // stack of the recursive readers.
     static const int kMaxListDepth = 256;
+    // Most values that copying definitions may make while one file is read.
+    // Definitions built from definitions grow geometrically, so a dozen short
+    // lines could otherwise take minutes and gigabytes; the game's descriptors
+    // make a few thousand.
+    static constexpr size_t kMaxExpandedValues = size_t(1) << 18;
 
     // Bit 1: a semicolon outside quotes ends a command.
     int mCommandEnd = 1;
@@ -78,6 +83,8 @@ public:
     std::string mCommandText;
     // Upper-cased name -> owned value.
     std::map<std::string, DataElement*> mDefines;
+    // Values made by expanding definitions since the file began.
+    size_t mExpandedValues = 0;
 
     DescParser() = default;
     DescParser(const DescParser&) = delete;
@@ -111,6 +118,13 @@ public:
     // Enters an owned value under the upper-cased name, deleting the value it
     // replaces.
     void SetDefine(const std::string& name, DataElement* value);
+    // A copy of a definition's value for use at the given list depth (1 for a
+    // value of its own), counted against the expansion limit; null, with the
+    // error reported, past that limit or the nesting limit.
+    DataElement* CloneCounted(const DataElement* value, int depth = 1);
+    // Counts values about to be made or walked by an expansion; false, with
+    // the error reported, once the file has used up the limit.
+    bool ChargeExpansion(size_t values);
 
 private:
     bool TokenizeAt(const std::string& text, ListDataElement* into, bool insideList,

@@ -33,6 +33,34 @@ bool OneChar(const std::string& text, uint8_t* out)
     return true;
 }
 
+// Whether a file name taken relative to a folder stays inside it: it is not
+// absolute and no ".." climbs above the folder.
+bool StaysInFolder(const std::string& name)
+{
+    if (!name.empty() && (name[0] == '/' || name[0] == '\\'))
+        return false;
+    if (name.size() >= 2 && name[1] == ':')
+        return false;
+    int depth = 0;
+    size_t start = 0;
+    while (start <= name.size())
+    {
+        size_t end = name.find_first_of("\\/", start);
+        if (end == std::string::npos)
+            end = name.size();
+        const std::string part = name.substr(start, end - start);
+        if (part == "..")
+        {
+            if (--depth < 0)
+                return false;
+        }
+        else if (!part.empty() && part != ".")
+            ++depth;
+        start = end + 1;
+    }
+    return true;
+}
+
 int ClampToInt(long long value)
 {
     return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, value)));
@@ -279,6 +307,9 @@ bool FontData::LoadLegacy(Image* strip, const std::string& widthsPath)
     int spaceAdvance = 0;
     int ascent = 0;
     bool header = reader.ReadInt(spaceAdvance);
+    // Widths below 0 would move the pen back and place glyphs outside the strip.
+    if (header && spaceAdvance < 0)
+        return false;
     if (header)
         layer->mChars[' '].mAdvance = spaceAdvance;
     header = header && reader.ReadInt(ascent);
@@ -292,7 +323,9 @@ bool FontData::LoadLegacy(Image* strip, const std::string& widthsPath)
         // of the file does.
         while (reader.ReadChar(c) && reader.ReadInt(width))
         {
-            if (x + width > INT_MAX || x + width < INT_MIN)
+            if (width < 0)
+                return false;
+            if (x + width > INT_MAX)
                 break;
             LayerCharInfo& info = layer->mChars[c];
             info.mSourceRect = Rect(static_cast<int>(x), 0, width, strip->mHeight);
@@ -446,6 +479,8 @@ bool FontData::RunParsedCommand(const CommandInfo& info, Args& a)
     case CommandInfo::HORZ_SPAN_RECT_LIST:
         return RunHorzSpanRectList(a);
     case CommandInfo::DEFAULT_POINT_SIZE:
+        if (a.mInt[0] < 0)
+            return Error(kBadType);
         mDefaultSize = a.mInt[0];
         return true;
     case CommandInfo::CHAR_MAP:
@@ -474,10 +509,16 @@ bool FontData::RunParsedCommand(const CommandInfo& info, Args& a)
         return true;
     }
     case CommandInfo::POINT_RANGE:
+        // -1 leaves an end open; sizes are never negative otherwise, and an
+        // upper end below the lower one would hide the layer at every size.
+        if (a.mInt[1] < -1 || a.mInt[2] < -1 || (a.mInt[2] != -1 && a.mInt[2] < a.mInt[1]))
+            return Error(kBadType);
         layer->mSizeMin = a.mInt[1];
         layer->mSizeMax = a.mInt[2];
         return true;
     case CommandInfo::SET_POINT_SIZE:
+        if (a.mInt[1] < 0)
+            return Error(kBadType);
         layer->mNativeSize = a.mInt[1];
         return true;
     case CommandInfo::SET_HEIGHT:
@@ -514,8 +555,9 @@ bool FontData::RunParsedCommand(const CommandInfo& info, Args& a)
         return WalkPairs(a.mTexts[1].size(), a.mInts[2].size(),
                          [&](size_t i)
                          {
+                             // A pen that moves back would make text widths negative.
                              uint8_t c;
-                             if (!OneChar(a.mTexts[1][i], &c))
+                             if (!OneChar(a.mTexts[1][i], &c) || a.mInts[2][i] < 0)
                                  return false;
                              layer->mChars[c].mAdvance = a.mInts[2][i];
                              return true;
@@ -591,7 +633,12 @@ bool FontData::RunDefine(Args& a)
         SetDefine(a.mName[0], resolved);
     }
     else if (DataElement* define = GetDefine(static_cast<SingleDataElement*>(value)->mText))
-        SetDefine(a.mName[0], define->Clone());
+    {
+        DataElement* copy = CloneCounted(define);
+        if (!copy)
+            return false;
+        SetDefine(a.mName[0], copy);
+    }
     else
         SetDefine(a.mName[0], value->Clone());
     return true;
@@ -602,6 +649,9 @@ bool FontData::RunHorzSpanRectList(Args& a)
     const std::vector<int>& rect = a.mInts[1];
     if (rect.size() != 4)
         return Error(kBadType);
+    // A list and four numbers per width.
+    if (!ChargeExpansion(5 * a.mInts[2].size()))
+        return false;
     ListDataElement* list = new ListDataElement();
     // Summed wide: a value past the int range is stored as written and fails
     // where it is read.
@@ -623,6 +673,10 @@ bool FontData::RunHorzSpanRectList(Args& a)
 bool FontData::RunSetImage(Args& a)
 {
     FontLayer* layer = a.mLayer[0];
+    // A font's images lie in its own folder; a descriptor must not reach
+    // files elsewhere.
+    if (!StaysInFolder(a.mText[1]))
+        return Error("Image path outside the font folder");
     std::string path = ResolveRelativePath(DirectoryOf(mDescriptorPath), a.mText[1]);
     bool created = false;
     SharedImageHandle image = GetImageHost()->AcquireSharedImage(path, "", &created);

@@ -43,7 +43,8 @@ public:
     bool mVolatile = false;
     // The 32-bit form is dropped whenever another form can stand in.
     bool mPurgeBits = false;
-    // Palettise again when restored.
+    // Palettise when restored: again, or for the first time when a surface
+    // held the pixels as the palette was asked for.
     bool mWantsPalette = false;
     // Premultiplied display-format pixels; per palette entry when palettised.
     uint32_t* mNativeAlpha = nullptr;

@@ -1,5 +1,6 @@
 #include "resources/xe_resource_manager.h"
 
+#include "graphics/xe_dd_image.h"
 #include "graphics/xe_font.h"
 #include "graphics/xe_image_registry.h"
 #include "graphics/xe_memory_image.h"
@@ -7,6 +8,7 @@
 #include "resources/xe_xml_parser.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -29,6 +31,18 @@ std::string Attribute(const XMLItem& item, const char* name)
     return it == item.mAttributes.end() ? std::string() : it->second;
 }
 
+// atoi, except that a number beyond the int range stops at its end.
+int AtoiText(const char* text)
+{
+    const long value = std::strtol(text, nullptr, 10);
+    return int(std::max<long>(INT_MIN, std::min<long>(INT_MAX, value)));
+}
+
+int AtoiText(const std::string& text)
+{
+    return AtoiText(text.c_str());
+}
+
 // atoi of the text, then of the text after each comma.
 std::vector<int> ParseIntList(const std::string& text)
 {
@@ -36,7 +50,7 @@ std::vector<int> ParseIntList(const std::string& text)
     size_t pos = 0;
     for (;;)
     {
-        out.push_back(std::atoi(text.c_str() + pos));
+        out.push_back(AtoiText(text.c_str() + pos));
         const size_t comma = text.find(',', pos);
         if (comma == std::string::npos)
             break;
@@ -360,9 +374,17 @@ bool ResourceManager::ReadImageEntry(XMLItem& item)
         res->mPurgeBits = HasAttribute(item, "nobits2d");
     res->mMinimizeSubdivision = HasAttribute(item, "minsubdivide");
     if (HasAttribute(item, "rows"))
-        res->mRows = std::atoi(Attribute(item, "rows").c_str());
+        res->mRows = AtoiText(Attribute(item, "rows"));
     if (HasAttribute(item, "cols"))
-        res->mCols = std::atoi(Attribute(item, "cols").c_str());
+        res->mCols = AtoiText(Attribute(item, "cols"));
+    // The animation below is built for the larger of the two counts; a grid
+    // no image can hold would only cost memory. Counts below 1 are taken as 1
+    // where the cels are computed.
+    if (res->mRows > ImageLib::kMaxImageSide || res->mCols > ImageLib::kMaxImageSide ||
+        uint64_t(std::max(res->mRows, 1)) * uint64_t(std::max(res->mCols, 1)) >
+            ImageLib::kMaxImagePixels)
+        return RecordError(FormatString(
+            "Image grid of %d rows and %d cols is larger than any image", res->mRows, res->mCols));
     if (HasAttribute(item, "alphacolor"))
     {
         unsigned int color = 0;
@@ -388,9 +410,9 @@ bool ResourceManager::ReadImageEntry(XMLItem& item)
     res->mAnimInfo.mAnimType = type;
     if (type != ImageAnimation::ANIM_NONE)
     {
-        res->mAnimInfo.mFrameDelay = std::atoi(Attribute(item, "framedelay").c_str());
-        const int beginDelay = std::atoi(Attribute(item, "begindelay").c_str());
-        const int endDelay = std::atoi(Attribute(item, "enddelay").c_str());
+        res->mAnimInfo.mFrameDelay = AtoiText(Attribute(item, "framedelay"));
+        const int beginDelay = AtoiText(Attribute(item, "begindelay"));
+        const int endDelay = AtoiText(Attribute(item, "enddelay"));
         if (HasAttribute(item, "perframedelay"))
             res->mAnimInfo.mPerFrameDelays = ParseIntList(Attribute(item, "perframedelay"));
         if (HasAttribute(item, "framemap"))
@@ -414,7 +436,7 @@ bool ResourceManager::ReadFontEntry(XMLItem& item)
     {
         res->mSysFont = true;
         res->mPath = res->mPath.substr(5);
-        res->mSize = HasAttribute(item, "size") ? std::atoi(Attribute(item, "size").c_str()) : 0;
+        res->mSize = HasAttribute(item, "size") ? AtoiText(Attribute(item, "size")) : 0;
         if (res->mSize < 1)
             return RecordError("SysFont needs point size");
         res->mBold = HasAttribute(item, "bold");
@@ -535,14 +557,27 @@ bool ResourceManager::LoadImageEntry(ImageRes* res)
             std::lock_guard<DisplayLock> display(mHost->GetDisplayLock());
             image->UpdateAlphaFlags();
             image->mPurgeBits = res->mPurgeBits;
+            DDImage* surfaceImage = handle.GetDDImage();
             if (res->mDDSurface)
             {
                 image->UpdateAlphaFlags();
                 if (!image->mHasAlpha)
+                {
+                    // Dropping the bits below then builds the surface.
+                    if (surfaceImage)
+                        surfaceImage->mWantsSurface = true;
                     image->mPurgeBits = true;
+                }
             }
             if (res->mPalletize)
-                image->Palletize();
+            {
+                // Palettising would drop a surface an earlier entry built;
+                // the palette is made at the next restore instead.
+                if (surfaceImage && surfaceImage->mSurface)
+                    image->mWantsPalette = true;
+                else
+                    image->Palletize();
+            }
             if (res->mA4R4G4B4)
                 image->mTextureFlags |= 4;
             if (res->mA8R8G8B8)

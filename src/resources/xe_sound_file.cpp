@@ -107,6 +107,15 @@ bool IsChunkId(const char* id)
     return true;
 }
 
+// A chunk id for a message: quoted, with bytes that are no text shown as '?'.
+std::string ChunkName(const char* id)
+{
+    std::string name = "\"";
+    for (int i = 0; i < 4; ++i)
+        name += id[i] >= 0x20 && id[i] <= 0x7E ? id[i] : '?';
+    return name + "\"";
+}
+
 std::string FormatText(unsigned channels, unsigned bits, unsigned rate)
 {
     return std::to_string(channels) + " channels, " + std::to_string(bits) + " bits, " +
@@ -242,6 +251,13 @@ SoundRead ReadWavFile(const std::string& path, std::shared_ptr<platform::PcmData
             if (size > f.Size() - body)
                 return bad("\"data\" chunk cut short: " + std::to_string(f.Size() - body) + " of " +
                            std::to_string(size) + " bytes");
+            // A sound buffer holds whole sample frames; a partial one at the
+            // end is dropped.
+            if (size < format.blockAlign)
+                return bad("\"data\" chunk of " + std::to_string(size) +
+                           " bytes holds no whole sample frame of " +
+                           std::to_string(format.blockAlign) + " bytes");
+            size -= size % format.blockAlign;
             if (size > kMaxSoundBytes || !AllocPcm(pcm, format, size))
                 return bad("sound too long (" + std::to_string(size) + " bytes)");
             if (!f.Read(pcm->bytes.data(), size))
@@ -253,7 +269,11 @@ SoundRead ReadWavFile(const std::string& path, std::shared_ptr<platform::PcmData
         }
 
         uint64_t next = body + size;
-        if (next >= f.Size())
+        if (next > f.Size())
+            return bad(ChunkName(id) + " chunk of " + std::to_string(size) +
+                       " bytes runs past the end of the file, " + std::to_string(f.Size() - body) +
+                       " bytes after its header");
+        if (next == f.Size())
             return bad("no \"data\" chunk");
         if (size % 2 == 1)
         {
@@ -422,6 +442,11 @@ SoundRead ReadAuFile(const std::string& path, std::shared_ptr<platform::PcmData>
     if (size > left)
         return bad("data cut short: " + std::to_string(left) + " of " + std::to_string(size) +
                    " bytes");
+    // One byte per sample in either encoding; a partial frame at the end is dropped.
+    if (size < channels)
+        return bad("data of " + std::to_string(size) + " bytes holds no whole sample frame of " +
+                   std::to_string(channels) + " bytes");
+    size -= size % channels;
     const size_t outBytes = size_t(size) * bits / 8;
     if (outBytes > kMaxSoundBytes || !AllocPcm(pcm, format, outBytes))
         return bad("sound too long (" + std::to_string(size) + " bytes)");

@@ -27,7 +27,7 @@ enum class SoundRead
 // other writers put it is recognised as well. A "data" chunk before any
 // "fmt " chunk is 22050 Hz mono 16-bit. The cache's "dep " chunk makes the
 // file Stale when its source has changed, and its "xor " chunk unscrambles
-// the data.
+// the data. A partial sample frame at the end of the data is dropped.
 SoundRead ReadWavFile(const std::string& path, std::shared_ptr<platform::PcmData>& pcm,
                       std::string& error);
 
@@ -36,7 +36,8 @@ SoundRead ReadOggFile(const std::string& path, std::shared_ptr<platform::PcmData
                       std::string& error);
 
 // Sun/NeXT ".snd": G.711 mu-law (decoded to 16-bit) or signed 8-bit linear
-// (turned into the unsigned 8-bit samples PCM uses).
+// (turned into the unsigned 8-bit samples PCM uses). A partial sample frame
+// at the end of the data is dropped.
 SoundRead ReadAuFile(const std::string& path, std::shared_ptr<platform::PcmData>& pcm,
                      std::string& error);
 

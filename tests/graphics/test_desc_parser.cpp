@@ -177,6 +177,49 @@ TEST(DescParser, BrokenInputsReportTextLineAndCommand)
     }
 }
 
+// Each definition made of ten copies of the one before: the copies grow
+// tenfold a line, and the file stops where they pass the limit.
+std::string GrowingDefinitions(int lines)
+{
+    std::string text = "Define A0 (1 2 3 4 5 6 7 8 9 10);\n";
+    for (int i = 1; i < lines; ++i)
+    {
+        const std::string before = "A" + std::to_string(i - 1);
+        text += "Define A" + std::to_string(i) + " (";
+        for (int k = 0; k < 10; ++k)
+            text += before + " ";
+        text += ");\n";
+    }
+    return text;
+}
+
+TEST(DescParser, ExpansionIsBoundedPerFile)
+{
+    RecordingParser p;
+    EXPECT_FALSE(p.ParseText(GrowingDefinitions(12) + "Never;"));
+    ASSERT_EQ(p.mErrors.size(), 1u);
+    EXPECT_EQ(p.mErrors[0].text, "Definitions Expand Too Far");
+    EXPECT_EQ(p.mErrors[0].line, 6); // A5 would hold over a million values
+    EXPECT_EQ(p.GetDefine("A5"), nullptr);
+    EXPECT_LE(p.mExpandedValues, DescParser::kMaxExpandedValues);
+
+    // Reading one large definition over and over counts as well.
+    RecordingParser reads;
+    std::string text = "Define Flat (";
+    for (int i = 0; i < 30000; ++i)
+        text += "1 ";
+    text += ");\n";
+    for (int i = 0; i < 10; ++i)
+        text += "Texts Flat;\n";
+    EXPECT_FALSE(reads.ParseText(text));
+    ASSERT_EQ(reads.mErrors.size(), 1u);
+    EXPECT_EQ(reads.mErrors[0].text, "Definitions Expand Too Far");
+    EXPECT_EQ(reads.mErrors[0].line, 9);
+
+    // The count starts again with each file.
+    EXPECT_TRUE(p.ParseText(GrowingDefinitions(4)));
+}
+
 TEST(DescParser, DefinesAndValueReaders)
 {
     RecordingParser p;

@@ -95,6 +95,16 @@ std::string Popup(const std::string& message, int line, const std::string& comma
 
 TEST_F(FontDescriptors, FailingCommandsReportOnePopupAndStopTheFile)
 {
+    // Definitions of ten copies of the one before: A5 would hold a million values.
+    std::string growing = "Define A0 (1 2 3 4 5 6 7 8 9 10)";
+    for (int i = 1; i <= 5; ++i)
+    {
+        growing += ";\nDefine A" + std::to_string(i) + " (";
+        for (int k = 0; k < 10; ++k)
+            growing += "A" + std::to_string(i - 1) + " ";
+        growing += ")";
+    }
+    const std::string lastGrowing = growing.substr(growing.rfind('\n') + 1);
     struct Case
     {
         const char* body; // after a layer "Main" with a 64 x 16 image, lines 1-2
@@ -128,6 +138,26 @@ TEST_F(FontDescriptors, FailingCommandsReportOnePopupAndStopTheFile)
         {"LayerSetCharWidths Main Nowhere (1)", "Unable to Dereference \"Nowhere\"",
          "LayerSetCharWidths Main Nowhere (1)"},
         {"Define L (1 Unknown)", "Unable to Dereference \"Unknown\"", "Define L (1 Unknown)"},
+        {growing.c_str(), "Definitions Expand Too Far", lastGrowing.c_str()},
+        // Sizes and advances no font can have.
+        {"LayerSetCharWidths Main ('a' 'b') (3 -2147483648)", "Invalid Paramater Type",
+         "LayerSetCharWidths Main ('a' 'b') (3 -2147483648)"},
+        {"SetDefaultPointSize -3", "Invalid Paramater Type", "SetDefaultPointSize -3"},
+        {"LayerSetPointSize Main -1", "Invalid Paramater Type", "LayerSetPointSize Main -1"},
+        {"LayerPointRange Main 14 8", "Invalid Paramater Type", "LayerPointRange Main 14 8"},
+        {"LayerPointRange Main -2 -1", "Invalid Paramater Type", "LayerPointRange Main -2 -1"},
+        {"LayerPointRange Main 0 -5", "Invalid Paramater Type", "LayerPointRange Main 0 -5"},
+        // Images outside the descriptor's folder.
+        {"LayerSetImage Main '../glyphs.png'", "Image path outside the font folder",
+         "LayerSetImage Main '../glyphs.png'"},
+        {"LayerSetImage Main 'sub/../../glyphs.png'", "Image path outside the font folder",
+         "LayerSetImage Main 'sub/../../glyphs.png'"},
+        {"LayerSetImage Main '..\\\\glyphs.png'", "Image path outside the font folder",
+         "LayerSetImage Main '..\\\\glyphs.png'"},
+        {"LayerSetImage Main '/tmp/glyphs.png'", "Image path outside the font folder",
+         "LayerSetImage Main '/tmp/glyphs.png'"},
+        {"LayerSetImage Main 'C:glyphs.png'", "Image path outside the font folder",
+         "LayerSetImage Main 'C:glyphs.png'"},
     };
     for (const Case& c : cases)
     {
@@ -300,22 +330,40 @@ TEST_F(FontDescriptors, BytesAboveAsciiIndexTheTables)
 
 TEST_F(FontDescriptors, ImagesAreFoundBesideTheDescriptorAndPalettised)
 {
-    auto data = Load("CreateLayer A; LayerSetImage A '../img/sheet.png';\n"
+    auto data = Load("CreateLayer A; LayerSetImage A './img/sheet.png';\n"
                      "CreateLayer B; LayerSetImage B Name; Define Name 'x';",
                      "fonts/sub/desc.txt");
     // "Name" is no definition yet when used: it is read as written.
     ASSERT_TRUE(data->mLoaded);
     ASSERT_EQ(mImageRequests.size(), 2u);
-    EXPECT_EQ(mImageRequests[0], "fonts/img/sheet.png");
+    EXPECT_EQ(mImageRequests[0], "fonts/sub/img/sheet.png");
     EXPECT_EQ(mImageRequests[1], "fonts/sub/Name");
     MemoryImage* image = Layer(*data, "A").mGlyphImage.GetImage();
     ASSERT_NE(image, nullptr);
     EXPECT_NE(image->mPalette, nullptr);
 
     // A second font gets the same shared image without loading it again.
-    auto again = Load("CreateLayer A; LayerSetImage A '../img/SHEET.png';", "fonts/sub/desc.txt");
+    auto again = Load("CreateLayer A; LayerSetImage A 'img/SHEET.png';", "fonts/sub/desc.txt");
     EXPECT_EQ(Layer(*again, "A").mGlyphImage.GetImage(), image);
     EXPECT_EQ(mImageRequests.size(), 2u);
+
+    // A name that leaves the folder is refused before anything is read.
+    auto outside =
+        Load("CreateLayer A; LayerSetImage A '../sub/img/sheet.png';", "fonts/sub/desc.txt");
+    EXPECT_FALSE(outside->mLoaded);
+    EXPECT_EQ(mImageRequests.size(), 2u);
+}
+
+TEST_F(FontDescriptors, SizesAndAdvancesAtTheirLimitsAreAccepted)
+{
+    for (const char* body :
+         {"LayerPointRange L -1 -1", "LayerPointRange L 12 12", "LayerPointRange L 16 -1",
+          "LayerPointRange L -1 9", "LayerSetPointSize L 0", "SetDefaultPointSize 0",
+          "LayerSetCharWidths L ('a' 'b') (0 2147483647)"})
+    {
+        auto data = Load(std::string("CreateLayer L;\n") + body + ";");
+        EXPECT_TRUE(data->mLoaded) << body << ": " << (gReports.empty() ? "" : gReports[0]);
+    }
 }
 
 TEST_F(FontDescriptors, LegacyStripWithWidthsFile)
@@ -348,6 +396,15 @@ TEST_F(FontDescriptors, LegacyStripWithWidthsFile)
     FontData missing;
     EXPECT_FALSE(missing.LoadLegacy(&strip, dir / "none.txt"));
     EXPECT_FALSE(missing.mLoaded);
+
+    // A width below 0 would move the pen back: the file is refused.
+    for (const char* widths : {"4 11\na 5\nb -6\nc 7", "-4 11\na 5"})
+    {
+        ASSERT_TRUE(xetest::WriteFileBytes(dir / "negative.txt", widths));
+        FontData negative;
+        EXPECT_FALSE(negative.LoadLegacy(&strip, dir / "negative.txt")) << widths;
+        EXPECT_FALSE(negative.mLoaded) << widths;
+    }
 }
 
 } // namespace

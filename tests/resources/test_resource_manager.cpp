@@ -1,3 +1,5 @@
+#include "graphics/xe_dd_image.h"
+#include "graphics/xe_dd_interface.h"
 #include "graphics/xe_font.h"
 #include "graphics/xe_image_registry.h"
 #include "graphics/xe_memory_image.h"
@@ -8,6 +10,7 @@
 #include "resources/xe_pak.h"
 #include "resources/xe_resource_manager.h"
 
+#include "../graphics/display_fixture.h"
 #include "../support/xe_test_support.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -101,6 +105,37 @@ public:
     std::map<int, int> mPans;
     std::vector<int> mFreed;
     std::function<void()> mBeforeLoad;
+};
+
+// Loads shared images as surface images on a display, as the application
+// does, so that the manifest's surface flags have something to act on.
+class SurfaceImageHost : public DefaultImageRegistryHost
+{
+public:
+    explicit SurfaceImageHost(DDInterface* display) : mDisplay(display), mImages(*this)
+    {
+        mImages.SetFileLoader(
+            [this](const std::string& file) -> MemoryImage*
+            {
+                std::unique_ptr<ImageLib::Image> decoded(ImageLib::LoadImageFile(file, true));
+                if (!decoded)
+                    return nullptr;
+                DDImage* image = new DDImage(mDisplay, this);
+                image->SetBits(decoded->GetBits(), decoded->GetWidth(), decoded->GetHeight(), true);
+                return image;
+            });
+    }
+    NativeDisplay* GetNativeDisplay() override { return mDisplay; }
+    SharedImageHandle AcquireSharedImage(const std::string& file, const std::string& variant,
+                                         bool* created) override
+    {
+        return mImages.Acquire(file, variant, created);
+    }
+    void PurgeUnusedSharedImages() override { mImages.PurgeUnused(); }
+
+private:
+    DDInterface* mDisplay;
+    SharedImageMap mImages;
 };
 
 class ResourceManagerTest : public ::testing::Test
@@ -212,6 +247,32 @@ TEST_F(ResourceManagerTest, ManifestDefaultsIdsAndErrors)
          R"(<Image path="b" anim="bounce"/></Resources></ResourceManifest>)",
          "Invalid animation type. on Line 1 in File 'properties/resources.xml'",
          {{"a", "a"}}},
+        // A grid no image can hold is refused before any animation is built for it.
+        {"rows beyond any image",
+         R"(<ResourceManifest><Resources id="G"><Image path="a" cols="3"/>
+<Image path="b" rows="2000000000" anim="pingpong"/></Resources></ResourceManifest>)",
+         "Image grid of 2000000000 rows and 1 cols is larger than any image on Line 2 in File "
+         "'properties/resources.xml'",
+         {{"a", "a"}}},
+        {"cols beyond int",
+         R"(<ResourceManifest><Resources id="G">)"
+         R"(<Image path="b" cols="99999999999" anim="loop"/>)"
+         R"(</Resources></ResourceManifest>)",
+         "Image grid of 1 rows and 2147483647 cols is larger than any image",
+         {}},
+        {"more cels than pixels",
+         R"(<ResourceManifest><Resources id="G">)"
+         R"(<Image path="b" rows="16384" cols="16384"/>)"
+         R"(</Resources></ResourceManifest>)",
+         "Image grid of 16384 rows and 16384 cols is larger than any image",
+         {}},
+        {"the largest side is accepted",
+         R"(<ResourceManifest><Resources id="G">)"
+         R"(<Image path="b" rows="16384" anim="pingpong"/>)"
+         R"(<Image path="c" rows="-5" cols="0"/>)"
+         R"(</Resources></ResourceManifest>)",
+         "",
+         {{"b", "b"}, {"c", "c"}}},
         {"system font without size",
          R"(<ResourceManifest><Resources id="G"><Font id="F" path="!sys:Sans" size="0"/>)"
          R"(</Resources></ResourceManifest>)",
@@ -536,6 +597,94 @@ TEST_F(ResourceManagerTest, LookupMissOnTheMainThreadLeavesTheLoadingThreadAlone
     EXPECT_EQ(loaded, 2);
     EXPECT_FALSE(failed);
     EXPECT_NE(manager.GetImageOrThrow("A").GetImage(), nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+// The image flags an entry sets at load, on surface images as the game has them.
+TEST_F(ResourceManagerTest, ImageFlagsAtLoad)
+{
+    xetest::TestDisplayHost displayHost(64, 48);
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<DDInterface> display;
+    ASSERT_NO_FATAL_FAILURE(
+        xetest::OpenTestDisplay("ImageFlagsAtLoad", displayHost, window, display));
+    SurfaceImageHost host(display.get());
+
+    struct Case
+    {
+        const char* name;
+        std::string attributes;
+        uint32_t color;     // of the image file; 0 writes only an alpha file "_<name>.png"
+        std::string before; // attributes of an earlier entry of the same file
+        bool purge, wantsSurface, surface, palette, wantsPalette, bitsKept;
+        int textureFlags;
+        uint32_t firstPixel; // what GetBits reads back
+    };
+    const uint32_t opaque = 0xFF336699;
+    const uint32_t seeThrough = 0x80336699;
+    const Case cases[] = {
+        {"plain", "", opaque, "", false, false, false, false, false, true, 8, opaque},
+        {"nobits", "nobits='1'", opaque, "", true, false, false, false, false, false, 8, opaque},
+        // No hardware 3D here: the 2D form applies, the 3D one does not.
+        {"nobits2d", "nobits2d='1'", opaque, "", true, false, false, false, false, false, 8,
+         opaque},
+        {"nobits3d", "nobits3d='1'", opaque, "", false, false, false, false, false, true, 8,
+         opaque},
+        {"ddsurface", "ddsurface='1'", opaque, "", true, true, true, false, false, false, 8,
+         opaque},
+        {"ddsurface with alpha", "ddsurface='1'", seeThrough, "", false, false, false, false, false,
+         true, 8, seeThrough},
+        {"dopal", "dopal='1'", opaque, "", false, false, false, true, true, false, 8, opaque},
+        // The surface an earlier entry built stays; the palette waits for a restore.
+        {"dopal on a surface", "dopal='1'", opaque, "ddsurface='1'", false, true, true, false, true,
+         false, 8, opaque},
+        {"a4r4g4b4", "a4r4g4b4='1'", opaque, "", false, false, false, false, false, true, 12,
+         opaque},
+        {"noa8r8g8b8", "noa8r8g8b8='1'", opaque, "", false, false, false, false, false, true, 0,
+         opaque},
+        {"minsubdivide", "minsubdivide='1' noa8r8g8b8='1'", opaque, "", false, false, false, false,
+         false, true, 1, opaque},
+        // An image made from its alpha file alone takes the entry's colour.
+        {"alphacolor", "alphacolor='FF8000'", 0, "", false, false, false, false, false, true, 8,
+         0x40FF8000},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string file = "images/f" + std::to_string(n++) + ".png";
+        if (c.color)
+            Png(file, 8, 4, c.color);
+        else
+            Png("images/_" + file.substr(7), 8, 4, 0xFF000040);
+        std::string entries = "<Resources id='G'>\n";
+        if (!c.before.empty())
+            entries += "<Image id='BEFORE' path='" + file + "' " + c.before + "/>\n";
+        entries += "<Image id='IMG' path='" + file + "' " + c.attributes + "/>\n</Resources>\n";
+        Manifest(entries);
+
+        ResourceManager manager(&host);
+        ASSERT_TRUE(manager.ParseManifest("properties/resources.xml")) << manager.ErrorText();
+        ASSERT_TRUE(manager.LoadGroup("G")) << manager.ErrorText();
+        EXPECT_EQ(ImageLib::gAlphaImageColor, 0xFFFFFFu);
+        SharedImageHandle handle = manager.GetImageOrThrow("IMG");
+        DDImage* image = handle.GetDDImage();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->mPurgeBits, c.purge);
+        EXPECT_EQ(image->mWantsSurface, c.wantsSurface);
+        EXPECT_EQ(image->mSurface != nullptr, c.surface);
+        EXPECT_EQ(image->mPalette != nullptr, c.palette);
+        EXPECT_EQ(image->mWantsPalette, c.wantsPalette);
+        EXPECT_EQ(image->mBits != nullptr, c.bitsKept);
+        EXPECT_EQ(image->mTextureFlags, c.textureFlags);
+        const uint32_t* bits = image->GetBits();
+        ASSERT_NE(bits, nullptr);
+        EXPECT_EQ(bits[0], c.firstPixel);
+    }
 }
 
 } // namespace

@@ -146,6 +146,11 @@ TEST(SoundFile, WavChunks)
          1, 48000, 16, pcm16},
         {"scrambled", Riff(Fmt(1, 1, 8000, 8) + Chunk("xor ", "\x0F") + Chunk("data", "\x8F\x0F")),
          1, 8000, 8, std::string("\x80\x00", 2)},
+        // A sound buffer takes whole frames only: the partial one at the end goes.
+        {"partial 16-bit stereo frame", Riff(Fmt(1, 2, 44100, 16) + Chunk("data", pcm16 + "xyz")),
+         2, 44100, 16, pcm16},
+        {"partial 8-bit stereo frame", Riff(Fmt(1, 2, 8000, 8) + Chunk("data", "\x80\x90\x70")), 2,
+         8000, 8, "\x80\x90"},
     };
     xetest::TempDir dir;
     for (const Case& c : cases)
@@ -184,7 +189,22 @@ TEST(SoundFile, WavRefusalsNameTheFile)
         {"not riff", "RIFX" + U32(4) + "WAVE", "not a RIFF"},
         {"tiny", "RIFF", "too short"},
         {"header only", Riff(""), "no chunks"},
-        {"chunk past end", Riff(Fmt(1, 1, 44100, 16)) + "LIST" + U32(99999) + "ab", "no \"data\""},
+        // A chunk size that runs past the end names the chunk, not a missing "data".
+        {"chunk past end", Riff(Fmt(1, 1, 44100, 16)) + "LIST" + U32(99999) + "ab",
+         "\"LIST\" chunk of 99999 bytes runs past the end of the file, 2 bytes after its header"},
+        {"fmt past end",
+         Riff("fmt " + U32(0xFFFFFFF0u) + U16(1) + U16(1) + U32(8000) + U32(16000) + U16(2) +
+              U16(16) + Chunk("data", pcm16)),
+         "\"fmt \" chunk of 4294967280 bytes runs past the end"},
+        {"odd id past end",
+         Riff(Fmt(1, 1, 44100, 16)) +
+             std::string("\x01"
+                         "ab\xFF",
+                         4) +
+             U32(50),
+         "\"?ab?\" chunk of 50 bytes runs past the end"},
+        {"less than one frame", Riff(Fmt(1, 2, 44100, 16) + Chunk("data", "abc")),
+         "\"data\" chunk of 3 bytes holds no whole sample frame of 4 bytes"},
     };
     xetest::TempDir dir;
     for (const Case& c : cases)
@@ -234,6 +254,15 @@ TEST(SoundFile, AuEncodings)
     EXPECT_EQ(pcm->format.bitsPerSample, 8);
     EXPECT_EQ(Bytes(*pcm), std::string("\x80\xFF\x00\x7F", 4));
 
+    // A partial frame at the end is dropped: three mu-law bytes in stereo give one frame.
+    ASSERT_TRUE(xetest::WriteFileBytes(path, Au(1, 2, std::string("\xFF\x80\x00", 3))));
+    ASSERT_EQ(ReadAuFile(path, pcm, error), SoundRead::Ok) << error;
+    ASSERT_EQ(pcm->bytes.size(), 4u);
+    int16_t frame[2];
+    std::memcpy(frame, pcm->bytes.data(), 4);
+    EXPECT_EQ(frame[0], 0);
+    EXPECT_EQ(frame[1], 31616);
+
     struct Bad
     {
         std::string bytes;
@@ -245,6 +274,7 @@ TEST(SoundFile, AuEncodings)
          "outside the file"},
         {Au(1, 3, "abc"), "3 channels"},
         {Au(1, 1, ""), "no sound data"},
+        {Au(2, 2, "a"), "data of 1 bytes holds no whole sample frame of 2 bytes"},
         {"dns." + std::string(20, '\0'), "not an AU"},
     };
     for (const Bad& b : bad)
@@ -306,7 +336,7 @@ TEST(SoundCache, WriteAndReadBack)
     ASSERT_TRUE(xetest::WriteFileBytes(dir / "src.ogg", "source"));
     PcmData pcm;
     pcm.format = platform::MakePcmFormat(2, 22050, 16);
-    pcm.bytes = {1, 2, 3, 4, 5, 6, 7, 8, 0xF7, 0};
+    pcm.bytes = {1, 2, 3, 4, 5, 6, 7, 8, 0xF7, 0, 0x80, 0x7F}; // three whole frames
     std::string cache = dir / "c.wav";
     ASSERT_TRUE(WriteCachedWav("src.ogg", pcm, cache));
 
