@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace FrameworkX
@@ -96,6 +97,88 @@ int RasterFormatCode(const platform::PixelFormat& f)
     return 0;
 }
 
+// Smooth line end points beyond this are refused, as by the memory image:
+// the drawing context clips lines, and the fixed-point walk must not
+// overflow.
+constexpr double kMaxSmoothCoordinate = 1e9;
+
+int64_t ToFixed16(double v)
+{
+    const double f = v * 65536.0;
+    if (f >= 4e15)
+        return int64_t(4e15);
+    if (f <= -4e15)
+        return -int64_t(4e15);
+    return int64_t(f);
+}
+
+// The memory image's anti-aliased walk, so a line looks the same on a
+// surface: from the end with the smaller whole y, along y when the whole x
+// distance is the smaller and along x otherwise, in 16.16 fixed point; each
+// step covers the pixel on the line with 255 - f and its neighbour across the
+// line (to the right, or below) with f. Only pixels inside width x height
+// reach plot, and the walk skips the rows or columns outside, so a long line
+// costs no more than its visible part.
+template <typename Plot>
+void WalkSmoothLine(double x1, double y1, double x2, double y2, int width, int height,
+                    const Plot& plot)
+{
+    for (double v : {x1, y1, x2, y2})
+        if (!(std::fabs(v) <= kMaxSmoothCoordinate)) // also false for NaN
+            return;
+    if (int64_t(y2) < int64_t(y1))
+    {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const int64_t ix0 = int64_t(x1), iy0 = int64_t(y1);
+    const int64_t ix1 = int64_t(x2), iy1 = int64_t(y2);
+    auto put = [&](int64_t px, int64_t py, uint32_t cover)
+    {
+        if (px >= 0 && py >= 0 && px < width && py < height)
+            plot(int(px), int(py), cover);
+    };
+    if (std::abs(ix1 - ix0) < iy1 - iy0)
+    {
+        const double slope = (x2 - x1) / (y2 - y1);
+        const int64_t start = ToFixed16(x1 + double(iy0 - y1) * slope);
+        const int64_t step = ToFixed16(slope);
+        const int64_t last = std::min<int64_t>(iy1, int64_t(height) - 1);
+        for (int64_t y = std::max<int64_t>(iy0, 0); y <= last; ++y)
+        {
+            const int64_t xf = start + (y - iy0) * step;
+            const int64_t px = xf >> 16;
+            const uint32_t f = uint32_t(xf >> 8) & 0xFF;
+            put(px, y, 255 - f);
+            put(px + 1, y, f);
+        }
+        return;
+    }
+    const int64_t dir = ix1 >= ix0 ? 1 : -1;
+    const double slope = (y2 - y1) / (x2 - x1) * double(dir);
+    const int64_t start = ToFixed16(y1 + (double(ix0) - x1) * double(dir) * slope);
+    const int64_t step = ToFixed16(slope);
+    // Steps whose column lies inside the image.
+    const int64_t steps = std::abs(ix1 - ix0);
+    const int64_t first = std::max<int64_t>(0, dir > 0 ? -ix0 : ix0 - (int64_t(width) - 1));
+    const int64_t last = std::min<int64_t>(steps, dir > 0 ? int64_t(width) - 1 - ix0 : ix0);
+    for (int64_t k = first; k <= last; ++k)
+    {
+        const int64_t yf = start + k * step;
+        const int64_t py = yf >> 16;
+        const uint32_t f = uint32_t(yf >> 8) & 0xFF;
+        put(ix0 + k * dir, py, 255 - f);
+        put(ix0 + k * dir, py + 1, f);
+    }
+}
+
+// The colour with its alpha scaled by a pixel's coverage.
+Color Covered(const Color& color, uint32_t cover)
+{
+    const int alpha = std::min(std::max(color.mAlpha, 0), 255);
+    return Color(color.mRed, color.mGreen, color.mBlue, int(uint32_t(alpha) * cover / 255));
+}
+
 Rect IntersectBounds(const Rect& r, int width, int height)
 {
     const int64_t x0 = std::max<int64_t>(r.mX, 0);
@@ -158,6 +241,11 @@ platform::Surface* DDImage::GetSurface()
 
 bool DDImage::BuildSurface()
 {
+    return MakeSurface(nullptr);
+}
+
+bool DDImage::MakeSurface(const uint32_t* wantedKey)
+{
     if (mSurface)
         return true;
     if (!mDisplay)
@@ -182,7 +270,7 @@ bool DDImage::BuildSurface()
         return false;
     bool keyed = false;
     uint32_t key = 0;
-    const bool filled = FillSurface(locked, keyed, key);
+    const bool filled = FillSurface(locked, wantedKey, keyed, key);
     if (filled && keyed)
         surface->SetColorKey(key);
     surface->Unlock();
@@ -192,7 +280,23 @@ bool DDImage::BuildSurface()
     return true;
 }
 
-bool DDImage::FillSurface(const platform::LockedSurface& locked, bool& keyed, uint32_t& key)
+bool DDImage::CreateSurfaceWithKey(const Color& key)
+{
+    if (mExternalSurface || !mDisplay)
+        return false;
+    // The old surface goes, its pixels read back into memory first.
+    DeleteDDSurface();
+    const uint32_t rgb = key.ToInt() & 0xFFFFFF;
+    return MakeSurface(&rgb);
+}
+
+bool DDImage::SetVideoMemory(bool videoMemory)
+{
+    return !videoMemory;
+}
+
+bool DDImage::FillSurface(const platform::LockedSurface& locked, const uint32_t* wantedKey,
+                          bool& keyed, uint32_t& key)
 {
     if (locked.mBits != 16 && locked.mBits != 32)
         return false;
@@ -202,15 +306,27 @@ bool DDImage::FillSurface(const platform::LockedSurface& locked, bool& keyed, ui
     const uint32_t* bits = mBits;
     const size_t w = size_t(mWidth);
     const size_t n = PixelCount();
+    // Pixels written as their own colour rather than as the key.
+    auto shown = [this](uint32_t argb) { return !mHasTrans || (argb >> 24) == 255; };
+    // A wanted key must not be the colour of a shown pixel.
+    auto takenByAPixel = [&](uint32_t value)
+    {
+        for (size_t i = 0; i < n; ++i)
+            if (shown(bits[i]) && convert.ToSurface(bits[i]) == value)
+                return true;
+        return false;
+    };
 
     if (locked.mBits == 16)
     {
-        keyed = mHasTrans;
-        key = 0;
+        keyed = mHasTrans || wantedKey;
+        key = wantedKey ? convert.ToSurface(*wantedKey) : 0;
         if (!bits)
             return true;
+        if (wantedKey && takenByAPixel(key))
+            return false;
         std::vector<uint16_t> converted(n);
-        bool haveCandidate = false;
+        bool haveCandidate = wantedKey != nullptr;
         for (size_t i = 0; i < n; ++i)
         {
             converted[i] = uint16_t(convert.ToSurface(bits[i]));
@@ -220,7 +336,7 @@ bool DDImage::FillSurface(const platform::LockedSurface& locked, bool& keyed, ui
                 haveCandidate = true;
             }
         }
-        if (mHasTrans)
+        if (mHasTrans && !wantedKey)
         {
             bool clash = false;
             for (size_t i = 0; i < n && !clash; ++i)
@@ -259,11 +375,13 @@ bool DDImage::FillSurface(const platform::LockedSurface& locked, bool& keyed, ui
         return true;
     }
 
-    keyed = mHasTrans && bits;
-    key = 0;
+    keyed = (mHasTrans && bits) || wantedKey;
+    key = wantedKey ? convert.ToSurface(*wantedKey) : 0;
     if (!bits)
         return true;
-    if (mHasTrans)
+    if (wantedKey && takenByAPixel(key))
+        return false;
+    if (mHasTrans && !wantedKey)
     {
         for (size_t i = 0; i < n; ++i)
             if ((bits[i] >> 24) < 255)
@@ -299,7 +417,7 @@ bool DDImage::FillSurface(const platform::LockedSurface& locked, bool& keyed, ui
         uint32_t* row = reinterpret_cast<uint32_t*>(RowOf(locked, int(y)));
         const uint32_t* in = bits + y * w;
         for (size_t x = 0; x < w; ++x)
-            row[x] = !mHasTrans || (in[x] >> 24) == 255 ? convert.ToSurface(in[x]) : key;
+            row[x] = shown(in[x]) ? convert.ToSurface(in[x]) : key;
     }
     return true;
 }
@@ -600,6 +718,30 @@ bool DDImage::DrawLineAdditive(double x1, double y1, double x2, double y2, const
                          { FrameworkX::DrawLineAdditive(target, x1, y1, x2, y2, color); });
 }
 
+bool DDImage::DrawLineSmoothNormal(double x1, double y1, double x2, double y2, const Color& color)
+{
+    return DrawInSurface(
+        [&](SurfaceTarget& target)
+        {
+            WalkSmoothLine(
+                x1, y1, x2, y2, target.mWidth, target.mHeight,
+                [&](int x, int y, uint32_t cover)
+                { FrameworkX::FillRectNormal(target, Rect(x, y, 1, 1), Covered(color, cover)); });
+        });
+}
+
+bool DDImage::DrawLineSmoothAdditive(double x1, double y1, double x2, double y2, const Color& color)
+{
+    return DrawInSurface(
+        [&](SurfaceTarget& target)
+        {
+            WalkSmoothLine(
+                x1, y1, x2, y2, target.mWidth, target.mHeight,
+                [&](int x, int y, uint32_t cover)
+                { FrameworkX::FillRectAdditive(target, Rect(x, y, 1, 1), Covered(color, cover)); });
+        });
+}
+
 bool DDImage::BlitNormal(Image* image, int x, int y, const Rect& src, const Color& color)
 {
     auto draw = [&](SurfaceTarget& target, MemoryImage& source)
@@ -694,6 +836,30 @@ void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& 
     DrawInSurfaceByMode(
         mode, [&] { return DrawLineNormal(x1, y1, x2, y2, color); },
         [&] { return DrawLineAdditive(x1, y1, x2, y2, color); });
+}
+
+void DDImage::DrawLineSmooth(double x1, double y1, double x2, double y2, const Color& color,
+                             int mode)
+{
+    UpdateAlphaFlags();
+    if (mHasAlpha || mHasTrans || Is3DOn())
+    {
+        MemoryImage::DrawLineSmooth(x1, y1, x2, y2, color, mode);
+        return;
+    }
+    if (y1 == y2 || x1 == x2)
+    {
+        DrawLine(x1, y1, x2, y2, color, mode);
+        return;
+    }
+    if (!GetSurface())
+    {
+        MemoryImage::DrawLineSmooth(x1, y1, x2, y2, color, mode);
+        return;
+    }
+    DrawInSurfaceByMode(
+        mode, [&] { return DrawLineSmoothNormal(x1, y1, x2, y2, color); },
+        [&] { return DrawLineSmoothAdditive(x1, y1, x2, y2, color); });
 }
 
 void DDImage::Blit(Image* image, int x, int y, const Rect& src, const Color& color, int mode)

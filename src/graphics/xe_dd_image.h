@@ -67,6 +67,10 @@ public:
     void FillRect(const Rect& rect, const Color& color, int mode) override;
     void DrawLine(double x1, double y1, double x2, double y2, const Color& color,
                   int mode) override;
+    // Slanted lines on a surface go through the smooth drawers below; both
+    // modes draw there.
+    void DrawLineSmooth(double x1, double y1, double x2, double y2, const Color& color,
+                        int mode) override;
     void Blit(Image* image, int x, int y, const Rect& src, const Color& color, int mode) override;
     void BlitF(Image* image, float x, float y, const Rect& src, const Rect& clip,
                const Color& color, int mode) override;
@@ -99,6 +103,18 @@ public:
     uint32_t* GetBits() override;
     bool Palletize() override;
 
+    // Every surface here lives in system memory, so a request for video
+    // memory is refused; nothing changes either way. True when the image's
+    // surfaces are where asked.
+    bool SetVideoMemory(bool videoMemory);
+    // Makes the surface again with the caller's colour (red, green and blue)
+    // as the key of the transparent pixels instead of a searched one. False,
+    // leaving no surface and the pixels in memory, where BuildSurface would
+    // fail, for an adopted surface, and when an opaque pixel packs to the
+    // key's value (it would turn transparent). A surface built later by
+    // BuildSurface searches its key again.
+    bool CreateSurfaceWithKey(const Color& key);
+
     // The software drawers into the locked surface. Each locks and unlocks
     // around its work and returns false when the surface could not be
     // locked; the memory copies are left to the caller.
@@ -106,6 +122,10 @@ public:
     bool FillRectAdditive(const Rect& rect, const Color& color);
     bool DrawLineNormal(double x1, double y1, double x2, double y2, const Color& color);
     bool DrawLineAdditive(double x1, double y1, double x2, double y2, const Color& color);
+    // Anti-aliased: the memory image's walk, each pixel given the colour
+    // with its alpha scaled by the pixel's coverage, blended or added.
+    bool DrawLineSmoothNormal(double x1, double y1, double x2, double y2, const Color& color);
+    bool DrawLineSmoothAdditive(double x1, double y1, double x2, double y2, const Color& color);
     bool BlitNormal(Image* image, int x, int y, const Rect& src, const Color& color);
     bool BlitAdditive(Image* image, int x, int y, const Rect& src, const Color& color);
     bool BlitMirrorNormal(Image* image, int x, int y, const Rect& src, const Color& color);
@@ -120,9 +140,13 @@ private:
     // Copies a surface image's surface into this one with the surface blit,
     // unlocking this surface around the copy.
     bool HardwareBlit(DDImage* source, const Rect& dest, const Rect& src);
+    // BuildSurface with the key given (0xRRGGBB) or, when null, searched.
+    bool MakeSurface(const uint32_t* wantedKey);
     // Writes the 32-bit pixels into a locked surface; key is set to the
-    // colour key when one is needed. False when no key value is free.
-    bool FillSurface(const platform::LockedSurface& locked, bool& keyed, uint32_t& key);
+    // colour key when one is needed. False when no key value is free, or
+    // when an opaque pixel takes the wanted one.
+    bool FillSurface(const platform::LockedSurface& locked, const uint32_t* wantedKey, bool& keyed,
+                     uint32_t& key);
     // An adopted surface cannot be dropped: changed bits are written into it.
     void WriteBitsToExternalSurface();
     // Runs a software drawer on the locked surface; false when it cannot be

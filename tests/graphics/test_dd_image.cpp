@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -369,6 +370,152 @@ TEST_P(SurfaceImages, DrawingMatchesAMemoryImageForOpaqueAndKeyedSprites)
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < got.size(); ++i)
         ASSERT_EQ(got[i], Quantised(want[i])) << "pixel " << i % 40 << "," << i / 40;
+}
+
+TEST_P(SurfaceImages, SmoothLinesAreTheMemoryImagesLinesInTheSurface)
+{
+    // Each line on black, on a surface image and on a memory image; the
+    // surface keeps fewer bits per channel and blends by its own rounding.
+    struct Case
+    {
+        const char* name;
+        double x1, y1, x2, y2;
+        Color color;
+    };
+    const Case cases[] = {
+        {"steep, from a fractional start", 3.3, 1.6, 9.8, 14.2, Color::White},
+        {"shallow, leftwards", 22.7, 3.2, 1.1, 9.9, Color(255, 200, 40)},
+        {"translucent", 2.5, 12.5, 20.5, 1.25, Color(60, 255, 160, 128)},
+        // The walk skips the rows and columns outside the image.
+        {"shallow, ends outside", -6.5, -3.75, 30.5, 18.25, Color::White},
+        {"shallow leftwards, ends outside", 30.5, 2.5, -5.5, 13.5, Color::White},
+        {"steep, ends outside", 5.5, -10.25, 12.75, 30.5, Color::White},
+    };
+    const int W = 24, H = 16;
+    const int tolerance = Is565() ? 9 : 2;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<DDImage> dd = Make(W, H, std::vector<uint32_t>(W * H, 0xFF000000));
+        MemoryImage mem;
+        const std::vector<uint32_t> black(W * H, 0xFF000000);
+        mem.SetBits(black.data(), W, H, true);
+        dd->DrawLineSmooth(c.x1, c.y1, c.x2, c.y2, c.color, DRAWMODE_NORMAL);
+        mem.DrawLineSmooth(c.x1, c.y1, c.x2, c.y2, c.color, DRAWMODE_NORMAL);
+        // Drawn in the surface, which now holds the only copy.
+        ASSERT_NE(dd->mSurface, nullptr);
+        EXPECT_EQ(dd->mBits, nullptr);
+
+        const std::vector<uint32_t> got = Bits(*dd), want = Bits(mem);
+        int lit = 0;
+        for (size_t i = 0; i < got.size(); ++i)
+        {
+            lit += want[i] != 0xFF000000u;
+            for (int shift : {0, 8, 16})
+                ASSERT_NEAR(int(got[i] >> shift & 0xFF), int(Quantised(want[i]) >> shift & 0xFF),
+                            tolerance)
+                    << "pixel " << i % W << "," << i / W;
+        }
+        EXPECT_GT(lit, W / 2);
+    }
+}
+
+TEST_P(SurfaceImages, AdditiveSmoothLinesAddTheirCoverage)
+{
+    const int W = 20, H = 12;
+    const std::vector<uint32_t> black(W * H, 0xFF000000);
+    const Color color(120, 90, 200);
+    std::unique_ptr<DDImage> once = Make(W, H, black), twice = Make(W, H, black),
+                             normal = Make(W, H, black);
+    for (DDImage* image : {once.get(), twice.get(), twice.get()})
+        image->DrawLineSmooth(1.5, 2.25, 18.5, 9.75, color, DRAWMODE_ADDITIVE);
+    normal->DrawLineSmooth(1.5, 2.25, 18.5, 9.75, color, DRAWMODE_NORMAL);
+    EXPECT_EQ(once->mBits, nullptr);
+
+    // On black, adding the coverage is blending it in; a second line adds
+    // as much again, up to the channel's top.
+    const std::vector<uint32_t> a = Bits(*once), b = Bits(*twice), n = Bits(*normal);
+    const uint32_t top = Quantised(0xFFFFFFFF);
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int shift : {0, 8, 16})
+        {
+            const int one = int(a[i] >> shift & 0xFF);
+            ASSERT_NEAR(one, int(n[i] >> shift & 0xFF), Is565() ? 8 : 2) << i;
+            ASSERT_EQ(int(b[i] >> shift & 0xFF), std::min(2 * one, int(top >> shift & 0xFF))) << i;
+        }
+
+    // An image with transparency keeps the memory image's rule: only the
+    // normal mode draws a smooth line.
+    std::vector<uint32_t> keyed(black);
+    keyed[0] = 0;
+    std::unique_ptr<DDImage> sprite = Make(W, H, keyed);
+    sprite->DrawLineSmooth(1.5, 2.25, 18.5, 9.75, color, DRAWMODE_ADDITIVE);
+    EXPECT_EQ(sprite->mSurface, nullptr);
+    EXPECT_EQ(Bits(*sprite), keyed);
+}
+
+TEST_P(SurfaceImages, CreateSurfaceWithKeyTakesTheCallersKey)
+{
+    const Color magenta(255, 0, 255);
+    const uint32_t magentaKey = Is565() ? 0xF81F : 0xFF00FF;
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> pixels;
+        bool built565, built8888;
+    };
+    const Case cases[] = {
+        {"transparent pixels take the key",
+         {0x00000000, 0xFFFF0000, 0x0000FF00, 0xFF00FF00},
+         true,
+         true},
+        {"opaque magenta would vanish", {0x00000000, 0xFFFF00FF}, false, false},
+        // Only five bits of red and blue are kept on 5-6-5.
+        {"a near magenta packs to the key on 16 bits", {0x00000000, 0xFFFA00FA}, false, true},
+        {"no transparency: the key stays unused", {0xFF123456, 0xFF000000}, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<DDImage> image = Make(int(c.pixels.size()), 1, c.pixels);
+        // A searched key first: the caller's one replaces it.
+        ASSERT_TRUE(image->BuildSurface());
+        const bool built = image->CreateSurfaceWithKey(magenta);
+        ASSERT_EQ(built, Is565() ? c.built565 : c.built8888);
+        if (!built)
+        {
+            // Nothing lost: the pixels wait in memory for a later surface.
+            EXPECT_EQ(image->mSurface, nullptr);
+            EXPECT_EQ(Bits(*image), c.pixels);
+            EXPECT_TRUE(image->BuildSurface());
+            continue;
+        }
+        uint32_t key = 0;
+        ASSERT_TRUE(image->mSurface->GetColorKey(key));
+        EXPECT_EQ(key, magentaKey);
+        const std::vector<uint32_t> surface = SurfacePixels(*image);
+        for (size_t i = 0; i < c.pixels.size(); ++i)
+            EXPECT_EQ(surface[i] == magentaKey, c.pixels[i] >> 24 == 0) << i;
+
+        // Keyed copies leave the target showing through the key.
+        std::unique_ptr<DDImage> target =
+            Make(int(c.pixels.size()), 1, std::vector<uint32_t>(c.pixels.size(), 0xFF808080));
+        target->ForceAlphaFlags(false, false);
+        Graphics(target.get()).DrawImage(image.get(), 0, 0);
+        const std::vector<uint32_t> drawn = Bits(*target);
+        for (size_t i = 0; i < c.pixels.size(); ++i)
+            EXPECT_EQ(drawn[i], Quantised(c.pixels[i] >> 24 ? c.pixels[i] : 0xFF808080)) << i;
+    }
+
+    // The screen keeps the surface it was given; and every surface here is
+    // system memory.
+    DDImage* screen = mDisplay->GetScreenImage();
+    ASSERT_NE(screen, nullptr);
+    const platform::SurfacePtr before = screen->mSurface;
+    EXPECT_FALSE(screen->CreateSurfaceWithKey(magenta));
+    EXPECT_FALSE(screen->SetVideoMemory(true));
+    EXPECT_TRUE(screen->SetVideoMemory(false));
+    EXPECT_EQ(screen->mSurface, before);
 }
 
 TEST_P(SurfaceImages, FastStretchOfASurfaceImageCopiesNearestPixels)

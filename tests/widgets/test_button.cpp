@@ -309,7 +309,7 @@ TEST(ButtonWidget, PlainLookAndLabel)
     struct Case
     {
         const char* name;
-        bool over, down, noFrame;
+        bool over, down, disabled, noFrame;
         int justify;
         uint32_t face, topLeft, bottomRight, innerShadowAt11;
         const char* label;
@@ -318,10 +318,14 @@ TEST(ButtonWidget, PlainLookAndLabel)
     // y = (12 + 20 - 2 - 1) / 2 = 14. Label colour 1 is red here.
     constexpr uint32_t Face = 0xD4D4D4, W = 0xFFFFFF, K = 0, Sh = 0x848484, Bg = 0x102030;
     const Case cases[] = {
-        {"idle", false, false, false, 0, Face, W, K, Face, "abcd@8,14 000000"},
-        {"hovered", true, false, false, 1, Face, W, K, Face, "abcd@16,14 ff0000"},
-        {"pressed", true, true, false, 2, Face, K, W, Sh, "abcd@1,15 ff0000"},
-        {"no frame", false, false, true, 0, Bg, Bg, Bg, Bg, "abcd@8,14 000000"},
+        {"idle", false, false, false, false, 0, Face, W, K, Face, "abcd@8,14 000000"},
+        {"hovered", true, false, false, false, 1, Face, W, K, Face, "abcd@16,14 ff0000"},
+        {"pressed", true, true, false, false, 2, Face, K, W, Sh, "abcd@1,15 ff0000"},
+        {"no frame", false, false, false, true, 0, Bg, Bg, Bg, Bg, "abcd@8,14 000000"},
+        // The plain look has no colours of its own for a disabled button: it
+        // draws as idle, even when held (only a disabled look tells).
+        {"disabled", false, false, true, false, 0, Face, W, K, Face, "abcd@8,14 000000"},
+        {"disabled and held", true, true, true, false, 0, Face, W, K, Face, "abcd@8,14 ff0000"},
     };
     for (const Case& c : cases)
     {
@@ -338,6 +342,7 @@ TEST(ButtonWidget, PlainLookAndLabel)
         button.mLabelJustify = c.justify;
         button.mIsOver = c.over;
         button.mIsDown = c.down;
+        button.mDisabled = c.disabled;
         button.mNoFrame = c.noFrame;
         const std::vector<uint32_t> px = Render(button, 40, 20);
         auto at = [&](int x, int y) { return px[y * 40 + x]; };

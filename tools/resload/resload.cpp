@@ -6,15 +6,26 @@
 //
 // The folder (default: the current one) is the game folder: "main.pak" in it
 // is mounted when present, so archived files shadow loose ones. The manifest
-// defaults to "properties/resources.xml". Exit status 0 when every group
-// loaded, 1 when the manifest or a group failed, 2 for a usage error.
+// is read from the folder and defaults to "properties/resources.xml"; until
+// the game has one, tools/resload/bundled.xml lists the bundled content.
+// Fonts are built and sounds decoded as the game does, the sounds into a
+// mixer of our own so that no sound device is needed; sounds converted on the
+// way are cached in a folder of the run's own, removed at the end. Exit status 0 when
+// every group loaded, 1 when the manifest or a group failed, 2 for a usage
+// error.
 
+#include "app/core/xe_common.h"
+#include "platform/audio_mixer.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/threads.h"
+#include "resources/xe_dsound_manager.h"
+#include "resources/xe_font_loader.h"
 #include "resources/xe_pak.h"
 #include "resources/xe_resource_manager.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -73,6 +84,34 @@ bool LoadGroupOnThread(ReportingManager& manager, const std::string& group)
     return true;
 }
 
+// The application's data folder for the run (converted sounds are cached
+// there), so nothing is left in the game folder or the user's.
+class ScratchDataFolder
+{
+public:
+    ScratchDataFolder()
+    {
+        std::string base = platform::RuntimeFolder();
+        if (base.empty())
+        {
+            const char* tmp = std::getenv("TMPDIR");
+            base = tmp && *tmp ? tmp : "/tmp";
+        }
+        mPath = base + "/resload-" + std::to_string(platform::ProcessId());
+        SetAppDataDirectory(mPath);
+    }
+    ~ScratchDataFolder()
+    {
+        if (platform::IsDirectory(mPath))
+            platform::RemoveTree(mPath);
+    }
+    ScratchDataFolder(const ScratchDataFolder&) = delete;
+    ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
+
+private:
+    std::string mPath;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -107,7 +146,14 @@ int main(int argc, char** argv)
         std::printf("mounted main.pak\n");
     }
 
+    ScratchDataFolder scratch;
+    FontLoader fonts;
+    platform::AudioMixer mixer(44100);
+    DSoundManager sounds(mixer);
+    SoundResourceLoader soundLoader(sounds);
     ReportingManager manager;
+    manager.SetFontHost(&fonts);
+    manager.SetSoundHost(&soundLoader);
     if (!manager.ParseManifest(manifest))
     {
         std::fprintf(stderr, "resload: %s\n", manager.ErrorText().c_str());

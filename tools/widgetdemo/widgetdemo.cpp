@@ -8,12 +8,14 @@
 // what its listener heard.
 //
 //   widgetdemo
-//   XE_WIDGETDEMO_SCRIPT=<file> widgetdemo
+//   XE_WIDGETDEMO_SCRIPT=<file> widgetdemo [<folder>]
 //
 // With a script the window's own input is ignored: the script's records are
 // replayed instead, one line per update, screenshots are saved where it asks
-// (or once at its end, as "widgetdemo.png") and the program exits. The
-// script's lines are those of tools/common/input_script.h.
+// (or once at its end, as "widgetdemo.png") and the program exits. Relative
+// screenshot names are taken in the folder given (made when missing), else
+// in the current one. The script's lines are those of
+// tools/common/input_script.h.
 // SDL_VIDEODRIVER=offscreen runs it without a display.
 
 #include "../common/input_script.h"
@@ -25,6 +27,7 @@
 #include "graphics/xe_sys_font.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/window.h"
 #include "resources/xe_image_lib.h"
 #include "widgets/xe_button_widget.h"
@@ -61,6 +64,8 @@ namespace
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kDialogId = 42;
+constexpr int kButtonWidth = 150;
+constexpr int kButtonHeight = 34;
 
 const Color kBackdrop(38, 42, 54);
 const Color kFrame(92, 100, 124);
@@ -134,6 +139,7 @@ struct Pictures
     std::unique_ptr<DDImage> dialogFrame;  // nine-part
     std::unique_ptr<DDImage> dialogButton; // nine-part, one look
     std::unique_ptr<DDImage> buttonCels;   // nine-part cels: normal, over, down
+    std::unique_ptr<DDImage> plainLooks;   // cels: the plain button's look, its disabled look
 
     explicit Pictures(DDInterface* d)
     {
@@ -173,6 +179,25 @@ struct Pictures
                           const uint32_t top[3] = {0x3E8A5A, 0x58B878, 0x2A6040};
                           const uint32_t bottom[3] = {0x1E4A2E, 0x2E7048, 0x3E8A5A};
                           return BoxPixel(x, cy, 30, 30, 7, top[cel], bottom[cel], 0xD8F0E0, 255);
+                      });
+        // A plain button's face and bevel has no disabled colours: only a
+        // disabled look tells a disabled button apart. The top cel repeats
+        // the plain look; the bottom one is that look washed out and flat.
+        plainLooks =
+            MakeImage(d, kButtonWidth, 2 * kButtonHeight,
+                      [](int x, int y)
+                      {
+                          const int w = kButtonWidth, h = kButtonHeight, cy = y % h;
+                          const bool rim = x == 0 || cy == 0 || x == w - 1 || cy == h - 1;
+                          if (y >= h)
+                              return rim ? Argb(255, 150, 150, 150) : Argb(255, 226, 226, 226);
+                          if (x == w - 1 || cy == h - 1)
+                              return Argb(255, 0, 0, 0);
+                          if (x == 0 || cy == 0)
+                              return Argb(255, 255, 255, 255);
+                          if (x == w - 2 || cy == h - 2)
+                              return Argb(255, 132, 132, 132);
+                          return Argb(255, 212, 212, 212);
                       });
     }
 };
@@ -442,9 +467,12 @@ public:
     }
 
     bool Build();
-    void SetScript(std::vector<ScriptStep> steps)
+    // Relative screenshot names are taken in shotFolder ("" = the current
+    // folder).
+    void SetScript(std::vector<ScriptStep> steps, const std::string& shotFolder)
     {
         mScript = std::move(steps);
+        mShotFolder = shotFolder;
         mScripted = true;
     }
     bool Failed() const { return mFailed; }
@@ -474,6 +502,7 @@ private:
     size_t mScriptPos = 0;
     int mScriptWait = 0;
     bool mShotTaken = false;
+    std::string mShotFolder;
     Widget* mLastOver = nullptr;
 
     template <typename W> W* Own(W* widget, const std::string& name)
@@ -556,12 +585,19 @@ bool Demo::Build()
     ButtonWidget* plain = Own(new ButtonWidget(ID_PLAIN_BUTTON, this), "plain button");
     plain->mLabel = "Plain button";
     plain->SetFont(mFont.get());
-    plain->Resize(40, 420, 150, 34);
+    plain->Resize(40, 420, kButtonWidth, kButtonHeight);
     mManager.AddChild(plain);
+    // Drawn from looks so that being disabled shows: the normal look is the
+    // plain one, the disabled look is greyed. The label's colour is not part
+    // of a look; this button stays disabled, so its label is grey too.
     ButtonWidget* disabled = Own(new ButtonWidget(ID_DISABLED_BUTTON, this), "disabled button");
     disabled->mLabel = "Disabled";
     disabled->SetFont(mFont.get());
-    disabled->Resize(210, 420, 150, 34);
+    disabled->mNormalImage = mPictures->plainLooks.get();
+    disabled->mNormalCel = Rect(0, 0, kButtonWidth, kButtonHeight);
+    disabled->mDisabledCel = Rect(0, kButtonHeight, kButtonWidth, kButtonHeight);
+    disabled->SetColorAt(ButtonWidget::COLOR_LABEL, Color(150, 150, 150));
+    disabled->Resize(210, 420, kButtonWidth, kButtonHeight);
     disabled->SetDisabled(true);
     mManager.AddChild(disabled);
     DialogButton* open = Own(new DialogButton(mPictures->buttonCels.get(), ID_OPEN_DIALOG, this),
@@ -804,8 +840,18 @@ void Demo::RunUpdate()
     FlushDeletes();
 }
 
-bool Demo::SaveScreenshot(const std::string& path)
+bool Demo::SaveScreenshot(const std::string& name)
 {
+    std::string path = name;
+    if (!mShotFolder.empty() && !name.empty() && name[0] != '/')
+    {
+        if (!MakeDirectories(mShotFolder))
+        {
+            std::fprintf(stderr, "widgetdemo: cannot make the folder %s\n", mShotFolder.c_str());
+            return false;
+        }
+        path = mShotFolder + "/" + name;
+    }
     DDImage* screen = mDisplay->GetScreenImage();
     ImageLib::Image out;
     const uint32_t* bits = screen ? screen->GetBits() : nullptr;
@@ -901,9 +947,15 @@ bool Demo::AdvanceStep(bool* updated)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     const char* scriptPath = std::getenv("XE_WIDGETDEMO_SCRIPT");
+    if (argc > 2 || (argc == 2 && argv[1][0] == '-'))
+    {
+        std::fprintf(stderr, "usage: [XE_WIDGETDEMO_SCRIPT=<file>] widgetdemo [<folder>]\n");
+        return 2;
+    }
+    const std::string shotFolder = argc == 2 ? argv[1] : "";
     std::vector<ScriptStep> script;
     if (scriptPath && *scriptPath)
     {
@@ -932,7 +984,7 @@ int main()
         if (demo.Build())
         {
             if (scriptPath && *scriptPath)
-                demo.SetScript(std::move(script));
+                demo.SetScript(std::move(script), shotFolder);
             while (demo.AdvanceStep(nullptr))
             {
             }
