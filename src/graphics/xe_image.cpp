@@ -17,7 +17,7 @@ int AtLeastOne(int n)
 
 int ClampToInt(long long n)
 {
-    return n > INT_MAX ? INT_MAX : static_cast<int>(n);
+    return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : static_cast<int>(n);
 }
 
 } // namespace
@@ -137,14 +137,18 @@ Rect Image::GetCelRect(int cel) const
     const int cols = AtLeastOne(mCols);
     const int w = GetCelWidth();
     const int h = GetCelHeight();
-    return Rect(w * (cel % cols), h * (cel / cols), w, h);
+    // A cel far outside the grid (a bad frame map) lies outside the image,
+    // where drawing refuses it; it must not wrap around into it.
+    return Rect(ClampToInt(static_cast<long long>(w) * (cel % cols)),
+                ClampToInt(static_cast<long long>(h) * (cel / cols)), w, h);
 }
 
 Rect Image::GetCelRect(int column, int row) const
 {
     const int w = GetCelWidth();
     const int h = GetCelHeight();
-    return Rect(column * w, row * h, w, h);
+    return Rect(ClampToInt(static_cast<long long>(column) * w),
+                ClampToInt(static_cast<long long>(row) * h), w, h);
 }
 
 int Image::GetAnimCel(int time) const

@@ -96,6 +96,10 @@ TEST(Image, CelRects)
     EXPECT_EQ(img.GetCelRect(5), Rect(25, 20, 25, 20));
     EXPECT_EQ(img.GetCelRect(11), Rect(75, 40, 25, 20));
     EXPECT_EQ(img.GetCelRect(3, 2), Rect(75, 40, 25, 20));
+    // Cels far outside the grid stay far outside the image instead of wrapping.
+    EXPECT_EQ(img.GetCelRect(INT_MAX), Rect(75, INT_MAX, 25, 20));
+    EXPECT_EQ(img.GetCelRect(INT_MIN), Rect(0, INT_MIN, 25, 20));
+    EXPECT_EQ(img.GetCelRect(INT_MAX, INT_MIN), Rect(INT_MAX, INT_MIN, 25, 20));
     // Without an animation every time shows cel 0.
     EXPECT_EQ(img.GetAnimCel(12345), 0);
     EXPECT_EQ(img.GetAnimCelRect(-7), Rect(0, 0, 25, 20));
