@@ -18,6 +18,7 @@ PropertiesParser::~PropertiesParser() = default;
 bool PropertiesParser::ParseBuffer(Buffer& buffer, const std::string& fileName)
 {
     mFileName = fileName;
+    mSawProperties = false;
     // UTF-8 decoding stops quietly at the first byte it cannot read, which
     // would leave a UTF-16 file, or the rest of a file after a stray byte,
     // unread without a word.
