@@ -6,6 +6,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -18,6 +19,13 @@ namespace
 
 // A settings file larger than this is not ours.
 constexpr int64_t kMaxFileSize = 16 * 1024 * 1024;
+
+// Deepest key path the store keeps, the registry's own limit. The reader, the
+// writer and TinyXML all recurse once per level, so the bound is what keeps a
+// hostile file from running them off the stack.
+constexpr size_t kMaxKeyDepth = 512;
+// Elements a file of such keys nests: the root, the keys and a value.
+constexpr size_t kMaxElementDepth = kMaxKeyDepth + 2;
 
 struct Value
 {
@@ -69,7 +77,94 @@ bool SplitKeyPath(const std::string& path, std::vector<std::string>& parts)
             part += path[i];
         }
     }
+    return parts.size() <= kMaxKeyDepth;
+}
+
+// Well-formed UTF-8 sequences only. TinyXML steps over a lead byte's whole
+// sequence, so a stray lead byte would hide the '<' behind it from the
+// nesting check below but not from TinyXML.
+bool IsWellFormedUtf8(const std::string& text)
+{
+    for (size_t i = 0; i < text.size();)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        // Leads of 2, 3 and 4 bytes; 0xC0, 0xC1 and above 0xF4 lead nothing.
+        size_t length = 0;
+        if (c < 0x80)
+            length = 1;
+        else if (c >= 0xC2 && c < 0xE0)
+            length = 2;
+        else if (c >= 0xE0 && c < 0xF0)
+            length = 3;
+        else if (c >= 0xF0 && c < 0xF5)
+            length = 4;
+        if (length == 0 || text.size() - i < length)
+            return false;
+        for (size_t k = 1; k < length; ++k)
+        {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += length;
+    }
     return true;
+}
+
+// Checks the raw text before TinyXML, which recurses once per open element,
+// sees it. The walk errs towards counting too deep: every '<' not opening a
+// comment, CDATA section, declaration or end tag counts as an element that
+// stays open unless its tag ends in "/>" outside quotes, and an end tag never
+// takes the count below 0. A '<' inside a tag is refused, so wherever TinyXML
+// and this walk might disagree on where a tag ends, no element can start in
+// between. Empty when the text is acceptable, else why not.
+std::string CheckNesting(const std::string& text, size_t limit)
+{
+    if (!IsWellFormedUtf8(text))
+        return "not UTF-8 text";
+    size_t depth = 0;
+    size_t pos = 0;
+    auto lineAt = [&](size_t at)
+    { return std::to_string(1 + std::count(text.begin(), text.begin() + long(at), '\n')); };
+    while ((pos = text.find('<', pos)) != std::string::npos)
+    {
+        const size_t start = pos;
+        if (text.compare(pos, 4, "<!--") == 0 || text.compare(pos, 9, "<![CDATA[") == 0)
+        {
+            const bool comment = text[pos + 1] == '!' && text[pos + 2] == '-';
+            const size_t close = text.find(comment ? "-->" : "]]>", pos + 4);
+            if (close == std::string::npos)
+                break;
+            pos = close + 3;
+            continue;
+        }
+        char quote = 0;
+        size_t end = pos + 1;
+        for (; end < text.size(); ++end)
+        {
+            const char c = text[end];
+            if (quote)
+            {
+                if (c == quote)
+                    quote = 0;
+            }
+            else if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '>')
+                break;
+            if (c == '<')
+                return "'<' inside a tag at line " + lineAt(end);
+        }
+        if (end == text.size())
+            break; // the tag never ends: TinyXML fails there
+        const char kind = pos + 1 < text.size() ? text[pos + 1] : '\0';
+        if (kind == '/')
+            depth = depth > 0 ? depth - 1 : 0;
+        else if (kind != '!' && kind != '?' && text[end - 1] != '/' && ++depth > limit)
+            return "elements nested deeper than " + std::to_string(limit) + " levels at line " +
+                   lineAt(start);
+        pos = end + 1;
+    }
+    return std::string();
 }
 
 std::string ToHex(const std::string& bytes)
@@ -237,8 +332,10 @@ namespace
 using Node = SettingsStore::Node;
 
 // Reads the Key and Value elements below elem into node; entries that cannot
-// be understood are skipped and described in problems.
-void ReadKeyElement(const TiXmlElement* elem, Node& node, std::vector<std::string>& problems)
+// be understood are skipped and described in problems. depth counts the keys
+// above node.
+void ReadKeyElement(const TiXmlElement* elem, Node& node, size_t depth,
+                    std::vector<std::string>& problems)
 {
     for (const TiXmlElement* child = elem->FirstChildElement(); child;
          child = child->NextSiblingElement())
@@ -254,8 +351,14 @@ void ReadKeyElement(const TiXmlElement* elem, Node& node, std::vector<std::strin
                 problems.push_back(where + ": key without a valid name skipped");
                 continue;
             }
+            if (depth + 1 > kMaxKeyDepth)
+            {
+                problems.push_back(where + ": key nested deeper than " +
+                                   std::to_string(kMaxKeyDepth) + " levels skipped");
+                continue;
+            }
             bool created = false;
-            ReadKeyElement(child, *node.ChildOrNew(name, created), problems);
+            ReadKeyElement(child, *node.ChildOrNew(name, created), depth + 1, problems);
         }
         else if (tag == "Value")
         {
@@ -390,21 +493,26 @@ void SettingsStore::Load()
         Report(prefix + "cannot be read; using empty settings");
         return;
     }
+    std::string why = text.find('\0') == std::string::npos ? CheckNesting(text, kMaxElementDepth)
+                                                           : std::string("not a settings file");
     TiXmlDocument doc;
-    if (text.find('\0') == std::string::npos)
-        doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    const TiXmlElement* root = doc.RootElement();
-    if (text.find('\0') != std::string::npos || doc.Error() || !root ||
-        root->ValueStr() != "Settings")
+    const TiXmlElement* root = nullptr;
+    if (why.empty())
     {
-        std::string why = doc.Error() ? std::string(doc.ErrorDesc()) + " at line " +
-                                            std::to_string(doc.ErrorRow())
-                                      : "not a settings file";
+        doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+        root = doc.RootElement();
+        if (doc.Error())
+            why = std::string(doc.ErrorDesc()) + " at line " + std::to_string(doc.ErrorRow());
+        else if (!root || root->ValueStr() != "Settings")
+            why = "not a settings file";
+    }
+    if (!why.empty())
+    {
         Report(prefix + "corrupt (" + why + "); using empty settings");
         return;
     }
     std::vector<std::string> problems;
-    ReadKeyElement(root, *mRoot, problems);
+    ReadKeyElement(root, *mRoot, 0, problems);
     for (const std::string& p : problems)
         Report(prefix + p);
 }

@@ -470,17 +470,20 @@ ReadStatus ReadGifFile(const std::string& file, std::unique_ptr<Image>& out, std
                 code = prefix[code];
             }
             firstByte = suffix[code];
-            if (next >= 4096)
-                return false;
             if (!push(firstByte))
                 return false;
-            prefix[next] = uint16_t(previous);
-            suffix[next] = firstByte;
-            ++next;
-            if ((next & mask) == 0 && next < 4096)
+            // A full table stays as it is: encoders may go on sending 12-bit
+            // codes against it until their next clear code.
+            if (next < 4096)
             {
-                ++codeSize;
-                mask = 2 * mask + 1;
+                prefix[next] = uint16_t(previous);
+                suffix[next] = firstByte;
+                ++next;
+                if ((next & mask) == 0 && next < 4096)
+                {
+                    ++codeSize;
+                    mask = 2 * mask + 1;
+                }
             }
             previous = kept;
         }

@@ -102,6 +102,59 @@ std::string NormalizeName(const std::string& name)
     return out;
 }
 
+// A record's name as the archive format has it: a path relative to the
+// program folder whose parts are neither empty, "." nor "..". Any other name
+// can never be opened (lookups fold such parts away) and names a place
+// outside the folder.
+bool IsPlainRelativeName(const std::string& name)
+{
+    if (name.empty() || name.find('\0') != std::string::npos)
+        return false;
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t end = std::min(name.find_first_of("/\\", start), name.size());
+        const size_t length = end - start;
+        if (length == 0 ||
+            (length <= 2 && name.compare(start, length, std::string(length, '.')) == 0))
+            return false;
+        if (end == name.size())
+            return true;
+        start = end + 1;
+    }
+}
+
+// A relative name whose ".." parts climb above the folder it starts in, or a
+// name rooted with '\'. Names from data files are relative to the program
+// folder (the current folder); this keeps the loose-file fallback inside it.
+// Absolute '/' paths are the program's own (the user's data folder).
+bool LeavesCurrentFolder(const char* name)
+{
+    if (name[0] == '/')
+        return false;
+    if (name[0] == '\\')
+        return true;
+    long depth = 0;
+    const char* part = name;
+    for (const char* p = name;; ++p)
+    {
+        if (*p == '/' || *p == '\\' || *p == '\0')
+        {
+            const size_t length = size_t(p - part);
+            if (length == 2 && part[0] == '.' && part[1] == '.')
+            {
+                if (--depth < 0)
+                    return true;
+            }
+            else if (length > 0 && !(length == 1 && part[0] == '.'))
+                ++depth;
+            if (*p == '\0')
+                return false;
+            part = p + 1;
+        }
+    }
+}
+
 bool IsArchiveReadMode(const char* mode)
 {
     std::string m = UpperCaseCopy(mode ? mode : "");
@@ -113,7 +166,7 @@ bool IsArchiveReadMode(const char* mode)
 
 PakFile* DiskOpen(const char* name, const char* mode)
 {
-    if (!name || !mode)
+    if (!name || !mode || LeavesCurrentFolder(name))
         return nullptr;
     std::string path = platform::ResolveExistingPath(name);
     FILE* fp = std::fopen(path.c_str(), mode);
@@ -405,14 +458,33 @@ bool PakInterface::MountArchive(const std::string& path)
     if (!ReadPakDirectory(collection->mData, path, entries, mErrorText))
         return false;
 
+    // A record whose name cannot be a file inside the program folder is left
+    // out; the others stay readable (their data offsets do not depend on it).
+    std::vector<std::string> refused;
     for (const PakEntry& e : entries)
     {
+        if (!IsPlainRelativeName(e.mName))
+        {
+            refused.push_back(e.mName);
+            continue;
+        }
         PakRecord& r = mRecords[UpperCaseCopy(e.mName)];
         r.mCollection = collection;
         r.mFileName = e.mName;
         r.mFileTime = e.mFileTime;
         r.mStartPos = int32_t(e.mStart);
         r.mSize = int32_t(e.mSize);
+    }
+    if (!refused.empty())
+    {
+        constexpr size_t kNamesShown = 5;
+        mErrorText = FormatString("Archive '%s': %zu record(s) refused, their names are not plain "
+                                  "relative paths:",
+                                  path.c_str(), refused.size());
+        for (size_t i = 0; i < refused.size() && i < kNamesShown; ++i)
+            mErrorText += " '" + refused[i] + "'";
+        if (refused.size() > kNamesShown)
+            mErrorText += FormatString(" and %zu more", refused.size() - kNamesShown);
     }
     return true;
 }

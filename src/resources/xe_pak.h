@@ -113,15 +113,20 @@ public:
     // Adds the archive's records; a name already known is replaced. False for
     // a missing, unreadable, truncated or corrupt archive or a wrong magic or
     // version; none of its records are added then and ErrorText tells why.
+    // A record whose name is not a plain relative path (an empty, "." or ".."
+    // part, a leading separator) is refused alone: the mount succeeds with the
+    // other records, and ErrorText names the refused ones.
     bool MountArchive(const std::string& path);
     // Why the last mount failed, naming the archive and the offset where
-    // reading stopped; "" after a successful mount.
+    // reading stopped; after a successful mount, the records it refused, or "".
     const std::string& ErrorText() const { return mErrorText; }
 
     // Wide names are not supported: always null.
     PakFile* OpenW(const wchar_t* name, const wchar_t* mode) override;
     // Read modes ("r", "rb", "rt", any case) look in the archives first; every
-    // other mode, and a name no archive holds, opens the disk file.
+    // other mode, and a name no archive holds, opens the disk file. A relative
+    // name whose ".." parts climb out of the current (program) folder, or one
+    // rooted with '\', opens nothing on disk.
     PakFile* Open(const char* name, const char* mode) override;
     int Close(PakFile* file) override;
     // Archived files: the position is clamped to 0..size; always 0.

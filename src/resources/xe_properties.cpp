@@ -4,6 +4,10 @@
 #include "resources/xe_buffer.h"
 #include "resources/xe_xml_parser.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+
 namespace FrameworkX
 {
 
@@ -11,26 +15,65 @@ PropertiesParser::PropertiesParser(PropertyStore* app) : mApp(app) {}
 
 PropertiesParser::~PropertiesParser() = default;
 
-bool PropertiesParser::ParseBuffer(Buffer& buffer)
+bool PropertiesParser::ParseBuffer(Buffer& buffer, const std::string& fileName)
 {
+    mFileName = fileName;
+    mSawProperties = false;
+    // UTF-8 decoding stops quietly at the first byte it cannot read, which
+    // would leave a UTF-16 file, or the rest of a file after a stray byte,
+    // unread without a word.
+    if (!CheckEncoding(buffer))
+        return false;
     mXMLParser = std::make_unique<XMLParser>();
     mXMLParser->SetTextSource(buffer.ToWideString());
     return ParseDocument();
 }
 
-void PropertiesParser::RecordError(const std::string& message)
+bool PropertiesParser::CheckEncoding(const Buffer& buffer)
+{
+    const size_t length = buffer.DataLength();
+    if (length == 0)
+        return true;
+    const char* const begin = reinterpret_cast<const char*>(buffer.Bytes());
+    const unsigned char* bytes = buffer.Bytes();
+    // A UTF-16 mark, or markup whose every other byte is 0.
+    if (length >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) ||
+                        (bytes[0] == 0xFE && bytes[1] == 0xFF) || bytes[0] == 0 || bytes[1] == 0))
+    {
+        RecordError("Text Is UTF-16, Not UTF-8", 1);
+        return false;
+    }
+    const char* cursor = begin;
+    const char* const end = begin + length;
+    int line = 1;
+    while (cursor < end)
+    {
+        uint16_t c = 0;
+        if (DecodeUtf8Char(cursor, int(std::min<ptrdiff_t>(end - cursor, INT_MAX)), c) == 0)
+        {
+            RecordError(FormatString("Invalid UTF-8 Byte 0x%02X", unsigned(uint8_t(*cursor))),
+                        line);
+            return false;
+        }
+        line += c == '\n' ? 1 : 0;
+    }
+    return true;
+}
+
+void PropertiesParser::RecordError(const std::string& message, int line)
 {
     if (mHasFailed)
         return;
     mHasFailed = true;
     mErrorText = message;
-    if (mXMLParser)
-    {
-        if (mXMLParser->LineNumber() > 0)
-            mErrorText += FormatString(" on Line %d", mXMLParser->LineNumber());
-        if (!mXMLParser->FileName().empty())
-            mErrorText += FormatString(" in File '%s'", mXMLParser->FileName().c_str());
-    }
+    if (line == 0 && mXMLParser)
+        line = mXMLParser->LineNumber();
+    if (line > 0)
+        mErrorText += FormatString(" on Line %d", line);
+    const std::string file =
+        mXMLParser && !mXMLParser->FileName().empty() ? mXMLParser->FileName() : mFileName;
+    if (!file.empty())
+        mErrorText += FormatString(" in File '%s'", file.c_str());
 }
 
 bool PropertiesParser::ParseDocument()
@@ -47,6 +90,7 @@ bool PropertiesParser::ParseDocument()
                     RecordError("Invalid Section '" + item.mName + "'");
                     break;
                 }
+                mSawProperties = true;
                 if (!ParseProperties())
                     break;
             }
@@ -59,6 +103,9 @@ bool PropertiesParser::ParseDocument()
     }
     if (mXMLParser->HasFailed())
         RecordError(mXMLParser->ErrorText());
+    // An empty file, or one holding only a byte-order mark or comments.
+    if (!mSawProperties)
+        RecordError("No 'Properties' Section");
     mXMLParser.reset();
     return !mHasFailed;
 }

@@ -37,9 +37,11 @@ public:
     PropertiesParser& operator=(const PropertiesParser&) = delete;
 
     // Reads the buffer as UTF-8 text and stores every property; true when no
-    // error was recorded. Values stored before an error stay stored.
-    bool ParseBuffer(Buffer& buffer);
-    // The first error, with " on Line %d" appended.
+    // error was recorded. Values stored before an error stay stored. Text that
+    // is not UTF-8 (UTF-16, a malformed byte) and text without a "Properties"
+    // section are errors. A file name, when given, is named in the error.
+    bool ParseBuffer(Buffer& buffer, const std::string& fileName = std::string());
+    // The first error, with " on Line %d" and " in File '%s'" appended.
     std::string ErrorText() const { return mErrorText; }
 
 private:
@@ -47,12 +49,16 @@ private:
     bool ParseProperties();
     bool ParseStringArray(std::vector<std::string>& out);
     bool ParseSingleValue(std::string& out);
-    void RecordError(const std::string& message);
+    bool CheckEncoding(const Buffer& buffer);
+    // line 0 takes the reader's line.
+    void RecordError(const std::string& message, int line = 0);
 
     PropertyStore* mApp;
     std::unique_ptr<XMLParser> mXMLParser;
+    std::string mFileName;
     std::string mErrorText;
     bool mHasFailed = false;
+    bool mSawProperties = false;
 };
 
 } // namespace FrameworkX

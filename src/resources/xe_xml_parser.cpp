@@ -47,7 +47,7 @@ void XMLParser::CloseFile()
 
 void XMLParser::Reset()
 {
-    mSection.clear();
+    CloseSection(0);
     mLineNumber = 1;
     mHasFailed = false;
     mErrorText.clear();
@@ -240,6 +240,7 @@ struct XMLParser::ItemState
     bool inAttributes = false;
     bool afterEquals = false;
     bool targetDone = false; // an instruction's target ended at whitespace
+    bool slashLast = false;  // the tag's last character so far is a '/' outside quotes
     Text name, instruction, attrName, attrValue;
     std::string lastAttribute;
     bool haveLastAttribute = false;
@@ -258,6 +259,46 @@ struct XMLParser::ItemState
     }
 };
 
+// The path's parts are what end tags match against, so a '/' inside a name
+// separates parts too and counts for the depth.
+bool XMLParser::OpenSection(const Text& name)
+{
+    size_t slashes = mSection.empty() ? 0 : 1;
+    for (char16_t c : name)
+        slashes += c == '/' ? 1 : 0;
+    const size_t length = mSection.size() + (mSection.empty() ? 0 : 1) + name.size();
+    if (mSectionSlashes + slashes + 1 > size_t(kMaxDepth) || length > kMaxSectionLength)
+    {
+        Fail("Elements Nested Too Deeply");
+        return false;
+    }
+    if (!mSection.empty())
+    {
+        mSection += '/';
+        mSectionNarrow += '/';
+    }
+    mSection += name;
+    for (char16_t c : name)
+    {
+        mSectionNarrow += char(c & 0xFF);
+        mSectionWide += c > 0xFF ? 1 : 0;
+    }
+    mSectionSlashes += slashes;
+    return true;
+}
+
+// Cuts the path back to its first keep characters.
+void XMLParser::CloseSection(size_t keep)
+{
+    for (size_t i = keep; i < mSection.size(); ++i)
+    {
+        mSectionWide -= mSection[i] > 0xFF ? 1 : 0;
+        mSectionSlashes -= mSection[i] == '/' ? 1 : 0;
+    }
+    mSection.erase(keep);
+    mSectionNarrow.erase(keep);
+}
+
 bool XMLParser::EndTag(ItemState& s, XMLItem& item)
 {
     if (item.mKind == XMLITEM_START)
@@ -273,27 +314,28 @@ bool XMLParser::EndTag(ItemState& s, XMLItem& item)
         {
             if (s.AttributePending())
                 s.AddAttribute(item);
+            // Only a '/' outside quotes closes the tag: a quoted value
+            // ending in '/' keeps it.
             if (s.haveLastAttribute)
             {
                 std::string& value = item.mAttributes[s.lastAttribute];
-                if (!value.empty() && value.back() == '/')
+                if (s.slashLast && !value.empty() && value.back() == '/')
                 {
                     value.pop_back();
                     selfClosing = true;
                 }
             }
-            else if (!s.name.empty() && s.name.back() == '/')
+            else if (s.slashLast && !s.name.empty() && s.name.back() == '/')
             {
                 s.name.pop_back();
                 selfClosing = true;
             }
         }
+        if (!OpenSection(s.name))
+            return false;
         // The next item is then the matching end tag.
         if (selfClosing)
             PutBack(u"</" + s.name + u">");
-        if (!mSection.empty())
-            mSection += '/';
-        mSection += s.name;
         return true;
     }
     if (item.mKind == XMLITEM_END)
@@ -310,7 +352,7 @@ bool XMLParser::EndTag(ItemState& s, XMLItem& item)
             Fail("End '" + Narrow(s.name) + "' Doesn't Match Start '" + Narrow(last) + "'");
             return false;
         }
-        mSection.erase(slash == Text::npos ? 0 : slash);
+        CloseSection(slash == Text::npos ? 0 : slash);
         return true;
     }
     Fail("Unexpected '>'");
@@ -332,18 +374,21 @@ void XMLParser::OrdinaryChar(ItemState& s, XMLItem& item, char16_t c)
         s.name += c;
         return;
     }
+    // Inside quotes '=' and '/' are part of the value.
+    const bool equals = c == '=' && !s.inQuotes;
+    s.slashLast = c == '/' && !s.inQuotes;
     if (s.spacePending)
     {
         if (!s.inAttributes)
             s.inAttributes = true;
-        else if ((!s.afterEquals && c != '=') ||
+        else if ((!s.afterEquals && !equals) ||
                  (s.afterEquals && (!s.attrValue.empty() || s.quoteClosed)))
             s.AddAttribute(item);
         s.spacePending = false;
     }
     if (!s.inAttributes)
         s.name += c;
-    else if (c == '=')
+    else if (equals)
     {
         s.afterEquals = true;
         s.quoteClosed = false;
@@ -359,7 +404,11 @@ bool XMLParser::ReadItem(XMLItem& item)
     for (;;) // once per item; a comment starts over
     {
         item.mKind = XMLITEM_NONE;
-        item.mSection = Narrow(mSection);
+        // Assigned in place: the item's buffer is reused from call to call.
+        if (mSectionWide > 0)
+            item.mSection.clear();
+        else
+            item.mSection = mSectionNarrow;
         item.mName.clear();
         item.mInstruction.clear();
         item.mAttributes.clear();

@@ -4,6 +4,10 @@
 // the path of open elements, checks that end tags match and counts lines for
 // error messages. Files are read through the archive layer. Not a general XML
 // parser: no numeric character references, CDATA or document types.
+//
+// The open-element path is kept in its handed-out form as it grows and
+// shrinks, and its depth and length are bounded, so the work per item does
+// not grow with the nesting.
 
 #include <cstdint>
 #include <map>
@@ -40,6 +44,11 @@ struct XMLItem
 class XMLParser
 {
 public:
+    // Deeper or longer paths of open elements fail with "Elements Nested Too
+    // Deeply"; our own files nest a few levels.
+    static constexpr int kMaxDepth = 256;
+    static constexpr size_t kMaxSectionLength = 4096;
+
     XMLParser() = default;
     virtual ~XMLParser();
     XMLParser(const XMLParser&) = delete;
@@ -85,6 +94,8 @@ private:
     void PutBack(const Text& text);
     struct ItemState;
     bool EndTag(ItemState& state, XMLItem& item);
+    bool OpenSection(const Text& name);
+    void CloseSection(size_t keep);
     void OrdinaryChar(ItemState& state, XMLItem& item, char16_t c);
 
     std::string mFileName;
@@ -94,6 +105,11 @@ private:
     bool mHasFailed = false;
     std::vector<char16_t> mPutBack; // read again from the back
     Text mSection;
+    // mSection as handed out: narrowed, which gives "" while it holds any
+    // character beyond Latin-1 (mSectionWide counts them).
+    std::string mSectionNarrow;
+    size_t mSectionWide = 0;
+    size_t mSectionSlashes = 0; // the depth is one more, when not empty
     ReaderKind mReader = ReaderKind::Bytes;
     bool mBomPending = true;
     bool mSwapBytes = false;

@@ -216,6 +216,91 @@ TEST(SettingsStore, CorruptFileReadsAsEmptyAndIsReported)
     EXPECT_NE(errors.lines[0].find(tmp / "settings.xml"), std::string::npos);
 }
 
+std::string Repeat(const std::string& part, size_t times)
+{
+    std::string out;
+    out.reserve(part.size() * times);
+    for (size_t i = 0; i < times; ++i)
+        out += part;
+    return out;
+}
+
+// Each of these would run TinyXML or the store's own recursion off the stack
+// if it were parsed; each must read as corrupt and empty, naming the file.
+TEST(SettingsStore, DeepNestingReadsAsCorruptBeforeParsing)
+{
+    const std::string value = "<Value name=\"V\" type=\"dword\" value=\"1\"/>";
+    const struct
+    {
+        const char* what;
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {"thousands of nested keys",
+         "<Settings>" + Repeat("<Key name=\"k\">", 5000) + value + Repeat("</Key>", 5000) +
+             "</Settings>",
+         "nested deeper than 514 levels at line 1"},
+        {"unclosed elements", Repeat("<a>\n", 60000), "at line 515"},
+        // "/>" inside a quoted value does not close the element.
+        {"quoted slash", "<Settings>" + Repeat("<Key name=\"/>\">", 60000), "nested deeper"},
+        // TinyXML steps over a lead byte's whole sequence, "</" included.
+        {"stray lead byte", "<Settings>" + Repeat("<Key name=\"k\">\xE0</x>", 60000), "not UTF-8"},
+        {"'<' inside a tag", "<Settings><Key name=\"<\"/></Settings>", "'<' inside a tag"},
+    };
+    for (const auto& c : cases)
+    {
+        xetest::TempDir tmp;
+        const std::string file = tmp / "settings.xml";
+        xetest::WriteFileBytes(file, c.text);
+        Collected errors;
+        SettingsStore store(file, errors.Callback());
+        ASSERT_EQ(errors.lines.size(), 1u) << c.what;
+        EXPECT_NE(errors.lines[0].find(file), std::string::npos) << errors.lines[0];
+        EXPECT_NE(errors.lines[0].find(c.says), std::string::npos) << errors.lines[0];
+        SettingsKey key;
+        EXPECT_EQ(store.OpenKey("k", key), ERROR_FILE_NOT_FOUND) << c.what;
+    }
+}
+
+// The deepest key the store makes survives its own file; one level more is
+// refused up front, so the store never writes a file it would refuse.
+TEST(SettingsStore, KeyDepthIsBoundedTheSameForWritingAndReading)
+{
+    xetest::TempDir tmp;
+    const std::string file = tmp / "settings.xml";
+    std::string deepest = Repeat("k\\", 511) + "bottom";
+    const uint32_t seven = 7;
+    {
+        SettingsStore store(file);
+        SettingsKey key;
+        EXPECT_EQ(store.CreateKey(deepest + "\\more", key), ERROR_INVALID_PARAMETER);
+        EXPECT_EQ(store.OpenKey(deepest + "\\more", key), ERROR_INVALID_PARAMETER);
+        ASSERT_EQ(store.CreateKey(deepest, key), ERROR_SUCCESS);
+        ASSERT_EQ(store.SetValue(key, "V", REG_DWORD, &seven, 4), ERROR_SUCCESS);
+        ASSERT_EQ(store.CloseKey(key), ERROR_SUCCESS);
+    }
+    Collected errors;
+    SettingsStore reloaded(file, errors.Callback());
+    EXPECT_TRUE(errors.lines.empty()) << errors.lines[0];
+    uint32_t type = 0;
+    std::string bytes;
+    ASSERT_TRUE(Query(reloaded, deepest, "V", type, bytes));
+    EXPECT_EQ(bytes, Dword(7));
+
+    // A file one key deeper passes the text check; the reader skips that key
+    // and keeps the ones above it.
+    xetest::WriteFileBytes(file, "<Settings>" + Repeat("<Key name=\"k\">", 513) +
+                                     "<Value name=\"V\" type=\"dword\" value=\"1\"/>" +
+                                     Repeat("</Key>", 513) + "</Settings>");
+    errors.lines.clear();
+    reloaded.Reload();
+    ASSERT_EQ(errors.lines.size(), 1u);
+    EXPECT_NE(errors.lines[0].find("key nested deeper than 512 levels skipped"), std::string::npos)
+        << errors.lines[0];
+    SettingsKey key;
+    EXPECT_EQ(reloaded.OpenKey(Repeat("k\\", 512), key), ERROR_SUCCESS);
+}
+
 TEST(SettingsStore, MalformedEntriesAreSkippedOthersKept)
 {
     xetest::TempDir tmp;

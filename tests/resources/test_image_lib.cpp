@@ -11,8 +11,10 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace FrameworkX;
@@ -76,6 +78,9 @@ struct GifSpec
     int transparent = -1;
     bool interlaced = false;
     bool endEarly = false; // an end code after the first pixel
+    // Image data already encoded (sub-blocks and terminator), with its code size.
+    std::string lzw;
+    int minCodeSize = 8;
 };
 
 int TableBits(size_t entries)
@@ -121,6 +126,11 @@ std::string BuildGif(const GifSpec& g)
     PutU16(s, g.width);
     PutU16(s, g.height);
     s += char(g.interlaced ? 0x40 : 0);
+    if (!g.lzw.empty())
+    {
+        s += char(g.minCodeSize);
+        return s + g.lzw + ';';
+    }
     s += char(8); // minimum code size
 
     std::vector<int> codes = {256};
@@ -163,6 +173,77 @@ std::string BuildGif(const GifSpec& g)
     s += char(0);
     s += ';';
     return s;
+}
+
+// A real LZW encoder. Once its table is full it goes on sending 12-bit codes
+// against the frozen table, as encoders may, and sends a clear code only after
+// frozenCodes such codes (never when negative). Counts those codes.
+std::string EncodeLzw(const std::vector<uint8_t>& indices, int minCodeSize, int frozenCodes,
+                      int& codesWithFullTable)
+{
+    const int clear = 1 << minCodeSize;
+    std::map<std::pair<int, int>, int> table; // (prefix code, index) to code
+    int next = clear + 2;
+    int codeSize = minCodeSize + 1;
+    std::string data;
+    uint32_t buffer = 0;
+    int bits = 0;
+    auto emit = [&](int code)
+    {
+        buffer |= uint32_t(code) << bits;
+        for (bits += codeSize; bits >= 8; bits -= 8, buffer >>= 8)
+            data += char(buffer & 0xFF);
+    };
+    emit(clear);
+    int prefix = -1;
+    int frozen = 0;
+    codesWithFullTable = 0;
+    for (uint8_t index : indices)
+    {
+        if (prefix < 0)
+        {
+            prefix = index;
+            continue;
+        }
+        auto found = table.find({prefix, index});
+        if (found != table.end())
+        {
+            prefix = found->second;
+            continue;
+        }
+        emit(prefix);
+        if (next < 4096)
+        {
+            table[{prefix, index}] = next++;
+            if (next > (1 << codeSize) && codeSize < 12)
+                ++codeSize;
+        }
+        else
+        {
+            ++codesWithFullTable;
+            if (frozenCodes >= 0 && ++frozen > frozenCodes)
+            {
+                emit(clear);
+                table.clear();
+                next = clear + 2;
+                codeSize = minCodeSize + 1;
+                frozen = 0;
+            }
+        }
+        prefix = index;
+    }
+    emit(prefix);
+    emit(clear + 1);
+    if (bits > 0)
+        data += char(buffer & 0xFF);
+    std::string blocks;
+    for (size_t pos = 0; pos < data.size(); pos += 255)
+    {
+        const size_t n = std::min<size_t>(255, data.size() - pos);
+        blocks += char(n);
+        blocks += data.substr(pos, n);
+    }
+    return blocks + char(0);
 }
 
 // A PNG of any colour type through libpng; rows are given as raw bytes.
@@ -483,6 +564,47 @@ TEST_F(ImageLibTest, GifInterlacedRowsComeInPassOrder)
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(image->mBits[order[k] * 3 + x], 0xFF000000 | (uint32_t(k) * 0x0A0B0C))
                 << "stored row " << k;
+}
+
+// The code table fills long before the last row; decoding goes on with the
+// table frozen until the encoder's clear code or its end code.
+TEST_F(ImageLibTest, GifKeepsDecodingWithAFullCodeTable)
+{
+    GifSpec gif;
+    gif.width = 160;
+    gif.height = 120;
+    gif.minCodeSize = 4;
+    for (int k = 0; k < 16; ++k)
+        gif.palette.push_back(uint32_t(k) * 0x0F0D0B);
+    uint32_t seed = 12345;
+    for (int i = 0; i < gif.width * gif.height; ++i)
+    {
+        seed = seed * 1103515245u + 12345u;
+        gif.indices.push_back(uint8_t((seed >> 16) % 16));
+    }
+    const struct
+    {
+        const char* name;
+        int frozenCodes;
+    } cases[] = {
+        {"frozen-to-the-end.gif", -1},
+        {"clear-after-500.gif", 500},
+    };
+    for (const auto& c : cases)
+    {
+        int codesWithFullTable = 0;
+        gif.lzw = EncodeLzw(gif.indices, gif.minCodeSize, c.frozenCodes, codesWithFullTable);
+        // The fixture must reach the case: many codes sent against a full table.
+        ASSERT_GT(codesWithFullTable, 400) << c.name;
+        Write(c.name, BuildGif(gif));
+        std::string error;
+        auto image = Load(c.name, false, &error);
+        ASSERT_TRUE(image) << error;
+        int wrong = 0;
+        for (size_t i = 0; i < gif.indices.size(); ++i)
+            wrong += image->mBits[i] != (0xFF000000 | gif.palette[gif.indices[i]]);
+        EXPECT_EQ(wrong, 0) << c.name;
+    }
 }
 
 TEST_F(ImageLibTest, TgaReadsOnlyTopLeft32Bit)

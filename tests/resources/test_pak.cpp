@@ -213,6 +213,79 @@ TEST_F(PakTest, BadArchivesFailWithNameAndOffsetAndFallBackToDisk)
     EXPECT_EQ(pak.ErrorText(), "Archive 'missing.pak': cannot be read");
 }
 
+// The program folder is "game" below the test folder, which holds a secret
+// beside it. Records whose names could never be opened and would name a file
+// outside are refused alone; the rest of the archive stays readable.
+TEST_F(PakTest, RecordsWhoseNamesLeaveTheFolderAreRefusedAlone)
+{
+    Loose("secret.txt", "secret");
+    Loose("game/inside.txt", "inside");
+    ASSERT_TRUE(platform::SetCurrentDirectory(mDir / "game"));
+    const std::vector<std::string> bad = {
+        "a\\..\\..\\secret.txt",
+        "..\\secret.txt",
+        "\\secret.txt",
+        "x\\.\\y",
+        "a\\\\b",
+        "a/../b",
+        "x\\",
+        "",
+        std::string("n\0ul", 4),
+    };
+    std::vector<PakEntry> entries = {Entry("first.txt", "first")};
+    for (const std::string& name : bad)
+        entries.push_back(Entry(name, "bad data"));
+    entries.push_back(Entry("dir\\last.txt", "last"));
+    WriteArchive("game/main.pak", MakeArchive(entries));
+
+    ASSERT_TRUE(mPak.MountArchive("main.pak")) << mPak.ErrorText();
+    EXPECT_EQ(mPak.ErrorText().rfind("Archive 'main.pak': 9 record(s) refused", 0), 0u)
+        << mPak.ErrorText();
+    EXPECT_NE(mPak.ErrorText().find("'a\\..\\..\\secret.txt' '..\\secret.txt'"), std::string::npos);
+    EXPECT_NE(mPak.ErrorText().find(" and 4 more"), std::string::npos);
+    EXPECT_EQ(ReadName(mPak, "first.txt"), "first");
+    EXPECT_EQ(ReadName(mPak, "DIR/last.txt"), "last");
+    for (const std::string& name : bad)
+        EXPECT_EQ(ReadName(mPak, name), "<none>") << name;
+}
+
+// The loose-file fallback keeps relative names inside the current (program)
+// folder, with or without an archive layer published; absolute paths are the
+// program's own and pass.
+TEST_F(PakTest, LooseFilesOutsideTheFolderAreNotOpened)
+{
+    Loose("secret.txt", "secret");
+    Loose("game/inside.txt", "inside");
+    Loose("game/sub/x.txt", "x");
+    ASSERT_TRUE(platform::SetCurrentDirectory(mDir / "game"));
+    const struct
+    {
+        std::string name;
+        const char* content;
+    } cases[] = {
+        {"../secret.txt", "<none>"},
+        {"..\\secret.txt", "<none>"},
+        {"sub/../../secret.txt", "<none>"},
+        {"sub\\..\\..\\game\\inside.txt", "<none>"},
+        {"\\secret.txt", "<none>"},
+        {"sub/../inside.txt", "inside"},
+        {"./sub//x.txt", "x"},
+        {mDir / "secret.txt", "secret"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(ReadName(mPak, c.name), c.content) << c.name;
+        ScopedPublished none(nullptr);
+        PakFile* file = PakFileOpen(c.name.c_str(), "rb");
+        EXPECT_EQ(file != nullptr, std::string(c.content) != "<none>") << c.name;
+        if (file)
+            PakFileClose(file);
+    }
+    // Writing is held to the same rule.
+    EXPECT_EQ(mPak.Open("../new.txt", "w"), nullptr);
+    EXPECT_FALSE(platform::FileExists(mDir / "new.txt"));
+}
+
 TEST_F(PakTest, SeekClampsAndReadCountsWholeElements)
 {
     WriteArchive("main.pak", MakeArchive({Entry("ten.bin", "0123456789")}));

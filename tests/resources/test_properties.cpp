@@ -65,14 +65,14 @@ struct Result
     std::string store;
 };
 
-Result Parse(const std::string& text)
+Result Parse(const std::string& text, const std::string& fileName = std::string())
 {
     Buffer buffer;
     buffer.SetBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size());
     FakeStore store;
     PropertiesParser parser(&store);
     Result r;
-    r.ok = parser.ParseBuffer(buffer);
+    r.ok = parser.ParseBuffer(buffer, fileName);
     r.error = parser.ErrorText();
     r.store = store.Dump();
     return r;
@@ -139,6 +139,49 @@ TEST(PropertiesParser, ErrorsKeepTheFirstTextWithItsLine)
         EXPECT_EQ(r.error, c.error) << c.input;
         EXPECT_EQ(r.store, c.store) << c.input;
     }
+}
+
+// Text the reader cannot take whole says what is wrong and names the file,
+// instead of reading as a document with no properties.
+TEST(PropertiesParser, TextThatIsNotUtf8OrHoldsNoSectionIsAnError)
+{
+    const std::string doc = "<Properties><String id=\"a\">x</String></Properties>";
+    auto utf16 = [&](bool bigEndian, bool mark)
+    {
+        std::string bytes = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+        for (char c : doc)
+        {
+            bytes += bigEndian ? '\0' : c;
+            bytes += bigEndian ? c : '\0';
+        }
+        return bytes;
+    };
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        const char* error; // without " in File '...'"
+    } cases[] = {
+        {"UTF-16 LE", utf16(false, true), "Text Is UTF-16, Not UTF-8 on Line 1"},
+        {"UTF-16 BE", utf16(true, true), "Text Is UTF-16, Not UTF-8 on Line 1"},
+        {"UTF-16 without a mark", utf16(false, false), "Text Is UTF-16, Not UTF-8 on Line 1"},
+        {"only a mark", "\xEF\xBB\xBF", "No 'Properties' Section on Line 1"},
+        {"empty", "", "No 'Properties' Section on Line 1"},
+        {"only comments", "<?xml version=\"1.0\"?>\n<!-- none -->\n",
+         "No 'Properties' Section on Line 3"},
+        {"Latin-1 byte", "<Properties>\n<String id=\"a\">caf\xE9</String></Properties>",
+         "Invalid UTF-8 Byte 0xE9 on Line 2"},
+    };
+    for (const auto& c : cases)
+    {
+        const Result r = Parse(c.bytes, "properties\\default.xml");
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_EQ(r.error, std::string(c.error) + " in File 'properties\\default.xml'") << c.what;
+        EXPECT_EQ(r.store, "") << c.what;
+    }
+    // An empty section is a choice, not an error.
+    EXPECT_TRUE(Parse("\xEF\xBB\xBF<Properties/>", "p.xml").ok);
+    EXPECT_EQ(Parse(doc, "p.xml").store, "a=s:x ");
 }
 
 } // namespace

@@ -460,7 +460,9 @@ TEST(SoundCache, HostileNamesAreNotCached)
     ASSERT_TRUE(xetest::WriteFileBytes(dir / "game/esc.au", Au(1, 1, "\x80")));
     LoadedSound s;
     std::string error;
-    ASSERT_TRUE(LoadSoundFile("../esc", dir / "game/in/appdata", s, error)) << error;
+    // A name that climbs out of the current (program) folder opens nothing.
+    EXPECT_FALSE(LoadSoundFile("../esc", dir / "game/in/appdata", s, error));
+    EXPECT_NE(error.find("'../esc'"), std::string::npos) << error;
     EXPECT_FALSE(s.mCacheWritten);
     EXPECT_FALSE(platform::FileExists(dir / "game/in/appdata/esc.wav"));
     EXPECT_FALSE(platform::FileExists(dir / "game/in/esc.wav"));

@@ -83,6 +83,60 @@ TEST(XMLParser, ReaderQuirks)
         EXPECT_EQ(DumpText(c.input), c.expected) << c.input;
 }
 
+// Inside double quotes '=' and a trailing '/' are part of the value; only a
+// '/' outside quotes closes the tag. Single quotes are not quotes.
+TEST(XMLParser, QuotedValuesStayWhole)
+{
+    const struct
+    {
+        const char* input;
+        const char* expected;
+    } cases[] = {
+        {"<a src=\"x.js?v=3.15\"/>", "S:a{src=x.js?v=3.15;} E:a ."},
+        {"<a q=\"a=b=c\" r=\"=\"></a>", "S:a{q=a=b=c;r==;} E:a ."},
+        {"<r><a path=\"images/\"><b/></a></r>", "S:r S:a{path=images/;} S:b E:b E:a E:r ."},
+        {"<a path=\"images/\"/>", "S:a{path=images/;} E:a ."},
+        {"<a path=\"images/\" />", "S:a{path=images/;} E:a ."},
+        {"<a path=images/>", "S:a{path=images;} E:a ."},
+        {"<a p='x=y'/>", "S:a{p='xy';} E:a ."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DumpText(c.input), c.expected) << c.input;
+}
+
+// The path of open elements handed out with each item, through a name beyond
+// Latin-1 (the path then reads ""), and the bounds on its depth and length.
+TEST(XMLParser, OpenElementPathIsKeptAndBounded)
+{
+    XMLParser parser;
+    parser.SetTextSource(L"<r><\x0420x><b>t</b></\x0420x><c a=\"1\"/><d/e>u</e></d></r>");
+    std::string sections;
+    XMLItem item;
+    while (parser.ReadItem(item))
+        sections += "[" + item.mSection + "]";
+    EXPECT_FALSE(parser.HasFailed()) << parser.ErrorText();
+    EXPECT_EQ(sections, "[][r][][][][][r][r/c][r][r/d/e][r/d/e][r/d][r]");
+
+    auto nested = [](int depth, const std::string& name)
+    {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<" + name + ">";
+        text += "x";
+        for (int i = 0; i < depth; ++i)
+            text += "</" + name + ">";
+        return text;
+    };
+    const std::string deepest = DumpText(nested(XMLParser::kMaxDepth, "a"));
+    EXPECT_EQ(deepest.substr(deepest.size() - 5), "E:a .");
+    const std::string tooDeep = nested(XMLParser::kMaxDepth + 1, "a");
+    EXPECT_NE(DumpText(tooDeep).find("!Elements Nested Too Deeply@1"), std::string::npos);
+    const std::string longPath = nested(3, std::string(XMLParser::kMaxSectionLength / 3, 'n'));
+    EXPECT_NE(DumpText(longPath).find("!Elements Nested Too Deeply@1"), std::string::npos);
+    EXPECT_NE(DumpText(nested(100000, "a")).find("!Elements Nested Too Deeply@1"),
+              std::string::npos);
+}
+
 TEST(XMLParser, ErrorsAndLineNumbers)
 {
     const struct

@@ -192,7 +192,9 @@ void LumoAppBase::Initialize()
 
     if (PakInterface* pak = FindPakInterface())
     {
-        if (platform::FileExists("main.pak") && !pak->MountArchive("main.pak"))
+        // The text also names records refused by a mount that succeeded.
+        if (platform::FileExists("main.pak") &&
+            (!pak->MountArchive("main.pak") || !pak->ErrorText().empty()))
             LogLine("LumoAppBase :: Initialize(): " + pak->ErrorText());
     }
 

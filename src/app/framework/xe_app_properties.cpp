@@ -70,7 +70,7 @@ bool LumoAppBase::LoadProperties(const std::string& path)
     Buffer buffer;
     buffer.SetBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     PropertiesParser parser(this);
-    if (parser.ParseBuffer(buffer))
+    if (parser.ParseBuffer(buffer, path))
         return true;
     ShowErrorPopup(parser.ErrorText());
     return false;

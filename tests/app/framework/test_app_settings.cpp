@@ -59,7 +59,7 @@ TEST(AppProperties, ReadFromTheFileWithErrorsReported)
     EXPECT_NE(boxes.find("Unable to open properties file " + (dir / "missing.xml")),
               std::string::npos)
         << boxes;
-    EXPECT_NE(boxes.find("Line 2"), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find("Line 2 in File '" + (dir / "bad.xml") + "'"), std::string::npos) << boxes;
     EXPECT_EQ(app.GetPropertyText("Before"), "kept");
 }
 
