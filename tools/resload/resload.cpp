@@ -6,8 +6,10 @@
 //
 // The folder (default: the current one) is the game folder: "main.pak" in it
 // is mounted when present, so archived files shadow loose ones. The manifest
-// is read from the folder and defaults to "properties/resources.xml"; until
-// the game has one, tools/resload/bundled.xml lists the bundled content.
+// defaults to the folder's "properties/resources.xml"; one named with -m is
+// the user's own file, taken from where the command runs (the game's file
+// layer opens no name that climbs out of the game folder). Until the game has
+// a manifest, tools/resload/bundled.xml lists the bundled content.
 // Fonts are built and sounds decoded as the game does, the sounds into a
 // mixer of our own so that no sound device is needed; sounds converted on the
 // way are cached in a folder of the run's own, removed at the end. Exit status 0 when
@@ -118,12 +120,16 @@ int main(int argc, char** argv)
 {
     std::string folder;
     std::string manifest = "properties/resources.xml";
+    bool manifestGiven = false;
     std::vector<std::string> groups;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
         if ((arg == "-C" || arg == "-m") && i + 1 < argc)
+        {
+            manifestGiven |= arg == "-m";
             (arg == "-C" ? folder : manifest) = argv[++i];
+        }
         else if (!arg.empty() && arg[0] == '-')
             return Usage();
         else
@@ -131,6 +137,8 @@ int main(int argc, char** argv)
     }
     if (groups.empty())
         return Usage();
+    if (manifestGiven && !manifest.empty() && manifest[0] != '/')
+        manifest = platform::CurrentDirectory() + "/" + manifest;
     if (!folder.empty() && !platform::SetCurrentDirectory(folder))
     {
         std::fprintf(stderr, "resload: cannot enter the folder %s\n", folder.c_str());
