@@ -422,6 +422,10 @@ SoundRead ReadAuFile(const std::string& path, std::shared_ptr<platform::PcmData>
     if (size > left)
         return bad("data cut short: " + std::to_string(left) + " of " + std::to_string(size) +
                    " bytes");
+    // A stereo stream may end in half a frame; sounds hold whole frames only.
+    size -= size % channels;
+    if (size == 0)
+        return bad("less than one sample frame of data");
     const size_t outBytes = size_t(size) * bits / 8;
     if (outBytes > kMaxSoundBytes || !AllocPcm(pcm, format, outBytes))
         return bad("sound too long (" + std::to_string(size) + " bytes)");

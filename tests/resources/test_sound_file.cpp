@@ -234,6 +234,11 @@ TEST(SoundFile, AuEncodings)
     EXPECT_EQ(pcm->format.bitsPerSample, 8);
     EXPECT_EQ(Bytes(*pcm), std::string("\x80\xFF\x00\x7F", 4));
 
+    // Half a frame at the end of a stereo stream is dropped.
+    ASSERT_TRUE(xetest::WriteFileBytes(path, Au(1, 2, "\xFF\x7F\xF0")));
+    ASSERT_EQ(ReadAuFile(path, pcm, error), SoundRead::Ok) << error;
+    EXPECT_EQ(pcm->bytes.size(), 4u);
+
     struct Bad
     {
         std::string bytes;
@@ -245,6 +250,7 @@ TEST(SoundFile, AuEncodings)
          "outside the file"},
         {Au(1, 3, "abc"), "3 channels"},
         {Au(1, 1, ""), "no sound data"},
+        {Au(2, 2, "a"), "less than one sample frame"},
         {"dns." + std::string(20, '\0'), "not an AU"},
     };
     for (const Bad& b : bad)
