@@ -750,10 +750,26 @@ void JpegSkipInput(j_decompress_ptr cinfo, long count)
 
 void JpegTermSource(j_decompress_ptr) {}
 
+// Every scan of a progressive file is a pass over the whole image, and a file
+// may repeat scans at will: a few hundred bytes each would keep the loader
+// busy for minutes at the size cap. Encoders write at most a few dozen.
+constexpr int kMaxJpegScans = 100;
+
+void JpegProgress(j_common_ptr cinfo)
+{
+    j_decompress_ptr dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (!cinfo->is_decompressor || dinfo->input_scan_number <= kMaxJpegScans)
+        return;
+    JpegErrorManager* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    std::snprintf(err->mMessage, sizeof(err->mMessage), "more than %d scans", kMaxJpegScans);
+    longjmp(err->mJump, 1);
+}
+
 struct JpegReadState
 {
     JpegErrorManager mError;
     JpegArchiveSource mSource;
+    jpeg_progress_mgr mProgress;
     jpeg_decompress_struct mInfo;
     uint32_t* mBits;
     JSAMPLE* mRow;
@@ -783,6 +799,8 @@ bool DecodeJpeg(JpegReadState* state)
     src->mPub.bytes_in_buffer = 0;
     src->mPub.next_input_byte = nullptr;
     cinfo->src = &src->mPub;
+    state->mProgress.progress_monitor = JpegProgress;
+    cinfo->progress = &state->mProgress;
 
     jpeg_read_header(cinfo, TRUE);
     if (!IsAcceptableSize(cinfo->image_width, cinfo->image_height))

@@ -220,9 +220,9 @@ TEST_F(FontDescriptors, CommandNamesIgnoreCaseAndSetTheLayer)
     EXPECT_EQ(main.mChars['A'].mDrawOffset.mY, -2);
     EXPECT_EQ(main.mChars['B'].mDrawOffset.mY, 3);
     EXPECT_EQ(main.mChars['A'].mDrawOrder, 5);
-    EXPECT_EQ(main.mChars['A'].mKernAfter['B'], -2);
-    EXPECT_EQ(main.mChars['B'].mKernAfter['A'], -2); // low 8 bits of 0x1FE
-    EXPECT_EQ(main.mChars['A'].mKernAfter['A'], 0);
+    EXPECT_EQ(main.mChars['A'].mKernAfter[uint8_t('B')], -2);
+    EXPECT_EQ(main.mChars['B'].mKernAfter[uint8_t('A')], -2); // low 8 bits of 0x1FE
+    EXPECT_EQ(main.mChars['A'].mKernAfter[uint8_t('A')], 0);
     // Offsets set after the map do not change the depth it measured.
     EXPECT_EQ(main.mGlyphDepth, 12);
     EXPECT_EQ(main.mSizeMin, 8);
@@ -321,7 +321,7 @@ TEST_F(FontDescriptors, BytesAboveAsciiIndexTheTables)
     ASSERT_TRUE(data->mLoaded) << (gReports.empty() ? "" : gReports[0]);
     EXPECT_EQ(data->mCharRemap[0xE9], 'e');
     EXPECT_EQ(data->mCharRemap[0xFF], 0x80);
-    EXPECT_EQ(data->mCharRemap['e'], 'e');
+    EXPECT_EQ(data->mCharRemap[uint8_t('e')], 'e');
     const FontLayer& layer = Layer(*data, "L");
     EXPECT_EQ(layer.mChars[0xE9].mKernAfter[0xE8], -3);
     EXPECT_EQ(layer.mChars[0xFF].mKernAfter[0x80], 4);
@@ -388,10 +388,10 @@ TEST_F(FontDescriptors, LegacyStripWithWidthsFile)
     EXPECT_EQ(layer.mChars[0xE9].mSourceRect, Rect(18, 0, 3, 14));
     EXPECT_EQ(layer.mChars['d'].mAdvance, 0); // no width: the list ends
     // Lower-case letters only: upper case is drawn with them.
-    EXPECT_EQ(data.mCharRemap['A'], 'a');
-    EXPECT_EQ(data.mCharRemap['C'], 'c');
-    EXPECT_EQ(data.mCharRemap['D'], 'D');
-    EXPECT_EQ(data.mCharRemap['a'], 'a');
+    EXPECT_EQ(data.mCharRemap[uint8_t('A')], 'a');
+    EXPECT_EQ(data.mCharRemap[uint8_t('C')], 'c');
+    EXPECT_EQ(data.mCharRemap[uint8_t('D')], 'D');
+    EXPECT_EQ(data.mCharRemap[uint8_t('a')], 'a');
 
     FontData missing;
     EXPECT_FALSE(missing.LoadLegacy(&strip, dir / "none.txt"));

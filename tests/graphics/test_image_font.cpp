@@ -261,8 +261,8 @@ TEST_F(ImageFonts, NativeSizeScalesSheetMetricsMeasuringAndDrawing)
     ASSERT_TRUE(active.mOwnsSheet);
     ASSERT_NE(active.mGlyphSheet, layerImage);
     // Glyphs laid out in character order at their scaled sizes.
-    EXPECT_EQ(active.mGlyphRects['A'], Rect(0, 0, 15, 18));
-    EXPECT_EQ(active.mGlyphRects['B'], Rect(15, 0, 15, 18));
+    EXPECT_EQ(active.mGlyphRects[uint8_t('A')], Rect(0, 0, 15, 18));
+    EXPECT_EQ(active.mGlyphRects[uint8_t('B')], Rect(15, 0, 15, 18));
     EXPECT_EQ(active.mGlyphSheet->mWidth, 15 * 6);
     EXPECT_EQ(active.mGlyphSheet->mHeight, 18);
     // The opaque glyphs were drawn stretched into place over the blank sheet.

@@ -123,7 +123,10 @@ TEST_F(SharedImages, PurgeDeletesOnlyUnreferencedEntries)
         SharedImageHandle dropped = mHost.AcquireSharedImage("dropped.png", "", nullptr);
         copy = kept;
         kept.Release();
-        copy = copy; // the only reference: the count must not touch zero
+        // Assigned to itself while the only reference: the count must not
+        // touch zero.
+        const SharedImageHandle& same = copy;
+        copy = same;
         EXPECT_FALSE(mMap.NeedsPurge());
     }
     EXPECT_TRUE(mMap.NeedsPurge());

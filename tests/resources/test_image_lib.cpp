@@ -279,7 +279,8 @@ std::string BuildPng(int w, int h, int depth, int colorType, bool interlaced,
 
 // A JPEG of one colour through libjpeg directly (grey and CMYK cannot be
 // written by the library's own writer).
-std::string BuildJpeg(int w, int h, int components, J_COLOR_SPACE space, const uint8_t* sample)
+std::string BuildJpeg(int w, int h, int components, J_COLOR_SPACE space, const uint8_t* sample,
+                      bool progressive = false)
 {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
@@ -294,6 +295,8 @@ std::string BuildJpeg(int w, int h, int components, J_COLOR_SPACE space, const u
     c.in_color_space = space;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, 95, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
     std::vector<JSAMPLE> row(size_t(w) * components);
     for (int x = 0; x < w; ++x)
@@ -686,6 +689,30 @@ TEST_F(ImageLibTest, JpegGreyBecomesOpaqueGreyAndCmykIsRefused)
     Write("c.jpg", BuildJpeg(16, 8, 4, JCS_CMYK, cmyk));
     EXPECT_FALSE(Load("c.jpg", false, &error));
     EXPECT_NE(error.find("c.jpg: unsupported colour space"), std::string::npos) << error;
+}
+
+TEST_F(ImageLibTest, JpegRepeatingScansWithoutEndIsRefused)
+{
+    // Each scan is a pass over the whole image: at the size cap a file of
+    // repeated 100-byte scans kept the reader busy for minutes.
+    const uint8_t grey[1] = {0x40};
+    const std::string base = BuildJpeg(16, 16, 1, JCS_GRAYSCALE, grey, true);
+    const size_t last = base.rfind("\xFF\xDA");
+    ASSERT_NE(last, std::string::npos);
+    const std::string scan = base.substr(last, base.size() - 2 - last);
+    auto repeated = [&](int times)
+    {
+        std::string s = base.substr(0, base.size() - 2);
+        for (int i = 0; i < times; ++i)
+            s += scan;
+        return s + "\xFF\xD9";
+    };
+    std::string error;
+    Write("some.jpg", repeated(20));
+    EXPECT_TRUE(Load("some.jpg", false, &error)) << error;
+    Write("endless.jpg", repeated(200));
+    EXPECT_FALSE(Load("endless.jpg", false, &error));
+    EXPECT_NE(error.find("endless.jpg: more than 100 scans"), std::string::npos) << error;
 }
 
 TEST_F(ImageLibTest, HeadersBeyondTheSizeCapAreRefusedBeforeAllocation)
