@@ -496,6 +496,9 @@ private:
         bool mExitAfter = false;
     };
 
+    // Sleeps in slices of one cursor pass, showing what the cursor thread
+    // drew meanwhile after each.
+    void SleepShowingCursor(uint32_t ms);
     void DrawOverlay();
     void RefreshOverlay();
     void ScreenSaverIdleCheck(uint32_t now);

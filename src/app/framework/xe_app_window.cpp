@@ -524,7 +524,6 @@ bool LumoAppBase::ProcessNextMessage()
         {
             int x = SignedLowWord(uintptr_t(r.lParam));
             int y = SignedHighWord(uintptr_t(r.lParam));
-            mCursors.NoteMousePosition(x, y);
             wm->MapMouseCoords(&x, &y);
             mLastInputTime = mTimerTick;
             wm->MouseMotion(x, y);

@@ -110,7 +110,7 @@ bool LumoAppBase::AdvanceStep(bool* updated)
     }
     else if (mSingleStepMode == 2)
     {
-        platform::SleepMs(uint32_t(std::max(mFrameTime, 0)));
+        SleepShowingCursor(uint32_t(std::max(mFrameTime, 0)));
         mStepState = 3;
     }
     else
@@ -236,19 +236,22 @@ bool LumoAppBase::TickScheduler(bool allowSleep)
                 RenderFrame();
             else
             {
-                int ms = int(frameMs - mUpdateTimeAccum);
-                // Nothing to draw and less than a millisecond owed (or updates
-                // refused): wait rather than spin.
+                const double owed = frameMs - mUpdateTimeAccum;
+                int ms = int(owed);
+                // Less than a millisecond to the next update is still a wait:
+                // slept to the clock's next millisecond instead of spun.
+                if (ms == 0 && owed > 0)
+                    ms = 1;
+                // Refused updates owe nothing, yet nothing changes before the
+                // next idle check: wait a frame rather than spin.
                 if (refused && ms <= 0)
                     ms = int(frameMs);
-                else if (ms <= 0)
-                    ms = 1;
                 if (ms > 0)
                 {
                     if (!allowSleep)
                         return false;
                     ++mSleepCount;
-                    platform::SleepMs(uint32_t(ms));
+                    SleepShowingCursor(uint32_t(ms));
                     slept = uint32_t(ms);
                 }
             }
@@ -264,7 +267,7 @@ bool LumoAppBase::TickScheduler(bool allowSleep)
             {
                 if (!allowSleep)
                     return false;
-                platform::SleepMs(uint32_t(extra));
+                SleepShowingCursor(uint32_t(extra));
             }
         }
     }
@@ -380,6 +383,20 @@ void LumoAppBase::PresentScreen(const Rect*)
     }
     gDisplayLost = true;
     RestoreDisplay();
+}
+
+void LumoAppBase::SleepShowingCursor(uint32_t ms)
+{
+    // The cursor thread may move the software cursor meanwhile, but only this
+    // thread may show the screen: it looks at the end of each slice.
+    while (ms > 0)
+    {
+        const uint32_t slice = std::min<uint32_t>(ms, kCursorPassMs);
+        platform::SleepMs(slice);
+        ms -= slice;
+        if (mDDInterface && mDDInterface->mInitialized)
+            mDDInterface->PresentPending();
+    }
 }
 
 void LumoAppBase::ProcessDeferredDeletes()

@@ -444,6 +444,8 @@ void Window::PollMessages(std::vector<MessageRecord>& out)
     const uint32_t ownId = mNative && mNative->mWindow ? SDL_GetWindowID(mNative->mWindow) : 0;
     out.insert(out.end(), mInput->mPosted.begin(), mInput->mPosted.end());
     mInput->mPosted.clear();
+    if (mNative)
+        RefreshPointerWindow(*mNative);
     SDL_PumpEvents();
     // User events are left in the queue for whoever posted them.
     SDL_Event events[32];
@@ -515,6 +517,10 @@ void Window::PostMessage(const MessageRecord& record)
     if (!mInput)
         mInput.reset(new Input());
     mInput->mPosted.push_back(record);
+    // Automation's pointer: followed as a user's would be.
+    if (record.message >= WM_MOUSEMOVE && record.message <= WM_MBUTTONUP)
+        NotePostedPointer(SignedLowWord(uintptr_t(record.lParam)),
+                          SignedHighWord(uintptr_t(record.lParam)));
 }
 
 void Window::DiscardInput()

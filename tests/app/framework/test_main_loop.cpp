@@ -217,6 +217,38 @@ TEST_F(MainLoop, PresentsThatDoNotWaitMarkVerticalSyncBrokenForGood)
     EXPECT_NEAR(mApp.mUpdateCount - before, 500, 3) << "the timer mode paces the updates";
 }
 
+TEST_F(MainLoop, ANothingToDrawPassSleepsOnlyForTimeStillOwed)
+{
+    struct Case
+    {
+        const char* name;
+        double owedBefore; // ms of update time already owed
+        int inRow;         // updates run in a row before this pass
+        uint32_t sleptMs;
+    };
+    const Case cases[] = {
+        {"the rest of the update period", 3, 0, 7},
+        {"less than a millisecond: to the clock's next one", 9.5, 0, 1},
+        {"the in-row limit with updates overdue: none", 50, 9, 0},
+    };
+    LoadingDone();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mApp.mStepState = 1;
+        mApp.mHasPendingDraw = false;
+        mApp.mUpdatesInRow = c.inRow;
+        mApp.mUpdateTimeAccum = c.owedBefore;
+        mApp.mLastAccumTime = Clock().TimeMs();
+        const uint32_t start = Clock().TimeMs();
+        const int sleeps = mApp.mSleepCount;
+        EXPECT_TRUE(mApp.TickScheduler(true));
+        EXPECT_EQ(mApp.mStepState, 3) << "drew rather than updated";
+        EXPECT_EQ(Clock().TimeMs() - start, c.sleptMs);
+        EXPECT_EQ(mApp.mSleepCount - sleeps, c.sleptMs ? 1 : 0);
+    }
+}
+
 TEST_F(MainLoop, AFrameIsPresentedEverySecondEvenWhenNothingChanges)
 {
     mProbe.mDirtyEachUpdate = false;
