@@ -78,6 +78,33 @@ extern std::atomic<bool> gFpsReset;
 Point ComputeWindowPosition(const Rect& workArea, int windowWidth, int windowHeight, int preferredX,
                             int preferredY);
 
+// What the desktop may do while the game runs: start its screen saver only
+// once loading has completed and in a window, power the monitor down only
+// once loading has completed.
+struct PowerSavingAllowed
+{
+    bool mScreenSaver = false;
+    bool mMonitorPower = false;
+};
+PowerSavingAllowed AllowedPowerSaving(bool loadingCompletionHandled, bool windowed);
+
+// The idle time-out of the desktop's screen-saver setting: 2 s short of it,
+// at least 1 s.
+uint32_t ScreenSaverIdleTimeoutMs(uint32_t timeoutSeconds);
+
+// One screen-saver idle check of a game in a window: whether the game now
+// stands still behind the screen saver, and whether everything must be drawn
+// afresh because it just stopped doing so. idle: it stood still until now;
+// active: the desktop's screen saver is on; idleMs: time since the last
+// input; running: the screen saver shows now.
+struct ScreenSaverIdleStep
+{
+    bool mIdle = false;
+    bool mRedraw = false;
+};
+ScreenSaverIdleStep DecideScreenSaverIdle(bool idle, bool active, uint32_t timeoutMs,
+                                          uint32_t idleMs, bool running);
+
 class LumoAppBase : public ButtonListener,
                     public DialogListener,
                     public DisplayHost,
@@ -203,6 +230,10 @@ public:
     std::list<std::pair<int, Widget*>> mDeferredDeletes;
     bool mInMainLoop = false;
     uint32_t mLastIdleCheck = 0;
+    // The desktop's screen-saver setting as last read (every 10 s at most).
+    uint32_t mLastScreenSaverRead = 0;
+    bool mScreenSaverActive = false;
+    uint32_t mScreenSaverTimeoutMs = 0;
 
     // --- Window
     std::deque<platform::MessageRecord> mMessageQueue;
@@ -502,6 +533,9 @@ private:
     void DrawOverlay();
     void RefreshOverlay();
     void ScreenSaverIdleCheck(uint32_t now);
+    // Tells the desktop whether it may start its screen saver or power the
+    // monitor down now.
+    void UpdatePowerSaving();
     void RestoreDisplay();
     // The desktop's maximised client area no longer holds the game's size.
     bool DesktopTooSmallForWindow() const;
@@ -533,6 +567,8 @@ private:
     int mOverlayFrames = 0;
     int mOverlayRate = 0;
     uint32_t mLastRestoreAttempt = 0;
+    // What the desktop was last told: -1 nothing yet, else the two bits.
+    int mPowerSavingTold = -1;
 };
 
 } // namespace FrameworkX

@@ -163,6 +163,7 @@ void LumoAppBase::FinishBuildWindow()
     mWidgetManager->mScreenImage = mDDInterface->GetScreenImage();
     mWidgetManager->InvalidateTree();
     mHWnd->SetTimer(100, uint32_t(std::max(mFrameTime, 1)));
+    UpdatePowerSaving();
 }
 
 int LumoAppBase::InitDisplay()
