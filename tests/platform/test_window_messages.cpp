@@ -158,9 +158,25 @@ TEST(WindowMessages, KeysBecomeVirtualKeysAndTypedControlCharacters)
         {"ctrl+digit types nothing",
          KeyEvent(true, SDLK_1, KMOD_LCTRL),
          {{WM_KEYDOWN, '1', kDown}}},
-        {"alt+letter types nothing",
+        // Alt combinations type system characters instead.
+        {"alt+letter",
          KeyEvent(true, SDLK_x, KMOD_LALT),
-         {{WM_SYSKEYDOWN, 'X', kAltDown}}},
+         {{WM_SYSKEYDOWN, 'X', kAltDown}, {WM_SYSCHAR, 'x', kAltDown}}},
+        {"alt+shift+letter",
+         KeyEvent(true, SDLK_r, KMOD_RALT | KMOD_LSHIFT),
+         {{WM_SYSKEYDOWN, 'R', kAltDown}, {WM_SYSCHAR, 'R', kAltDown}}},
+        {"alt+enter",
+         KeyEvent(true, SDLK_RETURN, KMOD_LALT),
+         {{WM_SYSKEYDOWN, VK_RETURN, kAltDown}, {WM_SYSCHAR, 13, kAltDown}}},
+        {"alt+digit",
+         KeyEvent(true, SDLK_3, KMOD_LALT),
+         {{WM_SYSKEYDOWN, '3', kAltDown}, {WM_SYSCHAR, '3', kAltDown}}},
+        {"alt+F4 types nothing",
+         KeyEvent(true, SDLK_F4, KMOD_LALT),
+         {{WM_SYSKEYDOWN, VK_F4, kAltDown}}},
+        {"ctrl+alt types nothing",
+         KeyEvent(true, SDLK_d, KMOD_LALT | KMOD_LCTRL),
+         {{WM_SYSKEYDOWN, 'D', kAltDown}}},
         {"key up types nothing", KeyEvent(false, SDLK_RETURN), {{WM_KEYUP, 13, kUp}}},
     };
     for (const Case& c : cases)
@@ -206,6 +222,20 @@ TEST(WindowMessages, TextBecomesCp1252Bytes)
             expected.push_back({WM_CHAR, static_cast<unsigned char>(b), 1});
         EXPECT_EQ(Translate({e}), expected);
     }
+    // The text the video system sends for an Alt combination is not typed;
+    // the next key's is.
+    SDL_Event text = {};
+    text.type = SDL_TEXTINPUT;
+    SDL_strlcpy(text.text.text, "r", sizeof text.text.text);
+    EXPECT_EQ(
+        Translate({KeyEvent(true, SDLK_r, KMOD_LALT), text, KeyEvent(false, SDLK_r, KMOD_LALT),
+                   KeyEvent(false, SDLK_LALT), KeyEvent(true, SDLK_r), text}),
+        (Records{{WM_SYSKEYDOWN, 'R', kAltDown},
+                 {WM_SYSCHAR, 'r', kAltDown},
+                 {WM_SYSKEYUP, 'R', kUp | (1 << 29)},
+                 {WM_SYSKEYUP, VK_MENU, kUp},
+                 {WM_KEYDOWN, 'R', kDown},
+                 {WM_CHAR, 'r', 1}}));
     // Every assigned byte survives the trip to UTF-8 and back.
     std::string all;
     for (int b = 0x20; b < 0x100; ++b)

@@ -7,6 +7,7 @@
 #include "graphics/xe_font_data.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_shared_image.h"
+#include "platform/audio_mixer.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -120,6 +121,7 @@ LumoAppBase::~LumoAppBase()
     mOverlayImage.reset();
     mSharedImages.reset();
 
+    mMenuCommandSound.reset();
     mCursors.DestroyCursors();
     mDDInterface.reset();
     mMusicInterface.reset();

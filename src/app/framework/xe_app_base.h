@@ -37,8 +37,10 @@ class XeLog;
 
 namespace platform
 {
+class AudioMixer;
 class InstanceLock;
 class SettingsStore;
+class SoundBuffer;
 } // namespace platform
 
 namespace FrameworkX
@@ -420,8 +422,10 @@ public:
     // --- Window and messages
     // The display result (DDInterface::RESULT_*; 7 for a failed 3D start).
     int InitDisplay();
-    // The window procedure: bookkeeping and queueing of one record.
-    void WindowProc(const platform::MessageRecord& record);
+    // The window procedure: bookkeeping and queueing of one record. True
+    // when it answered the message itself, false when the message is left to
+    // the default handling (which has nothing to do on this platform).
+    bool WindowProc(const platform::MessageRecord& record);
     // Takes every record waiting at the window and hands it to WindowProc.
     void PumpWindowMessages();
     // Hands the oldest queued message to the widget tree; true when more
@@ -429,6 +433,9 @@ public:
     bool ProcessNextMessage();
     void FocusStep();
     void ForgetHeldKeys();
+    // The short confirmation sound of the developer-keys switch, played
+    // through the effects mixer whatever the game's own volumes.
+    void PlayMenuCommandSound();
     // Saves the screen as the next numbered PNG in the screenshots folder.
     void TakeScreenshot();
     // Waits for the screenshot writers started so far.
@@ -567,6 +574,8 @@ private:
     int mOverlayFrames = 0;
     int mOverlayRate = 0;
     uint32_t mLastRestoreAttempt = 0;
+    std::unique_ptr<platform::SoundBuffer> mMenuCommandSound;
+    platform::AudioMixer* mMenuCommandMixer = nullptr;
     // What the desktop was last told: -1 nothing yet, else the two bits.
     int mPowerSavingTold = -1;
 };
