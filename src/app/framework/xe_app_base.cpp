@@ -51,6 +51,7 @@ LumoAppBase::LumoAppBase() : mImageRegistry(*this)
     SetImageRegistryHost(this);
     SetWidgetAppHost(this);
 
+    // The program is known by its folder.
     mProgramDir = platform::ProgramFolder();
     mProductVersion = ReadProductVersion(mProgramDir);
     mTimeLoaded = platform::TimeMs();
@@ -302,10 +303,12 @@ void LumoAppBase::SplitCommandLine(const std::string& line)
 
 void LumoAppBase::HandleCommandLineParam(const std::string&, const std::string&) {}
 
-std::string LumoAppBase::ReadProductVersion(const std::string&)
+std::string LumoAppBase::ReadProductVersion(const std::string& path)
 {
-    // Executables carry no version resource here; applications set
-    // mProductVersion themselves.
+    // Programs carry no version resource here: this program's version is the
+    // one it was built with, and other files tell none.
+    if (!path.empty() && path == platform::ProgramFolder())
+        return XE_PRODUCT_VERSION;
     return std::string();
 }
 

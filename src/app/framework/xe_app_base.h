@@ -312,6 +312,8 @@ public:
     virtual void OnUrlOpenFailed(const std::string&) {}
     virtual void OnUrlOpened(const std::string&) {}
     virtual bool LaunchUrl(const std::string&) { return false; }
+    // The product version of the program at path (its folder): the version
+    // this program was built with for its own, "" for any other.
     virtual std::string ReadProductVersion(const std::string& path);
     virtual void HideApp();
     virtual std::string DescribeForCrashReport();
