@@ -223,7 +223,17 @@ bool AppCursors::Apply(DDInterface* display, const CursorState& state)
         break;
     }
     platform::ShowCursor(shown);
-    return display->SetCursorImage(drawn);
+    const bool changed = display->SetCursorImage(drawn);
+    // A drawn cursor appears where the pointer is, not where it was last
+    // drawn; the cursor thread takes it from there.
+    int x = 0;
+    int y = 0;
+    if (changed && drawn && platform::ReadPointer(&x, &y))
+    {
+        display->mCursorX = x;
+        display->mCursorY = y;
+    }
+    return changed;
 }
 
 bool AppCursors::StartCursorThread(const CursorThreadLinks& links)

@@ -219,11 +219,14 @@ TEST_F(AppCursorsOnDisplay, ApplyShowsFilesImagesAndFallbacks)
     EXPECT_NE(fromFile, arrow);
     EXPECT_EQ(mDisplay->mCursorImage, nullptr);
 
-    // On: the display draws the image and the system cursor is hidden; the
-    // change is reported once.
+    // On: the display draws the image, at the pointer, and the system cursor
+    // is hidden; the change is reported once.
+    platform::window_test::MovePointer(*mWindow, 20, 15);
     EXPECT_TRUE(mCursors.Apply(mDisplay.get(), State(CURSOR_HAND, true)));
     EXPECT_EQ(platform::ShownCursor(), nullptr);
     EXPECT_EQ(mDisplay->mCursorImage, &mImage);
+    EXPECT_EQ(mDisplay->mCursorX, 20);
+    EXPECT_EQ(mDisplay->mCursorY, 15);
     EXPECT_FALSE(mCursors.Apply(mDisplay.get(), State(CURSOR_HAND, true)));
 
     // Leaving the window shows the arrow and removes the drawn cursor;
