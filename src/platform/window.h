@@ -29,6 +29,8 @@ struct MessageRecord
 // WM_ACTIVATEAPP: wParam 1 activated, 0 deactivated. Key messages: wParam the
 // virtual key, lParam the repeat count and state bits; the SYS forms while
 // Alt is held, for Alt itself and for F10. WM_CHAR: wParam one cp1252 byte.
+// WM_SYSCHAR: the character of a key pressed with Alt (and without Ctrl),
+// wParam as WM_CHAR's; such keys type no WM_CHAR.
 // WM_TIMER: wParam the timer id. Mouse messages: wParam the MK_* buttons,
 // lParam client x, y. WM_MOUSEWHEEL: signed high word of wParam the delta,
 // WHEEL_DELTA a notch. WM_INSTANCE_NOTIFY: the registered message a second
@@ -45,6 +47,7 @@ constexpr uint32_t WM_KEYUP = 0x0101;
 constexpr uint32_t WM_CHAR = 0x0102;
 constexpr uint32_t WM_SYSKEYDOWN = 0x0104;
 constexpr uint32_t WM_SYSKEYUP = 0x0105;
+constexpr uint32_t WM_SYSCHAR = 0x0106;
 constexpr uint32_t WM_TIMER = 0x0113;
 constexpr uint32_t WM_MOUSEMOVE = 0x0200;
 constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
@@ -209,11 +212,40 @@ private:
     std::unique_ptr<Input> mInput;
 };
 
+// The mouse pointer over the newest main window, in client coordinates as the
+// mouse messages carry them; false while no window exists or nothing is known
+// of the pointer yet. Any thread may call it: it is kept up to date without
+// the main thread, so a thread that follows the pointer (the software
+// cursor's) does not lag while the main thread sleeps or draws.
+// - On X11 it asks the X server over a connection of its own made with xcb,
+//   which is thread-safe; SDL's own connection is never touched off the main
+//   thread.
+// - Besides, an SDL event watch takes the position of every mouse event as it
+//   is queued (on whichever thread queues it), and posted mouse records count
+//   as the pointer too. A position asked of the X server wins only once the
+//   pointer really moved there, so automation keeps its pointer until a user
+//   moves the real one.
+// Elsewhere (Wayland, the headless drivers) only the events tell, and those
+// arrive as the main thread pumps them.
+bool ReadPointer(int* x, int* y);
+
+// A window's position in client coordinates, for a window of the given size
+// showing a client area of another size scaled to fit and centred (full
+// screen), as the video system maps mouse positions.
+void MapPointerToClient(int windowX, int windowY, int windowWidth, int windowHeight,
+                        int clientWidth, int clientHeight, int* x, int* y);
+
 // Test hooks, process-wide.
 namespace window_test
 {
 // Pretends the desktop's usable area is this rectangle; width 0 = the real one.
 void OverrideWorkArea(int x, int y, int width, int height);
+// Queues a mouse motion over the window as the video system reports one
+// (window coordinates); any thread.
+void MovePointer(const Window& window, int x, int y);
+// On X11 moves the pointer over the window behind SDL's back, as another
+// program would (window coordinates); false elsewhere. Main thread.
+bool WarpXPointer(const Window& window, int x, int y);
 } // namespace window_test
 
 } // namespace platform

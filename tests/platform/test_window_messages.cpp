@@ -3,6 +3,7 @@
 #include "platform/sdl/window_messages.h"
 
 #include "platform/clock.h"
+#include "platform/sdl/window_sdl.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -156,9 +158,25 @@ TEST(WindowMessages, KeysBecomeVirtualKeysAndTypedControlCharacters)
         {"ctrl+digit types nothing",
          KeyEvent(true, SDLK_1, KMOD_LCTRL),
          {{WM_KEYDOWN, '1', kDown}}},
-        {"alt+letter types nothing",
+        // Alt combinations type system characters instead.
+        {"alt+letter",
          KeyEvent(true, SDLK_x, KMOD_LALT),
-         {{WM_SYSKEYDOWN, 'X', kAltDown}}},
+         {{WM_SYSKEYDOWN, 'X', kAltDown}, {WM_SYSCHAR, 'x', kAltDown}}},
+        {"alt+shift+letter",
+         KeyEvent(true, SDLK_r, KMOD_RALT | KMOD_LSHIFT),
+         {{WM_SYSKEYDOWN, 'R', kAltDown}, {WM_SYSCHAR, 'R', kAltDown}}},
+        {"alt+enter",
+         KeyEvent(true, SDLK_RETURN, KMOD_LALT),
+         {{WM_SYSKEYDOWN, VK_RETURN, kAltDown}, {WM_SYSCHAR, 13, kAltDown}}},
+        {"alt+digit",
+         KeyEvent(true, SDLK_3, KMOD_LALT),
+         {{WM_SYSKEYDOWN, '3', kAltDown}, {WM_SYSCHAR, '3', kAltDown}}},
+        {"alt+F4 types nothing",
+         KeyEvent(true, SDLK_F4, KMOD_LALT),
+         {{WM_SYSKEYDOWN, VK_F4, kAltDown}}},
+        {"ctrl+alt types nothing",
+         KeyEvent(true, SDLK_d, KMOD_LALT | KMOD_LCTRL),
+         {{WM_SYSKEYDOWN, 'D', kAltDown}}},
         {"key up types nothing", KeyEvent(false, SDLK_RETURN), {{WM_KEYUP, 13, kUp}}},
     };
     for (const Case& c : cases)
@@ -204,6 +222,20 @@ TEST(WindowMessages, TextBecomesCp1252Bytes)
             expected.push_back({WM_CHAR, static_cast<unsigned char>(b), 1});
         EXPECT_EQ(Translate({e}), expected);
     }
+    // The text the video system sends for an Alt combination is not typed;
+    // the next key's is.
+    SDL_Event text = {};
+    text.type = SDL_TEXTINPUT;
+    SDL_strlcpy(text.text.text, "r", sizeof text.text.text);
+    EXPECT_EQ(
+        Translate({KeyEvent(true, SDLK_r, KMOD_LALT), text, KeyEvent(false, SDLK_r, KMOD_LALT),
+                   KeyEvent(false, SDLK_LALT), KeyEvent(true, SDLK_r), text}),
+        (Records{{WM_SYSKEYDOWN, 'R', kAltDown},
+                 {WM_SYSCHAR, 'r', kAltDown},
+                 {WM_SYSKEYUP, 'R', kUp | (1 << 29)},
+                 {WM_SYSKEYUP, VK_MENU, kUp},
+                 {WM_KEYDOWN, 'R', kDown},
+                 {WM_CHAR, 'r', 1}}));
     // Every assigned byte survives the trip to UTF-8 and back.
     std::string all;
     for (int b = 0x20; b < 0x100; ++b)
@@ -344,6 +376,86 @@ TEST(WindowMessages, PollingAWindow)
     window->PollMessages(out);
     EXPECT_EQ(out, (Records{{WM_ENDSESSION, 1, 0}, {WM_TIMER, 100, 0}}));
     SetClockSource(nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(WindowPointer, FullScreenPositionsMapIntoTheScaledClientArea)
+{
+    struct Case
+    {
+        int wx, wy, ww, wh; // window position and size
+        int x, y;           // client position of a 1024x768 client area
+    };
+    const Case cases[] = {
+        {10, 20, 1024, 768, 10, 20},      // windowed: as it is
+        {960, 540, 1920, 1080, 512, 384}, // 16:9: bars left and right
+        {240, 0, 1920, 1080, 0, 0},       // the left edge of the picture
+        {0, 0, 1920, 1080, -170, 0},      // in the bar: outside the client area
+        {640, 512, 1280, 1024, 512, 384}, // 5:4: bars above and below
+        {0, 32, 1280, 1024, 0, 0},
+        {800, 600, 1600, 1200, 512, 384}, // the same shape, twice the size
+        {5, 6, 0, 0, 5, 6},               // size not known yet
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.wx << "," << c.wy << " in " << c.ww << "x" << c.wh);
+        int x = 0, y = 0;
+        MapPointerToClient(c.wx, c.wy, c.ww, c.wh, 1024, 768, &x, &y);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+    }
+}
+
+// The pointer is known on another thread although the main thread pumps
+// nothing: on X11 the X server tells (the motion event of the warp is never
+// read here); elsewhere the motion the video system queues.
+TEST(WindowPointer, AnotherThreadReadsThePointerWithoutTheMainThread)
+{
+    std::string error;
+    std::unique_ptr<Window> window = Window::Create("Pointer", 64, 48, false, &error);
+    if (!window)
+        GTEST_SKIP() << error;
+    window->Show();
+    Records out;
+    window->PollMessages(out);
+    // On X11 the pointer is moved past SDL, which hears of it only through
+    // events nobody pumps.
+    const auto move = [&](int x, int y)
+    {
+        const bool warped = window_test::WarpXPointer(*window, x, y);
+        if (!warped)
+            window_test::MovePointer(*window, x, y);
+    };
+    const auto readElsewhere = [](int* x, int* y)
+    {
+        bool known = false;
+        std::thread reader([&] { known = ReadPointer(x, y); });
+        reader.join();
+        return known;
+    };
+    int x = -1, y = -1;
+    move(21, 13);
+    ASSERT_TRUE(readElsewhere(&x, &y)) << SDL_GetCurrentVideoDriver();
+    EXPECT_EQ(x, 21);
+    EXPECT_EQ(y, 13);
+
+    // A record posted as input is the pointer until the real one moves.
+    window->PostMessage({WM_MOUSEMOVE, 0, MakeLParam(7, 8)});
+    ASSERT_TRUE(readElsewhere(&x, &y));
+    EXPECT_EQ(x, 7);
+    EXPECT_EQ(y, 8);
+    move(30, 40);
+    ASSERT_TRUE(readElsewhere(&x, &y));
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 40);
+
+    // Without a window nothing is known.
+    window.reset();
+    EXPECT_FALSE(readElsewhere(&x, &y));
 }
 
 } // namespace

@@ -500,8 +500,10 @@ public:
         mCursorShown = shown;
         if (shown)
         {
+            // Where the display draws it: at the pointer, which the message
+            // step may not have seen move yet.
             Report(FormatString("custom cursor shown: the display draws the arrow at (%d, %d)",
-                                mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY));
+                                mDDInterface->mCursorX.load(), mDDInterface->mCursorY.load()));
             mCursorDrawCheck = mDrawCount;
         }
         else

@@ -127,6 +127,13 @@ run_all() {
     check "progress bar gave way to the tiles" has "$l1" \
         "^framedemo: loading done: 12 of 12 images loaded on the loading thread; the progress bar, drawn at .*, gives way"
     check "custom cursor shown" has "$l1" "^framedemo: custom cursor shown: the display draws the arrow"
+    # Told where the display draws it, which is where the next frame shows it.
+    local shown_at drawn_at
+    shown_at=$(grep -m1 "^framedemo: custom cursor shown: " "$l1" | sed -E 's/.* at \(([^)]*)\)$/\1/')
+    drawn_at=$(grep -m1 "^framedemo: custom cursor drawn on the presented screen" "$l1" |
+        sed -E 's/.* at \(([^)]*)\)$/\1/')
+    check "custom cursor told where it is drawn (${shown_at:-?} / ${drawn_at:-no frame})" \
+        test -n "$shown_at" -a \( -z "$drawn_at" -o "$shown_at" = "$drawn_at" \)
     check "sound played on a click" has "$l1" \
         "^framedemo: click at \(520, 400\): sound MvSFX_ButtonClicked played \([1-9][0-9]* playing"
     check "raised by the second copy" has "$l1" \

@@ -7,6 +7,7 @@
 #include "graphics/xe_font_data.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_shared_image.h"
+#include "platform/audio_mixer.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -67,6 +68,7 @@ LumoAppBase::LumoAppBase() : mImageRegistry(*this)
     SetImageRegistryHost(this);
     SetWidgetAppHost(this);
 
+    // The program is known by its folder.
     mProgramDir = platform::ProgramFolder();
     mProductVersion = ReadProductVersion(mProgramDir);
     mTimeLoaded = platform::TimeMs();
@@ -139,6 +141,7 @@ LumoAppBase::~LumoAppBase()
     mOverlayImage.reset();
     mSharedImages.reset();
 
+    mMenuCommandSound.reset();
     mCursors.DestroyCursors();
     mDDInterface.reset();
     mMusicInterface.reset();
@@ -321,10 +324,12 @@ void LumoAppBase::SplitCommandLine(const std::string& line)
 
 void LumoAppBase::HandleCommandLineParam(const std::string&, const std::string&) {}
 
-std::string LumoAppBase::ReadProductVersion(const std::string&)
+std::string LumoAppBase::ReadProductVersion(const std::string& path)
 {
-    // Executables carry no version resource here; applications set
-    // mProductVersion themselves.
+    // Programs carry no version resource here: this program's version is the
+    // one it was built with, and other files tell none.
+    if (!path.empty() && path == platform::ProgramFolder())
+        return XE_PRODUCT_VERSION;
     return std::string();
 }
 

@@ -37,8 +37,10 @@ class XeLog;
 
 namespace platform
 {
+class AudioMixer;
 class InstanceLock;
 class SettingsStore;
+class SoundBuffer;
 } // namespace platform
 
 namespace FrameworkX
@@ -77,6 +79,33 @@ extern std::atomic<bool> gFpsReset;
 // inside the work area's edges.
 Point ComputeWindowPosition(const Rect& workArea, int windowWidth, int windowHeight, int preferredX,
                             int preferredY);
+
+// What the desktop may do while the game runs: start its screen saver only
+// once loading has completed and in a window, power the monitor down only
+// once loading has completed.
+struct PowerSavingAllowed
+{
+    bool mScreenSaver = false;
+    bool mMonitorPower = false;
+};
+PowerSavingAllowed AllowedPowerSaving(bool loadingCompletionHandled, bool windowed);
+
+// The idle time-out of the desktop's screen-saver setting: 2 s short of it,
+// at least 1 s.
+uint32_t ScreenSaverIdleTimeoutMs(uint32_t timeoutSeconds);
+
+// One screen-saver idle check of a game in a window: whether the game now
+// stands still behind the screen saver, and whether everything must be drawn
+// afresh because it just stopped doing so. idle: it stood still until now;
+// active: the desktop's screen saver is on; idleMs: time since the last
+// input; running: the screen saver shows now.
+struct ScreenSaverIdleStep
+{
+    bool mIdle = false;
+    bool mRedraw = false;
+};
+ScreenSaverIdleStep DecideScreenSaverIdle(bool idle, bool active, uint32_t timeoutMs,
+                                          uint32_t idleMs, bool running);
 
 class LumoAppBase : public ButtonListener,
                     public DialogListener,
@@ -206,6 +235,10 @@ public:
     std::list<std::pair<int, Widget*>> mDeferredDeletes;
     bool mInMainLoop = false;
     uint32_t mLastIdleCheck = 0;
+    // The desktop's screen-saver setting as last read (every 10 s at most).
+    uint32_t mLastScreenSaverRead = 0;
+    bool mScreenSaverActive = false;
+    uint32_t mScreenSaverTimeoutMs = 0;
 
     // --- Window
     std::deque<platform::MessageRecord> mMessageQueue;
@@ -282,6 +315,8 @@ public:
     virtual void OnUrlOpenFailed(const std::string&) {}
     virtual void OnUrlOpened(const std::string&) {}
     virtual bool LaunchUrl(const std::string&) { return false; }
+    // The product version of the program at path (its folder): the version
+    // this program was built with for its own, "" for any other.
     virtual std::string ReadProductVersion(const std::string& path);
     virtual void HideApp();
     virtual std::string DescribeForCrashReport();
@@ -392,8 +427,10 @@ public:
     // --- Window and messages
     // The display result (DDInterface::RESULT_*; 7 for a failed 3D start).
     int InitDisplay();
-    // The window procedure: bookkeeping and queueing of one record.
-    void WindowProc(const platform::MessageRecord& record);
+    // The window procedure: bookkeeping and queueing of one record. True
+    // when it answered the message itself, false when the message is left to
+    // the default handling (which has nothing to do on this platform).
+    bool WindowProc(const platform::MessageRecord& record);
     // Takes every record waiting at the window and hands it to WindowProc.
     void PumpWindowMessages();
     // Hands the oldest queued message to the widget tree; true when more
@@ -401,6 +438,9 @@ public:
     bool ProcessNextMessage();
     void FocusStep();
     void ForgetHeldKeys();
+    // The short confirmation sound of the developer-keys switch, played
+    // through the effects mixer whatever the game's own volumes.
+    void PlayMenuCommandSound();
     // Saves the screen as the next numbered PNG in the screenshots folder.
     void TakeScreenshot();
     // Waits for the screenshot writers started so far.
@@ -499,9 +539,15 @@ private:
         bool mExitAfter = false;
     };
 
+    // Sleeps in slices of one cursor pass, showing what the cursor thread
+    // drew meanwhile after each.
+    void SleepShowingCursor(uint32_t ms);
     void DrawOverlay();
     void RefreshOverlay();
     void ScreenSaverIdleCheck(uint32_t now);
+    // Tells the desktop whether it may start its screen saver or power the
+    // monitor down now.
+    void UpdatePowerSaving();
     void RestoreDisplay();
     // The desktop's maximised client area no longer holds the game's size.
     bool DesktopTooSmallForWindow() const;
@@ -533,6 +579,10 @@ private:
     int mOverlayFrames = 0;
     int mOverlayRate = 0;
     uint32_t mLastRestoreAttempt = 0;
+    std::unique_ptr<platform::SoundBuffer> mMenuCommandSound;
+    platform::AudioMixer* mMenuCommandMixer = nullptr;
+    // What the desktop was last told: -1 nothing yet, else the two bits.
+    int mPowerSavingTold = -1;
 };
 
 } // namespace FrameworkX

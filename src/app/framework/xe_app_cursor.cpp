@@ -2,6 +2,7 @@
 
 #include "graphics/xe_dd_interface.h"
 #include "platform/clock.h"
+#include "platform/window.h"
 
 #include <cstring>
 
@@ -96,11 +97,6 @@ CursorChoice KindChoice(CursorKind kind)
     CursorChoice c;
     c.mKind = kind;
     return c;
-}
-
-uint64_t PackPosition(int x, int y)
-{
-    return (uint64_t(uint32_t(x)) << 32) | uint32_t(y);
 }
 
 } // namespace
@@ -227,12 +223,17 @@ bool AppCursors::Apply(DDInterface* display, const CursorState& state)
         break;
     }
     platform::ShowCursor(shown);
-    return display->SetCursorImage(drawn);
-}
-
-void AppCursors::NoteMousePosition(int x, int y)
-{
-    mMousePosition = PackPosition(x, y);
+    const bool changed = display->SetCursorImage(drawn);
+    // A drawn cursor appears where the pointer is, not where it was last
+    // drawn; the cursor thread takes it from there.
+    int x = 0;
+    int y = 0;
+    if (changed && drawn && platform::ReadPointer(&x, &y))
+    {
+        display->mCursorX = x;
+        display->mCursorY = y;
+    }
+    return changed;
 }
 
 bool AppCursors::StartCursorThread(const CursorThreadLinks& links)
@@ -260,9 +261,12 @@ void AppCursors::CursorPass(const CursorThreadLinks& links, uint32_t now, int& k
     DDInterface* display = links.mDisplay;
     if (!display)
         return;
-    const uint64_t packed = mMousePosition;
-    const int x = int(int32_t(uint32_t(packed >> 32)));
-    const int y = int(int32_t(uint32_t(packed)));
+    // Asked of the platform, never of the main thread's last message: the
+    // cursor follows the pointer however long the main thread is away.
+    int x = 0;
+    int y = 0;
+    if (!platform::ReadPointer(&x, &y))
+        return;
     if (*links.mDrawCount > 0)
     {
         knownX = display->mCursorDrawnX;
@@ -292,7 +296,7 @@ void AppCursors::ThreadBody(CursorThreadLinks links)
     while (!mStop && !*links.mShutdown)
     {
         CursorPass(links, platform::TimeMs(), knownX, knownY);
-        platform::SleepMs(10);
+        platform::SleepMs(kCursorPassMs);
     }
     *links.mRunning = false;
 }

@@ -3,7 +3,8 @@
 // ways: a cursor loaded from a Windows cursor file, a cursor image drawn by
 // the display in software (custom cursors), or a system cursor. The software
 // cursor follows the mouse between frames through a thread of its own that
-// moves it on the screen every 10 ms.
+// moves it on the screen every 10 ms, reading the pointer from the platform
+// rather than from the main thread's messages.
 //
 // AppCursors owns the platform cursors (the two built-in ones and those of
 // the cursor files) and the cursor thread. The application keeps the cursor
@@ -27,6 +28,9 @@ class Image;
 
 // Cursor numbers 0..25 may have a software image.
 constexpr int kCursorImageSlots = 26;
+
+// The cursor thread's period.
+constexpr uint32_t kCursorPassMs = 10;
 
 // How a cursor is shown.
 enum class CursorKind
@@ -117,10 +121,6 @@ public:
     // the display's software cursor image changed (a present must follow).
     bool Apply(DDInterface* display, const CursorState& state);
 
-    // The latest mouse position in window client coordinates, from the
-    // message step; read by the cursor thread.
-    void NoteMousePosition(int x, int y);
-
     // Starts the cursor thread unless *links.mRunning is set; the calling
     // thread's priority is raised as well. False when it was running.
     bool StartCursorThread(const CursorThreadLinks& links);
@@ -128,10 +128,10 @@ public:
     // *mShutdown being set, or at once when called before that.
     void StopCursorThread();
 
-    // One pass of the cursor thread at time now: when the mouse is away from
-    // the known cursor position, moves the cursor or leaves the position to
-    // the next present. Once a frame was presented the known position is the
-    // display's drawn one.
+    // One pass of the cursor thread at time now: when the pointer
+    // (platform::ReadPointer) is away from the known cursor position, moves
+    // the cursor or leaves the position to the next present. Once a frame was
+    // presented the known position is the display's drawn one.
     void CursorPass(const CursorThreadLinks& links, uint32_t now, int& knownX, int& knownY);
 
 private:
@@ -141,8 +141,6 @@ private:
     std::unique_ptr<platform::Cursor> mDraggingCursor;
     std::map<int, std::unique_ptr<platform::Cursor>> mCursorFiles;
 
-    // x in the high half, y in the low half, read as one.
-    std::atomic<uint64_t> mMousePosition{0};
     std::atomic<bool> mStop{false};
     platform::Thread mThread;
 };

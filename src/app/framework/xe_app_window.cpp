@@ -9,6 +9,7 @@
 #include "app/core/xe_perf_timer.h"
 #include "graphics/xe_dd_image.h"
 #include "graphics/xe_graphics.h"
+#include "platform/audio_mixer.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -20,7 +21,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace FrameworkX
 {
@@ -163,6 +166,7 @@ void LumoAppBase::FinishBuildWindow()
     mWidgetManager->mScreenImage = mDDInterface->GetScreenImage();
     mWidgetManager->InvalidateTree();
     mHWnd->SetTimer(100, uint32_t(std::max(mFrameTime, 1)));
+    UpdatePowerSaving();
 }
 
 int LumoAppBase::InitDisplay()
@@ -328,21 +332,27 @@ void LumoAppBase::PumpWindowMessages()
     }
 }
 
-void LumoAppBase::WindowProc(const MessageRecord& r)
+bool LumoAppBase::WindowProc(const MessageRecord& r)
 {
     const uint32_t msg = r.message;
     switch (msg)
     {
     case WM_PAINT:
-        if (mInitialized && !mHidden && mInMainLoop)
+        if (!mInitialized || mHidden)
+            return false;
+        if (mInMainLoop)
             PresentScreen(nullptr);
-        return;
+        return true;
     case WM_ENDSESSION:
         CloseApp();
-        return;
+        return false;
     case WM_INSTANCE_NOTIFY:
         RaiseWindow(r.wParam, r.lParam);
-        return;
+        return true;
+    case WM_SYSCHAR:
+        // Alt+Enter and Alt+R mean something to the game: no default
+        // handling (a menu mnemonic, a beep) for them.
+        return IsAltShortcutKey(int(r.wParam));
     case WM_ACTIVATEAPP:
         mActive = r.wParam != 0;
         break;
@@ -361,12 +371,12 @@ void LumoAppBase::WindowProc(const MessageRecord& r)
     default:
         if (msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONUP)
             break;
-        return;
+        return false;
     }
 
     // While a system box is up the window keeps nothing of what arrives.
     if (mSystemPopupShown)
-        return;
+        return false;
 
     const bool keyDown = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
     const bool keyUp = msg == WM_KEYUP || msg == WM_SYSKEYUP;
@@ -377,7 +387,7 @@ void LumoAppBase::WindowProc(const MessageRecord& r)
         else if (r.wParam == uintptr_t(VK_MENU))
             mAltDown = keyDown;
         if (keyDown && HandleDebugKeyAsync(int(r.wParam), mCtrlDown, mAltDown))
-            return;
+            return true;
     }
 
     bool queue = true;
@@ -397,7 +407,12 @@ void LumoAppBase::WindowProc(const MessageRecord& r)
     if (msg == WM_SIZE)
         mMinimizedRaw = r.wParam == SIZE_MINIMIZED;
     else if (msg == WM_CLOSE)
+    {
         CloseRequestedHook();
+        return true;
+    }
+    // Alt+F4 alone gets the default handling, which closes the window.
+    return msg == WM_SYSKEYDOWN && r.wParam != uintptr_t(VK_F4);
 }
 
 void LumoAppBase::ReleaseCaptureIfIdle(int buttonBit)
@@ -470,6 +485,7 @@ bool LumoAppBase::ProcessNextMessage()
         }
         if (key == 'D' && wm->IsKeyDown(VK_CONTROL) && wm->IsKeyDown(VK_MENU))
         {
+            PlayMenuCommandSound();
             mDebugKeys = !mDebugKeys;
             LogLine(mDebugKeys ? "LumoAppBase: developer keys on"
                                : "LumoAppBase: developer keys off");
@@ -524,7 +540,6 @@ bool LumoAppBase::ProcessNextMessage()
         {
             int x = SignedLowWord(uintptr_t(r.lParam));
             int y = SignedHighWord(uintptr_t(r.lParam));
-            mCursors.NoteMousePosition(x, y);
             wm->MapMouseCoords(&x, &y);
             mLastInputTime = mTimerTick;
             wm->MouseMotion(x, y);
@@ -704,6 +719,58 @@ bool LumoAppBase::HandleDebugKey(int key)
         // TODO(debug keys): F9, the image dump.
         return false;
     }
+}
+
+namespace
+{
+
+// The system's menu-command sound has no counterpart on this platform: two
+// short falling ticks, made once.
+std::shared_ptr<const PcmData> MenuCommandSound()
+{
+    static const std::shared_ptr<const PcmData> sound = []
+    {
+        constexpr uint32_t rate = 44100;
+        constexpr int frames = int(rate) * 70 / 1000;
+        auto data = std::make_shared<PcmData>();
+        data->format = MakePcmFormat(1, rate, 16);
+        data->bytes.resize(size_t(frames) * 2);
+        for (int i = 0; i < frames; ++i)
+        {
+            const bool second = i >= frames / 2;
+            const double t = double(second ? i - frames / 2 : i) / rate;
+            const double pitch = second ? 1318.5 : 1760.0;
+            const double v = std::sin(2 * 3.14159265358979 * pitch * t) * std::exp(-t * 90);
+            const auto sample = int16_t(std::lround(v * 9000));
+            data->bytes[size_t(i) * 2] = uint8_t(uint16_t(sample) & 0xFF);
+            data->bytes[size_t(i) * 2 + 1] = uint8_t(uint16_t(sample) >> 8);
+        }
+        return std::shared_ptr<const PcmData>(std::move(data));
+    }();
+    return sound;
+}
+
+} // namespace
+
+void LumoAppBase::PlayMenuCommandSound()
+{
+    AudioMixer* mixer = mSoundManager ? mSoundManager->DirectSound() : nullptr;
+    if (!mixer)
+        return;
+    if (!mMenuCommandSound || mMenuCommandMixer != mixer)
+    {
+        mMenuCommandSound.reset();
+        mMenuCommandMixer = mixer;
+        if (!AudioSucceeded(mixer->CreateSoundBuffer(MenuCommandSound(), &mMenuCommandSound)))
+        {
+            mMenuCommandSound.reset();
+            return;
+        }
+    }
+    // Played afresh from its start, not waited for.
+    mMenuCommandSound->Stop();
+    mMenuCommandSound->SetCurrentPosition(0);
+    mMenuCommandSound->Play(0);
 }
 
 void LumoAppBase::TakeScreenshot()

@@ -12,6 +12,7 @@
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_sys_font.h"
 #include "platform/clock.h"
+#include "platform/screen_saver.h"
 #include "resources/xe_music_interface.h"
 #include "widgets/xe_widget.h"
 #include "widgets/xe_widget_manager.h"
@@ -110,7 +111,7 @@ bool LumoAppBase::AdvanceStep(bool* updated)
     }
     else if (mSingleStepMode == 2)
     {
-        platform::SleepMs(uint32_t(std::max(mFrameTime, 0)));
+        SleepShowingCursor(uint32_t(std::max(mFrameTime, 0)));
         mStepState = 3;
     }
     else
@@ -196,17 +197,16 @@ bool LumoAppBase::TickScheduler(bool allowSleep)
             if (mSpeed == 1.0)
                 VSyncDetector(now);
             if (StepUpdate())
-            {
                 mStepState = 2;
-                mHasPendingDraw = true;
-            }
             else
             {
                 // A refused update goes the way of a draw, so the loop keeps
-                // pumping messages instead of retrying the update alone.
+                // pumping messages (and checking for the idle's end) instead
+                // of retrying the update alone.
                 refused = true;
                 action = Action::Draw;
             }
+            mHasPendingDraw = true;
         }
         if (action == Action::CatchUp)
         {
@@ -232,25 +232,29 @@ bool LumoAppBase::TickScheduler(bool allowSleep)
         {
             mStepState = 3;
             mUpdatesInRow = 0;
+            int ms = 0;
             if (mHasPendingDraw)
                 RenderFrame();
             else
             {
-                int ms = int(frameMs - mUpdateTimeAccum);
-                // Nothing to draw and less than a millisecond owed (or updates
-                // refused): wait rather than spin.
-                if (refused && ms <= 0)
-                    ms = int(frameMs);
-                else if (ms <= 0)
+                const double owed = frameMs - mUpdateTimeAccum;
+                ms = int(owed);
+                // Less than a millisecond to the next update is still a wait:
+                // slept to the clock's next millisecond instead of spun.
+                if (ms == 0 && owed > 0)
                     ms = 1;
-                if (ms > 0)
-                {
-                    if (!allowSleep)
-                        return false;
-                    ++mSleepCount;
-                    platform::SleepMs(uint32_t(ms));
-                    slept = uint32_t(ms);
-                }
+            }
+            // Refused updates owe nothing, yet nothing changes before the
+            // next idle check: wait a frame rather than spin.
+            if (refused)
+                ms = std::max(ms, int(frameMs));
+            if (ms > 0)
+            {
+                if (!allowSleep)
+                    return false;
+                ++mSleepCount;
+                SleepShowingCursor(uint32_t(ms));
+                slept = uint32_t(ms);
             }
         }
 
@@ -264,7 +268,7 @@ bool LumoAppBase::TickScheduler(bool allowSleep)
             {
                 if (!allowSleep)
                     return false;
-                platform::SleepMs(uint32_t(extra));
+                SleepShowingCursor(uint32_t(extra));
             }
         }
     }
@@ -282,6 +286,7 @@ bool LumoAppBase::StepUpdate()
         platform::SetCurrentThreadPriority(platform::ThreadPriority::Normal);
         mLoadingCompletionHandled = true;
         mLoadingInProgress = false;
+        UpdatePowerSaving();
         LoadingThreadCompleted();
     }
     FixedUpdate();
@@ -382,6 +387,20 @@ void LumoAppBase::PresentScreen(const Rect*)
     RestoreDisplay();
 }
 
+void LumoAppBase::SleepShowingCursor(uint32_t ms)
+{
+    // The cursor thread may move the software cursor meanwhile, but only this
+    // thread may show the screen: it looks at the end of each slice.
+    while (ms > 0)
+    {
+        const uint32_t slice = std::min<uint32_t>(ms, kCursorPassMs);
+        platform::SleepMs(slice);
+        ms -= slice;
+        if (mDDInterface && mDDInterface->mInitialized)
+            mDDInterface->PresentPending();
+    }
+}
+
 void LumoAppBase::ProcessDeferredDeletes()
 {
     // A destructor may hand over further widgets: walk until nothing due is
@@ -418,10 +437,73 @@ void LumoAppBase::ResetUpdateClock()
     mLastAccumTime = platform::TimeMs();
 }
 
-void LumoAppBase::ScreenSaverIdleCheck(uint32_t)
+PowerSavingAllowed AllowedPowerSaving(bool loadingCompletionHandled, bool windowed)
 {
-    // The desktop tells nothing about its screen saver here, so the game
-    // never becomes idle behind it by itself.
+    PowerSavingAllowed a;
+    a.mMonitorPower = loadingCompletionHandled;
+    a.mScreenSaver = loadingCompletionHandled && windowed;
+    return a;
+}
+
+uint32_t ScreenSaverIdleTimeoutMs(uint32_t timeoutSeconds)
+{
+    const int64_t ms = (int64_t(timeoutSeconds) - 2) * 1000;
+    return ms < 1000 ? 1000u : uint32_t(ms);
+}
+
+ScreenSaverIdleStep DecideScreenSaverIdle(bool idle, bool active, uint32_t timeoutMs,
+                                          uint32_t idleMs, bool running)
+{
+    ScreenSaverIdleStep step;
+    if (!active)
+        return step;
+    if (idle)
+    {
+        // Input ends it, unless the screen saver still shows.
+        step.mIdle = running || idleMs >= timeoutMs;
+        step.mRedraw = !step.mIdle;
+    }
+    else
+        step.mIdle = idleMs > timeoutMs;
+    return step;
+}
+
+void LumoAppBase::UpdatePowerSaving()
+{
+    const PowerSavingAllowed a = AllowedPowerSaving(mLoadingCompletionHandled, mWindowedNow);
+    const int told = (a.mScreenSaver ? 1 : 0) | (a.mMonitorPower ? 2 : 0);
+    if (told == mPowerSavingTold)
+        return;
+    mPowerSavingTold = told;
+    platform::AllowScreenSaver(a.mScreenSaver, a.mMonitorPower);
+}
+
+void LumoAppBase::ScreenSaverIdleCheck(uint32_t now)
+{
+    UpdatePowerSaving();
+    // The screen saver never starts over a full-screen game.
+    if (!mWindowedNow)
+        return;
+    if (mLastScreenSaverRead == 0 || now - mLastScreenSaverRead > 10000)
+    {
+        mLastScreenSaverRead = now;
+        platform::ScreenSaverSettings settings;
+        platform::ReadScreenSaverSettings(settings);
+        mScreenSaverActive = settings.mActive;
+        mScreenSaverTimeoutMs = ScreenSaverIdleTimeoutMs(settings.mTimeoutSeconds);
+    }
+    // Input to any program counts, not only to this window.
+    uint32_t desktopIdle = 0;
+    if (platform::ReadDesktopIdleMs(&desktopIdle))
+        mLastInputTime = now - desktopIdle;
+    const int32_t since = int32_t(now - mLastInputTime);
+    const uint32_t idleMs = since > 0 ? uint32_t(since) : 0;
+    const ScreenSaverIdleStep step =
+        DecideScreenSaverIdle(gScreenSaverIdle, mScreenSaverActive, mScreenSaverTimeoutMs, idleMs,
+                              gScreenSaverIdle && platform::IsScreenSaverRunning());
+    gScreenSaverIdle = step.mIdle;
+    if (step.mRedraw)
+        mWidgetManager->InvalidateTree();
 }
 
 // --- Developer overlay ---------------------------------------------------------------

@@ -260,18 +260,42 @@ int VirtualKeyFromSdl(SDL_Keycode key, SDL_Scancode scancode)
 
 void MessageTranslator::TranslateKey(const SDL_KeyboardEvent& key, std::vector<MessageRecord>& out)
 {
-    const int vk = VirtualKeyFromSdl(key.keysym.sym, key.keysym.scancode);
-    if (vk == 0)
-        return;
     const bool down = key.type == SDL_KEYDOWN;
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+    if (down)
+        mAltKey = alt && !ctrl;
+    const int vk = VirtualKeyFromSdl(key.keysym.sym, key.keysym.scancode);
+    if (vk == 0)
+        return;
     // Windows sends Alt combinations, Alt itself and F10 as system keys.
     const bool sys = alt || vk == VK_MENU || vk == VK_F10;
     const intptr_t bits = KeyLParam(down, key.repeat != 0, alt);
     uint32_t message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     out.push_back({message, static_cast<uintptr_t>(vk), bits});
-    if (!down || alt)
+    if (!down)
+        return;
+    if (mAltKey)
+    {
+        // Windows hands the character of an Alt combination to the window
+        // as a system character (menu mnemonics), never as typed text.
+        int c = 0;
+        const SDL_Keycode sym = key.keysym.sym;
+        if (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE)
+            c = vk;
+        else if (sym >= SDLK_a && sym <= SDLK_z)
+        {
+            const bool upper =
+                ((key.keysym.mod & KMOD_SHIFT) != 0) != ((key.keysym.mod & KMOD_CAPS) != 0);
+            c = upper ? 'A' + (sym - SDLK_a) : int(sym);
+        }
+        else if (sym >= 0x20 && sym < 0x7F)
+            c = int(sym);
+        if (c)
+            out.push_back({WM_SYSCHAR, static_cast<uintptr_t>(c), bits});
+        return;
+    }
+    if (alt)
         return;
     // The characters Windows types for keys that SDL sends no text for.
     int c = 0;
@@ -388,7 +412,10 @@ void MessageTranslator::Translate(const SDL_Event& event, std::vector<MessageRec
         TranslateKey(event.key, out);
         break;
     case SDL_TEXTINPUT:
-        // Control characters come from the key events above, never twice.
+        // Control characters come from the key events above, never twice;
+        // the text of an Alt combination came as its system character.
+        if (mAltKey)
+            break;
         for (char c : Utf8ToCp1252(event.text.text))
             out.push_back({WM_CHAR, static_cast<unsigned char>(c), 1});
         break;
@@ -444,6 +471,8 @@ void Window::PollMessages(std::vector<MessageRecord>& out)
     const uint32_t ownId = mNative && mNative->mWindow ? SDL_GetWindowID(mNative->mWindow) : 0;
     out.insert(out.end(), mInput->mPosted.begin(), mInput->mPosted.end());
     mInput->mPosted.clear();
+    if (mNative)
+        RefreshPointerWindow(*mNative);
     SDL_PumpEvents();
     // User events are left in the queue for whoever posted them.
     SDL_Event events[32];
@@ -515,6 +544,10 @@ void Window::PostMessage(const MessageRecord& record)
     if (!mInput)
         mInput.reset(new Input());
     mInput->mPosted.push_back(record);
+    // Automation's pointer: followed as a user's would be.
+    if (record.message >= WM_MOUSEMOVE && record.message <= WM_MBUTTONUP)
+        NotePostedPointer(SignedLowWord(uintptr_t(record.lParam)),
+                          SignedHighWord(uintptr_t(record.lParam)));
 }
 
 void Window::DiscardInput()

@@ -31,6 +31,9 @@ public:
 private:
     // MK_* bits of the buttons held, as the button events left them.
     uintptr_t mButtons = 0;
+    // The last key went down with Alt (and without Ctrl): its character came
+    // as WM_SYSCHAR, and the text the video system sends for it is dropped.
+    bool mAltKey = false;
 
     void TranslateKey(const SDL_KeyboardEvent& key, std::vector<MessageRecord>& out);
     void TranslateButton(const SDL_MouseButtonEvent& button, std::vector<MessageRecord>& out);

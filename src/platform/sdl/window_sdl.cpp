@@ -57,6 +57,7 @@ std::unique_ptr<Window> Window::Create(const std::string& title, int clientWidth
     win->mClientWidth = clientWidth;
     win->mClientHeight = clientHeight;
     win->mInput.reset(new Input());
+    TrackPointerWindow(*win->mNative, clientWidth, clientHeight);
     // Typed characters arrive as text events.
     SDL_StartTextInput();
     WatchSessionEnd();
@@ -67,6 +68,7 @@ Window::~Window()
 {
     if (!mNative || !mNative->mWindow)
         return;
+    ForgetPointerWindow(*mNative);
     // The renderer (and the textures it made) must go before its window.
     if (mNative->mRenderer)
         SDL_DestroyRenderer(mNative->mRenderer);

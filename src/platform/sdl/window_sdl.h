@@ -29,6 +29,16 @@ bool StartVideo(std::string* error);
 // no renderer can be had (SDL_GetError tells why).
 SDL_Renderer* WindowRenderer(WindowNative& native);
 
+// The pointer tracker behind ReadPointer, told by the window code (main
+// thread) which window is the newest and how large it is now.
+void TrackPointerWindow(WindowNative& native, int clientWidth, int clientHeight);
+void ForgetPointerWindow(const WindowNative& native);
+// Picks up the window's size and, on X11, its X window (a renderer may make
+// the window anew).
+void RefreshPointerWindow(WindowNative& native);
+// A posted mouse record's position (client coordinates).
+void NotePostedPointer(int x, int y);
+
 // The renderer lost its textures (a device reset): presents fail until the
 // display makes its primary surface again.
 void MarkSurfacesLost();

@@ -1,5 +1,7 @@
 #include "app/framework/xe_app_cursor.h"
 
+#include "app_harness.h"
+
 #include "graphics/xe_dd_interface.h"
 #include "graphics/xe_memory_image.h"
 #include "platform/clock.h"
@@ -10,12 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 
 using namespace FrameworkX;
 using platform::SystemCursor;
+using xetest::RealWindow;
 
 namespace
 {
@@ -211,11 +219,14 @@ TEST_F(AppCursorsOnDisplay, ApplyShowsFilesImagesAndFallbacks)
     EXPECT_NE(fromFile, arrow);
     EXPECT_EQ(mDisplay->mCursorImage, nullptr);
 
-    // On: the display draws the image and the system cursor is hidden; the
-    // change is reported once.
+    // On: the display draws the image, at the pointer, and the system cursor
+    // is hidden; the change is reported once.
+    platform::window_test::MovePointer(*mWindow, 20, 15);
     EXPECT_TRUE(mCursors.Apply(mDisplay.get(), State(CURSOR_HAND, true)));
     EXPECT_EQ(platform::ShownCursor(), nullptr);
     EXPECT_EQ(mDisplay->mCursorImage, &mImage);
+    EXPECT_EQ(mDisplay->mCursorX, 20);
+    EXPECT_EQ(mDisplay->mCursorY, 15);
     EXPECT_FALSE(mCursors.Apply(mDisplay.get(), State(CURSOR_HAND, true)));
 
     // Leaving the window shows the arrow and removes the drawn cursor;
@@ -251,7 +262,7 @@ TEST_F(AppCursorsOnDisplay, ApplyShowsFilesImagesAndFallbacks)
 TEST_F(AppCursorsOnDisplay, APassMovesTheCursorOnlyWhenPresentsLag)
 {
     mDisplay->SetCursorImage(&mImage);
-    mCursors.NoteMousePosition(20, 15);
+    platform::window_test::MovePointer(*mWindow, 20, 15);
     const uint32_t now = 5000;
     int knownX = 0;
     int knownY = 0;
@@ -275,7 +286,7 @@ TEST_F(AppCursorsOnDisplay, APassMovesTheCursorOnlyWhenPresentsLag)
     // Once frames were presented, the drawn position is the known one.
     mDrawCount = 1;
     mDisplay->mCursorDrawnX = 7;
-    mCursors.NoteMousePosition(7, 15);
+    platform::window_test::MovePointer(*mWindow, 7, 15);
     mCursors.CursorPass(mLinks, now, knownX, knownY);
     EXPECT_EQ(knownX, 7);
     EXPECT_EQ(mDisplay->mCursorX, 20); // nothing to do
@@ -286,7 +297,7 @@ TEST_F(AppCursorsOnDisplay, TheThreadStartsOnceMovesTheCursorAndStopsCleanly)
     mDisplay->SetCursorImage(&mImage);
     // A next present far ahead, as while loading: moves happen at once.
     mNextDrawTime = platform::TimeMs() + 1000000u;
-    mCursors.NoteMousePosition(30, 20);
+    platform::window_test::MovePointer(*mWindow, 30, 20);
     ASSERT_TRUE(mCursors.StartCursorThread(mLinks));
     EXPECT_TRUE(mRunning);
     EXPECT_FALSE(mCursors.StartCursorThread(mLinks));
@@ -307,4 +318,226 @@ TEST_F(AppCursorsOnDisplay, TheThreadStartsOnceMovesTheCursorAndStopsCleanly)
     ASSERT_TRUE(mCursors.StartCursorThread(mLinks));
     mCursors.StopCursorThread();
     EXPECT_FALSE(mRunning);
+}
+
+// --- The whole loop with the cursor thread ------------------------------------------
+
+namespace
+{
+
+// Time moves only when the main thread sleeps or the test spends it, and the
+// cursor thread makes one pass at every 10 ms of it, while the main thread is
+// away in its sleep or its draw: a real run's timing, made exact.
+class CursorPassClock : public platform::ClockSource
+{
+public:
+    uint32_t TimeMs() override { return uint32_t(mUs.load() / 1000); }
+    uint64_t PerfCounter() override { return mUs.load() * 1000; }
+    uint64_t PerfFrequency() override { return 1000000000ull; }
+    void SleepMs(uint32_t ms) override
+    {
+        if (std::this_thread::get_id() != mMain)
+        {
+            WaitForTurn();
+            return;
+        }
+        if (mOnMainSleep)
+            mOnMainSleep();
+        Spend(ms);
+    }
+
+    // Lets ms pass, with a cursor pass at each 10 ms mark.
+    void Spend(uint32_t ms)
+    {
+        const uint64_t end = mUs + uint64_t(ms) * 1000;
+        const uint64_t period = uint64_t(kCursorPassMs) * 1000;
+        while (mUs < end)
+        {
+            const uint64_t mark = (mUs / period + 1) * period;
+            if (mark > end)
+            {
+                mUs = end;
+                break;
+            }
+            mUs = mark;
+            if (mPassing)
+            {
+                EXPECT_TRUE(Pass()) << "the cursor thread stopped";
+                if (mOnPass)
+                    mOnPass();
+            }
+        }
+    }
+
+    // Lets every waiting and later sleep of the cursor thread through.
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mOpen = true;
+        mTurn.notify_all();
+    }
+
+    std::function<void()> mOnMainSleep;
+    std::function<void()> mOnPass;
+    bool mPassing = false;
+
+private:
+    void WaitForTurn()
+    {
+        std::unique_lock<std::mutex> lock(mLock);
+        ++mEntries;
+        mWaiting = true;
+        mTurn.notify_all();
+        mTurn.wait(lock, [&] { return mGrants > 0 || mOpen; });
+        if (mGrants > 0)
+            --mGrants;
+        mWaiting = false;
+    }
+
+    // One pass: the thread wakes, passes and is asleep again.
+    bool Pass()
+    {
+        std::unique_lock<std::mutex> lock(mLock);
+        const auto limit = std::chrono::seconds(5);
+        if (!mTurn.wait_for(lock, limit, [&] { return mWaiting; }))
+            return false;
+        const long before = mEntries;
+        ++mGrants;
+        mTurn.notify_all();
+        return mTurn.wait_for(lock, limit, [&] { return mEntries > before && mWaiting; });
+    }
+
+    const std::thread::id mMain = std::this_thread::get_id();
+    std::atomic<uint64_t> mUs{uint64_t(1000000) * 1000};
+    std::mutex mLock;
+    std::condition_variable mTurn;
+    long mEntries = 0;
+    int mGrants = 0;
+    bool mWaiting = false;
+    bool mOpen = false;
+};
+
+// The whole screen; its next draw runs what the test hands it.
+class BusyScreen : public Widget
+{
+public:
+    BusyScreen() { Resize(0, 0, 1024, 768); }
+    void Draw(Graphics*) override
+    {
+        std::function<void()> work;
+        work.swap(mOnDraw);
+        if (work)
+            work();
+    }
+    void Busy(std::function<void()> work)
+    {
+        mOnDraw = std::move(work);
+        mParent->InvalidateChild(this);
+    }
+
+private:
+    std::function<void()> mOnDraw;
+};
+
+} // namespace
+
+TEST_F(RealWindow, WhileLoadingTheDrawnCursorFollowsThePointerHoweverBusyTheMainThread)
+{
+    CursorPassClock clock;
+    platform::SetClockSource(&clock);
+    struct Restore
+    {
+        CursorPassClock& mClock;
+        ~Restore()
+        {
+            mClock.Open();
+            platform::SetClockSource(nullptr);
+        }
+    };
+    BusyScreen screen;
+    xetest::WindowedApp app;
+    Restore restore{clock}; // before the application goes: its thread may be waiting
+    app.Initialize();
+    ASSERT_TRUE(app.mDDInterface && app.mDDInterface->mInitialized);
+    DDInterface& display = *app.mDDInterface;
+    app.mWidgetManager->AddChild(&screen);
+    MemoryImage arrow;
+    arrow.Allocate(8, 8);
+    app.SetCursorImage(CURSOR_POINTER, &arrow);
+    app.UseCustomCursors(true);
+    // The loading thread runs: presents are at least 50 ms apart.
+    app.mLoadingThreadStarted = true;
+    app.mLoadingInProgress = true;
+    platform::window_test::MovePointer(*app.mHWnd, 100, 100);
+    app.StartCursorThread();
+    clock.mPassing = true;
+
+    const auto drawnAt = [&](int x, int y)
+    { return display.mCursorDrawnX == x && display.mCursorDrawnY == y; };
+    const auto step = [&](const std::function<bool()>& until)
+    {
+        for (int i = 0; i < 20000 && !until(); ++i)
+            app.AdvanceStep(nullptr);
+        return until();
+    };
+    ASSERT_TRUE(step([&] { return display.mHasCursorArea && drawnAt(100, 100); }));
+    const uint32_t frame = display.mMillisPerFrame;
+
+    // 1. A draw that takes 150 ms: the main thread reads no message meanwhile.
+    uint32_t moved = 0;
+    uint32_t followed = 0;
+    clock.mOnPass = [&]
+    {
+        if (!followed && drawnAt(300, 200))
+            followed = clock.TimeMs();
+    };
+    // 2. Then the main thread sleeps twice as long as it worked (loading):
+    // what the cursor thread draws is shown within a pass all the same.
+    bool drew = false;
+    uint32_t movedAgain = 0;
+    uint32_t followedAgain = 0;
+    uint64_t presentsAtFollow = 0;
+    uint32_t shown = 0;
+    screen.Busy(
+        [&]
+        {
+            moved = clock.TimeMs();
+            platform::window_test::MovePointer(*app.mHWnd, 300, 200);
+            clock.Spend(150);
+            drew = true;
+            clock.mOnPass = [&]
+            {
+                if (movedAgain && !followedAgain && drawnAt(500, 400))
+                {
+                    followedAgain = clock.TimeMs();
+                    presentsAtFollow = display.mDD->PresentCount();
+                }
+            };
+            clock.mOnMainSleep = [&]
+            {
+                if (!movedAgain)
+                {
+                    movedAgain = clock.TimeMs();
+                    platform::window_test::MovePointer(*app.mHWnd, 500, 400);
+                }
+                else if (followedAgain && !shown && display.mDD->PresentCount() > presentsAtFollow)
+                    shown = clock.TimeMs();
+            };
+        });
+    ASSERT_TRUE(step([&] { return drew; }));
+    ASSERT_NE(followed, 0u) << "the drawn cursor stayed behind during the draw";
+    // Presents come regularly while the last one is under a frame and 5 ms
+    // old; past that the cursor moves by itself, at the next pass.
+    EXPECT_LE(followed - moved, frame + 5 + 2 * kCursorPassMs);
+
+    ASSERT_TRUE(step([&] { return shown != 0; }));
+    EXPECT_LE(followedAgain - movedAgain, frame + 5 + 2 * kCursorPassMs);
+    EXPECT_LE(shown - followedAgain, kCursorPassMs) << "moved at " << movedAgain;
+    EXPECT_TRUE(drawnAt(500, 400));
+
+    clock.mOnMainSleep = nullptr;
+    clock.mOnPass = nullptr;
+    clock.Open();
+    app.CloseApp();
+    EXPECT_FALSE(app.mCursorThreadRunning);
 }

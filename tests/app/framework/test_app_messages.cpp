@@ -4,10 +4,14 @@
 
 #include "app_harness.h"
 
+#include "platform/audio_mixer.h"
 #include "platform/window.h"
+#include "resources/xe_dsound_manager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -147,12 +151,21 @@ TEST_F(Messages, AltEnterSwitchesTheModeUnlessAFallbackForcedIt)
     EXPECT_EQ(mApp.mModeRequests.back(), false);
 }
 
-TEST_F(Messages, CtrlAltDTogglesTheDeveloperKeys)
+TEST_F(Messages, CtrlAltDTogglesTheDeveloperKeysWithASound)
 {
+    platform::AudioMixer mixer;
+    mApp.mSoundManager = std::make_unique<DSoundManager>(mixer);
     mApp.Deliver({{WM_KEYDOWN, VK_CONTROL, 1}, {WM_KEYDOWN, VK_SHIFT, 1}, {WM_KEYDOWN, 'D', 1}});
     EXPECT_FALSE(mApp.mDebugKeys) << "Ctrl+Shift+D";
+    EXPECT_EQ(mixer.PlayingCount(), 0);
     mApp.Deliver({{WM_KEYUP, VK_SHIFT, 0}, {WM_SYSKEYDOWN, VK_MENU, 1}, {WM_SYSKEYDOWN, 'D', 1}});
     EXPECT_TRUE(mApp.mDebugKeys);
+    EXPECT_EQ(mixer.PlayingCount(), 1) << "the confirmation sound";
+    // It is short and audible.
+    std::vector<int16_t> mix(2 * 44100 / 10);
+    mixer.Mix(mix.data(), int(mix.size() / 2));
+    EXPECT_GT(*std::max_element(mix.begin(), mix.end()), 1000);
+    EXPECT_EQ(mixer.PlayingCount(), 0);
     mApp.Deliver({{WM_KEYUP, VK_MENU, 0}, {WM_KEYUP, VK_CONTROL, 0}});
 
     // With the keys on, F10 stops at them; F3 acts and still reaches widgets.
@@ -164,9 +177,11 @@ TEST_F(Messages, CtrlAltDTogglesTheDeveloperKeys)
 
     mApp.Deliver({{WM_KEYDOWN, VK_CONTROL, 1}, {WM_SYSKEYDOWN, VK_MENU, 1}, {WM_KEYDOWN, 'D', 1}});
     EXPECT_FALSE(mApp.mDebugKeys);
+    EXPECT_EQ(mixer.PlayingCount(), 1);
     mProbe.mLog.clear();
     mApp.Deliver({{WM_KEYDOWN, VK_F10, 1}});
     EXPECT_EQ(mProbe.mLog, Log{"down 121"}) << "with the keys off F10 is an ordinary key";
+    mApp.mSoundManager.reset();
 }
 
 TEST_F(Messages, NothingIsKeptWhileASystemBoxIsUp)
@@ -201,13 +216,51 @@ TEST_F(Messages, FocusFollowsActivationAndMinimising)
     EXPECT_TRUE(mApp.mHasFocus);
 }
 
-TEST_F(Messages, AltShortcutCharactersAreSwallowed)
+// What the window procedure answers itself and what it leaves to the default
+// handling, for Alt combinations as the platform sends them.
+TEST_F(Messages, AltCombinationsAreAnsweredByTheWindowProcedure)
 {
-    EXPECT_TRUE(mApp.IsAltShortcutKey('\r'));
-    EXPECT_TRUE(mApp.IsAltShortcutKey('r'));
-    EXPECT_TRUE(mApp.IsAltShortcutKey('R'));
-    EXPECT_FALSE(mApp.IsAltShortcutKey('d'));
-    EXPECT_FALSE(mApp.IsAltShortcutKey(0xD2)) << "a byte above 127 whose low bits spell 'R'";
+    struct Case
+    {
+        const char* name;
+        MessageRecord record;
+        bool answered;
+    };
+    constexpr intptr_t alt = 1 | (1 << 29);
+    const Case cases[] = {
+        {"Alt+Enter's character", {WM_SYSCHAR, '\r', alt}, true},
+        {"Alt+R's character", {WM_SYSCHAR, 'r', alt}, true},
+        {"Alt+Shift+R's character", {WM_SYSCHAR, 'R', alt}, true},
+        {"Alt+D's character", {WM_SYSCHAR, 'd', alt}, false},
+        {"a byte whose low bits spell 'R'", {WM_SYSCHAR, 0xD2, alt}, false},
+        {"Alt+X, a shortcut of this application", {WM_SYSCHAR, 'x', alt}, true},
+        {"a system key", {WM_SYSKEYDOWN, 'R', alt}, true},
+        {"Alt+F4: the default handling closes", {WM_SYSKEYDOWN, VK_F4, alt}, false},
+        {"a plain key", {WM_KEYDOWN, 'R', 1}, false},
+    };
+    // An application with a shortcut of its own.
+    class WithShortcut : public TestApp
+    {
+    public:
+        bool IsAltShortcutKey(int character) override
+        {
+            return character == 'x' || TestApp::IsAltShortcutKey(character);
+        }
+    } app;
+    ProbeWidget probe;
+    app.mWidgetManager->AddChild(&probe);
+    app.mWidgetManager->SetFocusWidget(&probe);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(app.WindowProc(c.record), c.answered);
+    }
+    while (app.ProcessNextMessage())
+    {
+    }
+    // System characters reach no widget, answered or not.
+    EXPECT_EQ(probe.mLog, (Log{"down 82", "down 115", "down 82"}));
+    app.mWidgetManager->RemoveChild(&probe);
 }
 
 } // namespace

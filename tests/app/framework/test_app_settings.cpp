@@ -32,6 +32,20 @@ TEST(AppProperties, TextsWithFallbacksAndReplacement)
     EXPECT_EQ(app.GetPropertyTextOr("Wide", "x"), "");
 }
 
+TEST(AppIdentity, TheProgramsVersionIsTheBuildsAndHeadsTheCrashReport)
+{
+    TestApp app;
+    app.mProdName = "MorvessaTn";
+    // The version the build states, such as "1.03".
+    ASSERT_FALSE(app.mProductVersion.empty());
+    EXPECT_NE(app.mProductVersion.find('.'), std::string::npos) << app.mProductVersion;
+    EXPECT_EQ(app.mProductVersion.find_first_not_of("0123456789."), std::string::npos);
+    EXPECT_EQ(app.DescribeForCrashReport(), "MorvessaTn " + app.mProductVersion);
+    EXPECT_EQ(app.ReadProductVersion(app.mProgramDir), app.mProductVersion);
+    EXPECT_EQ(app.ReadProductVersion("/usr/lib/libSDL2.so"), "");
+    EXPECT_EQ(app.ReadProductVersion(""), "");
+}
+
 TEST(AppProperties, ReadFromTheFileWithErrorsReported)
 {
     xetest::TempDir dir;

@@ -5,6 +5,7 @@
 #include "app_harness.h"
 
 #include "platform/audio_mixer.h"
+#include "platform/screen_saver.h"
 #include "resources/xe_dsound_manager.h"
 #include "resources/xe_music_interface.h"
 
@@ -219,6 +220,38 @@ TEST_F(MainLoop, PresentsThatDoNotWaitMarkVerticalSyncBrokenForGood)
     EXPECT_NEAR(mApp.mUpdateCount - before, 500, 3) << "the timer mode paces the updates";
 }
 
+TEST_F(MainLoop, ANothingToDrawPassSleepsOnlyForTimeStillOwed)
+{
+    struct Case
+    {
+        const char* name;
+        double owedBefore; // ms of update time already owed
+        int inRow;         // updates run in a row before this pass
+        uint32_t sleptMs;
+    };
+    const Case cases[] = {
+        {"the rest of the update period", 3, 0, 7},
+        {"less than a millisecond: to the clock's next one", 9.5, 0, 1},
+        {"the in-row limit with updates overdue: none", 50, 9, 0},
+    };
+    LoadingDone();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mApp.mStepState = 1;
+        mApp.mHasPendingDraw = false;
+        mApp.mUpdatesInRow = c.inRow;
+        mApp.mUpdateTimeAccum = c.owedBefore;
+        mApp.mLastAccumTime = Clock().TimeMs();
+        const uint32_t start = Clock().TimeMs();
+        const int sleeps = mApp.mSleepCount;
+        EXPECT_TRUE(mApp.TickScheduler(true));
+        EXPECT_EQ(mApp.mStepState, 3) << "drew rather than updated";
+        EXPECT_EQ(Clock().TimeMs() - start, c.sleptMs);
+        EXPECT_EQ(mApp.mSleepCount - sleeps, c.sleptMs ? 1 : 0);
+    }
+}
+
 TEST_F(MainLoop, AFrameIsPresentedEverySecondEvenWhenNothingChanges)
 {
     mProbe.mDirtyEachUpdate = false;
@@ -291,6 +324,105 @@ TEST_F(MainLoop, DeferredDeletesWaitForTheirOwnNestingLevel)
     mApp.ProcessDeferredDeletes();
     EXPECT_TRUE(twice);
     EXPECT_TRUE(mApp.mDeferredDeletes.empty());
+}
+
+TEST(ScreenSaver, TheDecisionsFollowTheLoadingStateTheModeAndTheDesktop)
+{
+    struct AllowCase
+    {
+        bool loaded, windowed, screenSaver, monitorPower;
+    };
+    const AllowCase allowCases[] = {
+        {false, true, false, false},
+        {false, false, false, false},
+        {true, true, true, true},
+        {true, false, false, true},
+    };
+    for (const AllowCase& c : allowCases)
+    {
+        const PowerSavingAllowed a = AllowedPowerSaving(c.loaded, c.windowed);
+        EXPECT_EQ(a.mScreenSaver, c.screenSaver) << c.loaded << c.windowed;
+        EXPECT_EQ(a.mMonitorPower, c.monitorPower) << c.loaded << c.windowed;
+    }
+
+    EXPECT_EQ(ScreenSaverIdleTimeoutMs(600), 598000u);
+    EXPECT_EQ(ScreenSaverIdleTimeoutMs(3), 1000u);
+    EXPECT_EQ(ScreenSaverIdleTimeoutMs(0), 1000u);
+
+    struct IdleCase
+    {
+        const char* name;
+        bool idle, active;
+        uint32_t idleMs;
+        bool running;
+        bool idleAfter, redraw;
+    };
+    const uint32_t timeout = 58000;
+    const IdleCase idleCases[] = {
+        {"screen saver off: never idle", true, false, 90000, true, false, false},
+        {"recent input", false, true, 1000, false, false, false},
+        {"idle just as long as the time-out", false, true, timeout, false, false, false},
+        {"idle past the time-out", false, true, timeout + 1, false, true, false},
+        {"input while the screen saver shows", true, true, 10, true, true, false},
+        {"input after it ended: a full redraw", true, true, 10, false, false, true},
+        {"still no input", true, true, timeout, false, true, false},
+    };
+    for (const IdleCase& c : idleCases)
+    {
+        SCOPED_TRACE(c.name);
+        const ScreenSaverIdleStep step =
+            DecideScreenSaverIdle(c.idle, c.active, timeout, c.idleMs, c.running);
+        EXPECT_EQ(step.mIdle, c.idleAfter);
+        EXPECT_EQ(step.mRedraw, c.redraw);
+    }
+}
+
+TEST_F(MainLoop, BehindTheScreenSaverTheGameStandsStillUntilInput)
+{
+    struct Reset
+    {
+        ~Reset() { platform::screen_saver_test::Reset(); }
+    } reset;
+    // Ten minutes on the desktop; input 1 s ago.
+    platform::screen_saver_test::Override(true, 600, 1000, false);
+    mProbe.mDirtyEachUpdate = false;
+    RunFor(1500);
+    EXPECT_FALSE(platform::IsScreenSaverAllowed()) << "not while loading";
+    LoadingDone();
+    RunFor(1500);
+    EXPECT_TRUE(platform::IsScreenSaverAllowed());
+    EXPECT_FALSE(gScreenSaverIdle);
+
+    // No input for 9 minutes 58 s and more: nothing runs and nothing shows.
+    platform::screen_saver_test::Override(true, 600, 598001, false);
+    RunFor(1100);
+    ASSERT_TRUE(gScreenSaverIdle);
+    const int updates = mApp.mUpdateCount;
+    const int presents = mApp.mPresents;
+    const int draws = mProbe.mDraws;
+    RunFor(5000);
+    EXPECT_EQ(mApp.mUpdateCount, updates);
+    EXPECT_EQ(mApp.mPresents, presents);
+    EXPECT_GT(mApp.mSleepCount, 100) << "it waits rather than spins";
+
+    // Input while the screen saver still shows changes nothing; once it is
+    // gone the game goes on, drawn afresh.
+    platform::screen_saver_test::Override(true, 600, 5, true);
+    RunFor(1100);
+    EXPECT_TRUE(gScreenSaverIdle);
+    platform::screen_saver_test::Override(true, 600, 5, false);
+    RunFor(1100);
+    EXPECT_FALSE(gScreenSaverIdle);
+    EXPECT_GT(mApp.mUpdateCount, updates);
+    EXPECT_GT(mProbe.mDraws, draws);
+    EXPECT_GT(mApp.mPresents, presents);
+
+    // Full screen: the desktop's screen saver is kept off and the game runs.
+    mApp.mWindowedNow = false;
+    platform::screen_saver_test::Override(true, 600, 598001, false);
+    RunFor(1100);
+    EXPECT_FALSE(platform::IsScreenSaverAllowed());
+    EXPECT_FALSE(gScreenSaverIdle);
 }
 
 TEST_F(MainLoop, RefusedUpdatesStillLetMessagesThrough)
