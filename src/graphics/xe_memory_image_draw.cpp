@@ -312,7 +312,8 @@ struct Tint
     bool grey; // r = g = b: its own rounding
 };
 
-inline uint32_t TintPixel(uint32_t d, uint32_t s, const Tint& t)
+// The scalar form; the vector ones give the same values.
+[[maybe_unused]] inline uint32_t TintPixel(uint32_t d, uint32_t s, const Tint& t)
 {
     const uint32_t a = (t.c.a * ChA(s)) / 255;
     const uint32_t outA = OverAlpha(a, ChA(d));
