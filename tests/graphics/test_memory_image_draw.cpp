@@ -174,6 +174,17 @@ uint32_t RefBilinear(uint32_t dst, const std::function<uint32_t(int, int)>& at, 
     return PackPx(255 - k, out[0], out[1], out[2]);
 }
 
+// The blits with the baseline vector kernels while alive, when asked; the
+// widest ones again afterwards, whatever happens in between.
+class VectorWidth
+{
+public:
+    explicit VectorWidth(bool baseline) { simd::UseBaselineMemoryImageVectors(baseline); }
+    ~VectorWidth() { simd::UseBaselineMemoryImageVectors(false); }
+    VectorWidth(const VectorWidth&) = delete;
+    VectorWidth& operator=(const VectorWidth&) = delete;
+};
+
 // ---------------------------------------------------------------------------
 // Fixture
 
@@ -490,7 +501,7 @@ TEST_F(MemoryImageDrawTest, BlitMatchesTheReferenceForEveryColourClass)
     // Once with the widest vector kernels, once with the baseline ones.
     for (bool baseline : {false, true})
     {
-        simd::UseBaselineMemoryImageVectors(baseline);
+        const VectorWidth width(baseline);
         for (int form = 0; form < 2; ++form)
             for (bool keyed : {false, true})
             {
@@ -537,7 +548,6 @@ TEST_F(MemoryImageDrawTest, BlitMatchesTheReferenceForEveryColourClass)
                             }
             }
     }
-    simd::UseBaselineMemoryImageVectors(false);
 }
 
 // Every source alpha against every channel value, and against every
@@ -555,7 +565,7 @@ TEST_F(MemoryImageDrawTest, BlitSweepsEveryAlphaAndChannel)
                              Color(201, 13, 255, 255), Color(0, 128, 255, 90)};
     for (bool baseline : {false, true})
     {
-        simd::UseBaselineMemoryImageVectors(baseline);
+        const VectorWidth width(baseline);
         for (bool opaque : {true, false})
             for (const Color& colour : colours)
                 for (int mode : {DRAWMODE_NORMAL, DRAWMODE_ADDITIVE})
@@ -584,7 +594,6 @@ TEST_F(MemoryImageDrawTest, BlitSweepsEveryAlphaAndChannel)
                             << baseline << " source " << sp[i] << " dest " << dp[i];
                 }
     }
-    simd::UseBaselineMemoryImageVectors(false);
 }
 
 TEST_F(MemoryImageDrawTest, AdditiveBlitWithoutHasAlphaAddsTransparentColours)

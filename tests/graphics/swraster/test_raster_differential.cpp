@@ -288,7 +288,12 @@ TEST(RasterTexelCopy, EveryKernelMatchesTheReference)
     std::mt19937 rng(77);
     for (bool baseline : {false, true})
     {
-        Raster::UseBaselineRasterVectors(baseline);
+        // The widest kernels again afterwards, whatever happens.
+        struct Width
+        {
+            explicit Width(bool b) { Raster::UseBaselineRasterVectors(b); }
+            ~Width() { Raster::UseBaselineRasterVectors(false); }
+        } width(baseline);
         for (const Case& c : cases)
             for (const Rect& clip : clips)
                 for (int format : {0x8888, 0x888})
@@ -321,5 +326,4 @@ TEST(RasterTexelCopy, EveryKernelMatchesTheReference)
                     }
                 }
     }
-    Raster::UseBaselineRasterVectors(false);
 }
