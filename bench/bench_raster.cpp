@@ -2,7 +2,9 @@
 // pixman, on the same scenes:
 //   a) 1,000 rotated, tinted, alpha-blended 32x32 sprites into 1024x768,
 //   b) 10,000 such 8x8 sprites,
-//   c) an opaque textured quad covering the whole 1024x768 screen.
+//   c) an opaque textured quad covering the whole 1024x768 screen (pixman
+//      with the texture as premultiplied ARGB and, told it is opaque, as
+//      x8r8g8b8).
 // Our routines draw into 32-bit ARGB (table entry 0x1A, 0x10 for c) and
 // 32-bit RGB (0x3A, 0x30). A summary of the ratios is printed at the end.
 
@@ -375,12 +377,21 @@ void PixmanSprites(benchmark::State& state, int count, int size, pixman_format_c
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-void PixmanFullScreen(benchmark::State& state, pixman_format_code_t format)
+// opaqueSource: the texture handed over as x8r8g8b8, so that pixman knows,
+// as our routine selection does, that it has no alpha. Which form is faster
+// depends on the destination format, so both are measured.
+void PixmanFullScreen(benchmark::State& state, pixman_format_code_t format, bool opaqueSource)
 {
     PixmanTarget target(format);
     std::vector<uint32_t> store;
     CachedTexture image = MakeOpaque(512, 512);
     pixman_image_t* src = PixmanSource(image, store);
+    if (opaqueSource)
+    {
+        pixman_image_unref(src);
+        src = pixman_image_create_bits(PIXMAN_x8r8g8b8, image.GetWidth(), image.GetHeight(),
+                                       store.data(), image.GetWidth() * 4);
+    }
     pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
     pixman_transform t;
     pixman_transform_init_scale(&t, pixman_double_to_fixed(512.0 / kScreenW),
@@ -415,8 +426,12 @@ void Register()
     ms(RegisterBenchmark("c_fullscreen/ours_argb_10", OursFullScreen, 0x8888));
     ms(RegisterBenchmark("c_fullscreen/ours_rgb_30", OursFullScreen, 0x888));
     ms(RegisterBenchmark("c_fullscreen/sdl2", SdlFullScreen));
-    ms(RegisterBenchmark("c_fullscreen/pixman_argb", PixmanFullScreen, PIXMAN_a8r8g8b8));
-    ms(RegisterBenchmark("c_fullscreen/pixman_rgb", PixmanFullScreen, PIXMAN_x8r8g8b8));
+    ms(RegisterBenchmark("c_fullscreen/pixman_argb", PixmanFullScreen, PIXMAN_a8r8g8b8, false));
+    ms(RegisterBenchmark("c_fullscreen/pixman_rgb", PixmanFullScreen, PIXMAN_x8r8g8b8, false));
+    ms(RegisterBenchmark("c_fullscreen/pixman_argb_opaque_src", PixmanFullScreen, PIXMAN_a8r8g8b8,
+                         true));
+    ms(RegisterBenchmark("c_fullscreen/pixman_rgb_opaque_src", PixmanFullScreen, PIXMAN_x8r8g8b8,
+                         true));
 }
 
 // Prints the usual table and keeps each run's time per frame for the summary.
@@ -454,7 +469,8 @@ public:
                 if (own == mTimes.end())
                     continue;
                 std::printf("  %-26s %8.3f ms", name.c_str(), own->second);
-                for (const char* other : {"/sdl2", k ? "/pixman_rgb" : "/pixman_argb"})
+                for (const char* other : {"/sdl2", k ? "/pixman_rgb" : "/pixman_argb",
+                                          k ? "/pixman_rgb_opaque_src" : "/pixman_argb_opaque_src"})
                 {
                     auto o = mTimes.find(s + other);
                     if (o != mTimes.end())

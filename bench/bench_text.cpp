@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -51,11 +52,21 @@ void BM_SystemFontParagraph(benchmark::State& state)
 }
 BENCHMARK(BM_SystemFontParagraph);
 
-// The game's fonts, found from this file's place in the source tree.
+// The game's fonts, found from this file's place in the source tree. Ninja
+// hands the compiler a path relative to the build directory, which is the
+// parent of the one the program lies in; the program may be run from anywhere.
 std::string GameFontPath(const std::string& name)
 {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind("/bench/")) + "/game/fonts/" + name;
+    namespace fs = std::filesystem;
+    fs::path here = __FILE__;
+    if (here.is_relative())
+    {
+        std::error_code error;
+        const fs::path program = fs::read_symlink("/proc/self/exe", error);
+        if (!error)
+            here = program.parent_path().parent_path() / here;
+    }
+    return (here.parent_path().parent_path() / "game" / "fonts" / name).lexically_normal().string();
 }
 
 // One frame's paragraph, word-wrapped into 1000 pixels of a 1024x768 page

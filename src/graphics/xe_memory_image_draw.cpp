@@ -272,6 +272,14 @@ constexpr int kSkipRun = 16;
 template <typename Fn>
 inline void ForEachDrawnSpan(const uint32_t* s, const uint8_t* rl, int n, Fn fn)
 {
+    // A row this short (a glyph's) holds no run long enough to skip, unless
+    // it is transparent all through.
+    if (n < kSkipRun)
+    {
+        if (ChA(s[0]) != 0 || rl[0] < n)
+            fn(0, n);
+        return;
+    }
     int i = 0;
     int from = 0;
     while (i < n)
@@ -304,7 +312,8 @@ struct Tint
     bool grey; // r = g = b: its own rounding
 };
 
-inline uint32_t TintPixel(uint32_t d, uint32_t s, const Tint& t)
+// The scalar form; the vector ones give the same values.
+[[maybe_unused]] inline uint32_t TintPixel(uint32_t d, uint32_t s, const Tint& t)
 {
     const uint32_t a = (t.c.a * ChA(s)) / 255;
     const uint32_t outA = OverAlpha(a, ChA(d));
@@ -362,7 +371,7 @@ bool DetectAvx2()
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
 }
-const bool kHasAvx2 = DetectAvx2();
+bool gUseAvx2 = DetectAvx2();
 #endif
 
 // Pixels of alpha 1..254 onto an opaque destination.
@@ -370,7 +379,7 @@ void BlendRunOntoOpaque(uint32_t* d, const uint32_t* s, int n)
 {
     int i = 0;
 #if XE_SIMD_AVX2
-    if (kHasAvx2)
+    if (gUseAvx2)
         i = Avx2::BlendOntoOpaque(d, s, n);
 #endif
 #if XE_SIMD_SSE2
@@ -426,20 +435,20 @@ void RowWhiteOver(uint32_t* d, const uint32_t* s, const uint8_t* rl, int n)
 }
 
 // Colourised blit: the over step with a = colour alpha x source alpha / 255.
-// The vector forms take groups of opaque destination pixels, where the over
-// step reduces to outA = 255 and w = a; other groups are done pixel by pixel.
+// The vector forms do the whole span, a short one or a partial last step
+// included.
 void TintSpan(uint32_t* d, const uint32_t* s, int n, const Tint& t)
 {
-    int i = 0;
 #if XE_SIMD_AVX2
-    if (kHasAvx2)
-        i = Avx2::TintOntoOpaque(d, s, n, t);
+    if (gUseAvx2)
+        return Avx2::TintPixels(d, s, n, t);
 #endif
 #if XE_SIMD_SSE2
-    i += Sse2::TintOntoOpaque(d + i, s + i, n - i, t);
-#endif
-    for (; i < n; ++i)
+    Sse2::TintPixels(d, s, n, t);
+#else
+    for (int i = 0; i < n; ++i)
         d[i] = TintPixel(d[i], s[i], t);
+#endif
 }
 
 void RowTint(uint32_t* d, const uint32_t* s, const uint8_t* rl, int n, const Tint& t)
@@ -452,7 +461,7 @@ void AddSpan(uint32_t* d, const uint32_t* s, int n, const AddFactors& k, bool wh
 {
     int i = 0;
 #if XE_SIMD_AVX2
-    if (kHasAvx2)
+    if (gUseAvx2)
         i = Avx2::Add(d, s, n, k, white, useAlpha);
 #endif
 #if XE_SIMD_SSE2
@@ -598,6 +607,18 @@ void BuildAxisTaps(int srcStart, int srcLen, int destLen, int64_t clipOffset, in
 }
 
 } // namespace
+
+namespace simd
+{
+void UseBaselineMemoryImageVectors(bool baseline)
+{
+#if XE_SIMD_AVX2
+    gUseAvx2 = !baseline && DetectAvx2();
+#else
+    (void)baseline;
+#endif
+}
+} // namespace simd
 
 // ---------------------------------------------------------------------------
 // Fills

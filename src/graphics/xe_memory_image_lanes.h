@@ -2,9 +2,10 @@
 // pixels (b, g, r, a per pixel). Included only by xe_memory_image_draw.cpp,
 // twice: with XE_LANES_SSE2 defined (namespace Sse2, 4 pixels a step) and
 // with XE_LANES_AVX2 inside an AVX2 target region (namespace Avx2, 8 pixels
-// a step). Each kernel returns how many leading pixels it did; the caller
-// finishes the rest. The values are those of the scalar forms to the bit.
-// The register wrappers they are written with come from xe_simd.h.
+// a step). Each kernel returns how many leading pixels it did and the caller
+// finishes the rest, or, where it says so, does the whole span. The values
+// are those of the scalar forms to the bit. The register wrappers they are
+// written with come from xe_simd.h.
 //
 // No include guard: it is meant to be included once per register width.
 
@@ -38,10 +39,10 @@ inline Vec MulShift8(Vec a, Vec b)
     return Or(Srl16<8>(Mul16(a, b)), Sll16<8>(MulHiU16(a, b)));
 }
 
-// x / 255 for lanes up to 255 * 255: (x + 1 + (x >> 8)) >> 8.
+// x / 255 for any 16-bit lane: (x * 0x8081) >> 23.
 inline Vec Div255(Vec x)
 {
-    return Srl16<8>(Add16(Add16(x, Set16(1)), Srl16<8>(x)));
+    return Srl16<7>(MulHiU16(x, Set16(0x8081)));
 }
 
 // True when every pixel of d has alpha 255.
@@ -81,71 +82,99 @@ inline int BlendOntoOpaque(uint32_t* d, const uint32_t* s, int n)
 }
 
 // ---------------------------------------------------------------------------
-// Tint onto opaque pixels: w = a = colour alpha x source alpha / 255.
+// Tint: the over step with a = colour alpha x source alpha / 255. Alphas,
+// weights and output alphas are worked out per pixel in 32-bit lanes, the
+// channels in 16-bit ones.
 
-template <bool kGrey, bool kFullAlpha> inline Vec TintOntoOpaqueHalf(Vec s, Vec d, Vec k, Vec ca)
+// a for each pixel of s, in 32-bit lanes.
+template <bool kFullAlpha> inline Vec TintAlpha(Vec s, Vec ca)
 {
     // (255 * a) / 255 is a itself.
-    const Vec w = kFullAlpha ? BroadcastAlpha(s) : Div255(Mul16(ca, BroadcastAlpha(s)));
+    const Vec sa = Srl32<24>(s);
+    return kFullAlpha ? sa : Div255(Mul16(ca, sa));
+}
+
+// The channels of unpacked pixels, w being each pixel's weight in its four
+// lanes. Red and green are both (((s * w * k) >> 8) + d * (256 - w)) >> 8
+// in the coloured form: (s * w * k + 256 * x) >> 16 is the same number.
+template <bool kGrey> inline Vec TintHalf(Vec s, Vec d, Vec w, Vec k)
+{
     const Vec x = Mul16(d, Sub16(Set16(256), w)); // d * (256 - w)
     const Vec sw = Mul16(s, w);                   // at most 255 * 255
-    // Green: (((s * w * k) >> 8) + d * (256 - w)) >> 8 in both forms.
-    const Vec green = Srl16<8>(Add16(MulShift8(sw, k), x));
-    Vec red, blue;
     if (kGrey)
     {
+        const Vec green = Srl16<8>(Add16(MulShift8(sw, k), x));
         const Vec t = Mul16(Srl16<8>(Mul16(k, s)), w);
-        red = Srl16<8>(Add16(t, x));
-        blue = Add16(Srl16<8>(t), Srl16<8>(x));
+        const Vec red = Srl16<8>(Add16(t, x));
+        const Vec blue = Add16(Srl16<8>(t), Srl16<8>(x));
+        const Vec redLanes = RedLanes();
+        return TakeBlue(Or(And(redLanes, red), AndNot(redLanes, green)), blue);
     }
-    else
+    const Vec lo = Mul16(sw, k);
+    const Vec hi = MulHiU16(sw, k); // (s * w * k) >> 16
+    const Vec redGreen = Srl16<8>(Add16(Or(Srl16<8>(lo), Sll16<8>(hi)), x));
+    const Vec blue = Add16(hi, Srl16<8>(x));
+    return TakeBlue(redGreen, blue);
+}
+
+// Red, green and blue of a register of pixels for weights w in 32-bit lanes;
+// the alpha bytes are left to the caller.
+template <bool kGrey> inline Vec TintChannels(Vec s, Vec d, Vec w, Vec k)
+{
+    const Vec w2 = Or(w, Sll32<16>(w)); // the weight in both halves
+    const Vec lo = TintHalf<kGrey>(Lo8(s), Lo8(d), Lo32(w2), k);
+    const Vec hi = TintHalf<kGrey>(Hi8(s), Hi8(d), Hi32(w2), k);
+    return PackU16(lo, hi);
+}
+
+template <bool kGrey, bool kFullAlpha> inline Vec TintStep(Vec s, Vec d, Vec k, Vec ca)
+{
+    const Vec a = TintAlpha<kFullAlpha>(s, ca);
+    if (AllOpaque(d))
     {
-        // Red: (s * w * k + 256 * x) >> 16, carried through 16-bit halves.
-        const Vec lo = Mul16(sw, k);
-        const Vec hi = MulHiU16(sw, k);
-        const Vec sum = Add16(lo, Sll16<8>(x));
-        const Vec bias = Set16(0x8000);
-        const Vec carry = Lt16(Xor(sum, bias), Xor(lo, bias)); // -1 where it wrapped
-        red = Sub16(Add16(hi, Srl16<8>(x)), carry);
-        // Blue: ((s * w * k) >> 16) + (x >> 8).
-        blue = Add16(hi, Srl16<8>(x));
+        // Onto opaque pixels the over step keeps alpha 255 and w is a.
+        return Or(TintChannels<kGrey>(s, d, a, k), Set32(0xFF000000u));
     }
-    const Vec blueLanes = BlueLanes();
-    const Vec redLanes = RedLanes();
-    return Or(Or(And(blueLanes, blue), And(redLanes, red)), AndNot(Or(blueLanes, redLanes), green));
+    // outA = dA + ((255 - dA) * a) / 255; w = (a * 255) / outA, and 0 where
+    // outA is 0 (a is 0 there too).
+    const Vec dA = Srl32<24>(d);
+    const Vec outA = Add32(dA, Div255(Mul16(Sub32(Set32(255), dA), a)));
+    const Vec w = DivSmall32(Mul16(a, Set32(255)), Max16(outA, Set32(1)));
+    return Or(And(TintChannels<kGrey>(s, d, w, k), Set32(0x00FFFFFF)), Sll32<24>(outA));
 }
 
 template <bool kGrey, bool kFullAlpha>
-inline int TintOntoOpaqueLoop(uint32_t* d, const uint32_t* s, int n, const Tint& t)
+inline void TintLoop(uint32_t* d, const uint32_t* s, int n, const Tint& t)
 {
-    const Vec opaque = Set32(0xFF000000u);
     const Vec k = Set16x4(int(t.c.b), int(t.c.g), int(t.c.r), 0);
-    const Vec ca = Set16(int(t.c.a));
-    int i = 0;
-    for (; i + kPixels <= n; i += kPixels)
+    const Vec ca = Set32(t.c.a);
+    if (n < kPixels)
     {
-        const Vec d4 = Load(d + i);
-        if (!AllOpaque(d4))
-        {
-            for (int j = i; j < i + kPixels; ++j)
-                d[j] = TintPixel(d[j], s[j], t);
-            continue;
-        }
-        const Vec s4 = Load(s + i);
-        const Vec lo = TintOntoOpaqueHalf<kGrey, kFullAlpha>(Lo8(s4), Lo8(d4), k, ca);
-        const Vec hi = TintOntoOpaqueHalf<kGrey, kFullAlpha>(Hi8(s4), Hi8(d4), k, ca);
-        Store(d + i, Or(PackU16(lo, hi), opaque));
+        // Missing pixels count as opaque, so the opaque test still holds.
+        const Vec out =
+            TintStep<kGrey, kFullAlpha>(LoadFirst(s, n, 0), LoadFirst(d, n, 0xFF000000u), k, ca);
+        StoreFirst(d, out, n);
+        return;
     }
-    return i;
+    // A last partial step is taken as a whole one ending at the last pixel,
+    // worked out from the pixels as they are now and stored last: the
+    // pixels it shares with the step before come out the same either way.
+    const int whole = n - n % kPixels;
+    Vec last = Zero();
+    if (whole < n)
+        last = TintStep<kGrey, kFullAlpha>(Load(s + n - kPixels), Load(d + n - kPixels), k, ca);
+    for (int i = 0; i < whole; i += kPixels)
+        Store(d + i, TintStep<kGrey, kFullAlpha>(Load(s + i), Load(d + i), k, ca));
+    if (whole < n)
+        Store(d + n - kPixels, last);
 }
 
-inline int TintOntoOpaque(uint32_t* d, const uint32_t* s, int n, const Tint& t)
+// Every pixel of the span.
+inline void TintPixels(uint32_t* d, const uint32_t* s, int n, const Tint& t)
 {
     if (t.grey)
-        return t.c.a == 255 ? TintOntoOpaqueLoop<true, true>(d, s, n, t)
-                            : TintOntoOpaqueLoop<true, false>(d, s, n, t);
-    return t.c.a == 255 ? TintOntoOpaqueLoop<false, true>(d, s, n, t)
-                        : TintOntoOpaqueLoop<false, false>(d, s, n, t);
+        return t.c.a == 255 ? TintLoop<true, true>(d, s, n, t) : TintLoop<true, false>(d, s, n, t);
+    return t.c.a == 255 ? TintLoop<false, true>(d, s, n, t) : TintLoop<false, false>(d, s, n, t);
 }
 
 // ---------------------------------------------------------------------------

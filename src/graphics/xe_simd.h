@@ -24,7 +24,7 @@
 // GCC takes a target pragma; clang ignores it and needs the attribute applied
 // to every function of the region instead.
 #if defined(__clang__)
-#define XE_AVX2_REGION_BEGIN \
+#define XE_AVX2_REGION_BEGIN                                                                       \
     _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
 #define XE_AVX2_REGION_END _Pragma("clang attribute pop")
 #else
@@ -36,6 +36,11 @@ namespace FrameworkX
 {
 namespace simd
 {
+
+// The memory image blits use the widest vectors the processor has unless the
+// baseline ones are asked for (so that tests reach both; not thread-safe,
+// call before drawing).
+void UseBaselineMemoryImageVectors(bool baseline);
 
 #if XE_SIMD_SSE2
 namespace Sse2
@@ -192,6 +197,41 @@ inline Vec BroadcastAlpha(Vec v)
 {
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
 }
+// Per pixel of unpacked lanes: b's blue lane, a's three others.
+inline Vec TakeBlue(Vec a, Vec b)
+{
+    const Vec blue = _mm_setr_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    return _mm_or_si128(_mm_and_si128(blue, b), _mm_andnot_si128(blue, a));
+}
+// Signed maximum per 16-bit lane.
+inline Vec Max16(Vec a, Vec b)
+{
+    return _mm_max_epi16(a, b);
+}
+// n / d per 32-bit lane, truncated, for n below 2^24 and d from 1 to 2^24:
+// the single-precision quotient is within 2^-24 of its value relative, less
+// than the 1/d that separates a quotient that is no whole number from the
+// next one, so truncating it gives the integer quotient exactly.
+inline Vec DivSmall32(Vec n, Vec d)
+{
+    return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(n), _mm_cvtepi32_ps(d)));
+}
+// The first n (0..kPixels) pixels at p, the others 'fill'.
+inline Vec LoadFirst(const uint32_t* p, int n, uint32_t fill)
+{
+    uint32_t b[kPixels] = {fill, fill, fill, fill};
+    for (int i = 0; i < n; ++i)
+        b[i] = p[i];
+    return Load(b);
+}
+// Stores the first n (0..kPixels) pixels of v at p.
+inline void StoreFirst(uint32_t* p, Vec v, int n)
+{
+    uint32_t b[kPixels];
+    Store(b, v);
+    for (int i = 0; i < n; ++i)
+        p[i] = b[i];
+}
 } // namespace Sse2
 #endif
 
@@ -337,6 +377,32 @@ inline Vec Select(Vec mask, Vec a, Vec b)
 inline Vec BroadcastAlpha(Vec v)
 {
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF);
+}
+inline Vec TakeBlue(Vec a, Vec b)
+{
+    return _mm256_blend_epi16(a, b, 0x11);
+}
+inline Vec Max16(Vec a, Vec b)
+{
+    return _mm256_max_epi16(a, b);
+}
+inline Vec DivSmall32(Vec n, Vec d)
+{
+    return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), _mm256_cvtepi32_ps(d)));
+}
+inline Vec LoadFirst(const uint32_t* p, int n, uint32_t fill)
+{
+    uint32_t b[kPixels] = {fill, fill, fill, fill, fill, fill, fill, fill};
+    for (int i = 0; i < n; ++i)
+        b[i] = p[i];
+    return Load(b);
+}
+inline void StoreFirst(uint32_t* p, Vec v, int n)
+{
+    uint32_t b[kPixels];
+    Store(b, v);
+    for (int i = 0; i < n; ++i)
+        p[i] = b[i];
 }
 } // namespace Avx2
 XE_AVX2_REGION_END

@@ -4,6 +4,7 @@
 #include "graphics/swraster/xe_raster.h"
 #include "graphics/xe_image_registry.h"
 #include "graphics/xe_memory_image.h"
+#include "graphics/xe_simd.h"
 #include "graphics/xe_transform.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,17 @@ uint32_t RefBilinear(uint32_t dst, const std::function<uint32_t(int, int)>& at, 
         out[i] = int((((dc[i] * d.a) >> 8) * (256 - A) + 256 * sample[i]) / (256 - k));
     return PackPx(255 - k, out[0], out[1], out[2]);
 }
+
+// The blits with the baseline vector kernels while alive, when asked; the
+// widest ones again afterwards, whatever happens in between.
+class VectorWidth
+{
+public:
+    explicit VectorWidth(bool baseline) { simd::UseBaselineMemoryImageVectors(baseline); }
+    ~VectorWidth() { simd::UseBaselineMemoryImageVectors(false); }
+    VectorWidth(const VectorWidth&) = delete;
+    VectorWidth& operator=(const VectorWidth&) = delete;
+};
 
 // ---------------------------------------------------------------------------
 // Fixture
@@ -483,55 +495,64 @@ TEST_F(MemoryImageDrawTest, BlitMatchesTheReferenceForEveryColourClass)
         {-4, -2, Rect(0, 0, sw, sh)},          // cut on the left and top
         {dw - 10, dh - 4, Rect(0, 0, sw, sh)}, // cut on the right and bottom
         {7, 6, Rect(3, 2, 29, 6)},             // a part of the source
+        {2, 1, Rect(11, 0, 3, sh)},            // rows shorter than a vector step
+        {20, 4, Rect(5, 1, 12, 7)},            // a step and a part of one
     };
-    for (int form = 0; form < 2; ++form)
-        for (bool keyed : {false, true})
-        {
-            Pixels sp = RandomRuns(sw, sh, keyed);
-            if (form == 1)
-                sp = FewColours(sp);
-            auto src = Make(sw, sh, sp);
-            if (form == 1)
+    // Once with the widest vector kernels, once with the baseline ones.
+    for (bool baseline : {false, true})
+    {
+        const VectorWidth width(baseline);
+        for (int form = 0; form < 2; ++form)
+            for (bool keyed : {false, true})
             {
-                ASSERT_TRUE(src->Palletize());
+                Pixels sp = RandomRuns(sw, sh, keyed);
+                if (form == 1)
+                    sp = FewColours(sp);
+                auto src = Make(sw, sh, sp);
+                if (form == 1)
+                {
+                    ASSERT_TRUE(src->Palletize());
+                }
+                ASSERT_EQ(src->mHasAlpha, !keyed);
+                for (const Color& colour : colours)
+                    for (int destKind : {OPAQUE, KEYED, TRANSLUCENT})
+                        for (int mode : {DRAWMODE_NORMAL, DRAWMODE_ADDITIVE})
+                            for (const Placement& at : placements)
+                            {
+                                const Pixels dp = RandomDest(dw, dh, destKind);
+                                auto dst = Make(dw, dh, dp);
+                                dst->Blit(src.get(), at.x, at.y, at.src, colour, mode);
+                                Pixels expected = dp;
+                                for (int y = 0; y < at.src.mHeight; ++y)
+                                    for (int x = 0; x < at.src.mWidth; ++x)
+                                    {
+                                        const int X = at.x + x, Y = at.y + y;
+                                        if (X < 0 || Y < 0 || X >= dw || Y >= dh)
+                                            continue;
+                                        const uint32_t s =
+                                            sp[size_t(at.src.mY + y) * sw + at.src.mX + x];
+                                        uint32_t& d = expected[size_t(Y) * dw + X];
+                                        d = mode == DRAWMODE_NORMAL
+                                                ? RefBlitNormal(d, s, colour, destKind == OPAQUE)
+                                                : RefBlitAdd(d, s, colour, !keyed);
+                                    }
+                                const Pixels got = BitsOf(*dst);
+                                for (size_t i = 0; i < got.size(); ++i)
+                                    ASSERT_EQ(got[i], expected[i])
+                                        << "baseline " << baseline << " form " << form << " keyed "
+                                        << keyed << " colour " << std::hex << colour.ToInt()
+                                        << std::dec << " destination " << destKind << " mode "
+                                        << mode << " at " << at.x << "," << at.y << " pixel "
+                                        << i % dw << "," << i / dw;
+                                EXPECT_TRUE(src->mDrawn);
+                            }
             }
-            ASSERT_EQ(src->mHasAlpha, !keyed);
-            for (const Color& colour : colours)
-                for (int destKind : {OPAQUE, KEYED, TRANSLUCENT})
-                    for (int mode : {DRAWMODE_NORMAL, DRAWMODE_ADDITIVE})
-                        for (const Placement& at : placements)
-                        {
-                            const Pixels dp = RandomDest(dw, dh, destKind);
-                            auto dst = Make(dw, dh, dp);
-                            dst->Blit(src.get(), at.x, at.y, at.src, colour, mode);
-                            Pixels expected = dp;
-                            for (int y = 0; y < at.src.mHeight; ++y)
-                                for (int x = 0; x < at.src.mWidth; ++x)
-                                {
-                                    const int X = at.x + x, Y = at.y + y;
-                                    if (X < 0 || Y < 0 || X >= dw || Y >= dh)
-                                        continue;
-                                    const uint32_t s =
-                                        sp[size_t(at.src.mY + y) * sw + at.src.mX + x];
-                                    uint32_t& d = expected[size_t(Y) * dw + X];
-                                    d = mode == DRAWMODE_NORMAL
-                                            ? RefBlitNormal(d, s, colour, destKind == OPAQUE)
-                                            : RefBlitAdd(d, s, colour, !keyed);
-                                }
-                            const Pixels got = BitsOf(*dst);
-                            for (size_t i = 0; i < got.size(); ++i)
-                                ASSERT_EQ(got[i], expected[i])
-                                    << "form " << form << " keyed " << keyed << " colour "
-                                    << std::hex << colour.ToInt() << std::dec << " destination "
-                                    << destKind << " mode " << mode << " at " << at.x << "," << at.y
-                                    << " pixel " << i % dw << "," << i / dw;
-                            EXPECT_TRUE(src->mDrawn);
-                        }
-        }
+    }
 }
 
-// Every source alpha against every channel value, for each colour class:
-// the vectorised rows must give the formulas' values to the last bit.
+// Every source alpha against every channel value, and against every
+// destination alpha, for each colour class: the vectorised rows must give the
+// formulas' values to the last bit, with either vector width.
 TEST_F(MemoryImageDrawTest, BlitSweepsEveryAlphaAndChannel)
 {
     const int n = 256;
@@ -542,22 +563,37 @@ TEST_F(MemoryImageDrawTest, BlitSweepsEveryAlphaAndChannel)
     auto src = Make(n, n, sp);
     const Color colours[] = {Color::White, Color(77, 77, 77, 255), Color(255, 255, 255, 254),
                              Color(201, 13, 255, 255), Color(0, 128, 255, 90)};
-    for (const Color& colour : colours)
-        for (int mode : {DRAWMODE_NORMAL, DRAWMODE_ADDITIVE})
-        {
-            const Pixels dp = RandomDest(n, n, OPAQUE);
-            auto dst = Make(n, n, dp);
-            dst->Blit(src.get(), 0, 0, Rect(0, 0, n, n), colour, mode);
-            const Pixels got = BitsOf(*dst);
-            for (size_t i = 0; i < got.size(); ++i)
-            {
-                const uint32_t e = mode == DRAWMODE_NORMAL
-                                       ? RefBlitNormal(dp[i], sp[i], colour, true)
-                                       : RefBlitAdd(dp[i], sp[i], colour, true);
-                ASSERT_EQ(got[i], e) << std::hex << colour.ToInt() << " mode " << mode << " source "
-                                     << sp[i] << " dest " << dp[i];
-            }
-        }
+    for (bool baseline : {false, true})
+    {
+        const VectorWidth width(baseline);
+        for (bool opaque : {true, false})
+            for (const Color& colour : colours)
+                for (int mode : {DRAWMODE_NORMAL, DRAWMODE_ADDITIVE})
+                {
+                    // Translucent: destination alpha y under source alpha x;
+                    // the additive blit keeps the destination's alpha.
+                    if (!opaque && mode == DRAWMODE_ADDITIVE)
+                        continue;
+                    Pixels dp = RandomDest(n, n, OPAQUE);
+                    if (!opaque)
+                        for (size_t i = 0; i < dp.size(); ++i)
+                            dp[i] = (dp[i] & 0xFFFFFFu) | uint32_t(i / n) << 24;
+                    auto dst = Make(n, n, dp);
+                    dst->Blit(src.get(), 0, 0, Rect(0, 0, n, n), colour, mode);
+                    Pixels expected(dp.size());
+                    for (size_t i = 0; i < dp.size(); ++i)
+                        expected[i] = mode == DRAWMODE_NORMAL
+                                          ? RefBlitNormal(dp[i], sp[i], colour, opaque)
+                                          : RefBlitAdd(dp[i], sp[i], colour, true);
+                    const Pixels got = BitsOf(*dst);
+                    if (got == expected)
+                        continue;
+                    for (size_t i = 0; i < got.size(); ++i)
+                        ASSERT_EQ(got[i], expected[i])
+                            << std::hex << colour.ToInt() << " mode " << mode << " baseline "
+                            << baseline << " source " << sp[i] << " dest " << dp[i];
+                }
+    }
 }
 
 TEST_F(MemoryImageDrawTest, AdditiveBlitWithoutHasAlphaAddsTransparentColours)

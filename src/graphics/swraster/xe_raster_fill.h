@@ -234,6 +234,10 @@ XE_RASTER_INLINE void DrawSpan(typename PixelOf<F>::Type* p, int n, uint32_t (&s
                                const int32_t (&grad)[6], const PixelContext& c)
 {
     using Fe = Features<FL>;
+    if constexpr ((F == Format::Argb8888 || F == Format::Rgb888) && Fe::kTextured && !Fe::kBlend &&
+                  !Fe::kVertex && !Fe::kColor)
+        if (CopyTexels(p, n, s[kU], s[kV], grad[kU], grad[kV], c.texture))
+            return;
     for (int i = 0; i < n; ++i)
     {
         ShadePixel<F, FL>(p + i, s, c);

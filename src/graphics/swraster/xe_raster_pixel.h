@@ -12,6 +12,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define XE_RASTER_LANES 1
+#if defined(__x86_64__) && defined(__GNUC__)
+#define XE_RASTER_AVX2 1
+#endif
 #endif
 
 namespace FrameworkX
@@ -42,6 +45,18 @@ template <> struct PixelOf<Format::Rgb555>
     using Type = uint16_t;
     static constexpr int kShift = 1;
 };
+
+// The fill routines use the widest span kernels the processor has unless the
+// baseline ones are asked for (so that tests reach both; not thread-safe,
+// call before drawing).
+void UseBaselineRasterVectors(bool baseline);
+
+// The span of n 32-bit pixels of the textured routine without other
+// features: the nearest texels from the texture coordinates (u, v) of the
+// first pixel and their steps, stored opaque. False, having done nothing,
+// where the routine's own pixel loop is the one to use.
+bool CopyTexels(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t dv,
+                const SpanTexture& t);
 
 // Clears the fraction of a 16.16 value: toward minus infinity.
 constexpr int32_t FixedFloor(int32_t value)

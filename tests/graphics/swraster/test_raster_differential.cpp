@@ -2,6 +2,7 @@
 // seeded random strips for every destination format and every selectable
 // combination of flags.
 
+#include "graphics/swraster/xe_raster_pixel.h"
 #include "raster_reference.h"
 #include "raster_test_support.h"
 
@@ -219,3 +220,110 @@ INSTANTIATE_TEST_SUITE_P(Formats, RasterDifferential,
                              o << "x" << std::hex << info.param;
                              return o.str();
                          });
+
+// The plain textured copy takes its own span kernels: along one texel row
+// with or without vectors, a gather where the row changes or an index may
+// leave the texture, the pixel loop where neither applies. Quads that steer
+// each span to one of them, with the widest kernels and the baseline ones,
+// against the reference.
+TEST(RasterTexelCopy, EveryKernelMatchesTheReference)
+{
+    EnsureTable();
+    struct Case
+    {
+        const char* what;
+        int tw, th;
+        // Corners top-left, top-right, bottom-left, bottom-right: x, y, u, v.
+        float corner[4][4];
+    };
+    const Case cases[] = {
+        {"magnified, one row a span",
+         12,
+         9,
+         {{0.5f, 0.5f, 0, 0}, {37.5f, 0.5f, 1, 0}, {0.5f, 29.5f, 0, 1}, {37.5f, 29.5f, 1, 1}}},
+        {"minified",
+         100,
+         9,
+         {{0.5f, 0.5f, 0, 0}, {37.5f, 0.5f, 1, 0}, {0.5f, 29.5f, 0, 1}, {37.5f, 29.5f, 1, 1}}},
+        {"mirrored",
+         12,
+         9,
+         {{0.5f, 0.5f, 1, 0}, {37.5f, 0.5f, 0, 0}, {0.5f, 29.5f, 1, 1}, {37.5f, 29.5f, 0, 1}}},
+        {"turned",
+         12,
+         9,
+         {{8.f, -3.f, 0, 0}, {38.f, 9.f, 1, 0}, {-2.f, 21.f, 0, 1}, {28.f, 33.f, 1, 1}}},
+        {"reaching past every edge",
+         7,
+         5,
+         {{0.5f, 0.5f, -0.6f, -0.4f},
+          {37.5f, 0.5f, 1.7f, -0.4f},
+          {0.5f, 29.5f, -0.6f, 1.5f},
+          {37.5f, 29.5f, 1.7f, 1.5f}}},
+        {"the texture's last texels",
+         12,
+         9,
+         {{0.5f, 0.5f, 0.4f, 0.9f},
+          {37.5f, 0.5f, 1, 0.9f},
+          {0.5f, 29.5f, 0.4f, 1},
+          {37.5f, 29.5f, 1, 1}}},
+        {"narrow",
+         12,
+         9,
+         {{3.2f, 0.5f, 0, 0}, {9.7f, 0.5f, 1, 0}, {3.2f, 29.5f, 0, 1}, {9.7f, 29.5f, 1, 1}}},
+        {"wrapping coordinates",
+         12,
+         9,
+         {{0.5f, 0.5f, -9000, 0},
+          {37.5f, 0.5f, 9000, 0},
+          {0.5f, 29.5f, -9000, 1},
+          {37.5f, 29.5f, 9000, 1}}},
+        {"no texels",
+         0,
+         9,
+         {{0.5f, 0.5f, 0, 0}, {37.5f, 0.5f, 1, 0}, {0.5f, 29.5f, 0, 1}, {37.5f, 29.5f, 1, 1}}},
+    };
+    const Rect clips[] = {Rect(0, 0, kWidth, kHeight), Rect(3, 2, 27, 25)};
+    const int pitch = kWidth * 4 + 12;
+    std::mt19937 rng(77);
+    for (bool baseline : {false, true})
+    {
+        // The widest kernels again afterwards, whatever happens.
+        struct Width
+        {
+            explicit Width(bool b) { Raster::UseBaselineRasterVectors(b); }
+            ~Width() { Raster::UseBaselineRasterVectors(false); }
+        } width(baseline);
+        for (const Case& c : cases)
+            for (const Rect& clip : clips)
+                for (int format : {0x8888, 0x888})
+                {
+                    TestTexture tex(c.tw, c.th);
+                    for (uint32_t& t : tex.Pixels())
+                        t = rng();
+                    tex.FixFlags(false, false);
+                    std::vector<TriangleVertex> v;
+                    for (const auto& k : c.corner)
+                        v.push_back(Vertex(k[0], k[1], k[2], k[3], 0));
+                    std::vector<uint8_t> ours(size_t(pitch) * kHeight);
+                    for (uint8_t& b : ours)
+                        b = uint8_t(rng());
+                    std::vector<uint8_t> ref = ours, before = ours;
+                    RasterizeTriangleStrip(clip, Color::White, v.data(), 4, &tex, ours.data(),
+                                           pitch, format, false, false);
+                    const rasterref::RefTexture rt{tex.Pixels().data(), c.tw, c.th, false, false};
+                    rasterref::RefRasterizeStrip(clip, Color::White, v.data(), 4, &rt, ref.data(),
+                                                 pitch, format, false, false);
+                    EXPECT_NE(ours, before) << c.what;
+                    for (size_t i = 0; i < ours.size(); i += 4)
+                    {
+                        uint32_t a = 0, b = 0;
+                        std::memcpy(&a, &ours[i], 4);
+                        std::memcpy(&b, &ref[i], 4);
+                        ASSERT_EQ(a, b) << c.what << ", baseline " << baseline << ", format 0x"
+                                        << std::hex << format << std::dec << ", pixel "
+                                        << (i % size_t(pitch)) / 4 << "," << i / size_t(pitch);
+                    }
+                }
+    }
+}

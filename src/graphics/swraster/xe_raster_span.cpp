@@ -1,0 +1,167 @@
+// Span kernels of the fill routines that do better than their pixel loop:
+// the nearest-texel copy along one texel row without per-pixel tests, and
+// AVX2 forms chosen at run time. Each stores exactly what the routine's own
+// pixel loop stores.
+
+#include "graphics/swraster/xe_raster_pixel.h"
+
+#if XE_RASTER_AVX2
+#include "graphics/xe_simd.h"
+#endif
+
+#include <algorithm>
+
+namespace FrameworkX
+{
+namespace Raster
+{
+
+#if XE_RASTER_AVX2
+
+namespace
+{
+
+bool DetectAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+bool gUseAvx2 = DetectAvx2();
+
+} // namespace
+
+XE_AVX2_REGION_BEGIN
+namespace
+{
+
+// The nearest texels of eight pixels, opaque: the index is
+// (v >> 16) * width + (u >> 16) wrapping at 32 bits, and an index not below
+// the texel count reads 0.
+inline __m256i OpaqueTexels(__m256i u, __m256i v, __m256i width, __m256i count,
+                            const uint32_t* bits)
+{
+    const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width),
+                                           _mm256_srli_epi32(u, 16));
+    const __m256i sign = _mm256_set1_epi32(int(0x80000000u));
+    const __m256i inside =
+        _mm256_cmpgt_epi32(_mm256_xor_si256(count, sign), _mm256_xor_si256(index, sign));
+    // Only the lanes inside are read; the count is at most 2^31, so their
+    // indices are positive as the gather takes them.
+    const __m256i texels = _mm256_mask_i32gather_epi32(
+        _mm256_setzero_si256(), reinterpret_cast<const int*>(bits), index, inside, 4);
+    return _mm256_or_si256(texels, _mm256_set1_epi32(int(0xFF000000u)));
+}
+
+// Eight texels from (u >> 16) of one row, where the first lane holds the
+// smallest column and the others lie at most 7 columns past it: one load
+// and a permute.
+inline __m256i OpaqueRowTexels(__m256i u, const uint32_t* row)
+{
+    const __m256i column = _mm256_srli_epi32(u, 16);
+    const int first = _mm256_cvtsi256_si32(column);
+    const __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + first));
+    const __m256i texel =
+        _mm256_permutevar8x32_epi32(texels, _mm256_sub_epi32(column, _mm256_set1_epi32(first)));
+    return _mm256_or_si256(texel, _mm256_set1_epi32(int(0xFF000000u)));
+}
+
+// n of at least 8. row is null, or every pixel reads from it at (u >> 16)
+// with u not wrapping, du from 0 to one texel, and 8 texels readable from
+// the last column read.
+void CopyTexelsWide(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                    const SpanTexture& t, const uint32_t* row)
+{
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i width = _mm256_set1_epi32(t.width);
+    const __m256i count = _mm256_set1_epi32(int(t.texelCount));
+    const __m256i du8 = _mm256_set1_epi32(int(du * 8u));
+    const __m256i dv8 = _mm256_set1_epi32(int(dv * 8u));
+    // Pixel i's values are those of the first plus i steps, wrapping as
+    // the step by step additions do.
+    __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(int(u)),
+                                  _mm256_mullo_epi32(_mm256_set1_epi32(int(du)), steps));
+    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(int(v)),
+                                  _mm256_mullo_epi32(_mm256_set1_epi32(int(dv)), steps));
+    // The pixels stored do not depend on the destination, so a last partial
+    // step is taken as a whole one ending at the last pixel.
+    const uint32_t back = uint32_t(n - 8);
+    const __m256i lastU = _mm256_add_epi32(uu, _mm256_set1_epi32(int(du * back)));
+    const __m256i lastV = _mm256_add_epi32(vv, _mm256_set1_epi32(int(dv * back)));
+    const int whole = n - n % 8;
+    if (row)
+    {
+        for (int i = 0; i < whole; i += 8)
+        {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), OpaqueRowTexels(uu, row));
+            uu = _mm256_add_epi32(uu, du8);
+        }
+        if (whole < n)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + n - 8), OpaqueRowTexels(lastU, row));
+        return;
+    }
+    for (int i = 0; i < whole; i += 8)
+    {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i),
+                            OpaqueTexels(uu, vv, width, count, t.bits));
+        uu = _mm256_add_epi32(uu, du8);
+        vv = _mm256_add_epi32(vv, dv8);
+    }
+    if (whole < n)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + n - 8),
+                            OpaqueTexels(lastU, lastV, width, count, t.bits));
+}
+
+} // namespace
+XE_AVX2_REGION_END
+
+void UseBaselineRasterVectors(bool baseline)
+{
+    gUseAvx2 = !baseline && DetectAvx2();
+}
+
+#else
+
+void UseBaselineRasterVectors(bool) {}
+
+#endif
+
+bool CopyTexels(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t dv,
+                const SpanTexture& t)
+{
+    // Where u and v do not wrap within the span, v stays in one texel row and
+    // every index lies inside the texture, each pixel reads that row at
+    // u >> 16 and needs no test.
+    const int64_t lastU = int64_t(u) + int64_t(du) * (n - 1);
+    const int64_t lastV = int64_t(v) + int64_t(dv) * (n - 1);
+    const uint32_t rowIndex = (v >> 16) * static_cast<uint32_t>(t.width);
+    const int64_t lastColumn = std::max<int64_t>(u, lastU) >> 16; // the largest one read
+    const bool oneRow = lastU >= 0 && lastU <= 0xFFFFFFFF && lastV >= 0 && lastV <= 0xFFFFFFFF &&
+                        (lastV >> 16) == (v >> 16) && rowIndex + lastColumn < t.texelCount;
+#if XE_RASTER_AVX2
+    if (gUseAvx2 && n >= 8)
+    {
+        // Eight texels at a time from the row: each step's columns lie within
+        // eight of its first when du is at most one texel.
+        if (oneRow && du >= 0 && du <= 0x10000 && rowIndex + lastColumn + 7 < t.texelCount)
+        {
+            CopyTexelsWide(p, n, u, v, uint32_t(du), uint32_t(dv), t, t.bits + rowIndex);
+            return true;
+        }
+        // The gather takes signed indices; the count bounds those it reads.
+        if (!oneRow && t.texelCount <= 0x80000000u)
+        {
+            CopyTexelsWide(p, n, u, v, uint32_t(du), uint32_t(dv), t, nullptr);
+            return true;
+        }
+    }
+#endif
+    if (!oneRow)
+        return false;
+    const uint32_t* row = t.bits + rowIndex;
+    for (int i = 0; i < n; ++i, u += uint32_t(du))
+        p[i] = row[u >> 16] | 0xFF000000u;
+    return true;
+}
+
+} // namespace Raster
+} // namespace FrameworkX
