@@ -4,6 +4,7 @@
 // regenerating (tools/fuzz.sh --seeds) changes nothing that was not meant to.
 
 #include "../../tools/common/ogg_encode.h"
+#include "../support/xe_bytes.h"
 #include "platform/settings_store.h"
 #include "resources/xe_image_lib.h"
 #include "resources/xe_pak.h"
@@ -28,6 +29,10 @@ using namespace FrameworkX;
 namespace
 {
 
+using xetest::U16;
+using xetest::U32;
+using xetest::U32BE;
+
 std::string gRoot;
 
 void Put(const std::string& target, const std::string& name, const std::string& bytes)
@@ -41,24 +46,6 @@ void Put(const std::string& target, const std::string& name, const std::string& 
         std::fprintf(stderr, "cannot write %s/seed-%s\n", folder.c_str(), name.c_str());
         std::exit(1);
     }
-}
-
-void Le16(std::string& s, uint32_t v)
-{
-    s += char(v & 0xFF);
-    s += char((v >> 8) & 0xFF);
-}
-
-void Le32(std::string& s, uint32_t v)
-{
-    Le16(s, v & 0xFFFF);
-    Le16(s, v >> 16);
-}
-
-void Be32(std::string& s, uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        s += char((v >> shift) & 0xFF);
 }
 
 // A small picture with some colour and alpha in it.
@@ -358,20 +345,20 @@ std::string Tga(int width, int height, const std::string& id, int colorMapEntrie
     s += char(id.size());
     s += char(colorMapEntries ? 1 : 0);
     s += char(2);
-    Le16(s, 0);
-    Le16(s, uint32_t(colorMapEntries));
+    s += U16(0);
+    s += U16(uint32_t(colorMapEntries));
     s += char(colorMapEntries ? 24 : 0);
-    Le16(s, 0);
-    Le16(s, 0);
-    Le16(s, uint32_t(width));
-    Le16(s, uint32_t(height));
+    s += U16(0);
+    s += U16(0);
+    s += U16(uint32_t(width));
+    s += U16(uint32_t(height));
     s += char(32);
     s += char(0x28);
     s += id;
     s += std::string(size_t(colorMapEntries) * 3, '\x55');
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            Le32(s, Pixel(x, y));
+            s += U32(Pixel(x, y));
     return s;
 }
 
@@ -421,8 +408,8 @@ std::string Gif(int width, int height, int paletteBits, bool interlaced, bool lo
                 int transparent)
 {
     std::string s = transparent >= 0 ? "GIF89a" : "GIF87a";
-    Le16(s, uint32_t(width));
-    Le16(s, uint32_t(height));
+    s += U16(uint32_t(width));
+    s += U16(uint32_t(height));
     const int entries = 1 << paletteBits;
     s += char(localPalette ? 0 : 0x80 | (paletteBits - 1));
     s += '\0';
@@ -441,17 +428,17 @@ std::string Gif(int width, int height, int paletteBits, bool interlaced, bool lo
     if (transparent >= 0)
     {
         s += "\x21\xF9\x04\x01";
-        Le16(s, 10);
+        s += U16(10);
         s += char(transparent);
         s += '\0';
         s += "\x21\xFE\x05hello";
         s += '\0';
     }
     s += ',';
-    Le16(s, 0);
-    Le16(s, 0);
-    Le16(s, uint32_t(width));
-    Le16(s, uint32_t(height));
+    s += U16(0);
+    s += U16(0);
+    s += U16(uint32_t(width));
+    s += U16(uint32_t(height));
     s += char((localPalette ? 0x80 | (paletteBits - 1) : 0) | (interlaced ? 0x40 : 0));
     if (localPalette)
         palette();
@@ -510,26 +497,26 @@ void Images()
 std::string Riff(const std::string& chunks)
 {
     std::string s = "RIFF";
-    Le32(s, uint32_t(chunks.size() + 4));
+    s += U32(uint32_t(chunks.size() + 4));
     return s + "WAVE" + chunks;
 }
 
 std::string Chunk(const char* id, const std::string& body)
 {
     std::string s = id;
-    Le32(s, uint32_t(body.size()));
+    s += U32(uint32_t(body.size()));
     return s + body;
 }
 
 std::string Fmt(int channels, int rate, int bits)
 {
     std::string s;
-    Le16(s, 1);
-    Le16(s, uint32_t(channels));
-    Le32(s, uint32_t(rate));
-    Le32(s, uint32_t(rate * channels * bits / 8));
-    Le16(s, uint32_t(channels * bits / 8));
-    Le16(s, uint32_t(bits));
+    s += U16(1);
+    s += U16(uint32_t(channels));
+    s += U32(uint32_t(rate));
+    s += U32(uint32_t(rate * channels * bits / 8));
+    s += U16(uint32_t(channels * bits / 8));
+    s += U16(uint32_t(bits));
     return s;
 }
 
@@ -544,11 +531,11 @@ std::string Samples(size_t n)
 std::string Au(uint32_t encoding, uint32_t channels, uint32_t size, const std::string& data)
 {
     std::string s = ".snd";
-    Be32(s, 28);
-    Be32(s, size);
-    Be32(s, encoding);
-    Be32(s, 8000);
-    Be32(s, channels);
+    s += U32BE(28);
+    s += U32BE(size);
+    s += U32BE(encoding);
+    s += U32BE(8000);
+    s += U32BE(channels);
     s += "abcd"; // the annotation
     return s + data;
 }
@@ -561,10 +548,10 @@ void Sounds()
         Riff(Chunk("fmt ", Fmt(1, 11025, 8)) + Chunk("LIST", "abc") + std::string(1, '\0') +
              Chunk("data", Samples(30))));
     std::string dep;
-    Le16(dep, 5);
+    dep += U16(5);
     dep += "x.ogg";
-    Le32(dep, 0);
-    Le32(dep, 0);
+    dep += U32(0);
+    dep += U32(0);
     Put("wav", "cache-style",
         Riff(Chunk("dep ", dep) + Chunk("xor ", "\x5A") + Chunk("fmt ", Fmt(1, 44100, 16)) +
              Chunk("data", Samples(40))));
@@ -585,9 +572,9 @@ void Sounds()
 std::string CursorDirectory(const std::vector<std::pair<int, std::string>>& pictures)
 {
     std::string s;
-    Le16(s, 0);
-    Le16(s, 2);
-    Le16(s, uint32_t(pictures.size()));
+    s += U16(0);
+    s += U16(2);
+    s += U16(uint32_t(pictures.size()));
     uint32_t offset = uint32_t(6 + 16 * pictures.size());
     for (const auto& [side, bytes] : pictures)
     {
@@ -595,10 +582,10 @@ std::string CursorDirectory(const std::vector<std::pair<int, std::string>>& pict
         s += char(side == 256 ? 0 : side);
         s += '\0';
         s += '\0';
-        Le16(s, uint32_t(side / 3)); // hot spot
-        Le16(s, uint32_t(side / 4));
-        Le32(s, uint32_t(bytes.size()));
-        Le32(s, offset);
+        s += U16(uint32_t(side / 3)); // hot spot
+        s += U16(uint32_t(side / 4));
+        s += U32(uint32_t(bytes.size()));
+        s += U32(offset);
         offset += uint32_t(bytes.size());
     }
     for (const auto& picture : pictures)
@@ -609,22 +596,22 @@ std::string CursorDirectory(const std::vector<std::pair<int, std::string>>& pict
 std::string Bitmap(int side, int bpp, uint32_t colorsUsed, bool withMask)
 {
     std::string s;
-    Le32(s, 40);
-    Le32(s, uint32_t(side));
-    Le32(s, uint32_t(side * 2));
-    Le16(s, 1);
-    Le16(s, uint32_t(bpp));
-    Le32(s, 0);
-    Le32(s, 0);
-    Le32(s, 0);
-    Le32(s, 0);
-    Le32(s, colorsUsed);
-    Le32(s, 0);
+    s += U32(40);
+    s += U32(uint32_t(side));
+    s += U32(uint32_t(side * 2));
+    s += U16(1);
+    s += U16(uint32_t(bpp));
+    s += U32(0);
+    s += U32(0);
+    s += U32(0);
+    s += U32(0);
+    s += U32(colorsUsed);
+    s += U32(0);
     if (bpp <= 8)
     {
         const uint32_t entries = colorsUsed ? colorsUsed : 1u << bpp;
         for (uint32_t i = 0; i < entries; ++i)
-            Le32(s, i * 0x203040u);
+            s += U32(i * 0x203040u);
     }
     const size_t colorStride = (size_t(side) * size_t(bpp) + 31) / 32 * 4;
     for (size_t i = 0; i < colorStride * size_t(side); ++i)

@@ -1,5 +1,6 @@
 #include "platform/cursor.h"
 
+#include "support/xe_bytes.h"
 #include "support/xe_test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +17,8 @@ using namespace platform;
 namespace
 {
 
-void Put16(std::string& s, uint32_t v)
-{
-    s += char(v & 0xFF);
-    s += char((v >> 8) & 0xFF);
-}
-
-void Put32(std::string& s, uint32_t v)
-{
-    Put16(s, v & 0xFFFF);
-    Put16(s, v >> 16);
-}
+using xetest::U16;
+using xetest::U32;
 
 struct CursorEntry
 {
@@ -41,9 +33,9 @@ struct CursorEntry
 std::string CursorFile(const std::vector<CursorEntry>& entries, int type = 2)
 {
     std::string s;
-    Put16(s, 0);
-    Put16(s, uint32_t(type));
-    Put16(s, uint32_t(entries.size()));
+    s += U16(0);
+    s += U16(uint32_t(type));
+    s += U16(uint32_t(entries.size()));
     size_t offset = 6 + 16 * entries.size();
     for (const CursorEntry& e : entries)
     {
@@ -51,10 +43,10 @@ std::string CursorFile(const std::vector<CursorEntry>& entries, int type = 2)
         s += char(e.mHeight & 0xFF);
         s += char(0);
         s += char(0);
-        Put16(s, uint32_t(e.mHotX));
-        Put16(s, uint32_t(e.mHotY));
-        Put32(s, uint32_t(e.mData.size()));
-        Put32(s, uint32_t(offset));
+        s += U16(uint32_t(e.mHotX));
+        s += U16(uint32_t(e.mHotY));
+        s += U32(uint32_t(e.mData.size()));
+        s += U32(uint32_t(offset));
         offset += e.mData.size();
     }
     for (const CursorEntry& e : entries)
@@ -69,19 +61,19 @@ std::string Bitmap(int w, int h, int bpp, const std::vector<uint32_t>& palette,
                    const std::function<bool(int, int)>& mask, bool withMask = true)
 {
     std::string s;
-    Put32(s, 40);
-    Put32(s, uint32_t(w));
-    Put32(s, uint32_t(h * 2));
-    Put16(s, 1);
-    Put16(s, uint32_t(bpp));
-    Put32(s, 0);
-    Put32(s, 0);
-    Put32(s, 0);
-    Put32(s, 0);
-    Put32(s, uint32_t(palette.size()));
-    Put32(s, 0);
+    s += U32(40);
+    s += U32(uint32_t(w));
+    s += U32(uint32_t(h * 2));
+    s += U16(1);
+    s += U16(uint32_t(bpp));
+    s += U32(0);
+    s += U32(0);
+    s += U32(0);
+    s += U32(0);
+    s += U32(uint32_t(palette.size()));
+    s += U32(0);
     for (uint32_t c : palette)
-        Put32(s, c & 0xFFFFFF);
+        s += U32(c & 0xFFFFFF);
     const size_t stride = (size_t(w) * size_t(bpp) + 31) / 32 * 4;
     for (int y = h - 1; y >= 0; --y)
     {

@@ -6,6 +6,7 @@
 #include "platform/music_module.h"
 
 #include "../fixtures/music_fixtures.h"
+#include "../support/xe_bytes.h"
 #include "../support/xe_test_support.h"
 
 #include <gtest/gtest.h>
@@ -19,15 +20,8 @@ using namespace platform;
 namespace
 {
 
-std::string U16(uint32_t v)
-{
-    return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)};
-}
-
-std::string U32(uint32_t v)
-{
-    return U16(v & 0xFFFF) + U16(v >> 16);
-}
+using xetest::U16;
+using xetest::U32;
 
 std::string Wav(uint16_t channels, uint16_t bits, const std::string& data, uint32_t rate = 44100)
 {

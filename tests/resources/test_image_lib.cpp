@@ -1,6 +1,7 @@
 #include "platform/files.h"
 #include "resources/xe_image_lib.h"
 
+#include "../support/xe_bytes.h"
 #include "../support/xe_test_support.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,9 @@ using ImageLib::Image;
 namespace
 {
 
+using xetest::U16;
+using xetest::U32BE;
+
 std::unique_ptr<Image> MakeImage(int w, int h, uint32_t (*color)(int x, int y))
 {
     auto image = std::make_unique<Image>();
@@ -44,12 +48,6 @@ uint32_t Gradient(int x, int y)
     return 0xFF000000 | (uint32_t(x * 4) << 16) | (uint32_t(y * 4) << 8) | 0x80;
 }
 
-void PutU16(std::string& s, int v)
-{
-    s += char(v & 0xFF);
-    s += char((v >> 8) & 0xFF);
-}
-
 // A TGA: 18-byte header, then 4 bytes a pixel (blue, green, red, alpha).
 std::string BuildTga(int w, int h, int depth, int descriptor, const std::vector<uint32_t>& px,
                      int imageType = 2)
@@ -59,8 +57,8 @@ std::string BuildTga(int w, int h, int depth, int descriptor, const std::vector<
     s += char(0);
     s += char(imageType);
     s += std::string(9, '\0');
-    PutU16(s, w);
-    PutU16(s, h);
+    s += U16(uint32_t(w));
+    s += U16(uint32_t(h));
     s += char(depth);
     s += char(descriptor);
     for (uint32_t p : px)
@@ -96,8 +94,8 @@ int TableBits(size_t entries)
 std::string BuildGif(const GifSpec& g)
 {
     std::string s = "GIF89a";
-    PutU16(s, g.width);
-    PutU16(s, g.height);
+    s += U16(uint32_t(g.width));
+    s += U16(uint32_t(g.height));
     s += char(0x80 | TableBits(g.palette.size()));
     s += char(0);
     s += char(0);
@@ -121,10 +119,10 @@ std::string BuildGif(const GifSpec& g)
         s += char(0);
     }
     s += ',';
-    PutU16(s, 0);
-    PutU16(s, 0);
-    PutU16(s, g.width);
-    PutU16(s, g.height);
+    s += U16(uint32_t(0));
+    s += U16(uint32_t(0));
+    s += U16(uint32_t(g.width));
+    s += U16(uint32_t(g.height));
     s += char(g.interlaced ? 0x40 : 0);
     if (!g.lzw.empty())
     {
@@ -314,24 +312,18 @@ std::string BuildJpeg(int w, int h, int components, J_COLOR_SPACE space, const u
     return out;
 }
 
-void PutU32BE(std::string& s, uint32_t v)
-{
-    for (int i = 3; i >= 0; --i)
-        s += char((v >> (8 * i)) & 0xFF);
-}
-
 // Signature and header chunk only.
 std::string PngHeaderOnly(uint32_t w, uint32_t h)
 {
     std::string s = "\x89PNG\r\n\x1a\n";
     std::string chunk = "IHDR";
-    PutU32BE(chunk, w);
-    PutU32BE(chunk, h);
+    chunk += U32BE(w);
+    chunk += U32BE(h);
     chunk += std::string("\x08\x06\x00\x00\x00", 5);
-    PutU32BE(s, 13);
+    s += U32BE(13);
     s += chunk;
-    PutU32BE(s,
-             uint32_t(crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), uInt(chunk.size()))));
+    s +=
+        U32BE(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), uInt(chunk.size()))));
     return s;
 }
 

@@ -5,6 +5,7 @@
 #include "resources/xe_sound_file.h"
 
 #include "../fixtures/music_fixtures.h"
+#include "../support/xe_bytes.h"
 #include "../support/xe_test_support.h"
 
 #include <gtest/gtest.h>
@@ -21,19 +22,9 @@ using platform::PcmData;
 namespace
 {
 
-std::string U16(uint32_t v)
-{
-    return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)};
-}
-std::string U32(uint32_t v)
-{
-    return U16(v & 0xFFFF) + U16(v >> 16);
-}
-std::string U32BE(uint32_t v)
-{
-    return std::string{char(v >> 24), char((v >> 16) & 0xFF), char((v >> 8) & 0xFF),
-                       char(v & 0xFF)};
-}
+using xetest::U16;
+using xetest::U32;
+using xetest::U32BE;
 
 std::string Chunk(const std::string& id, const std::string& body)
 {
