@@ -1,5 +1,7 @@
 #include "platform/audio.h"
 
+#include "platform/posix/dl_symbol.h"
+
 #include <SDL.h>
 
 #include <cstdarg>
@@ -57,9 +59,7 @@ struct AudioDevice::Impl
         alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
         if (!alsa)
             return;
-        setAlsaHandler =
-            reinterpret_cast<AlsaSetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
-        if (!setAlsaHandler)
+        if (!ResolveSymbol(alsa, "snd_lib_error_set_handler", setAlsaHandler))
         {
             dlclose(alsa);
             alsa = nullptr;

@@ -7,6 +7,7 @@
 // the program still starts where there is none. Everywhere, an SDL event
 // watch keeps the position of the mouse events as they are queued.
 
+#include "platform/posix/dl_symbol.h"
 #include "platform/sdl/window_sdl.h"
 
 #include <SDL_syswm.h>
@@ -75,17 +76,12 @@ const Xcb* XcbOnce()
         if (!lib)
             return nullptr;
         Xcb* x = new Xcb;
-        x->connect = reinterpret_cast<decltype(x->connect)>(dlsym(lib, "xcb_connect"));
-        x->hasError =
-            reinterpret_cast<decltype(x->hasError)>(dlsym(lib, "xcb_connection_has_error"));
-        x->disconnect = reinterpret_cast<decltype(x->disconnect)>(dlsym(lib, "xcb_disconnect"));
-        x->queryPointer =
-            reinterpret_cast<decltype(x->queryPointer)>(dlsym(lib, "xcb_query_pointer"));
-        x->queryPointerReply =
-            reinterpret_cast<decltype(x->queryPointerReply)>(dlsym(lib, "xcb_query_pointer_reply"));
-        x->warpPointer = reinterpret_cast<decltype(x->warpPointer)>(dlsym(lib, "xcb_warp_pointer"));
-        if (!x->connect || !x->hasError || !x->disconnect || !x->queryPointer ||
-            !x->queryPointerReply)
+        ResolveSymbol(lib, "xcb_warp_pointer", x->warpPointer);
+        if (!ResolveSymbol(lib, "xcb_connect", x->connect) ||
+            !ResolveSymbol(lib, "xcb_connection_has_error", x->hasError) ||
+            !ResolveSymbol(lib, "xcb_disconnect", x->disconnect) ||
+            !ResolveSymbol(lib, "xcb_query_pointer", x->queryPointer) ||
+            !ResolveSymbol(lib, "xcb_query_pointer_reply", x->queryPointerReply))
         {
             delete x;
             return nullptr;

@@ -8,6 +8,8 @@
 
 #include "platform/screen_saver.h"
 
+#include "platform/posix/dl_symbol.h"
+
 #include <SDL.h>
 
 #include <X11/Xlib.h>
@@ -33,12 +35,6 @@ struct X11ScreenSaver
     XScreenSaverInfo* info = nullptr;
 };
 
-template <typename F> bool Resolve(void* lib, const char* name, F& out)
-{
-    out = lib ? reinterpret_cast<F>(dlsym(lib, name)) : nullptr;
-    return out != nullptr;
-}
-
 // Made once; null where the video system is not X11 or a library is missing.
 X11ScreenSaver* X11Once()
 {
@@ -51,12 +47,12 @@ X11ScreenSaver* X11Once()
         void* xss = dlopen("libXss.so.1", RTLD_NOW | RTLD_LOCAL);
         decltype(&XOpenDisplay) open = nullptr;
         auto* s = new X11ScreenSaver;
-        const bool ok = Resolve(x11, "XOpenDisplay", open) &&
-                        Resolve(x11, "XGetScreenSaver", s->getScreenSaver) &&
-                        Resolve(x11, "XFree", s->free) &&
-                        Resolve(xss, "XScreenSaverQueryExtension", s->queryExtension) &&
-                        Resolve(xss, "XScreenSaverAllocInfo", s->allocInfo) &&
-                        Resolve(xss, "XScreenSaverQueryInfo", s->queryInfo);
+        const bool ok = ResolveSymbol(x11, "XOpenDisplay", open) &&
+                        ResolveSymbol(x11, "XGetScreenSaver", s->getScreenSaver) &&
+                        ResolveSymbol(x11, "XFree", s->free) &&
+                        ResolveSymbol(xss, "XScreenSaverQueryExtension", s->queryExtension) &&
+                        ResolveSymbol(xss, "XScreenSaverAllocInfo", s->allocInfo) &&
+                        ResolveSymbol(xss, "XScreenSaverQueryInfo", s->queryInfo);
         if (ok)
             s->display = open(nullptr);
         int event = 0, error = 0;
