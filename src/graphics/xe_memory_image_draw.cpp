@@ -12,6 +12,7 @@
 
 #include "graphics/xe_memory_image.h"
 #include "graphics/xe_simd.h"
+#include "graphics/xe_smooth_line.h"
 
 #include "graphics/swraster/xe_raster.h"
 
@@ -512,17 +513,6 @@ bool CutToSource(int64_t p0, int64_t dp, int64_t n, bool firstAxis, int64_t& fir
     return true;
 }
 
-// 16.16 position of a double, saturated far outside any image.
-int64_t ToFixed16(double v)
-{
-    const double f = v * 65536.0;
-    if (f >= 4e15)
-        return int64_t(4e15);
-    if (f <= -4e15)
-        return -int64_t(4e15);
-    return static_cast<int64_t>(f);
-}
-
 // ---------------------------------------------------------------------------
 // Filtered stretch
 
@@ -797,57 +787,12 @@ void MemoryImage::DrawLineSmooth(double x1, double y1, double x2, double y2, con
     }
 
     const Channels c = ChannelsOf(color);
-    auto plot = [&](int64_t px, int64_t py, uint32_t cover)
-    {
-        if (px < 0 || py < 0 || px >= mWidth || py >= mHeight)
-            return;
-        uint32_t& d = bits[size_t(py) * size_t(mWidth) + size_t(px)];
-        d = OverPlain(d, (cover * c.a) / 255, c.r, c.g, c.b);
-    };
-
-    // From the end with the smaller whole y.
-    if (Trunc(y2) < Trunc(y1))
-    {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    const int ix0 = Trunc(x1), iy0 = Trunc(y1);
-    const int ix1 = Trunc(x2), iy1 = Trunc(y2);
-    if (std::abs(int64_t(ix1) - ix0) < int64_t(iy1) - iy0)
-    {
-        // Along y; the neighbour is the next pixel to the right. The start
-        // is moved along the line to its row, so its x fraction carries the
-        // start point's offsets in both axes.
-        const double slope = (x2 - x1) / (y2 - y1);
-        int64_t xf = ToFixed16(x1 + (iy0 - y1) * slope);
-        const int64_t step = ToFixed16(slope);
-        for (int64_t y = iy0; y <= iy1; ++y, xf += step)
-        {
-            const int64_t px = xf >> 16;
-            const uint32_t f = uint32_t(xf >> 8) & 0xFF;
-            plot(px, y, 255 - f);
-            if (px + 1 < mWidth)
-                plot(px + 1, y, f);
-        }
-    }
-    else
-    {
-        // Along x in either direction; the neighbour is the pixel below.
-        const int dir = ix1 >= ix0 ? 1 : -1;
-        const double slope = (y2 - y1) / (x2 - x1) * dir;
-        int64_t yf = ToFixed16(y1 + (ix0 - x1) * dir * slope);
-        const int64_t step = ToFixed16(slope);
-        const int64_t steps = std::abs(int64_t(ix1) - ix0);
-        for (int64_t k = 0; k <= steps; ++k, yf += step)
-        {
-            const int64_t px = ix0 + k * dir;
-            const int64_t py = yf >> 16;
-            const uint32_t f = uint32_t(yf >> 8) & 0xFF;
-            plot(px, py, 255 - f);
-            if (py + 1 < mHeight)
-                plot(px, py + 1, f);
-        }
-    }
+    WalkSmoothLine(x1, y1, x2, y2, mWidth, mHeight,
+                   [&](int px, int py, uint32_t cover)
+                   {
+                       uint32_t& d = bits[size_t(py) * size_t(mWidth) + size_t(px)];
+                       d = OverPlain(d, (cover * c.a) / 255, c.r, c.g, c.b);
+                   });
     MarkBitsChanged();
 }
 
