@@ -40,7 +40,8 @@ public:
     {
     }
 
-    // The same colour made opaque (what scripts get from Color(otherColour)).
+    // The same colour made opaque: the "opaque copy" of colours, kept apart
+    // from copying so that copies keep their alpha.
     static constexpr Color Opaque(const Color& other)
     {
         return Color(other.mRed, other.mGreen, other.mBlue, 255);
