@@ -117,6 +117,11 @@ run_target() {
     >"$logs/$t.log" 2>&1 || true
 }
 
+# Findings of earlier runs stay in their folders; only this run's are counted.
+started="$build/run/.started"
+mkdir -p "$build/run"
+touch "$started"
+
 if [ "$seconds" -gt 0 ]; then
   echo "Fuzzing ${targets[*]} for ${seconds} s each, $jobs at a time"
   running=0
@@ -156,7 +161,7 @@ for t in "${targets[@]}"; do
   ft="$(sed -nE 's/.* ft: ([0-9]+).*/\1/p' <<<"$status")"
   corpus=$(find "$work_root/$t" -type f | wc -l)
   kept=$(find "$kept_root/$t" -type f | wc -l)
-  found=$(find "$findings_root/$t" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'oom-*' \
+  found=$(find "$findings_root/$t" -type f -newer "$started" \( -name 'crash-*' -o -name 'leak-*' -o -name 'oom-*' \
     -o -name 'timeout-*' -o -name 'slow-unit-*' \) | wc -l)
   printf '%-11s %12s %7s %8s %8s %9s  %s\n' "$t" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$corpus" \
     "$kept" "$found"
