@@ -98,11 +98,20 @@ int RasterFormatCode(const platform::PixelFormat& f)
     return 0;
 }
 
-// The colour with its alpha scaled by a pixel's coverage.
-Color Covered(const Color& color, uint32_t cover)
+// A smooth line in a locked surface: each covered pixel is filled by the
+// surface's own formula with the colour's alpha scaled by its coverage.
+void SmoothLineInSurface(SurfaceTarget& target, double x1, double y1, double x2, double y2,
+                         const Color& color,
+                         void (*fill)(const SurfaceTarget&, const Rect&, const Color&))
 {
     const int alpha = std::min(std::max(color.mAlpha, 0), 255);
-    return Color(color.mRed, color.mGreen, color.mBlue, int(uint32_t(alpha) * cover / 255));
+    WalkSmoothLine(x1, y1, x2, y2, target.mWidth, target.mHeight,
+                   [&](int x, int y, uint32_t cover)
+                   {
+                       const Color covered(color.mRed, color.mGreen, color.mBlue,
+                                           int(uint32_t(alpha) * cover / 255));
+                       fill(target, Rect(x, y, 1, 1), covered);
+                   });
 }
 
 Rect IntersectBounds(const Rect& r, int width, int height)
@@ -648,24 +657,14 @@ bool DDImage::DrawLineSmoothNormal(double x1, double y1, double x2, double y2, c
 {
     return DrawInSurface(
         [&](SurfaceTarget& target)
-        {
-            WalkSmoothLine(
-                x1, y1, x2, y2, target.mWidth, target.mHeight,
-                [&](int x, int y, uint32_t cover)
-                { FrameworkX::FillRectNormal(target, Rect(x, y, 1, 1), Covered(color, cover)); });
-        });
+        { SmoothLineInSurface(target, x1, y1, x2, y2, color, FrameworkX::FillRectNormal); });
 }
 
 bool DDImage::DrawLineSmoothAdditive(double x1, double y1, double x2, double y2, const Color& color)
 {
     return DrawInSurface(
         [&](SurfaceTarget& target)
-        {
-            WalkSmoothLine(
-                x1, y1, x2, y2, target.mWidth, target.mHeight,
-                [&](int x, int y, uint32_t cover)
-                { FrameworkX::FillRectAdditive(target, Rect(x, y, 1, 1), Covered(color, cover)); });
-        });
+        { SmoothLineInSurface(target, x1, y1, x2, y2, color, FrameworkX::FillRectAdditive); });
 }
 
 bool DDImage::BlitNormal(Image* image, int x, int y, const Rect& src, const Color& color)

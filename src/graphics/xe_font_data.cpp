@@ -41,29 +41,7 @@ bool StaysInFolder(const std::string& name)
         return false;
     if (name.size() >= 2 && name[1] == ':')
         return false;
-    int depth = 0;
-    size_t start = 0;
-    while (start <= name.size())
-    {
-        size_t end = name.find_first_of("\\/", start);
-        if (end == std::string::npos)
-            end = name.size();
-        const std::string part = name.substr(start, end - start);
-        if (part == "..")
-        {
-            if (--depth < 0)
-                return false;
-        }
-        else if (!part.empty() && part != ".")
-            ++depth;
-        start = end + 1;
-    }
-    return true;
-}
-
-int ClampToInt(long long value)
-{
-    return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, value)));
+    return !platform::ClimbsAboveStart(name);
 }
 
 // A colour channel given as a fraction of full intensity.
@@ -723,7 +701,7 @@ bool FontData::RunImageMap(Args& a)
     for (const LayerCharInfo& info : layer->mChars)
         depth =
             std::max(depth, static_cast<long long>(info.mSourceRect.mHeight) + info.mDrawOffset.mY);
-    layer->mGlyphDepth = ClampToInt(depth);
+    layer->mGlyphDepth = SaturateToInt(depth);
     return allValid || Error(kBadType);
 }
 

@@ -1,5 +1,6 @@
 #include "graphics/xe_graphics.h"
 
+#include "app/core/xe_common.h"
 #include "graphics/xe_nine_slice.h"
 
 #include <algorithm>
@@ -24,11 +25,6 @@ int TruncToInt(double v)
     if (v <= static_cast<double>(INT_MIN))
         return INT_MIN;
     return static_cast<int>(v);
-}
-
-int SaturateToInt(long long v)
-{
-    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
 }
 
 // Rectangle intersection with the rectangle rule (a negative overlap gives

@@ -1,6 +1,7 @@
 // Text operations of the drawing context: colour tags, justification and
 // word wrap, all measured and drawn through the context's font.
 
+#include "app/core/xe_common.h"
 #include "graphics/xe_font.h"
 #include "graphics/xe_graphics.h"
 
@@ -16,11 +17,6 @@ namespace
 
 // A tag is the caret, six characters and a closing character.
 constexpr int TAG_LENGTH = 8;
-
-int ClampToInt(long long v)
-{
-    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
-}
 
 int HexDigit(char c)
 {
@@ -72,7 +68,7 @@ int Graphics::DrawTaggedString(const std::string& text, int x, int y, int width,
             DrawTaggedString(text, x, y, width, justification, false, offset, length, oldColor);
         const long long room = static_cast<long long>(width) - measured;
         // Integer division truncates toward zero, as the centring wants.
-        x = ClampToInt(x + (justification == 0 ? room / 2 : room));
+        x = SaturateToInt(x + (justification == 0 ? room / 2 : room));
     }
 
     int end = textLength;
@@ -100,7 +96,7 @@ int Graphics::DrawTaggedString(const std::string& text, int x, int y, int width,
         const uint32_t rgb = TagColor(text.data() + p + 1, oldColor);
         if (draw)
         {
-            DrawString(segment, ClampToInt(x + done), y);
+            DrawString(segment, SaturateToInt(x + done), y);
             SetColor(Color(static_cast<int>(rgb >> 16) & 0xFF, static_cast<int>(rgb >> 8) & 0xFF,
                            static_cast<int>(rgb) & 0xFF, mColor.mAlpha));
         }
@@ -109,8 +105,8 @@ int Graphics::DrawTaggedString(const std::string& text, int x, int y, int width,
         p += TAG_LENGTH - 1;
     }
     if (draw)
-        DrawString(segment, ClampToInt(x + done), y);
-    return ClampToInt(StringWidth(segment) + done);
+        DrawString(segment, SaturateToInt(x + done), y);
+    return SaturateToInt(StringWidth(segment) + done);
 }
 
 int Graphics::DrawStringColor(const std::string& text, int x, int y, int oldColor)
@@ -205,7 +201,7 @@ int Graphics::DrawWrappedText(const Rect& rect, const std::string& text, int lin
             }
             // Counts what was measured past a space break; a newline break
             // counts its own line only.
-            recorded = ClampToInt(beforeNewline >= 0 ? beforeNewline : lineWidth);
+            recorded = SaturateToInt(beforeNewline >= 0 ? beforeNewline : lineWidth);
             i = lastBreak + 1;
             if (ch != '\n')
                 while (i < length && text[static_cast<size_t>(i)] == ' ')

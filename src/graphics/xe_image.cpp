@@ -1,5 +1,7 @@
 #include "graphics/xe_image.h"
 
+#include "app/core/xe_common.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -13,11 +15,6 @@ namespace
 int AtLeastOne(int n)
 {
     return n < 1 ? 1 : n;
-}
-
-int ClampToInt(long long n)
-{
-    return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : static_cast<int>(n);
 }
 
 } // namespace
@@ -66,10 +63,10 @@ void ImageAnimation::Build(int count, int beginDelay, int endDelay)
                 d = mFrameDelay;
             total += d;
         }
-        mTotalTime = ClampToInt(total);
+        mTotalTime = SaturateToInt(total);
     }
     else
-        mTotalTime = ClampToInt(static_cast<long long>(mFrameCount) * mFrameDelay);
+        mTotalTime = SaturateToInt(static_cast<long long>(mFrameCount) * mFrameDelay);
 }
 
 int ImageAnimation::CelForTime(int time) const
@@ -139,16 +136,16 @@ Rect Image::GetCelRect(int cel) const
     const int h = GetCelHeight();
     // A cel far outside the grid (a bad frame map) lies outside the image,
     // where drawing refuses it; it must not wrap around into it.
-    return Rect(ClampToInt(static_cast<long long>(w) * (cel % cols)),
-                ClampToInt(static_cast<long long>(h) * (cel / cols)), w, h);
+    return Rect(SaturateToInt(static_cast<long long>(w) * (cel % cols)),
+                SaturateToInt(static_cast<long long>(h) * (cel / cols)), w, h);
 }
 
 Rect Image::GetCelRect(int column, int row) const
 {
     const int w = GetCelWidth();
     const int h = GetCelHeight();
-    return Rect(ClampToInt(static_cast<long long>(column) * w),
-                ClampToInt(static_cast<long long>(row) * h), w, h);
+    return Rect(SaturateToInt(static_cast<long long>(column) * w),
+                SaturateToInt(static_cast<long long>(row) * h), w, h);
 }
 
 int Image::GetAnimCel(int time) const

@@ -1,5 +1,6 @@
 #include "graphics/xe_image_font.h"
 
+#include "app/core/xe_common.h"
 #include "graphics/xe_font_data.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image_registry.h"
@@ -22,11 +23,6 @@ namespace
 GlyphDrawCommand gGlyphCommandPool[GLYPH_COMMAND_POOL_SIZE];
 GlyphDrawCommand* gGlyphBucketHeads[256];
 GlyphDrawCommand* gGlyphBucketTails[256];
-
-int ClampToInt(long long value)
-{
-    return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, value)));
-}
 
 int ClampChannel(long long value)
 {
@@ -57,7 +53,7 @@ public:
     int operator()(long long value) const
     {
         if (mUnscaled)
-            return ClampToInt(value);
+            return SaturateToInt(value);
         double scaled = static_cast<double>(value) * mNum / mDen;
         if (!(scaled == scaled))
             return 0;
@@ -92,7 +88,7 @@ void BuildScaledSheet(ActiveFontLayer& active, const FontLayer& layer, const Lay
         const Rect& src = layer.mChars[c].mSourceRect;
         int w = std::max(0, scale(src.mWidth));
         int h = std::max(0, scale(src.mHeight));
-        active.mGlyphRects[c] = Rect(ClampToInt(total), 0, w, h);
+        active.mGlyphRects[c] = Rect(SaturateToInt(total), 0, w, h);
         total += w;
         tallest = std::max(tallest, h);
     }
@@ -285,7 +281,7 @@ int ImageFont::StringWidth(const std::string& text)
     long long width = 0;
     for (size_t i = 0; i < text.size(); ++i)
         width += CharWidthKern(text[i], i == 0 ? 0 : text[i - 1]);
-    return ClampToInt(width);
+    return SaturateToInt(width);
 }
 
 int ImageFont::CharWidth(char c)
@@ -312,7 +308,7 @@ int ImageFont::CharWidthKern(char c, char previous)
         widest = any ? std::max(widest, width) : width;
         any = true;
     }
-    return ClampToInt(widest);
+    return SaturateToInt(widest);
 }
 
 void ImageFont::DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color,
@@ -360,9 +356,9 @@ void ImageFont::DrawStringFull(Graphics* g, int x, int y, const std::string& tex
 
             GlyphDrawCommand& command = gGlyphCommandPool[used++];
             command.mSheet = active.mGlyphSheet;
-            command.mDestX = ClampToInt(
+            command.mDestX = SaturateToInt(
                 pen + scale(static_cast<long long>(layer.mLayerOffset.mX) + info.mDrawOffset.mX));
-            command.mDestY = ClampToInt(static_cast<long long>(y) -
+            command.mDestY = SaturateToInt(static_cast<long long>(y) -
                                         scale(static_cast<long long>(layer.mLayerAscent) -
                                               layer.mLayerOffset.mY - info.mDrawOffset.mY));
             command.mSrcRect = active.mGlyphRects[c];
@@ -396,7 +392,7 @@ void ImageFont::DrawStringFull(Graphics* g, int x, int y, const std::string& tex
         pen = reached;
     }
     if (width)
-        *width = ClampToInt(pen - x);
+        *width = SaturateToInt(pen - x);
     if (!g)
         return;
 

@@ -367,12 +367,7 @@ XE_AVX2_REGION_BEGIN
 #undef XE_LANES_AVX2
 XE_AVX2_REGION_END
 
-bool DetectAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-bool gUseAvx2 = DetectAvx2();
+bool gUseAvx2 = simd::ProcessorHasAvx2();
 #endif
 
 // Pixels of alpha 1..254 onto an opaque destination.
@@ -603,7 +598,7 @@ namespace simd
 void UseBaselineMemoryImageVectors(bool baseline)
 {
 #if XE_SIMD_AVX2
-    gUseAvx2 = !baseline && DetectAvx2();
+    gUseAvx2 = !baseline && simd::ProcessorHasAvx2();
 #else
     (void)baseline;
 #endif

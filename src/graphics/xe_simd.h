@@ -37,6 +37,15 @@ namespace FrameworkX
 namespace simd
 {
 
+#if XE_SIMD_AVX2
+// Whether this processor runs the AVX2 forms.
+inline bool ProcessorHasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+#endif
+
 // The memory image blits use the widest vectors the processor has unless the
 // baseline ones are asked for (so that tests reach both; not thread-safe,
 // call before drawing).

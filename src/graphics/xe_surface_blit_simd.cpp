@@ -37,12 +37,7 @@ XE_AVX2_REGION_BEGIN
 #undef XE_SB_AVX2
 XE_AVX2_REGION_END
 
-bool DetectAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-bool gUseAvx2 = DetectAvx2();
+bool gUseAvx2 = simd::ProcessorHasAvx2();
 
 #define XE_SB_DISPATCH(call)                                                                       \
     do                                                                                             \
@@ -69,7 +64,7 @@ template <typename Fn> void EachPixel(const RectJob& r, Fn fn)
 void UseBaselineVectors(bool baseline)
 {
 #if XE_SURFACE_SIMD
-    gUseAvx2 = !baseline && DetectAvx2();
+    gUseAvx2 = !baseline && simd::ProcessorHasAvx2();
 #else
     (void)baseline;
 #endif

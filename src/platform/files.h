@@ -21,6 +21,11 @@ struct DirEntry
 // '\' becomes '/'; nothing else changes.
 std::string NormalizePath(const std::string& path);
 
+// Whether the ".." parts of a path taken relative to a folder climb above
+// that folder (either separator; "." and empty parts stay where they are).
+// Says nothing of a leading separator: callers judge rooted paths.
+bool ClimbsAboveStart(const std::string& path);
+
 // The normalised path when it exists as given. Otherwise each component is
 // matched regardless of ASCII case (the first match in name order); the leading
 // components that can be matched are replaced by the names on disk and the rest

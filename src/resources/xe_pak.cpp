@@ -132,27 +132,7 @@ bool LeavesCurrentFolder(const char* name)
 {
     if (name[0] == '/')
         return false;
-    if (name[0] == '\\')
-        return true;
-    long depth = 0;
-    const char* part = name;
-    for (const char* p = name;; ++p)
-    {
-        if (*p == '/' || *p == '\\' || *p == '\0')
-        {
-            const size_t length = size_t(p - part);
-            if (length == 2 && part[0] == '.' && part[1] == '.')
-            {
-                if (--depth < 0)
-                    return true;
-            }
-            else if (length > 0 && !(length == 1 && part[0] == '.'))
-                ++depth;
-            if (*p == '\0')
-                return false;
-            part = p + 1;
-        }
-    }
+    return name[0] == '\\' || platform::ClimbsAboveStart(name);
 }
 
 bool IsArchiveReadMode(const char* mode)

@@ -34,8 +34,7 @@ std::string Attribute(const XMLItem& item, const char* name)
 // atoi, except that a number beyond the int range stops at its end.
 int AtoiText(const char* text)
 {
-    const long value = std::strtol(text, nullptr, 10);
-    return int(std::max<long>(INT_MIN, std::min<long>(INT_MAX, value)));
+    return SaturateToInt(std::strtoll(text, nullptr, 10));
 }
 
 int AtoiText(const std::string& text)

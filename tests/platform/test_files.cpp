@@ -51,6 +51,23 @@ TEST(Files, NormalizePathOnlySwapsBackslashes)
         EXPECT_EQ(platform::NormalizePath(c.in), c.out) << c.in;
 }
 
+TEST(Files, ClimbsAboveStartCountsDotDotAgainstTheFolders)
+{
+    struct Case
+    {
+        const char* path;
+        bool climbs;
+    };
+    const Case cases[] = {
+        {"", false},         {"a/b.png", false},     {"a/../b.png", false},
+        {"./a//b", false},   {"..", true},           {"../x", true},
+        {"a/../../x", true}, {"a\\..\\..\\x", true}, {"a/./../b/..", false},
+        {"...", false},      {"a/..b", false},       {"/a/../..", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::ClimbsAboveStart(c.path), c.climbs) << c.path;
+}
+
 TEST(Files, ResolveExistingPathFallsBackToCaseInsensitiveMatch)
 {
     xetest::TempDir tmp;

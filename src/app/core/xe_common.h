@@ -92,6 +92,13 @@ struct StringLessNoCase
     bool operator()(const std::string& a, const std::string& b) const;
 };
 
+// The nearest int: a value beyond the int range stops at its end, so sums
+// and products done wide come back without wrapping.
+constexpr int SaturateToInt(long long v)
+{
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int>(v);
+}
+
 // Decimal, or hexadecimal after "0x"/"0X", with an optional minus sign. On
 // any bad character (or a value that does not fit in 32 bits) out is 0 and
 // the result false.

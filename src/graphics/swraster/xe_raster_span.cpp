@@ -20,14 +20,7 @@ namespace Raster
 
 namespace
 {
-
-bool DetectAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-bool gUseAvx2 = DetectAvx2();
-
+bool gUseAvx2 = simd::ProcessorHasAvx2();
 } // namespace
 
 XE_AVX2_REGION_BEGIN
@@ -116,7 +109,7 @@ XE_AVX2_REGION_END
 
 void UseBaselineRasterVectors(bool baseline)
 {
-    gUseAvx2 = !baseline && DetectAvx2();
+    gUseAvx2 = !baseline && simd::ProcessorHasAvx2();
 }
 
 #else

@@ -226,6 +226,27 @@ std::string NormalizePath(const std::string& path)
     return out;
 }
 
+bool ClimbsAboveStart(const std::string& path)
+{
+    long depth = 0;
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t end = std::min(path.find_first_of("/\\", start), path.size());
+        const size_t length = end - start;
+        if (length == 2 && path.compare(start, 2, "..") == 0)
+        {
+            if (--depth < 0)
+                return true;
+        }
+        else if (length > 0 && !(length == 1 && path[start] == '.'))
+            ++depth;
+        if (end == path.size())
+            return false;
+        start = end + 1;
+    }
+}
+
 std::string ResolveExistingPath(const std::string& path)
 {
     std::string norm = NormalizePath(path);
