@@ -38,6 +38,11 @@ std::string ResolveExistingPath(const std::string& path);
 // itself (links are not followed). False when the folder cannot be read.
 bool ListDirectory(const std::string& dir, const std::string& pattern, std::vector<DirEntry>& out);
 
+// A name that stays inside its folder: not empty, not "." or "..", and no
+// '/', '\' or NUL in it. Names read from user files are checked with this
+// before they are joined to a folder.
+bool IsBareFileName(const std::string& name);
+
 // Any kind of entry, a dangling link included.
 bool FileExists(const std::string& path);
 // A folder, or a link to one.
@@ -63,14 +68,23 @@ int64_t FileModifiedTime(const std::string& path);
 int64_t FileSize(const std::string& path);
 
 bool ReadWholeFile(const std::string& path, std::string& out);
+// As ReadWholeFile, but only a regular file (or a link to one) is read:
+// folders, pipes and devices are refused without blocking on them. On failure
+// out is untouched and error (when given) gets the C library's text.
+bool ReadRegularFile(const std::string& path, std::string& out, std::string* error = nullptr);
 
 // Writes a temporary file in the same folder, syncs it, renames it over path
 // and syncs the folder. On failure the old file is untouched and the temporary
 // is removed. An existing file's permissions are kept; a link at path is
-// replaced by the file.
-bool AtomicWriteFile(const std::string& path, const void* data, size_t size);
+// replaced by the file. On failure error (when given) gets the C library's
+// text for the step that failed ("No such file or directory" for a missing
+// folder).
+bool AtomicWriteFile(const std::string& path, const void* data, size_t size,
+                     std::string* error = nullptr);
 
-// Replaces an existing file at `to`, as rename(2) does.
+// Replaces an existing file at `to`, as rename(2) does. A regular file on
+// another file system is copied into place (synced, then renamed over `to`)
+// and the original removed afterwards.
 bool RenameFile(const std::string& from, const std::string& to);
 
 std::string CurrentDirectory();

@@ -18,4 +18,8 @@ std::string ProgramFolder();
 
 int ProcessId();
 
+// The login name of the effective user, else $USER; empty when neither is
+// known.
+std::string UserName();
+
 } // namespace platform

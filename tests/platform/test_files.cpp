@@ -11,6 +11,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -325,6 +326,119 @@ TEST(Files, ReadSizeTimeAndRename)
     EXPECT_FALSE(platform::FileExists(tmp / "Bin.dat"));
     EXPECT_EQ(xetest::ReadFileBytes(tmp / "moved.dat"), bytes);
     EXPECT_FALSE(platform::RenameFile(tmp / "missing", tmp / "x"));
+}
+
+TEST(Files, IsBareFileNameRefusesAnythingThatLeavesTheFolder)
+{
+    struct Case
+    {
+        std::string name;
+        bool bare;
+    };
+    const Case cases[] = {
+        {"Ann.xml", true}, {"..x", true},   {".hidden", true}, {"Caf\xE9 2", true},
+        {"", false},       {".", false},    {"..", false},     {"../x", false},
+        {"a/b", false},    {"a\\b", false}, {"/etc", false},   {std::string("a\0b", 3), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::IsBareFileName(c.name), c.bare) << c.name;
+}
+
+TEST(Files, ReadRegularFileRefusesFoldersPipesAndDevices)
+{
+    xetest::TempDir tmp;
+    xetest::WriteFileBytes(tmp / "Data.xml", std::string("a\0b", 3));
+    fs::create_directory(tmp / "folder");
+    ASSERT_EQ(mkfifo((tmp / "pipe").c_str(), 0600), 0);
+    fs::create_symlink(tmp / "Data.xml", tmp / "link");
+
+    std::string out, error;
+    ASSERT_TRUE(platform::ReadRegularFile(tmp.Path() + "\\data.XML", out, &error));
+    EXPECT_EQ(out, std::string("a\0b", 3));
+    ASSERT_TRUE(platform::ReadRegularFile(tmp / "link", out));
+    EXPECT_EQ(out, std::string("a\0b", 3));
+
+    struct Case
+    {
+        std::string path;
+        const char* error;
+    };
+    const Case cases[] = {
+        {tmp / "missing", "No such file or directory"},
+        {tmp / "folder", "Is a directory"},
+        // A pipe with no writer would block an ordinary open.
+        {tmp / "pipe", "Invalid argument"},
+        {"/dev/null", "Invalid argument"},
+    };
+    for (const Case& c : cases)
+    {
+        out = "kept";
+        error.clear();
+        EXPECT_FALSE(platform::ReadRegularFile(c.path, out, &error)) << c.path;
+        EXPECT_EQ(error, c.error) << c.path;
+        EXPECT_EQ(out, "kept");
+    }
+}
+
+TEST(Files, AtomicWriteReportsWhyItFailed)
+{
+    xetest::TempDir tmp;
+    fs::create_directory(tmp / "folder");
+    std::string error;
+    EXPECT_FALSE(platform::AtomicWriteFile(tmp / "nofolder/file", "x", 1, &error));
+    EXPECT_EQ(error, "No such file or directory");
+    EXPECT_FALSE(platform::AtomicWriteFile(tmp / "folder", "x", 1, &error));
+    EXPECT_EQ(error, "Is a directory");
+    error.clear();
+    EXPECT_TRUE(platform::AtomicWriteFile(tmp / "ok", "x", 1, &error));
+    EXPECT_EQ(error, "");
+}
+
+TEST(Files, RenameFileCopiesAcrossFileSystems)
+{
+    xetest::TempDir tmp;
+    const std::string mnt = tmp / "mnt";
+    fs::create_directory(mnt);
+    xetest::WriteFileBytes(tmp / "save.xml", "moved bytes");
+    fs::permissions(tmp / "save.xml", fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
+    fs::create_directory(tmp / "folder");
+
+    // In a child with its own mount namespace, so the mount dies with it.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("none", mnt.c_str(), "tmpfs", 0, nullptr) != 0)
+        {
+            _exit(77);
+        }
+        int failures = 0;
+        // Replaces what is there, keeps the mode, removes the source.
+        xetest::WriteFileBytes(mnt + "/save.xml", "old");
+        failures += !platform::RenameFile(tmp / "save.xml", mnt + "/save.xml");
+        failures += xetest::ReadFileBytes(mnt + "/save.xml") != "moved bytes";
+        failures += platform::FileExists(tmp / "save.xml");
+        struct stat st;
+        failures += stat((mnt + "/save.xml").c_str(), &st) != 0 || (st.st_mode & 0777) != 0600;
+        // And back again; a folder is not copied.
+        failures += !platform::RenameFile(mnt + "/save.xml", tmp / "back.xml");
+        failures += xetest::ReadFileBytes(tmp / "back.xml") != "moved bytes";
+        failures += platform::RenameFile(tmp / "folder", mnt + "/folder");
+        failures += !fs::is_directory(tmp / "folder");
+        // Nothing but the moved file is left on either side.
+        failures += std::distance(fs::directory_iterator(mnt), fs::directory_iterator()) != 0;
+        _exit(failures == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(xetest::ReadFileBytes(tmp / "back.xml"), "moved bytes");
 }
 
 TEST(Files, CurrentDirectoryFollowsSetCurrentDirectory)

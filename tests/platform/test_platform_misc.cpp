@@ -11,7 +11,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <pwd.h>
 #include <set>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -88,6 +90,17 @@ TEST(Folders, ProgramFolderHoldsThisProgram)
     EXPECT_NE(folder.back(), '/');
     EXPECT_TRUE(platform::FileExists(folder + "/test_platform"));
     EXPECT_GT(platform::ProcessId(), 0);
+}
+
+TEST(Folders, UserNameIsTheLoginNameElseUser)
+{
+    // This process's own account, when the system knows it.
+    std::string expected;
+    if (passwd* pw = getpwuid(geteuid()))
+        expected = pw->pw_name;
+    ScopedEnv env;
+    env.Set("USER", "from-environment");
+    EXPECT_EQ(platform::UserName(), expected.empty() ? "from-environment" : expected);
 }
 
 TEST(NamedSlot, StoresAndClearsPointersByName)

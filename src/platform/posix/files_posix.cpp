@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -217,6 +218,96 @@ bool RemoveEntryAt(int parentFd, const char* name, const MountId& root)
 
 std::atomic<unsigned> gTempCounter{0};
 
+// The C library's text for an error number, safe on any thread.
+std::string ErrorText(int err)
+{
+    char buf[256];
+    // The GNU form returns its own text or buf.
+    const char* text = strerror_r(err, buf, sizeof buf);
+    return text ? std::string(text) : std::string();
+}
+
+// Stores the text for err when the caller asked for it; returns false.
+bool Fail(std::string* error, int err)
+{
+    if (error)
+        *error = ErrorText(err);
+    return false;
+}
+
+// Creates a hidden temporary beside target (in folder, named after name),
+// unique per process and call; the name part is shortened so the temporary
+// stays within the name limit. -1 with errno set on failure.
+int CreateTemporary(const std::string& folder, const std::string& name, std::string& temp)
+{
+    std::string base = (folder == "/" ? "/" : folder + "/") + "." + name.substr(0, 180) + ".tmp" +
+                       std::to_string(getpid()) + "_";
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
+    {
+        temp = base + std::to_string(gTempCounter.fetch_add(1));
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return -1;
+    }
+    return fd;
+}
+
+// Copies the regular file src over dst through a synced temporary in dst's
+// folder, then removes src: a move across file systems that never leaves half
+// a file at dst.
+bool CopyAcross(const std::string& src, const std::string& dst)
+{
+    int in = open(src.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat st;
+    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        close(in);
+        return false;
+    }
+    std::string folder, name, temp;
+    SplitFolder(dst, folder, name);
+    int out = name.empty() ? -1 : CreateTemporary(folder, name, temp);
+    if (out < 0)
+    {
+        close(in);
+        return false;
+    }
+    fchmod(out, st.st_mode & 07777);
+    bool ok = true;
+    char buf[65536];
+    for (;;)
+    {
+        ssize_t n = read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || (n > 0 && !WriteAll(out, buf, size_t(n))))
+            ok = false;
+        if (n <= 0)
+            break;
+    }
+    close(in);
+    ok = ok && fsync(out) == 0;
+    ok = close(out) == 0 && ok;
+    ok = ok && rename(temp.c_str(), dst.c_str()) == 0;
+    if (!ok)
+    {
+        unlink(temp.c_str());
+        return false;
+    }
+    SyncFolder(folder);
+    // The file is safe at dst now; a source that cannot be removed still
+    // makes the move a failure, since it was not a move.
+    if (unlink(src.c_str()) != 0)
+        return false;
+    std::string srcFolder, srcName;
+    SplitFolder(src, srcFolder, srcName);
+    SyncFolder(srcFolder);
+    return true;
+}
+
 } // namespace
 
 std::string NormalizePath(const std::string& path)
@@ -319,6 +410,12 @@ bool ListDirectory(const std::string& dir, const std::string& pattern, std::vect
     std::sort(out.begin(), out.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return true;
+}
+
+bool IsBareFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
 bool FileExists(const std::string& path)
@@ -438,43 +535,77 @@ bool ReadWholeFile(const std::string& path, std::string& out)
     return ok;
 }
 
-bool AtomicWriteFile(const std::string& path, const void* data, size_t size)
+bool ReadRegularFile(const std::string& path, std::string& out, std::string* error)
+{
+    const std::string resolved = ResolveExistingPath(path);
+    // Looked at before opening: opening a device can have effects of its own,
+    // and a pipe would block. The open itself does not wait either, and the
+    // check is repeated on what was opened.
+    struct stat st;
+    if (stat(resolved.c_str(), &st) != 0)
+        return Fail(error, errno);
+    if (!S_ISREG(st.st_mode))
+        return Fail(error, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    int fd = open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return Fail(error, errno);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        close(fd);
+        return Fail(error, EINVAL);
+    }
+    std::string data;
+    if (st.st_size > 0)
+        data.reserve(size_t(st.st_size));
+    char buf[65536];
+    int err = 0;
+    for (;;)
+    {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            err = errno;
+        if (n <= 0)
+            break;
+        data.append(buf, size_t(n));
+    }
+    close(fd);
+    if (err != 0)
+        return Fail(error, err);
+    out.swap(data);
+    return true;
+}
+
+bool AtomicWriteFile(const std::string& path, const void* data, size_t size, std::string* error)
 {
     std::string target = ResolveExistingPath(path);
     std::string folder, name;
     SplitFolder(target, folder, name);
     if (name.empty() || (size > 0 && !data))
-        return false;
+        return Fail(error, EINVAL);
 
     struct stat old;
     const bool keepMode = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
 
-    // A hidden name in the same folder, unique per process and call; the file
-    // name part is shortened so the temporary stays within the name limit.
-    std::string base = (folder == "/" ? "/" : folder + "/") + "." + name.substr(0, 180) + ".tmp" +
-                       std::to_string(getpid()) + "_";
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
-    {
-        temp = base + std::to_string(gTempCounter.fetch_add(1));
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
+    int fd = CreateTemporary(folder, name, temp);
     if (fd < 0)
-        return false;
+        return Fail(error, errno);
 
-    bool ok = true;
     if (keepMode)
         fchmod(fd, old.st_mode & 07777);
-    ok = WriteAll(fd, data, size) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok)
+    int err = 0;
+    if (!WriteAll(fd, data, size) || fsync(fd) != 0)
+        err = errno;
+    if (close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && rename(temp.c_str(), target.c_str()) != 0)
+        err = errno;
+    if (err != 0)
     {
         unlink(temp.c_str());
-        return false;
+        return Fail(error, err);
     }
     SyncFolder(folder);
     return true;
@@ -484,7 +615,11 @@ bool RenameFile(const std::string& from, const std::string& to)
 {
     std::string src = ResolveExistingPath(from);
     std::string dst = ResolveExistingPath(to);
-    return !src.empty() && !dst.empty() && rename(src.c_str(), dst.c_str()) == 0;
+    if (src.empty() || dst.empty())
+        return false;
+    if (rename(src.c_str(), dst.c_str()) == 0)
+        return true;
+    return errno == EXDEV && CopyAcross(src, dst);
 }
 
 std::string CurrentDirectory()

@@ -1,8 +1,11 @@
 #include "platform/folders.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform
 {
@@ -75,6 +78,28 @@ std::string ProgramFolder()
 int ProcessId()
 {
     return int(getpid());
+}
+
+std::string UserName()
+{
+    long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buf(hint > 0 ? size_t(hint) : 1024);
+    for (;;)
+    {
+        passwd entry;
+        passwd* found = nullptr;
+        int err = getpwuid_r(geteuid(), &entry, buf.data(), buf.size(), &found);
+        if (err == ERANGE && buf.size() < (1u << 20))
+        {
+            buf.resize(buf.size() * 2);
+            continue;
+        }
+        if (err == 0 && found && found->pw_name && found->pw_name[0])
+            return found->pw_name;
+        break;
+    }
+    const char* user = getenv("USER");
+    return user ? std::string(user) : std::string();
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/instance.h"
 
+#include "platform/files.h"
 #include "platform/folders.h"
 
 #include <cerrno>
@@ -63,12 +64,6 @@ bool MakeAddress(const std::string& path, sockaddr_un& addr)
     return true;
 }
 
-bool IsBareName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("/\\") == std::string::npos;
-}
-
 } // namespace
 
 InstanceLock::~InstanceLock()
@@ -81,7 +76,7 @@ bool InstanceLock::Acquire(const std::string& name)
     if (mLockFd >= 0)
         return true;
     mSocketPath.clear();
-    std::string folder = IsBareName(name) ? LockFolder() : std::string();
+    std::string folder = IsBareFileName(name) ? LockFolder() : std::string();
     if (folder.empty())
         return true;
     std::string lockPath = folder + "/" + name + ".lock";

@@ -1,0 +1,638 @@
+// The XML value convention. Number texts follow the two families' own forms:
+// the node family reads and writes with string streams (so "12abc" reads 12),
+// the document family and the compound forms scan like the C library's "%d"
+// and "%lf". Every stream here uses the classic locale, so a decimal comma can
+// never creep into a file. Files are read and written through the platform
+// layer: reads refuse anything that is not a regular file, writes replace the
+// old file only once the new one is whole on disk.
+
+#include "gamedata/xe_xml_data.h"
+
+#include "app/core/xe_common.h"
+#include "app/core/xe_exception.h"
+#include "app/framework/xe_app_base.h"
+#include "platform/files.h"
+
+#include <utf8.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <locale>
+#include <sstream>
+#include <stdexcept>
+
+namespace
+{
+
+// Marks (as the document's user data) a document read from a file that began
+// with a UTF-8 byte order mark, so writing it puts the mark back.
+const char kLoadedWithBom = 0;
+const char kBom[] = "\xEF\xBB\xBF";
+
+// Paths beyond this are not folders any system here could make.
+constexpr size_t kMaxCreatePath = 4096;
+
+void Log(const std::string& line)
+{
+    if (FrameworkX::gAppBase)
+        FrameworkX::gAppBase->LogLine(line);
+    else
+        FrameworkX::DebugPrintf("%s\n", line.c_str());
+}
+
+// UTF-8 text as a wide string; a byte that starts no valid sequence stands
+// for itself (paths may hold Latin-1 names), so building a message never
+// throws.
+std::wstring WidenLenient(const std::string& text)
+{
+    std::wstring out;
+    auto it = text.begin();
+    while (it != text.end())
+    {
+        auto bad = utf8::find_invalid(it, text.end());
+        std::u32string valid;
+        utf8::utf8to32(it, bad, std::back_inserter(valid));
+        out.append(valid.begin(), valid.end());
+        if (bad == text.end())
+            break;
+        out += wchar_t(static_cast<unsigned char>(*bad));
+        it = bad + 1;
+    }
+    return out;
+}
+
+// --- Number texts --------------------------------------------------------------
+
+template <typename T> bool ExtractValue(const char* text, T& out)
+{
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    T value{};
+    if (!(in >> value))
+        return false;
+    out = value;
+    return true;
+}
+
+template <typename T> std::string InsertValue(T value)
+{
+    std::ostringstream os;
+    os.imbue(std::locale::classic());
+    os << value;
+    return os.str();
+}
+
+// "%d": blanks, an optional sign, digits. A number outside the int range is
+// not read (the C scanner's result would be meaningless).
+bool ScanInt(const char* text, int& out)
+{
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(text, &end, 10);
+    if (end == text || errno == ERANGE || value < INT_MIN || value > INT_MAX)
+        return false;
+    out = int(value);
+    return true;
+}
+
+// "%lf".
+bool ScanReal(const char* text, double& out)
+{
+    char* end = nullptr;
+    double value = std::strtod(text, &end);
+    if (end == text)
+        return false;
+    out = value;
+    return true;
+}
+
+bool ScanFloat(const char* text, float& out)
+{
+    double value = 0;
+    if (!ScanReal(text, value))
+        return false;
+    out = float(value);
+    return true;
+}
+
+// Non-finite values cannot be read back (a stream refuses "inf" and "nan"),
+// and one such text would make the rest of a save unreadable.
+double FiniteOrZero(double value, const std::string& name)
+{
+    if (std::isfinite(value))
+        return value;
+    Log("XeXmlData: the value of '" + name + "' is not a finite number; written as 0");
+    return 0;
+}
+
+std::string FixedText(float value, const std::string& name)
+{
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "%f", FiniteOrZero(double(value), name));
+    return buf;
+}
+
+// --- Lookups ---------------------------------------------------------------------
+
+const TiXmlElement* ChildElement(const TiXmlNode* node, const std::string& name)
+{
+    const TiXmlNode* child = node ? node->FirstChild(name.c_str()) : nullptr;
+    return child ? child->ToElement() : nullptr;
+}
+
+// The "Value" text of the node family's key element; null when any step fails.
+const char* NodeValue(const TiXmlNode* node, const std::string& name)
+{
+    const TiXmlElement* element = ChildElement(node, name);
+    return element ? element->Attribute("Value") : nullptr;
+}
+
+// The document family's attribute text; the first node is taken whatever its
+// kind, so a document that starts with a declaration finds nothing.
+const char* DocumentValue(const TiXmlDocument& document, const std::string& key,
+                          const std::string& attribute)
+{
+    const TiXmlElement* element = ChildElement(document.FirstChild(), key);
+    return element ? element->Attribute(attribute.c_str()) : nullptr;
+}
+
+// The node family's key element for writing: the first child of that name
+// when it is an element, a new last child when there is none, null (write
+// nothing) when the name belongs to something else.
+TiXmlElement* NodeElementForWrite(TiXmlNode* node, const std::string& name)
+{
+    if (!node)
+        return nullptr;
+    if (TiXmlNode* child = node->FirstChild(name.c_str()))
+        return child->ToElement();
+    return NewChildElement(node, name);
+}
+
+void WriteNodeValue(const std::string& name, TiXmlNode* node, const std::string& text)
+{
+    if (TiXmlElement* element = NodeElementForWrite(node, name))
+        element->SetAttribute("Value", text);
+}
+
+template <typename T> int ReadNodeValue(const TiXmlNode* node, const std::string& name, T& out)
+{
+    const char* text = NodeValue(node, name);
+    return text && ExtractValue(text, out) ? XeXmlData::kRead : XeXmlData::kNotRead;
+}
+
+int SetDocumentValue(TiXmlDocument& document, const std::string& key, const std::string& attribute,
+                     const std::string& text)
+{
+    TiXmlNode* first = document.FirstChild();
+    TiXmlElement* root = first ? first->ToElement() : nullptr;
+    if (!root)
+        return XeXmlData::kNotRead;
+    TiXmlNode* child = root->FirstChild(key.c_str());
+    TiXmlElement* element = child ? child->ToElement() : nullptr;
+    if (!element)
+        element = NewChildElement(root, key);
+    element->SetAttribute(attribute, text);
+    return XeXmlData::kRead;
+}
+
+// Reads the named attributes of the element into their targets; 2 when every
+// one was present.
+template <typename T, typename Scan>
+int ReadAttributes(const std::string& name, const TiXmlNode* node, const char* const* attributes,
+                   T* const* targets, int count, Scan scan)
+{
+    const TiXmlElement* element = ChildElement(node, name);
+    if (!element)
+        return XeXmlData::kNotRead;
+    bool missing = false;
+    for (int i = 0; i < count; ++i)
+    {
+        const char* text = element->Attribute(attributes[i]);
+        if (!text)
+            missing = true;
+        else
+            scan(text, *targets[i]);
+    }
+    return missing ? XeXmlData::kNotRead : XeXmlData::kRead;
+}
+
+// --- Loading -----------------------------------------------------------------------
+
+// Reads and parses; false with the document's error set on failure.
+bool LoadInto(TiXmlDocument& document, const std::string& path)
+{
+    // The error must describe this load, not one before it.
+    document.ClearError();
+    std::string bytes;
+    if (!platform::ReadRegularFile(path, bytes))
+    {
+        document.SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr,
+                          TIXML_ENCODING_UNKNOWN);
+        return false;
+    }
+    // As TinyXML's own file reader: the text ends at a NUL, and CR LF or a
+    // lone CR become LF.
+    bytes.resize(std::min(bytes.size(), bytes.find('\0')));
+    std::string text;
+    text.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i)
+    {
+        if (bytes[i] != '\r')
+            text += bytes[i];
+        else
+        {
+            text += '\n';
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        }
+    }
+
+    document.Clear();
+    if (text.compare(0, 3, kBom) == 0)
+        document.SetUserData(const_cast<char*>(&kLoadedWithBom));
+    else if (document.GetUserData() == &kLoadedWithBom)
+        document.SetUserData(nullptr);
+    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    return !document.Error();
+}
+
+// Throws the document's error description when it has one.
+void ThrowParserError(const TiXmlDocument& document)
+{
+    if (document.Error() && document.ErrorDesc() && document.ErrorDesc()[0])
+        throw std::runtime_error(document.ErrorDesc());
+}
+
+} // namespace
+
+// --- Documents ---------------------------------------------------------------------
+
+void XeXmlData::load(TiXmlDocument& document, const std::string& fileName)
+{
+    if (LoadInto(document, fileName))
+        return;
+    ThrowParserError(document);
+    throw std::runtime_error("XeXmlData :: load(string name) : Unable to read xml data from " +
+                             fileName);
+}
+
+void XeXmlData::load(const std::string& path, TiXmlDocument& document)
+{
+    if (LoadInto(document, path))
+        return;
+    ThrowParserError(document);
+    throw XeException(WidenLenient("XeXmlData :: load() : Unable to read xml data from " + path));
+}
+
+void XeXmlData::write(TiXmlDocument& document, const std::string& path)
+{
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    std::string text;
+    if (document.GetUserData() == &kLoadedWithBom)
+        text = kBom;
+    text += printer.Str();
+
+    std::string error;
+    if (platform::AtomicWriteFile(path, text.data(), text.size(), &error))
+        return;
+    std::string reason;
+    if (document.Error() && document.ErrorDesc() && document.ErrorDesc()[0])
+        reason = document.ErrorDesc();
+    else if (!error.empty())
+        reason = error;
+    else
+        reason = "Unable to write xml data to " + path;
+    throw XeException(WidenLenient("XeXmlData :: write(): " + reason));
+}
+
+void XeXmlData::ensure_child(TiXmlNode* node, const std::string& name)
+{
+    if (node && !name.empty() && !node->FirstChild(name.c_str()))
+        NewChildElement(node, name);
+}
+
+// --- Document keys -----------------------------------------------------------------
+
+int XeXmlData::get_int(const TiXmlDocument& document, const std::string& key, int& out)
+{
+    return get_attribute_int(document, key, "Value", out);
+}
+
+int XeXmlData::get_attribute_int(const TiXmlDocument& document, const std::string& key,
+                                 const std::string& attribute, int& out)
+{
+    const char* text = DocumentValue(document, key, attribute);
+    return text && ScanInt(text, out) ? kRead : kNotRead;
+}
+
+int XeXmlData::get_int_from_real(const TiXmlDocument& document, const std::string& key, int& out)
+{
+    return get_attribute_int_from_real(document, key, "Value", out);
+}
+
+int XeXmlData::get_attribute_int_from_real(const TiXmlDocument& document, const std::string& key,
+                                           const std::string& attribute, int& out)
+{
+    const char* text = DocumentValue(document, key, attribute);
+    double value = 0;
+    if (!text || !ScanReal(text, value))
+        return kNotRead;
+    // Outside this range (NaN included) the truncation has no int to give.
+    if (!(value > double(INT_MIN) - 1.0 && value < double(INT_MAX) + 1.0))
+        return kNotRead;
+    out = int(value);
+    return kRead;
+}
+
+int XeXmlData::get_string(const TiXmlDocument& document, const std::string& key, std::string& out)
+{
+    return get_attribute_string(document, "Value", key, out);
+}
+
+int XeXmlData::get_attribute_string(const TiXmlDocument& document, const std::string& attribute,
+                                    const std::string& key, std::string& out)
+{
+    const char* text = DocumentValue(document, key, attribute);
+    if (!text)
+        return kNotRead;
+    out = text;
+    return kRead;
+}
+
+int XeXmlData::set_int(TiXmlDocument& document, const std::string& key, int value)
+{
+    return set_attribute_int(document, key, "Value", value);
+}
+
+int XeXmlData::set_attribute_int(TiXmlDocument& document, const std::string& key,
+                                 const std::string& attribute, int value)
+{
+    return SetDocumentValue(document, key, attribute, std::to_string(value));
+}
+
+int XeXmlData::set_cstring(TiXmlDocument& document, const std::string& key, const char* value)
+{
+    return set_attribute_cstring(document, key, "Value", value);
+}
+
+int XeXmlData::set_string(TiXmlDocument& document, const std::string& key, const std::string& value)
+{
+    return set_attribute_string(document, key, "Value", value);
+}
+
+int XeXmlData::set_attribute_cstring(TiXmlDocument& document, const std::string& key,
+                                     const std::string& attribute, const char* value)
+{
+    return SetDocumentValue(document, key, attribute, value ? value : "");
+}
+
+int XeXmlData::set_attribute_string(TiXmlDocument& document, const std::string& key,
+                                    const std::string& attribute, const std::string& value)
+{
+    return SetDocumentValue(document, key, attribute, value);
+}
+
+// --- Node keys ---------------------------------------------------------------------
+
+int XeXmlData::read_int(const TiXmlNode* node, const std::string& name, int& out)
+{
+    return ReadNodeValue(node, name, out);
+}
+
+int XeXmlData::read_bool(const TiXmlNode* node, const std::string& name, bool& out)
+{
+    return ReadNodeValue(node, name, out);
+}
+
+int XeXmlData::read_float(const TiXmlNode* node, const std::string& name, float& out)
+{
+    return ReadNodeValue(node, name, out);
+}
+
+int XeXmlData::read_uint(const TiXmlNode* node, const std::string& name, unsigned& out)
+{
+    return ReadNodeValue(node, name, out);
+}
+
+int XeXmlData::read_double(const TiXmlNode* node, const std::string& name, double& out)
+{
+    return ReadNodeValue(node, name, out);
+}
+
+int XeXmlData::read_string(const std::string& name, const TiXmlNode* node, std::string& out)
+{
+    const char* text = NodeValue(node, name);
+    if (!text)
+        return kNotRead;
+    out = text;
+    return kRead;
+}
+
+void XeXmlData::write_int(const std::string& name, TiXmlNode* node, int value)
+{
+    WriteNodeValue(name, node, InsertValue(value));
+}
+
+void XeXmlData::write_bool(const std::string& name, TiXmlNode* node, bool value)
+{
+    WriteNodeValue(name, node, value ? "1" : "0");
+}
+
+void XeXmlData::write_float(const std::string& name, TiXmlNode* node, float value)
+{
+    WriteNodeValue(name, node, FormatReal(FiniteOrZero(double(value), name)));
+}
+
+void XeXmlData::write_uint(const std::string& name, TiXmlNode* node, unsigned value)
+{
+    WriteNodeValue(name, node, InsertValue(value));
+}
+
+void XeXmlData::write_double(const std::string& name, TiXmlNode* node, double value)
+{
+    WriteNodeValue(name, node, FormatReal(FiniteOrZero(value, name)));
+}
+
+void XeXmlData::write_string(const std::string& name, TiXmlNode* node, const std::string& value)
+{
+    WriteNodeValue(name, node, value);
+}
+
+// --- Helpers -----------------------------------------------------------------------
+
+void XeXmlData::parse_ints(int count, std::vector<int>& out, const std::string& text)
+{
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    int last = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        int value = 0;
+        if (in >> value)
+            last = value;
+        out.push_back(last);
+    }
+}
+
+bool XeXmlData::IsXmlName(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const bool letter =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+        const bool other = (c >= '0' && c <= '9') || c == '.' || c == ':' || c == '-';
+        if (!letter && (i == 0 || !other))
+            return false;
+    }
+    return true;
+}
+
+std::string XeXmlData::FormatReal(double value)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", value);
+    std::string text = buf;
+    // The C library prints at least two exponent digits; the game's files
+    // carry three.
+    const size_t e = text.find('e');
+    if (e != std::string::npos && e + 2 < text.size())
+    {
+        const size_t digits = text.size() - (e + 2);
+        if (digits < 3)
+            text.insert(e + 2, 3 - digits, '0');
+    }
+    return text;
+}
+
+// --- Compound forms ------------------------------------------------------------------
+
+int ColorFromXml(const std::string& name, float out[4], const TiXmlNode* node)
+{
+    static const char* const kNames[] = {"r", "g", "b", "a"};
+    float* const targets[] = {&out[0], &out[1], &out[2], &out[3]};
+    return ReadAttributes(name, node, kNames, targets, 4, ScanFloat);
+}
+
+int RectFromXml(const std::string& name, int out[4], const TiXmlNode* node)
+{
+    static const char* const kNames[] = {"mX", "mY", "mW", "mH"};
+    int* const targets[] = {&out[0], &out[1], &out[2], &out[3]};
+    return ReadAttributes(name, node, kNames, targets, 4, ScanInt);
+}
+
+int FRectFromXml(const std::string& name, float out[4], const TiXmlNode* node)
+{
+    static const char* const kNames[] = {"mX", "mY", "mW", "mH"};
+    float* const targets[] = {&out[0], &out[1], &out[2], &out[3]};
+    return ReadAttributes(name, node, kNames, targets, 4, ScanFloat);
+}
+
+int PointFromXml(const std::string& name, const TiXmlNode* node, XeVector2d& out)
+{
+    static const char* const kNames[] = {"X", "Y"};
+    float* const targets[] = {&out.x, &out.y};
+    return ReadAttributes(name, node, kNames, targets, 2, ScanFloat);
+}
+
+int PolygonFromXml(const std::string& name, std::vector<XeVector2d>& out, const TiXmlNode* node)
+{
+    const TiXmlNode* child = node ? node->FirstChild(name.c_str()) : nullptr;
+    if (!child)
+        return XeXmlData::kNotRead;
+    const TiXmlElement* element = child->ToElement();
+    if (!element)
+        return XeXmlData::kRead;
+    XeVector2d point(0, 0);
+    for (int i = 0; PointFromXml("Point" + std::to_string(i), element, point) == XeXmlData::kRead;
+         ++i)
+    {
+        out.push_back(point);
+    }
+    return XeXmlData::kRead;
+}
+
+TiXmlElement* NewChildElement(TiXmlNode* node, const std::string& name)
+{
+    if (!node)
+        return nullptr;
+    return node->LinkEndChild(new TiXmlElement(name))->ToElement();
+}
+
+void PointToXml(TiXmlNode* node, const std::string& name, const XeVector2d& point)
+{
+    if (TiXmlElement* element = NewChildElement(node, name))
+    {
+        element->SetAttribute("X", FixedText(point.x, name));
+        element->SetAttribute("Y", FixedText(point.y, name));
+    }
+}
+
+void FRectToXml(TiXmlNode* node, const std::string& name, float x, float y, float width,
+                float height)
+{
+    if (TiXmlElement* element = NewChildElement(node, name))
+    {
+        element->SetAttribute("mX", FixedText(x, name));
+        element->SetAttribute("mY", FixedText(y, name));
+        element->SetAttribute("mW", FixedText(width, name));
+        element->SetAttribute("mH", FixedText(height, name));
+    }
+}
+
+void PolygonToXml(TiXmlNode* node, const std::string& name, const std::vector<XeVector2d>& points)
+{
+    TiXmlElement* element = NewChildElement(node, name);
+    if (!element)
+        return;
+    for (size_t i = 0; i < points.size(); ++i)
+        PointToXml(element, "Point" + std::to_string(i), points[i]);
+}
+
+// --- Folders -------------------------------------------------------------------------
+
+void create_path_directories(const std::string& path)
+{
+    if (path.size() >= kMaxCreatePath)
+        return;
+    for (size_t i = 1; i < path.size(); ++i)
+    {
+        if (path[i] != '\\' && path[i] != '/')
+            continue;
+        // A drive ("C:") is no folder to create.
+        if (i == 2 && path[1] == ':')
+            continue;
+        platform::MakeDirectory(path.substr(0, i));
+    }
+    platform::MakeDirectory(path);
+}
+
+int list_directory_files(const std::string& folder, const std::string& separator,
+                         std::vector<std::string>& out)
+{
+    if (folder.empty() || separator.empty() || !platform::IsDirectory(folder))
+        return 0;
+    std::vector<platform::DirEntry> entries;
+    if (!platform::ListDirectory(folder, "*", entries))
+        return 0;
+    const bool endsWithSeparator =
+        folder.size() >= separator.size() &&
+        folder.compare(folder.size() - separator.size(), separator.size(), separator) == 0;
+    const std::string prefix = endsWithSeparator ? folder : folder + separator;
+    int count = 0;
+    for (const platform::DirEntry& entry : entries)
+    {
+        if (entry.isDirectory || (entry.isLink && platform::IsDirectory(prefix + entry.name)))
+            continue;
+        out.push_back(entry.name);
+        ++count;
+    }
+    return count;
+}

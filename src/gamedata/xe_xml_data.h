@@ -1,0 +1,152 @@
+#pragma once
+// The XML value convention every game file follows: a setting is a child
+// element named after it, its value the text of that element's "Value"
+// attribute (<CurrentStage Value="3"/>). Two families read and write such
+// keys: the document family, whose keys hang under the document's first node
+// (the configuration and the player profiles), and the node family, whose keys
+// hang under an element the caller gives (object state, saves, data files).
+// Beside them live the compound forms (colour, rectangles, point, polygon),
+// loading and writing whole documents, and three small file-system helpers.
+//
+// Readers and document-key writers answer 2 when the value was read or
+// written and 1 when it was not; on 1 a reader leaves its target alone, so a
+// caller that ignores the result keeps its default. Paths are UTF-8.
+
+#include "graphics/xe_geometry.h"
+
+#include <tinyxml.h>
+
+#include <string>
+#include <vector>
+
+struct XeXmlData
+{
+    // Result codes of every reader and document-key writer.
+    static constexpr int kNotRead = 1;
+    static constexpr int kRead = 2;
+
+    // --- Documents ---------------------------------------------------------------
+
+    // Parses the file into the document (read from disk, never from the
+    // archive; folders, pipes and devices count as files that cannot be
+    // opened). Throws std::runtime_error with TinyXML's description of the
+    // failure ("Failed to open file", "Error document empty.", a parse error).
+    static void load(TiXmlDocument& document, const std::string& fileName);
+    // The same; only the fallback failure, one TinyXML did not describe, is
+    // an XeException naming the path.
+    static void load(const std::string& path, TiXmlDocument& document);
+    // Replaces the file at path with the printed document, atomically: a
+    // failed write leaves the old file whole. A document loaded with a UTF-8
+    // byte order mark is written with one. Throws XeException
+    // "XeXmlData :: write(): " followed by the reason.
+    static void write(TiXmlDocument& document, const std::string& path);
+    // Appends an element called name to node unless the name is empty or
+    // node has a child of that name already.
+    static void ensure_child(TiXmlNode* node, const std::string& name);
+
+    // --- Document keys (children of the document's first node) ------------------
+
+    static int get_int(const TiXmlDocument& document, const std::string& key, int& out);
+    static int get_attribute_int(const TiXmlDocument& document, const std::string& key,
+                                 const std::string& attribute, int& out);
+    // A real number truncated toward zero; NaN and values outside the int
+    // range are not read.
+    static int get_int_from_real(const TiXmlDocument& document, const std::string& key, int& out);
+    static int get_attribute_int_from_real(const TiXmlDocument& document, const std::string& key,
+                                           const std::string& attribute, int& out);
+    static int get_string(const TiXmlDocument& document, const std::string& key, std::string& out);
+    // Note the order: attribute before key.
+    static int get_attribute_string(const TiXmlDocument& document, const std::string& attribute,
+                                    const std::string& key, std::string& out);
+
+    // Writers answer 1 when the document's first node is missing or not an
+    // element. A child carrying the key that is not an element is passed
+    // over and a new element appended.
+    static int set_int(TiXmlDocument& document, const std::string& key, int value);
+    static int set_attribute_int(TiXmlDocument& document, const std::string& key,
+                                 const std::string& attribute, int value);
+    static int set_cstring(TiXmlDocument& document, const std::string& key, const char* value);
+    static int set_string(TiXmlDocument& document, const std::string& key,
+                          const std::string& value);
+    static int set_attribute_cstring(TiXmlDocument& document, const std::string& key,
+                                     const std::string& attribute, const char* value);
+    static int set_attribute_string(TiXmlDocument& document, const std::string& key,
+                                    const std::string& attribute, const std::string& value);
+
+    // --- Node keys (children of the given element) -----------------------------
+
+    // Stream extraction: leading blanks skipped, text after the number
+    // ignored ("12abc" reads 12, "1.9" as an int reads 1). A bool is a number
+    // 0 or 1; "true" is not read.
+    static int read_int(const TiXmlNode* node, const std::string& name, int& out);
+    static int read_bool(const TiXmlNode* node, const std::string& name, bool& out);
+    static int read_float(const TiXmlNode* node, const std::string& name, float& out);
+    static int read_uint(const TiXmlNode* node, const std::string& name, unsigned& out);
+    static int read_double(const TiXmlNode* node, const std::string& name, double& out);
+    // An empty "Value" is an empty text (2).
+    static int read_string(const std::string& name, const TiXmlNode* node, std::string& out);
+
+    // Set "Value" on the first child called name, appending it when missing;
+    // nothing is written when that child is not an element. Floats and
+    // doubles are written as "%g" with a three-digit exponent ("1e+006"); a
+    // value that is not finite is written as 0 and logged.
+    static void write_int(const std::string& name, TiXmlNode* node, int value);
+    static void write_bool(const std::string& name, TiXmlNode* node, bool value);
+    static void write_float(const std::string& name, TiXmlNode* node, float value);
+    static void write_uint(const std::string& name, TiXmlNode* node, unsigned value);
+    static void write_double(const std::string& name, TiXmlNode* node, double value);
+    static void write_string(const std::string& name, TiXmlNode* node, const std::string& value);
+
+    // --- Helpers ---------------------------------------------------------------
+
+    // Appends count integers read from text; once reading fails, every later
+    // entry repeats the last number read (0 when none was).
+    static void parse_ints(int count, std::vector<int>& out, const std::string& text);
+
+    // Whether TinyXML reads name back as an element or attribute name: a
+    // letter, '_' or a byte from 0x80 first, then letters, digits, '_', '.',
+    // ':', '-' or bytes from 0x80. Keys that fail it need another form.
+    static bool IsXmlName(const std::string& name);
+
+    // The "%g" text of the game's files: six significant digits and a
+    // three-digit exponent ("1e+006", "1.5e-005").
+    static std::string FormatReal(double value);
+};
+
+// --- Compound forms -------------------------------------------------------------
+// Readers answer 1 when the element is missing or not an element, or when any
+// attribute is missing; the attributes that are present are stored either way
+// (one whose text is no number leaves its target alone without counting as
+// missing).
+
+// "r", "g", "b", "a".
+int ColorFromXml(const std::string& name, float out[4], const TiXmlNode* node);
+// "mX", "mY", "mW", "mH" as ints.
+int RectFromXml(const std::string& name, int out[4], const TiXmlNode* node);
+// "mX", "mY", "mW", "mH" as floats.
+int FRectFromXml(const std::string& name, float out[4], const TiXmlNode* node);
+// "X", "Y".
+int PointFromXml(const std::string& name, const TiXmlNode* node, XeVector2d& out);
+// Appends the points "Point0", "Point1", ... up to the first that is missing
+// or incomplete. 1 when the element is missing; 2 with no points when the
+// name belongs to something that is not an element.
+int PolygonFromXml(const std::string& name, std::vector<XeVector2d>& out, const TiXmlNode* node);
+
+// Appends an element called name to node and returns it.
+TiXmlElement* NewChildElement(TiXmlNode* node, const std::string& name);
+// Writers always append a new element, even when one of that name exists.
+// Numbers are written as "%f" (12.5 is 12.500000).
+void PointToXml(TiXmlNode* node, const std::string& name, const XeVector2d& point);
+void FRectToXml(TiXmlNode* node, const std::string& name, float x, float y, float width,
+                float height);
+void PolygonToXml(TiXmlNode* node, const std::string& name, const std::vector<XeVector2d>& points);
+
+// --- Folders --------------------------------------------------------------------
+
+// Creates every folder along path, the whole path last; failures are ignored.
+void create_path_directories(const std::string& path);
+// Appends the names (without the folder) of the files in folder, folders
+// left out, in byte order; returns how many. 0 when folder or separator is
+// empty or folder is not a folder.
+int list_directory_files(const std::string& folder, const std::string& separator,
+                         std::vector<std::string>& out);
