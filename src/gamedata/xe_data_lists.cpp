@@ -1,4 +1,4 @@
-// The resource list walk and the text helpers of the data lists. What each
+// The resource list walk and the script file reader of the data lists. What each
 // list stores lives with the data manager; here is only the layout they
 // share, so the three loaders cannot drift apart in how they read it.
 
@@ -82,22 +82,3 @@ std::string ReadFileToString(const std::string& path, bool* opened)
     return text;
 }
 
-std::string Utf8ToLatin1(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        const unsigned char first = static_cast<unsigned char>(text[i]);
-        if (first < 0x80)
-        {
-            out += char(first);
-            continue;
-        }
-        if (i + 1 == text.size())
-            break; // a lead byte with nothing after it
-        const unsigned char second = static_cast<unsigned char>(text[++i]);
-        out += char(static_cast<unsigned char>((first * 64u + (second & 0x3Fu)) & 0xFFu));
-    }
-    return out;
-}

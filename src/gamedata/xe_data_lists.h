@@ -6,8 +6,7 @@
 // default reaches: the script list starts every group afresh, the other two
 // carry their defaults from group to group.
 //
-// Also here: the text helpers the lists need, reading a script file whole
-// and folding UTF-8 texts into the game's single-byte code page.
+// Also here: reading a script file whole, as text.
 
 #include "widgets/xe_particle_init_info.h"
 
@@ -55,8 +54,3 @@ void WalkResourceList(const TiXmlDocument& document, MvListScope scope, bool use
 // be read (opened, when given, says whether it could).
 std::string ReadFileToString(const std::string& path, bool* opened = nullptr);
 
-// Folds two-byte UTF-8 sequences into one byte each: U+0080..U+00FF become
-// the Latin-1 bytes, higher code points keep their low eight bits, bytes
-// below 0x80 stay, and a lead byte at the very end is dropped. Other byte
-// sequences are paired off two by two, as the game's texts have always been.
-std::string Utf8ToLatin1(const std::string& text);

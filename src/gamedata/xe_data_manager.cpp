@@ -6,13 +6,13 @@
 #include "gamedata/xe_data_manager.h"
 
 #include "app/core/xe_common.h"
+#include "gamedata/xe_data_load.h"
 #include "gamedata/xe_data_owner.h"
 #include "gamedata/xe_xml_data.h"
 #include "resources/xe_music_interface.h"
 
 #include <tinyxml.h>
 
-#include <new>
 #include <stdexcept>
 
 namespace
@@ -20,40 +20,6 @@ namespace
 
 // The id of the script the game runs first.
 const char kBootScriptId[] = "01_BOOT";
-
-// Reads a whole document from the file system; every failure becomes a
-// std::runtime_error led by where the call came from.
-std::unique_ptr<TiXmlDocument> LoadXml(const std::string& where, const std::string& path)
-{
-    const std::string head = where + "LoadXml(): ";
-    std::unique_ptr<TiXmlDocument> document;
-    try
-    {
-        document = std::make_unique<TiXmlDocument>();
-    }
-    catch (const std::bad_alloc& e)
-    {
-        throw std::runtime_error(head + "Out of Memory for aDoc: " + e.what());
-    }
-    const std::string failed = head + "Loading" + path + "failed: ";
-    try
-    {
-        XeXmlData::load(*document, path);
-    }
-    catch (const std::bad_alloc& e)
-    {
-        throw std::runtime_error(failed + "Out of Memory for aDoc: " + e.what());
-    }
-    catch (const std::runtime_error& e)
-    {
-        throw std::runtime_error(failed + "(RunTimeError): " + e.what());
-    }
-    catch (...)
-    {
-        throw std::runtime_error(failed + "(Unknown Error) ");
-    }
-    return document;
-}
 
 std::string Attribute(const TiXmlElement& element, const char* name)
 {

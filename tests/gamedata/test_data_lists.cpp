@@ -1,4 +1,5 @@
 #include "gamedata/xe_data_lists.h"
+#include "gamedata/xe_data_load.h"
 #include "gamedata/xe_data_manager.h"
 
 #include "data_tree_fixture.h"
