@@ -30,8 +30,7 @@ const char kSaveGameInfix[] = "Save";
 // write adds, they would come close to the file systems' name limit.
 constexpr size_t kMaxFileNameBytes = 128;
 
-const char kAllowedChars[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-. ";
+const char kAllowedChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-. ";
 
 ProfileLogSink& Sink()
 {
@@ -74,9 +73,9 @@ std::string ReadKey(const TiXmlDocument& doc, const std::string& key, bool* foun
 std::string JoinPath(const std::string& folder, const std::string& separator,
                      const std::string& name)
 {
-    const bool ends = folder.size() >= separator.size() &&
-                      folder.compare(folder.size() - separator.size(), separator.size(),
-                                     separator) == 0;
+    const bool ends =
+        folder.size() >= separator.size() &&
+        folder.compare(folder.size() - separator.size(), separator.size(), separator) == 0;
     return ends ? folder + name : folder + separator + name;
 }
 
@@ -306,8 +305,7 @@ bool XeProfileManager::NameTaken(const std::string& key, const std::string& file
 }
 
 std::string XeProfileManager::UniqueFileName(const std::string& key, const std::string& base,
-                                             const std::string& suffix,
-                                             const std::string& folder,
+                                             const std::string& suffix, const std::string& folder,
                                              const Profile* self) const
 {
     for (int n = 0;; ++n)
@@ -316,9 +314,10 @@ std::string XeProfileManager::UniqueFileName(const std::string& key, const std::
         if (NameTaken(key, candidate, self))
             continue;
         const std::string current = self ? ReadKey(*self->doc, key) : std::string();
-        const bool own = self && ((IsProperProfileFileName(current, kFileSuffix) &&
-                                   SameIgnoringCase(candidate, current)) ||
-                                  (key == "SaveName" && SameIgnoringCase(candidate, self->sourceFile)));
+        const bool own =
+            self && ((IsProperProfileFileName(current, kFileSuffix) &&
+                      SameIgnoringCase(candidate, current)) ||
+                     (key == "SaveName" && SameIgnoringCase(candidate, self->sourceFile)));
         // The file layer finds names regardless of case, so this is
         // conservative on a case-sensitive file system.
         if (!own && !folder.empty() && platform::FileExists(Join(folder, candidate)))
@@ -340,7 +339,8 @@ void XeProfileManager::FixFileNames()
         if (!entry.second.sourceFile.empty())
             sources.insert(Lower(entry.second.sourceFile));
     }
-    const auto settle = [&](const Profile& profile, const std::string& name) {
+    const auto settle = [&](const Profile& profile, const std::string& name)
+    {
         settled.insert(Lower(name));
         unsettled.erase(&profile);
     };
@@ -400,9 +400,9 @@ void XeProfileManager::FixFileNames()
         const std::string stored = ReadKey(*profile.doc, "SaveGameFile");
         // Cleared first so a shared name does not count as this profile's own.
         XeXmlData::set_string(*profile.doc, "SaveGameFile", "");
-        const std::string name = UniqueFileName(
-            "SaveGameFile", FileBase(*item.first) + kSaveGameInfix, kFileSuffix, mSaveFolder,
-            &profile);
+        const std::string name =
+            UniqueFileName("SaveGameFile", FileBase(*item.first) + kSaveGameInfix, kFileSuffix,
+                           mSaveFolder, &profile);
         Log("Profile '" + *item.first + "': level save file name '" + stored +
             "' is not a plain file name of its own; using '" + name + "'");
         XeXmlData::set_string(*profile.doc, "SaveGameFile", name);
@@ -455,8 +455,8 @@ void XeProfileManager::load_profiles(const std::string& folder, const std::strin
         }
         if (mProfiles.count(name))
         {
-            Log("Profile file skipped, player '" + name + "' was read from an earlier file: " +
-                path);
+            Log("Profile file skipped, player '" + name +
+                "' was read from an earlier file: " + path);
             continue;
         }
 
@@ -477,8 +477,8 @@ void XeProfileManager::load_profiles(const std::string& folder, const std::strin
         }
         else if (mCurrentName != name)
         {
-            Log("Profile '" + name + "' was marked current as well as '" + mCurrentName +
-                "'; '" + mCurrentName + "' stays current");
+            Log("Profile '" + name + "' was marked current as well as '" + mCurrentName + "'; '" +
+                mCurrentName + "' stays current");
             XeXmlData::set_int(*profile.doc, "IsCurrent", 0);
         }
     }
@@ -516,8 +516,8 @@ void XeProfileManager::save_profiles(const std::string& folder, const std::strin
         if (!IsProperProfileFileName(saveName, kFileSuffix) || written.count(Lower(saveName)))
         {
             XeXmlData::set_string(*profile.doc, "SaveName", "");
-            const std::string name = UniqueFileName("SaveName", FileBase(entry.first),
-                                                    kFileSuffix, folder, &profile);
+            const std::string name =
+                UniqueFileName("SaveName", FileBase(entry.first), kFileSuffix, folder, &profile);
             Log("Profile '" + entry.first + "': profile file name '" + saveName +
                 "' is not a plain file name of its own; using '" + name + "'");
             saveName = name;

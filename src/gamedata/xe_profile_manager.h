@@ -92,8 +92,7 @@ private:
 
     std::string Join(const std::string& folder, const std::string& name) const;
     // Whether another profile than `self` uses the file name as key.
-    bool NameTaken(const std::string& key, const std::string& fileName,
-                   const Profile* self) const;
+    bool NameTaken(const std::string& key, const std::string& fileName, const Profile* self) const;
     // base + suffix, or base + N + suffix (N = 1, 2, ...), whichever comes
     // first that no profile but self uses and no file in folder occupies
     // (self's own files excepted).

@@ -149,11 +149,20 @@ TEST(Profiles, ProperFileNames)
         bool proper;
     };
     const Case cases[] = {
-        {"Ann.xml", true},        {"Caf 2Save.xml", true},     {"../x", false},
-        {"../x.xml", false},      {"/tmp/x.xml", false},       {"sub/x.xml", false},
-        {"sub\\x.xml", false},    {".xml", false},             {"x.txt", false},
-        {"x.XML", false},         {"Café.xml", false},         {"", false},
-        {"..", false},            {std::string(124, 'a') + ".xml", true},
+        {"Ann.xml", true},
+        {"Caf 2Save.xml", true},
+        {"../x", false},
+        {"../x.xml", false},
+        {"/tmp/x.xml", false},
+        {"sub/x.xml", false},
+        {"sub\\x.xml", false},
+        {".xml", false},
+        {"x.txt", false},
+        {"x.XML", false},
+        {"Café.xml", false},
+        {"", false},
+        {"..", false},
+        {std::string(124, 'a') + ".xml", true},
         {std::string(125, 'a') + ".xml", false},
     };
     for (const Case& c : cases)
@@ -250,7 +259,8 @@ TEST(Profiles, ExactlyOneProfileIsCurrentAfterLoading)
         for (size_t i = 0; i < c.files.size(); ++i)
         {
             std::vector<std::pair<std::string, std::string>> keys = {
-                {"Name", names[i]}, {"SaveName", c.files[i].first},
+                {"Name", names[i]},
+                {"SaveName", c.files[i].first},
                 {"SaveGameFile", std::string(names[i]) + "Save.xml"}};
             if (!c.files[i].second.empty())
                 keys.push_back({"IsCurrent", c.files[i].second});
@@ -320,11 +330,10 @@ TEST(Profiles, StoredFileNamesAreUsedOnlyWhenPlainAndOwn)
         {"p6.xml", "Fay", "Fay.xml", "CySave.xml", "Fay.xml", "FaySave.xml"},
     };
     for (const Case& c : cases)
-        xetest::WriteFileBytes(folder + "/" + c.file,
-                               ProfileXml({{"Name", c.name},
-                                           {"SaveName", c.saveName},
-                                           {"SaveGameFile", c.saveGameFile},
-                                           {"IsCurrent", "0"}}));
+        xetest::WriteFileBytes(folder + "/" + c.file, ProfileXml({{"Name", c.name},
+                                                                  {"SaveName", c.saveName},
+                                                                  {"SaveGameFile", c.saveGameFile},
+                                                                  {"IsCurrent", "0"}}));
     LogCapture log;
     TestManager profiles;
     profiles.set_save_folder(saves);
@@ -351,9 +360,9 @@ TEST(Profiles, StoredFileNamesAreUsedOnlyWhenPlainAndOwn)
 
     EXPECT_EQ(xetest::ReadFileBytes(victim), "keep me");
     EXPECT_EQ(FilesIn(root.Path()), (std::set<std::string>{"profiles", "saves", "victim.xml"}));
-    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"p1.xml", "p2.xml", "p3.xml", "p4 é.xml",
-                                                      "p5.txt", "p6.xml", "Dee.xml", "Eve.xml",
-                                                      "Fay.xml"}));
+    EXPECT_EQ(FilesIn(folder),
+              (std::set<std::string>{"p1.xml", "p2.xml", "p3.xml", "p4 é.xml", "p5.txt", "p6.xml",
+                                     "Dee.xml", "Eve.xml", "Fay.xml"}));
     EXPECT_EQ(KeyOnDisk(folder + "/p1.xml", "SaveGameFile"), "AnnSave.xml");
     EXPECT_EQ(FilesIn(saves), std::set<std::string>{"EveSave.xml"});
 }
@@ -432,7 +441,7 @@ TEST(Profiles, RenameMovesTheFileAndRefusesAnotherPlayersName)
         bool done;
     };
     const Case refused[] = {
-        {"Player2", "Ann", false}, {"Player2", "aNN", false}, {"Nobody", "Bo", false},
+        {"Player2", "Ann", false}, {"Player2", "aNN", false},     {"Nobody", "Bo", false},
         {"Player2", "", false},    {"Player2", "Player2", false},
     };
     for (const Case& c : refused)
@@ -530,11 +539,11 @@ TEST(Profiles, DefaultsFillMissingAndUnreadableKeys)
          e = e->NextSiblingElement())
         order.push_back(e->ValueStr() + "=" + e->Attribute("Value"));
     EXPECT_EQ(order, (std::vector<std::string>{
-                         "HelpShown=0", "ShowHints=1", "NewGame=1", "OldStage=0",
-                         "CurrentStage=0", "InLocation=0", "SwitchToMap=0", "TotalPlayTime=0",
-                         "CurrentCutSceneId=CsIntro", "CurrentLoadingHelpStr=0",
-                         "GameFinished=0", "SliderHelpShown=0", "JigsawHelpShown=0",
-                         "GameCompletedCount=0", "PreviousMenuScene=0", "GameExited=0"}));
+                         "HelpShown=0", "ShowHints=1", "NewGame=1", "OldStage=0", "CurrentStage=0",
+                         "InLocation=0", "SwitchToMap=0", "TotalPlayTime=0",
+                         "CurrentCutSceneId=CsIntro", "CurrentLoadingHelpStr=0", "GameFinished=0",
+                         "SliderHelpShown=0", "JigsawHelpShown=0", "GameCompletedCount=0",
+                         "PreviousMenuScene=0", "GameExited=0"}));
     int flags = -1;
     EXPECT_EQ(XeXmlData::get_attribute_int(fresh, "HelpShown", "HelpFlags", flags),
               XeXmlData::kRead);
@@ -554,9 +563,8 @@ TEST(Profiles, DefaultsFillMissingAndUnreadableKeys)
         const char* key;
         const char* value;
     };
-    const Case cases[] = {{"ShowHints", "1"},       {"NewGame", "0"},
-                          {"HelpShown", "1"},       {"CurrentStage", "3"},
-                          {"CurrentCutSceneId", ""}, {"GameExited", "0"}};
+    const Case cases[] = {{"ShowHints", "1"},    {"NewGame", "0"},          {"HelpShown", "1"},
+                          {"CurrentStage", "3"}, {"CurrentCutSceneId", ""}, {"GameExited", "0"}};
     for (const Case& c : cases)
         EXPECT_EQ(Key(&kept, c.key), c.value) << c.key;
 
@@ -579,9 +587,8 @@ TEST(Profiles, ScriptDataFlagsAndKeyChecks)
         const char* value;
         bool flag;
     };
-    const Flag flags[] = {{"1", true},   {"true", false}, {"0", false},
-                          {"2", true},   {" 7x", true},   {"", false},
-                          {"yes", false}};
+    const Flag flags[] = {{"1", true},   {"true", false}, {"0", false},  {"2", true},
+                          {" 7x", true}, {"", false},     {"yes", false}};
     for (const Flag& f : flags)
     {
         SetCurrentProfileData(profiles, "Flag", f.value);
