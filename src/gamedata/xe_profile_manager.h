@@ -42,7 +42,9 @@ public:
 
     // Adds a profile unless the name is empty or profile_exists finds it; the
     // current name is not changed. Its SaveName and SaveGameFile are made
-    // from the name and used by no other profile and no file.
+    // from the name and used by no other profile, nor by any file in the
+    // profile folder (known from the last load, save, rename or delete) or
+    // the save folder (set_save_folder).
     bool create_profile(const std::string& name, bool makeCurrent);
     // Null when there are no profiles; throws std::runtime_error "Could not
     // find current profile!" when the current name names none of them.
