@@ -1,0 +1,10 @@
+#pragma once
+// The modes of the xedata developer program. Each takes the arguments after
+// its name and returns the exit status; 2 means the arguments were wrong and
+// the usage text is shown.
+
+#include <string>
+#include <vector>
+
+// xedata profiles <folder> <command> [args]
+int RunProfilesMode(const std::vector<std::string>& args);
