@@ -1,8 +1,10 @@
 // The XML forms of scene objects, their parts, locations, stages and emitter
-// descriptions, on top of the XML value convention. Plain values go through
-// the node-key family (so number texts read and write the same way in every
-// game file); the custom data writes its entries directly, because its keys
-// are free texts that may need the escaped form.
+// descriptions, on top of the XML value convention. Readers go through the
+// node-key family, so number texts read the same way in every game file.
+// Writers append value elements directly in that family's text forms: they
+// fill elements they have just made, and a stage holds thousands of values.
+// Custom-data keys are free texts, so a key that is no XML name is written in
+// an escaped entry.
 
 #include "gamedata/xe_object_xml.h"
 
@@ -10,6 +12,7 @@
 #include "app/framework/xe_app_base.h"
 #include "gamedata/xe_xml_data.h"
 
+#include <charconv>
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -45,6 +48,49 @@ std::string Indexed(const char* prefix, size_t index)
     return prefix + std::to_string(index);
 }
 
+// --- Value elements ------------------------------------------------------------------
+// The writers fill elements they have just made, so a value element is simply
+// appended (the node-key writers would first look for one of the same name);
+// the texts are the node-key family's.
+
+void PutText(TiXmlElement* e, const char* name, const char* text)
+{
+    TiXmlElement* child = new TiXmlElement(name);
+    child->SetAttribute("Value", text);
+    e->LinkEndChild(child);
+}
+
+void PutString(TiXmlElement* e, const char* name, const std::string& value)
+{
+    PutText(e, name, value.c_str());
+}
+
+void PutInt(TiXmlElement* e, const char* name, int value)
+{
+    char buf[16];
+    *std::to_chars(buf, buf + sizeof buf - 1, value).ptr = '\0';
+    PutText(e, name, buf);
+}
+
+void PutBool(TiXmlElement* e, const char* name, bool value)
+{
+    PutText(e, name, value ? "1" : "0");
+}
+
+// Written as 0 when not finite: "inf" and "nan" would not read back.
+float Finite(float value, const std::string& name)
+{
+    if (std::isfinite(value))
+        return value;
+    Log("XeXmlData: the value of '" + name + "' is not a finite number; written as 0");
+    return 0;
+}
+
+void PutFloat(TiXmlElement* e, const char* name, float value)
+{
+    PutText(e, name, XeXmlData::FormatReal(Finite(value, name)).c_str());
+}
+
 // --- Custom data entries -----------------------------------------------------------
 
 // Value texts as the node-key family writes them.
@@ -60,13 +106,7 @@ std::string EntryText(int value, const std::string&)
 
 std::string EntryText(float value, const std::string& key)
 {
-    if (!std::isfinite(value))
-    {
-        // "inf" and "nan" would not read back.
-        Log("MvCustomDataToXml(): the value of '" + key + "' is not a finite number; written as 0");
-        value = 0;
-    }
-    return XeXmlData::FormatReal(value);
+    return XeXmlData::FormatReal(Finite(value, key));
 }
 
 std::string EntryText(const std::string& value, const std::string&)
@@ -215,18 +255,18 @@ void XeAutoMoverToXml(TiXmlNode* parent, const XeAutoMover& mover, const std::st
     TiXmlElement* e = NewChildElement(parent, name);
     if (!e)
         return;
-    XeXmlData::write_int("mAmMode", e, mover.mAmMode);
-    XeXmlData::write_int("mAmState", e, mover.mAmState);
-    XeXmlData::write_float("mAmAnimTimer", e, mover.mAmAnimTimer);
+    PutInt(e, "mAmMode", mover.mAmMode);
+    PutInt(e, "mAmState", mover.mAmState);
+    PutFloat(e, "mAmAnimTimer", mover.mAmAnimTimer);
     PointToXml(e, "mAmPos", mover.mAmPos);
     PointToXml(e, "mAmPpos", mover.mAmPpos);
     PointToXml(e, "mAmTpos", mover.mAmTpos);
     PointToXml(e, "mAmVel", mover.mAmVel);
     PointToXml(e, "mAmAccel", mover.mAmAccel);
-    XeXmlData::write_bool("mAmStartedMove", e, mover.mAmStartedMove);
-    XeXmlData::write_bool("mAmMoving", e, mover.mAmMoving);
-    XeXmlData::write_bool("mAmEndedMove", e, mover.mAmEndedMove);
-    XeXmlData::write_float("mAmOverShoot", e, mover.mAmOverShoot);
+    PutBool(e, "mAmStartedMove", mover.mAmStartedMove);
+    PutBool(e, "mAmMoving", mover.mAmMoving);
+    PutBool(e, "mAmEndedMove", mover.mAmEndedMove);
+    PutFloat(e, "mAmOverShoot", mover.mAmOverShoot);
 }
 
 int XeAutoMoverFromXml(XeAutoMover& mover, const TiXmlNode* parent, const std::string& name)
@@ -253,18 +293,18 @@ void XeAutoNumChgrToXml(const XeAutoNumChgr& changer, TiXmlNode* parent, const s
     TiXmlElement* e = NewChildElement(parent, name);
     if (!e)
         return;
-    XeXmlData::write_int("mAncMode", e, changer.mAncMode);
-    XeXmlData::write_int("mAncState", e, changer.mAncState);
-    XeXmlData::write_float("mAncAnimTimer", e, changer.mAncAnimTimer);
-    XeXmlData::write_float("mAncVal", e, changer.mAncVal);
-    XeXmlData::write_float("mAncPval", e, changer.mAncPval);
-    XeXmlData::write_float("mAncTval", e, changer.mAncTval);
-    XeXmlData::write_float("mAncVel", e, changer.mAncVel);
-    XeXmlData::write_float("mAncAccel", e, changer.mAncAccel);
-    XeXmlData::write_bool("mAncStartedChg", e, changer.mAncStartedChg);
-    XeXmlData::write_bool("mAncChanging", e, changer.mAncChanging);
-    XeXmlData::write_bool("mAncDone", e, changer.mAncDone);
-    XeXmlData::write_float("mAncOverShoot", e, changer.mAncOverShoot);
+    PutInt(e, "mAncMode", changer.mAncMode);
+    PutInt(e, "mAncState", changer.mAncState);
+    PutFloat(e, "mAncAnimTimer", changer.mAncAnimTimer);
+    PutFloat(e, "mAncVal", changer.mAncVal);
+    PutFloat(e, "mAncPval", changer.mAncPval);
+    PutFloat(e, "mAncTval", changer.mAncTval);
+    PutFloat(e, "mAncVel", changer.mAncVel);
+    PutFloat(e, "mAncAccel", changer.mAncAccel);
+    PutBool(e, "mAncStartedChg", changer.mAncStartedChg);
+    PutBool(e, "mAncChanging", changer.mAncChanging);
+    PutBool(e, "mAncDone", changer.mAncDone);
+    PutFloat(e, "mAncOverShoot", changer.mAncOverShoot);
 }
 
 int XeAutoNumChgrFromXml(XeAutoNumChgr& changer, const TiXmlNode* parent, const std::string& name)
@@ -292,7 +332,7 @@ void MvClickPolyToXml(const MvClickPoly& poly, TiXmlNode* parent, const std::str
     TiXmlElement* e = NewChildElement(parent, name);
     if (!e)
         return;
-    XeXmlData::write_bool("mActive", e, poly.mActive);
+    PutBool(e, "mActive", poly.mActive);
     PolygonToXml(e, "mPoly", poly.mPoly);
 }
 
@@ -353,31 +393,31 @@ TiXmlElement* MorvessaObject::WriteState(TiXmlNode* parent, const std::string& n
     TiXmlElement* e = NewChildElement(parent, name);
     if (!e)
         return nullptr;
-    XeXmlData::write_int("mId", e, mId);
-    XeXmlData::write_int("mState", e, mState);
-    XeXmlData::write_int("mStateTimer", e, mStateTimer);
-    XeXmlData::write_int("mZ", e, mZ);
-    XeXmlData::write_int("mCurImg", e, mCurImg);
-    XeXmlData::write_int("mCurCell", e, mCurCell);
-    XeXmlData::write_int("mUpdateCount", e, mUpdateCount);
-    XeXmlData::write_bool("mIsDone", e, mIsDone);
-    XeXmlData::write_bool("mDiscovered", e, mDiscovered);
-    XeXmlData::write_bool("mMouseOver", e, mMouseOver);
-    XeXmlData::write_bool("mPsysRelative", e, mPsysRelative);
+    PutInt(e, "mId", mId);
+    PutInt(e, "mState", mState);
+    PutInt(e, "mStateTimer", mStateTimer);
+    PutInt(e, "mZ", mZ);
+    PutInt(e, "mCurImg", mCurImg);
+    PutInt(e, "mCurCell", mCurCell);
+    PutInt(e, "mUpdateCount", mUpdateCount);
+    PutBool(e, "mIsDone", mIsDone);
+    PutBool(e, "mDiscovered", mDiscovered);
+    PutBool(e, "mMouseOver", mMouseOver);
+    PutBool(e, "mPsysRelative", mPsysRelative);
     XeAutoMoverToXml(e, mMover, "mMover");
-    XeXmlData::write_string("mName", e, mName);
-    XeXmlData::write_string("mType", e, mType);
-    XeXmlData::write_string("mScriptTag", e, mScriptTag);
-    XeXmlData::write_string("mBigImage", e, mBigImage);
-    XeXmlData::write_string("mSmallImage", e, mSmallImage);
-    XeXmlData::write_string("mDrawer", e, mDrawer);
+    PutString(e, "mName", mName);
+    PutString(e, "mType", mType);
+    PutString(e, "mScriptTag", mScriptTag);
+    PutString(e, "mBigImage", mBigImage);
+    PutString(e, "mSmallImage", mSmallImage);
+    PutString(e, "mDrawer", mDrawer);
     PointToXml(e, "mBigPos", mBigPos);
     PointToXml(e, "mFrmPos", mFrmPos);
     XeAutoNumChgrToXml(mSize, e, "mSize");
     XeAutoNumChgrToXml(mAngle, e, "mAngle");
     XeAutoNumChgrToXml(mAlpha, e, "mAlpha");
-    XeXmlData::write_int("mCurScrPoly", e, mCurScrPoly);
-    XeXmlData::write_int("mCurZoomPoly", e, mCurZoomPoly);
+    PutInt(e, "mCurScrPoly", mCurScrPoly);
+    PutInt(e, "mCurZoomPoly", mCurZoomPoly);
     for (size_t i = 0; i < mScrHspots.size(); ++i)
         MvClickPolyToXml(mScrHspots[i], e, Indexed("mScrHspots", i));
     for (size_t i = 0; i < mZoomHspots.size(); ++i)
@@ -449,9 +489,9 @@ void MvLocationToXml(TiXmlNode* parent, const MvLocation& location, const std::s
     TiXmlElement* e = NewChildElement(parent, name);
     if (!e)
         return;
-    XeXmlData::write_int("mState", e, location.mState);
-    XeXmlData::write_string("mName", e, location.mName);
-    XeXmlData::write_bool("mVisited", e, location.mVisited);
+    PutInt(e, "mState", location.mState);
+    PutString(e, "mName", location.mName);
+    PutBool(e, "mVisited", location.mVisited);
     for (size_t i = 0; i < location.mObjects.size(); ++i)
         location.mObjects[i]->ToXml(e, Indexed("MorvessaObject", i));
 }
@@ -482,12 +522,12 @@ void mvStageToXml(TiXmlNode* parent, const MvStage& stage, const std::string& na
     TiXmlElement* e = NewChildElement(parent, name);
     if (!e)
         return;
-    XeXmlData::write_int("mState", e, stage.mState);
-    XeXmlData::write_string("mName", e, stage.mName);
-    XeXmlData::write_int("mUniqueId", e, stage.mUniqueId);
-    XeXmlData::write_bool("mLastStage", e, stage.mLastStage);
-    XeXmlData::write_int("mStartLevel", e, stage.mStartLevel);
-    XeXmlData::write_string("mImageGrp", e, stage.mImageGrp);
+    PutInt(e, "mState", stage.mState);
+    PutString(e, "mName", stage.mName);
+    PutInt(e, "mUniqueId", stage.mUniqueId);
+    PutBool(e, "mLastStage", stage.mLastStage);
+    PutInt(e, "mStartLevel", stage.mStartLevel);
+    PutString(e, "mImageGrp", stage.mImageGrp);
     for (size_t i = 0; i < stage.mLocations.size(); ++i)
         MvLocationToXml(e, *stage.mLocations[i], Indexed("Location", i));
     for (size_t i = 0; i < stage.mDbObjects.size(); ++i)
