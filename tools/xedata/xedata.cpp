@@ -1,9 +1,6 @@
-// Developer tool for the game's data files: each mode reads one kind of file
-// with the game's own readers, prints what they found and can write it back
-// with the game's own writers, so a data author sees exactly what the game
-// will see.
-//
-//   xedata stage <in.xml> [-o out.xml] [-n element-name]
+// Developer program for the game's per-user and data files, one mode per
+// kind of file; a mode is a line in the table below and a Run function of its
+// own file.
 
 #include "xedata_modes.h"
 
@@ -24,16 +21,18 @@ struct Mode
 
 const Mode kModes[] = {
     {"stage", RunStageMode,
-     "stage <in.xml> [-o out.xml] [-n element-name]\n"
-     "      reads a stage file, prints its locations, objects and polygons;\n"
-     "      -o writes it back (root element named by -n, else as in the input)"},
+     "xedata stage <in.xml> [-o out.xml] [-n element-name]\n"
+     "    Reads a stage file as the game does and prints its locations,\n"
+     "    objects and click polygons. -o writes the stage back in the same\n"
+     "    layout: a root element (named by -n, else as in the input) holding\n"
+     "    the \"GameStage\" element.\n"},
 };
 
 int Usage()
 {
     std::fprintf(stderr, "usage:\n");
     for (const Mode& mode : kModes)
-        std::fprintf(stderr, "  xedata %s\n", mode.usage);
+        std::fprintf(stderr, "  %s", mode.usage);
     return 2;
 }
 
@@ -45,8 +44,10 @@ int main(int argc, char** argv)
         return Usage();
     for (const Mode& mode : kModes)
     {
-        if (std::strcmp(argv[1], mode.name) == 0)
-            return mode.run(std::vector<std::string>(argv + 2, argv + argc));
+        if (std::strcmp(argv[1], mode.name) != 0)
+            continue;
+        const int status = mode.run(std::vector<std::string>(argv + 2, argv + argc));
+        return status == 2 ? Usage() : status;
     }
     std::fprintf(stderr, "xedata: unknown mode '%s'\n", argv[1]);
     return Usage();

@@ -1,6 +1,7 @@
 #pragma once
-// The modes of the xedata program. Each takes the arguments after its name
-// and answers the process exit code: 0 done, 1 failed, 2 bad arguments.
+// The modes of the xedata developer program. Each takes the arguments after
+// its name and returns the exit status; 2 means the arguments were wrong and
+// the usage text is shown.
 
 #include <string>
 #include <vector>

@@ -80,12 +80,6 @@ std::string RootName(const std::string& path)
     return document.FirstChild() ? document.FirstChild()->ValueStr() : std::string();
 }
 
-int StageUsage()
-{
-    std::fprintf(stderr, "usage: xedata stage <in.xml> [-o out.xml] [-n element-name]\n");
-    return 2;
-}
-
 } // namespace
 
 int RunStageMode(const std::vector<std::string>& args)
@@ -100,10 +94,10 @@ int RunStageMode(const std::vector<std::string>& args)
         else if (in.empty() && !args[i].empty() && args[i][0] != '-')
             in = args[i];
         else
-            return StageUsage();
+            return 2;
     }
     if (in.empty())
-        return StageUsage();
+        return 2;
     if (!rootName.empty() && !XeXmlData::IsXmlName(rootName))
     {
         std::fprintf(stderr, "xedata: '%s' is not an element name\n", rootName.c_str());
