@@ -32,6 +32,12 @@ const Mode kModes[] = {
      "      list                 changes nothing\n"
      "      get NAME KEY         prints the key's value\n"
      "      set NAME KEY VALUE   sets the key to the text\n"},
+    {"stage", RunStageMode,
+     "xedata stage <in.xml> [-o out.xml] [-n element-name]\n"
+     "    Reads a stage file as the game does and prints its locations,\n"
+     "    objects and click polygons. -o writes the stage back in the same\n"
+     "    layout: a root element (named by -n, else as in the input) holding\n"
+     "    the \"GameStage\" element.\n"},
 };
 
 int Usage()

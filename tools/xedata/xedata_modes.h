@@ -8,3 +8,5 @@
 
 // xedata profiles <folder> <command> [args]
 int RunProfilesMode(const std::vector<std::string>& args);
+// xedata stage <in.xml> [-o out.xml] [-n element-name]
+int RunStageMode(const std::vector<std::string>& args);
