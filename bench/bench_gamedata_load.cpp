@@ -91,15 +91,16 @@ std::string Changer(const char* name, const char* value)
 std::string Object(const std::string& tag, int id, int x, int y)
 {
     char head[512];
-    std::snprintf(head, sizeof head,
-                  "    <%s>\n      <mId Value=\"%d\"/>\n      <mZ Value=\"%d\"/>\n"
-                  "      <mUpdateCount Value=\"0\"/>\n"
-                  "      <mMover><mAmMode Value=\"0\"/><mAmPos X=\"%d.000000\" Y=\"%d.000000\"/>"
-                  "<mAmAccel X=\"0.000000\" Y=\"0.000000\"/><mAmOverShoot Value=\"0\"/></mMover>\n"
-                  "      <mName Value=\"object_%d\"/>\n      <mScriptTag Value=\"DefaultHandlers\"/>\n"
-                  "      <mSmallImage Value=\"MV_IMG_OBJECT_%d\"/>\n"
-                  "      <mDrawer Value=\"DrawSimpleMulti\"/>\n",
-                  tag.c_str(), id, id % 3, x, y, id, id);
+    std::snprintf(
+        head, sizeof head,
+        "    <%s>\n      <mId Value=\"%d\"/>\n      <mZ Value=\"%d\"/>\n"
+        "      <mUpdateCount Value=\"0\"/>\n"
+        "      <mMover><mAmMode Value=\"0\"/><mAmPos X=\"%d.000000\" Y=\"%d.000000\"/>"
+        "<mAmAccel X=\"0.000000\" Y=\"0.000000\"/><mAmOverShoot Value=\"0\"/></mMover>\n"
+        "      <mName Value=\"object_%d\"/>\n      <mScriptTag Value=\"DefaultHandlers\"/>\n"
+        "      <mSmallImage Value=\"MV_IMG_OBJECT_%d\"/>\n"
+        "      <mDrawer Value=\"DrawSimpleMulti\"/>\n",
+        tag.c_str(), id, id % 3, x, y, id, id);
     return head + Changer("mSize", "1") + Changer("mAngle", "0") + Changer("mAlpha", "255") +
            "      <mScrHspots0><mActive Value=\"1\"/><mPoly><Point0 X=\"0\" Y=\"0\"/>"
            "<Point1 X=\"40\" Y=\"0\"/><Point2 X=\"40\" Y=\"40\"/><Point3 X=\"0\" Y=\"40\"/>"
@@ -120,8 +121,8 @@ std::string StageFile(int stage)
         text += "    <Location" + std::to_string(l) + "><mName Value=\"L" + std::to_string(l) +
                 "\"/>\n";
         for (int o = 0; o < kObjects; ++o, ++id)
-            text += Object("MorvessaObject" + std::to_string(o), id, (o * 37) % 1024,
-                           (o * 53) % 768);
+            text +=
+                Object("MorvessaObject" + std::to_string(o), id, (o * 37) % 1024, (o * 53) % 768);
         text += "    </Location" + std::to_string(l) + ">\n";
     }
     return text + Object("DbObject0", id, 0, 0) + "  </GameStage>\n</StageFile>\n";
@@ -165,7 +166,8 @@ const Tree& LargeTree()
         strings += "    <String id=\"MV_BENCH_TEXT_" + std::to_string(i) +
                    "\" Value=\"A line of text for the player, caf\xC3\xA9 number " +
                    std::to_string(i) + ".\"/>\n";
-    WriteText(tree.mRoot + "/data/misc/strings.xml", strings + "  </Resources>\n</ResourceManifest>\n");
+    WriteText(tree.mRoot + "/data/misc/strings.xml",
+              strings + "  </Resources>\n</ResourceManifest>\n");
 
     std::string emitterFile;
     {
@@ -181,7 +183,8 @@ const Tree& LargeTree()
         emitters += "    <Emitter id=\"" + id + "\" Path=\"" + id + ".xml\"/>\n";
         WriteText(tree.mRoot + "/data/misc/emitters/" + id + ".xml", emitterFile);
     }
-    WriteText(tree.mRoot + "/data/misc/emitters.xml", emitters + "  </Resources>\n</ResourceManifest>\n");
+    WriteText(tree.mRoot + "/data/misc/emitters.xml",
+              emitters + "  </Resources>\n</ResourceManifest>\n");
     ListXml(tree);
     return tree;
 }

@@ -81,4 +81,3 @@ std::string ReadFileToString(const std::string& path, bool* opened)
     }
     return text;
 }
-

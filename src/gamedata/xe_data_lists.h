@@ -53,4 +53,3 @@ void WalkResourceList(const TiXmlDocument& document, MvListScope scope, bool use
 // The whole file with every CR LF pair read as LF; empty when the file cannot
 // be read (opened, when given, says whether it could).
 std::string ReadFileToString(const std::string& path, bool* opened = nullptr);
-

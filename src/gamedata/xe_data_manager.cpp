@@ -46,10 +46,10 @@ void MvDataManager::InitColorPalette()
     if (mPalette.size() < size_t(kPaletteSize))
         mPalette.resize(kPaletteSize);
     static const Color kColors[kPaletteSize] = {
-        {234, 181, 89},  {84, 22, 14, 100}, {255, 173, 30},  {255, 209, 128}, {46, 29, 0},
-        {255, 173, 30},  {255, 209, 128},   {46, 29, 0},     {84, 22, 14},    {23, 16, 10},
-        {255, 173, 30},  {255, 173, 30},    {255, 209, 128}, {84, 22, 14},    {84, 22, 14},
-        {255, 173, 30},  {23, 16, 10},      {255, 173, 30},  {84, 22, 14}};
+        {234, 181, 89}, {84, 22, 14, 100}, {255, 173, 30},  {255, 209, 128}, {46, 29, 0},
+        {255, 173, 30}, {255, 209, 128},   {46, 29, 0},     {84, 22, 14},    {23, 16, 10},
+        {255, 173, 30}, {255, 173, 30},    {255, 209, 128}, {84, 22, 14},    {84, 22, 14},
+        {255, 173, 30}, {23, 16, 10},      {255, 173, 30},  {84, 22, 14}};
     for (int i = 0; i < kPaletteSize; ++i)
         mPalette[size_t(i)] = kColors[i];
 }
@@ -80,7 +80,8 @@ void MvDataManager::LoadData(const std::string& separator)
     // A failure is logged with the file it came from, once, then passed on
     // unchanged: several loaders pass on errors that do not name their file.
     bool logged = false;
-    const auto guard = [&](const std::string& path, const std::function<void()>& load) {
+    const auto guard = [&](const std::string& path, const std::function<void()>& load)
+    {
         try
         {
             load();
@@ -102,7 +103,8 @@ void MvDataManager::LoadData(const std::string& separator)
     };
     // The kinds that come one file per item, found by a folder scan.
     const auto scan = [&](const std::string& folder, const char* fragment, const char* prefix,
-                          const char* notFound, const std::function<void(const std::string&)>& load) {
+                          const char* notFound, const std::function<void(const std::string&)>& load)
+    {
         ScanDataFolder(folder, separator, fragment, prefix, notFound,
                        [&](const std::string& path) { guard(path, [&] { load(path); }); });
     };
@@ -117,7 +119,8 @@ void MvDataManager::LoadData(const std::string& separator)
     };
     const Step steps[] = {
         {nullptr, dataDir,
-         [&](const std::string& folder) {
+         [&](const std::string& folder)
+         {
              scan(folder, "Stage", "MvDataManager :: LoadData(): ", "No stages found in [",
                   [&](const std::string& path) { mStages.push_back(MvLoadStage(path)); });
          }},
@@ -131,28 +134,29 @@ void MvDataManager::LoadData(const std::string& separator)
         {"MvPasswordPuzzleFile", puzzles,
          [&](const std::string& path) { LoadPasswordPuzzles(path, mPasswords); }},
         {"MvBooksDir", dataDir + separator,
-         [&](const std::string& folder) {
+         [&](const std::string& folder)
+         {
              scan(folder, "Book", "MvDataManager :: LoadBooks(): ", "No books found in [",
                   [&](const std::string& path) { LoadBook(path, mBooks); });
          }},
         {"MvJigsawPuzzleDir", puzzles,
-         [&](const std::string& folder) {
-             scan(folder, "jigsaw_pcs", "MvDataManager :: LoadJigsaws(): ",
-                  "No Jigsaw puzzles found in [",
+         [&](const std::string& folder)
+         {
+             scan(folder, "jigsaw_pcs",
+                  "MvDataManager :: LoadJigsaws(): ", "No Jigsaw puzzles found in [",
                   [&](const std::string& path) { MvLoadJigsawFromXml(path, mJigsaws); });
          }},
         {"MvSliderPuzzleDir", puzzles,
-         [&](const std::string& folder) {
-             scan(folder, "slider_puzzle", "MvDataManager :: LoadSliderPuzzleData(): ",
-                  "No slider puzzles found in [",
+         [&](const std::string& folder)
+         {
+             scan(folder, "slider_puzzle",
+                  "MvDataManager :: LoadSliderPuzzleData(): ", "No slider puzzles found in [",
                   [&](const std::string& path) { MvLoadSliderDataFromXml(path, mSliders); });
          }},
         {"MvCircuitsFile", puzzles,
          [&](const std::string& path) { LoadCircuitPuzzles(path, mCircuits); }},
         {"MvDialogsFile", misc,
-         [&](const std::string& path) {
-             LoadDialogs(path, GetColor(kDialogTextColor), mDialogs);
-         }},
+         [&](const std::string& path) { LoadDialogs(path, GetColor(kDialogTextColor), mDialogs); }},
         {"MvArcadeFile", puzzles,
          [&](const std::string& path) { LoadArcadePuzzles(path, mArcades); }},
     };
@@ -177,7 +181,8 @@ void MvDataManager::LoadScripts(const std::string& path)
 {
     const auto document = LoadXml("LoadScripts(): Scripts loading failed: ", path);
     WalkResourceList(*document, MvListScope::Group, true,
-                     [&](const std::string& id, const std::string& file, const TiXmlElement&) {
+                     [&](const std::string& id, const std::string& file, const TiXmlElement&)
+                     {
                          bool opened = false;
                          MvScriptEntry entry{id, file, ReadFileToString(file, &opened)};
                          if (!opened)
@@ -195,7 +200,8 @@ void MvDataManager::LoadEmitters(const std::string& path)
 {
     const auto document = LoadXml("LoadEmitters(): Particle Emitter data loading failed: ", path);
     WalkResourceList(*document, MvListScope::File, true,
-                     [&](const std::string& id, const std::string& file, const TiXmlElement&) {
+                     [&](const std::string& id, const std::string& file, const TiXmlElement&)
+                     {
                          MvEmitterEntry entry{id, file, {}};
                          XeParticleInitInfoListFromXml(file, entry.mInfos);
                          mEmitters[id] = std::move(entry);
@@ -206,9 +212,8 @@ void MvDataManager::LoadStrings(const std::string& path)
 {
     const auto document = LoadXml("LoadStrings(): Failed to load data: ", path);
     WalkResourceList(*document, MvListScope::File, false,
-                     [&](const std::string& id, const std::string&, const TiXmlElement& entry) {
-                         mStrings[id] = Utf8ToLatin1(Attribute(entry, "Value"));
-                     });
+                     [&](const std::string& id, const std::string&, const TiXmlElement& entry)
+                     { mStrings[id] = Utf8ToLatin1(Attribute(entry, "Value")); });
 }
 
 // --- Lookups --------------------------------------------------------------------
@@ -380,6 +385,6 @@ std::unique_ptr<MvStage> MvDataManager::GetStageCopy(int n, MvStageObjectFactory
 std::unique_ptr<MvStage> MvDataManager::DuplicateStage(const MvStage& source,
                                                        MvStageObjectFactory& factory)
 {
-    return source.Copy(
-        [&factory](const MorvessaObject& object) { return factory.CopyObject(object); });
+    return source.Copy([&factory](const MorvessaObject& object)
+                       { return factory.CopyObject(object); });
 }

@@ -163,4 +163,3 @@ private:
     std::map<std::string, MvDialogData> mDialogs;
     std::vector<MvArcadeInfo> mArcades;
 };
-

@@ -20,11 +20,10 @@ bool CompareLocationObjects(const MorvessaObject* a, const MorvessaObject* b)
 
 void MvLocation::Draw(FrameworkX::Graphics* pG)
 {
-    std::stable_sort(mObjects.begin(), mObjects.end(),
-                     [](const std::unique_ptr<MorvessaObject>& a,
-                        const std::unique_ptr<MorvessaObject>& b) {
-                         return CompareLocationObjects(a.get(), b.get());
-                     });
+    std::stable_sort(
+        mObjects.begin(), mObjects.end(),
+        [](const std::unique_ptr<MorvessaObject>& a, const std::unique_ptr<MorvessaObject>& b)
+        { return CompareLocationObjects(a.get(), b.get()); });
     for (const auto& object : mObjects)
         object->Draw(pG);
 }

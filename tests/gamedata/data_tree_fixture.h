@@ -123,10 +123,11 @@ inline std::map<std::string, std::string> TreeProperties()
 }
 
 // A scene object element with every required field.
-inline std::string Object(const std::string& tag, int id, const std::string& name, float x,
-                          float y, int curImg = 0, int z = 0)
+inline std::string Object(const std::string& tag, int id, const std::string& name, float x, float y,
+                          int curImg = 0, int z = 0)
 {
-    const auto changer = [](const char* n, const char* v) {
+    const auto changer = [](const char* n, const char* v)
+    {
         return std::string("<") + n + "><mAncMode Value=\"0\"/><mAncVal Value=\"" + v +
                "\"/><mAncAccel Value=\"0\"/><mAncOverShoot Value=\"0\"/></" + n + ">";
     };
@@ -143,7 +144,8 @@ inline std::string Object(const std::string& tag, int id, const std::string& nam
 }
 
 // A stage file: locations of the given object names, and one database object.
-inline std::string Stage(const std::string& name, const std::vector<std::vector<std::string>>& locations)
+inline std::string Stage(const std::string& name,
+                         const std::vector<std::vector<std::string>>& locations)
 {
     std::string text = "<StageFile><GameStage><mName Value=\"" + name +
                        "\"/><mUniqueId Value=\"100\"/><mLastStage Value=\"0\"/>"
@@ -219,7 +221,8 @@ inline Files CompleteTree()
          "<JigsawPc0DstRectf mX=\"232\" mY=\"184\" mW=\"80\" mH=\"80\"/></JigsawData></Jigsaw>"},
         {"data/puzzles/slider/slider_puzzle_00.xml",
          "<Slider><PuzzleData><mHeight Value=\"5\"/><mWidth Value=\"6\"/><mKey Value=\"0\"/>"
-         "<Slider0><mId Value=\"0\"/><mDir Value=\"1\"/><mRect mX=\"0\" mY=\"2\" mW=\"2\" mH=\"1\"/>"
+         "<Slider0><mId Value=\"0\"/><mDir Value=\"1\"/><mRect mX=\"0\" mY=\"2\" mW=\"2\" "
+         "mH=\"1\"/>"
          "<mTarget mX=\"4\" mY=\"2\" mW=\"2\" mH=\"1\"/></Slider0></PuzzleData></Slider>"},
         {"data/puzzles/circuits.xml", "<CircuitPuzzleData><Circuit id=\"0\" Start=\"2\" End=\"22\" "
                                       "Breakers=\"3\" Size=\"5\"/></CircuitPuzzleData>"},

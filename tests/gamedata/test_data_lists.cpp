@@ -16,15 +16,7 @@ namespace
 using datatree::CurrentFolder;
 using datatree::FakeOwner;
 
-std::vector<std::string> Keys(const std::map<std::string, std::string>& m)
-{
-    std::vector<std::string> out;
-    for (const auto& [k, v] : m)
-        out.push_back(k);
-    return out;
-}
-
-std::vector<std::string> Keys(const std::map<std::string, MvScriptEntry>& m)
+template <typename Entry> std::vector<std::string> Keys(const std::map<std::string, Entry>& m)
 {
     std::vector<std::string> out;
     for (const auto& [k, v] : m)
@@ -33,65 +25,71 @@ std::vector<std::string> Keys(const std::map<std::string, MvScriptEntry>& m)
 }
 
 // Two groups: A, then a prefix default, then B; C alone in the second group.
-// A comment and a text node between the groups are no groups.
-std::string TwoGroups(const char* attribute)
+// A comment and an element without children between them add nothing.
+std::string TwoGroups(const std::string& attribute)
 {
-    const std::string a = attribute;
-    return "<ResourceManifest>\n"
-           "  <Resources id=\"one\">\n"
-           "    <Entry id=\"A\" " + a + "=\"a\"/>\n"
-           "    <!-- comment -->\n"
-           "    <SetDefaults idprefix=\"MENU_\"/>\n"
-           "    <Entry id=\"B\" " + a + "=\"b\"/>\n"
-           "  </Resources>\n"
-           "  <!-- not a group -->\n"
-           "  <Empty/>\n"
-           "  <Other id=\"two\"><Entry id=\"C\" " + a + "=\"c\"/></Other>\n"
-           "</ResourceManifest>\n";
+    std::string text = "<ResourceManifest>\n"
+                       "  <Resources id=\"one\">\n"
+                       "    <Entry id=\"A\" @=\"a\"/>\n"
+                       "    <!-- comment -->\n"
+                       "    <SetDefaults idprefix=\"MENU_\"/>\n"
+                       "    <Entry id=\"B\" @=\"b\"/>\n"
+                       "  </Resources>\n"
+                       "  <!-- not a group -->\n"
+                       "  <Empty/>\n"
+                       "  <Other id=\"two\"><Entry id=\"C\" @=\"c\"/></Other>\n"
+                       "</ResourceManifest>\n";
+    for (size_t at; (at = text.find('@')) != std::string::npos;)
+        text.replace(at, 1, attribute);
+    return text;
 }
 
-TEST(DataLists, DefaultsReachToTheEndOfTheGroupForScriptsAndOfTheFileForStrings)
+TEST(DataLists, DefaultsReachToTheEndOfTheGroupForScriptsAndOfTheFileOtherwise)
 {
     xetest::TempDir dir;
+    // The entries' files serve as scripts and as emitter files alike.
     datatree::Write(dir.Path(), {{"strings.xml", TwoGroups("Value")},
                                  {"scripts.xml", TwoGroups("Path")},
-                                 {"a", "-- a"},
-                                 {"b", "-- b"},
-                                 {"c", "-- c"}});
+                                 {"emitters.xml", TwoGroups("Path")},
+                                 {"a", "<a/>"},
+                                 {"b", "<b/>"},
+                                 {"c", "<c/>"}});
     CurrentFolder here(dir.Path());
     FakeOwner owner;
     MvDataManager data(&owner);
     data.LoadStrings("strings.xml");
     data.LoadScripts("scripts.xml");
+    data.LoadEmitters("emitters.xml");
     EXPECT_EQ(Keys(data.Strings()), (std::vector<std::string>{"A", "MENU_B", "MENU_C"}));
     EXPECT_EQ(Keys(data.Scripts()), (std::vector<std::string>{"A", "C", "MENU_B"}));
+    EXPECT_EQ(Keys(data.Emitters()), (std::vector<std::string>{"A", "MENU_B", "MENU_C"}));
     EXPECT_EQ(data.GetString("MENU_C"), "c");
-    EXPECT_EQ(data.GetScript("C"), "-- c");
+    EXPECT_EQ(data.GetScript("C"), "<c/>");
     EXPECT_EQ(data.Scripts().at("MENU_B").mId, "MENU_B");
+    EXPECT_EQ(data.Emitters().at("MENU_C").mPath, "c");
 }
 
 TEST(DataLists, PathPrefixJoinsWithABackslashAndTheLaterDuplicateWins)
 {
     xetest::TempDir dir;
-    datatree::Write(dir.Path(),
-                    {{"misc/scripts.xml", "<ResourceManifest><Resources>"
-                                          "<Script id=\"X\" Path=\"first.lua\"/>"
-                                          "<SetDefaults path=\"scripts\"/>"
-                                          "<Script id=\"01_BOOT\" Path=\"boot.lua\"/>"
-                                          "<Script id=\"X\" Path=\"second.lua\"/>"
-                                          "<SetDefaults idprefix=\"P_\"/>"
-                                          "<Script id=\"Y\" Path=\"sub/y.lua\"/>"
-                                          "</Resources></ResourceManifest>"},
-                     {"misc/strings.xml", "<ResourceManifest><Resources>"
-                                          "<SetDefaults path=\"ignored\"/>"
-                                          "<String id=\"S\" Value=\"old\"/>"
-                                          "<String id=\"S\" Value=\"new\"/>"
-                                          "<String id=\"N\"/>"
-                                          "</Resources></ResourceManifest>"},
-                     {"first.lua", "first"},
-                     {"scripts/boot.lua", "boot"},
-                     {"scripts/second.lua", "second"},
-                     {"scripts/sub/y.lua", "y"}});
+    datatree::Write(dir.Path(), {{"misc/scripts.xml", "<ResourceManifest><Resources>"
+                                                      "<Script id=\"X\" Path=\"first.lua\"/>"
+                                                      "<SetDefaults path=\"scripts\"/>"
+                                                      "<Script id=\"01_BOOT\" Path=\"boot.lua\"/>"
+                                                      "<Script id=\"X\" Path=\"second.lua\"/>"
+                                                      "<SetDefaults idprefix=\"P_\"/>"
+                                                      "<Script id=\"Y\" Path=\"sub/y.lua\"/>"
+                                                      "</Resources></ResourceManifest>"},
+                                 {"misc/strings.xml", "<ResourceManifest><Resources>"
+                                                      "<SetDefaults path=\"ignored\"/>"
+                                                      "<String id=\"S\" Value=\"old\"/>"
+                                                      "<String id=\"S\" Value=\"new\"/>"
+                                                      "<String id=\"N\"/>"
+                                                      "</Resources></ResourceManifest>"},
+                                 {"first.lua", "first"},
+                                 {"scripts/boot.lua", "boot"},
+                                 {"scripts/second.lua", "second"},
+                                 {"scripts/sub/y.lua", "y"}});
     CurrentFolder here(dir.Path());
     FakeOwner owner;
     MvDataManager data(&owner);
@@ -151,11 +149,13 @@ TEST(DataLists, Utf8ToLatin1)
         {"abc", "abc"},
         {"", ""},
         {"\xC3\xA9", "\xE9"},
-        {"x\xC3", "x"},                 // a lead byte at the end is dropped
+        {"x\xC3", "x"},                   // a lead byte at the end is dropped
         {"\xC2\xA0\xC3\xBF", "\xA0\xFF"}, // the ends of the Latin-1 range
-        {"\xC5\x93", "\x53"},           // U+0153 keeps its low eight bits
-        {"\xE2\x82\xAC!", "\x82!"},    // three bytes are paired off two by two
-        {"\xE9" "b", "\x62"},           // a Latin-1 byte takes the next byte with it
+        {"\xC5\x93", "\x53"},             // U+0153 keeps its low eight bits
+        {"\xE2\x82\xAC!", "\x82!"},       // three bytes are paired off two by two
+        {"\xE9"
+         "b",
+         "\x62"}, // a Latin-1 byte takes the next byte with it
     };
     for (const auto& c : cases)
         EXPECT_EQ(Utf8ToLatin1(c.in), c.out) << c.in;
@@ -206,10 +206,8 @@ TEST(DataLists, AListThatCannotBeReadThrowsItsLoadersText)
         const char* file;
         const char* reason;
     } cases[] = {
-        {"missing.xml", "Failed to open file"},
-        {"folder.xml", "Failed to open file"},
-        {"empty.xml", "Error document empty."},
-        {"text.xml", "Error document empty."},
+        {"missing.xml", "Failed to open file"},      {"folder.xml", "Failed to open file"},
+        {"empty.xml", "Error document empty."},      {"text.xml", "Error document empty."},
         {"cut.xml", "Error reading Element value."},
     };
     using Load = void (MvDataManager::*)(const std::string&);
@@ -230,7 +228,7 @@ TEST(DataLists, AListThatCannotBeReadThrowsItsLoadersText)
             catch (const std::runtime_error& e)
             {
                 EXPECT_EQ(std::string(e.what()), prefix + "LoadXml(): Loading" + path +
-                                                      "failed: (RunTimeError): " + c.reason);
+                                                     "failed: (RunTimeError): " + c.reason);
             }
         }
 }

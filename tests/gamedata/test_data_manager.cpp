@@ -72,8 +72,8 @@ TEST(DataManager, MusicIdsAreGivenInOrderOfFirstRequestAndLoadedOnce)
     EXPECT_EQ(ids.GetMusicId("Missing.ogg"), 1);
     EXPECT_EQ(ids.GetMusicId("MarrowHouse"), 0);
     EXPECT_EQ(ids.GetMusicId("Missing.ogg"), 1);
-    EXPECT_EQ(music.mLoaded, (std::vector<std::pair<int, std::string>>{
-                                 {0, "music\\MarrowHouse"}, {1, "music\\Missing.ogg"}}));
+    EXPECT_EQ(music.mLoaded, (std::vector<std::pair<int, std::string>>{{0, "music\\MarrowHouse"},
+                                                                       {1, "music\\Missing.ogg"}}));
     // Only the failed load is logged, once, naming the file.
     ASSERT_EQ(owner.mLog.size(), 1u);
     EXPECT_EQ(owner.LinesWith("music file [music\\Missing.ogg] could not be loaded"), 1);
@@ -102,10 +102,9 @@ TEST(DataManager, UnknownIdsReadEmptyAndLeaveOutputsAlone)
 // The table sizes in the order the load fills them.
 std::vector<size_t> Sizes(const MvDataManager& d)
 {
-    return {d.Stages().size(),    d.Scripts().size(),   d.Emitters().size(),
-            d.Strings().size(),   d.Sequences().size(), d.Riddles().size(),
-            d.Credits().size(),   d.Passwords().size(), d.Books().size(),
-            d.Jigsaws().size(),   d.Sliders().size(),   d.Circuits().size(),
+    return {d.Stages().size(),    d.Scripts().size(), d.Emitters().size(), d.Strings().size(),
+            d.Sequences().size(), d.Riddles().size(), d.Credits().size(),  d.Passwords().size(),
+            d.Books().size(),     d.Jigsaws().size(), d.Sliders().size(),  d.Circuits().size(),
             d.Dialogs().size(),   d.Arcades().size()};
 }
 const std::vector<size_t> kCompleteSizes = {2, 2, 1, 2, 1, 1, 3, 1, 1, 1, 1, 1, 1, 1};
@@ -260,8 +259,8 @@ TEST(DataManagerLoad, ABrokenFileStopsTheLoadAfterTheStepsBeforeIt)
             expected[later] = 0;
         EXPECT_EQ(Sizes(data), expected) << files[step];
         // The log names the file, whatever the error says.
-        EXPECT_EQ(tree.owner.LinesWith(std::string("loading [") + files[step] + "] failed: " + error),
-                  1)
+        EXPECT_EQ(
+            tree.owner.LinesWith(std::string("loading [") + files[step] + "] failed: " + error), 1)
             << files[step] << ": " << (tree.owner.mLog.empty() ? "" : tree.owner.mLog.back());
     }
 }
@@ -283,12 +282,11 @@ TEST(DataManagerLoad, BadFilesEndTheLoadWithTheirLoadersText)
          {{"data/Stage00.xml", "<?xml version=\"1.0\"?>" + datatree::Stage("S", {{"a"}})}},
          "MvLoadStage(): Stage loading failed: "},
         {"stage folder where the file is", {{"data/Stage00.xml", datatree::kFolder}}, ""},
-        {"script list missing", {{"data/misc/scripts.xml", datatree::kFolder}},
+        {"script list missing",
+         {{"data/misc/scripts.xml", datatree::kFolder}},
          "LoadScripts(): Scripts loading failed: LoadXml(): Loadingdata/misc/scripts.xmlfailed: "
          "(RunTimeError): Failed to open file"},
-        {"script list with a misspelt root",
-         {{"data/misc/scripts.xml", "<ResourceManfest/>"}},
-         ""},
+        {"script list with a misspelt root", {{"data/misc/scripts.xml", "<ResourceManfest/>"}}, ""},
         {"emitter list truncated",
          {{"data/misc/emitters.xml", "<ResourceManifest><Resources>"}},
          "LoadEmitters(): Particle Emitter data loading failed: LoadXml(): "
@@ -299,7 +297,8 @@ TEST(DataManagerLoad, BadFilesEndTheLoadWithTheirLoadersText)
         {"string table empty",
          {{"data/misc/strings.xml", ""}},
          "LoadStrings(): Failed to load data: LoadXml(): Loadingdata/misc/strings.xmlfailed: "
-         "(RunTimeError): " + emptied},
+         "(RunTimeError): " +
+             emptied},
         {"sequences with a wrong root",
          {{"data/puzzles/sequences.xml", "<Sequences/>"}},
          "LoadSequences(): Failed to load data: Tag [SequencePuzzleData] not found"},
@@ -310,9 +309,11 @@ TEST(DataManagerLoad, BadFilesEndTheLoadWithTheirLoadersText)
          {{"data/misc/credits.xml", "<Credits/>"}},
          "LoadCredits(): Failed to load data from: data/misc/credits.xml: "
          "Tag [ResourceManifest] not found"},
-        {"passwords missing", {{"data/puzzles/passwords.xml", datatree::kFolder}},
+        {"passwords missing",
+         {{"data/puzzles/passwords.xml", datatree::kFolder}},
          "Failed to open file"},
-        {"no book", {{"data/books/DiaryBook.xml", datatree::kFolder}},
+        {"no book",
+         {{"data/books/DiaryBook.xml", datatree::kFolder}},
          "MvDataManager :: LoadBooks(): Empty directory [data/books]"},
         {"jigsaw folder without a jigsaw",
          {{"data/puzzles/jigsaw/jigsaw_pcs_00.xml", datatree::kFolder},

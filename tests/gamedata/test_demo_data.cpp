@@ -79,9 +79,8 @@ TEST(DemoData, TheDemoTreeLoadsWithTheNamesItsPlayersNeed)
     EXPECT_TRUE(data.FindEmitterInfos("MV_PSYS_CANDLE_FLAME", flame));
     EXPECT_EQ(flame.size(), 2u);
     for (const auto& table : {data.Sequences().size(), data.Riddles().size(),
-                              data.Passwords().size(), data.Jigsaws().size(),
-                              data.Sliders().size(), data.Circuits().size(),
-                              data.Arcades().size(), data.Credits().size()})
+                              data.Passwords().size(), data.Jigsaws().size(), data.Sliders().size(),
+                              data.Circuits().size(), data.Arcades().size(), data.Credits().size()})
         EXPECT_GT(table, 0u);
     EXPECT_EQ(data.GetJigsawInfo(0).mSrcRects.size(), 35u);
     EXPECT_EQ(data.GetSliderPuzzleSliderCount(0), 8);

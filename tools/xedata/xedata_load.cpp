@@ -96,8 +96,9 @@ void Line(const char* table, size_t count, const std::string& sample)
 
 std::string StageSummary(const MvStage& s)
 {
-    return FrameworkX::FormatString("%s, %zu locations, %zu database objects", Show(s.mName).c_str(),
-                                    s.mLocations.size(), s.mDbObjects.size());
+    return FrameworkX::FormatString("%s, %zu locations, %zu database objects",
+                                    Show(s.mName).c_str(), s.mLocations.size(),
+                                    s.mDbObjects.size());
 }
 
 void PrintSummary(const MvDataManager& d)
@@ -105,20 +106,23 @@ void PrintSummary(const MvDataManager& d)
     const auto first = [](const auto& m) { return m.begin(); };
     Line("stages", d.Stages().size(), d.Stages().empty() ? "" : StageSummary(*d.Stages()[0]));
     Line("scripts", d.Scripts().size(),
-         d.Scripts().empty() ? ""
-                             : first(d.Scripts())->first + " <- " + first(d.Scripts())->second.mPath +
-                                   " (" + std::to_string(first(d.Scripts())->second.mText.size()) +
-                                   " bytes)");
+         d.Scripts().empty()
+             ? ""
+             : first(d.Scripts())->first + " <- " + first(d.Scripts())->second.mPath + " (" +
+                   std::to_string(first(d.Scripts())->second.mText.size()) + " bytes)");
     Line("emitters", d.Emitters().size(),
-         d.Emitters().empty() ? ""
-                              : first(d.Emitters())->first + " (" +
-                                    std::to_string(first(d.Emitters())->second.mInfos.size()) +
-                                    " descriptions)");
+         d.Emitters().empty()
+             ? ""
+             : first(d.Emitters())->first + " (" +
+                   std::to_string(first(d.Emitters())->second.mInfos.size()) + " descriptions)");
     Line("strings", d.Strings().size(),
-         d.Strings().empty() ? "" : first(d.Strings())->first + " = " + Show(first(d.Strings())->second));
+         d.Strings().empty()
+             ? ""
+             : first(d.Strings())->first + " = " + Show(first(d.Strings())->second));
     Line("sequences", d.Sequences().size(),
-         d.Sequences().empty() ? "" : "solution " + Ints(d.Sequences()[0].mSolution) + ", image " +
-                                          d.Sequences()[0].mImageId);
+         d.Sequences().empty() ? ""
+                               : "solution " + Ints(d.Sequences()[0].mSolution) + ", image " +
+                                     d.Sequences()[0].mImageId);
     Line("riddles", d.Riddles().size(), d.Riddles().empty() ? "" : Show(d.Riddles()[0].mQuestion));
     Line("credits", d.Credits().size(),
          d.Credits().empty() ? ""
@@ -126,37 +130,39 @@ void PrintSummary(const MvDataManager& d)
                                    Show(d.Credits()[0].mKind == 0 ? d.Credits()[0].mImageId
                                                                   : d.Credits()[0].mText));
     Line("passwords", d.Passwords().size(),
-         d.Passwords().empty() ? ""
-                               : FrameworkX::FormatString("%d rows x %d columns",
-                                                          d.Passwords()[0].mRows,
-                                                          d.Passwords()[0].mColumns));
+         d.Passwords().empty()
+             ? ""
+             : FrameworkX::FormatString("%d rows x %d columns", d.Passwords()[0].mRows,
+                                        d.Passwords()[0].mColumns));
     Line("books", d.Books().size(),
-         d.Books().empty() ? ""
-                           : first(d.Books())->first + " (" +
-                                 std::to_string(first(d.Books())->second.mPages.size()) + " pages)");
+         d.Books().empty()
+             ? ""
+             : first(d.Books())->first + " (" +
+                   std::to_string(first(d.Books())->second.mPages.size()) + " pages)");
     Line("jigsaws", d.Jigsaws().size(),
          d.Jigsaws().empty() ? "" : std::to_string(d.Jigsaws()[0].mSrcRects.size()) + " pieces");
     Line("sliders", d.Sliders().size(),
-         d.Sliders().empty() ? ""
-                             : FrameworkX::FormatString("%d x %d, key %d, %zu sliders",
-                                                        d.Sliders()[0].mWidth, d.Sliders()[0].mHeight,
-                                                        d.Sliders()[0].mKey,
-                                                        d.Sliders()[0].mSliders.size()));
+         d.Sliders().empty()
+             ? ""
+             : FrameworkX::FormatString("%d x %d, key %d, %zu sliders", d.Sliders()[0].mWidth,
+                                        d.Sliders()[0].mHeight, d.Sliders()[0].mKey,
+                                        d.Sliders()[0].mSliders.size()));
     Line("circuits", d.Circuits().size(),
-         d.Circuits().empty() ? ""
-                              : FrameworkX::FormatString("start %d, end %d, breakers %d, size %d",
-                                                         d.Circuits()[0].mStart, d.Circuits()[0].mEnd,
-                                                         d.Circuits()[0].mBreakers,
-                                                         d.Circuits()[0].mSize));
+         d.Circuits().empty()
+             ? ""
+             : FrameworkX::FormatString("start %d, end %d, breakers %d, size %d",
+                                        d.Circuits()[0].mStart, d.Circuits()[0].mEnd,
+                                        d.Circuits()[0].mBreakers, d.Circuits()[0].mSize));
     Line("dialogs", d.Dialogs().size(),
-         d.Dialogs().empty() ? ""
-                             : first(d.Dialogs())->first + " (" +
-                                   std::to_string(first(d.Dialogs())->second.mOptions.size()) +
-                                   " options)");
+         d.Dialogs().empty()
+             ? ""
+             : first(d.Dialogs())->first + " (" +
+                   std::to_string(first(d.Dialogs())->second.mOptions.size()) + " options)");
     Line("arcade", d.Arcades().size(),
-         d.Arcades().empty() ? ""
-                             : FrameworkX::FormatString("%d rows x %d columns", d.Arcades()[0].mRows,
-                                                        d.Arcades()[0].mCols));
+         d.Arcades().empty()
+             ? ""
+             : FrameworkX::FormatString("%d rows x %d columns", d.Arcades()[0].mRows,
+                                        d.Arcades()[0].mCols));
 }
 
 void DumpDialogs(const MvDataManager& d)
@@ -169,8 +175,8 @@ void DumpDialogs(const MvDataManager& d)
                     Show(dialog.mText).c_str());
         for (const MvDialogOption& option : dialog.mOptions)
         {
-            std::printf("  option %s %s colour %s:", option.mName.c_str(), Show(option.mText).c_str(),
-                        Color(option.mColor).c_str());
+            std::printf("  option %s %s colour %s:", option.mName.c_str(),
+                        Show(option.mText).c_str(), Color(option.mColor).c_str());
             for (const auto& [action, arg] : option.mActions)
                 std::printf(" %s(%s)", action.c_str(), Show(arg).c_str());
             std::printf("\n");
@@ -195,8 +201,7 @@ void DumpCredits(const MvDataManager& d)
 {
     static const char* const kKinds[] = {"image", "header", "text"};
     for (const MvCreditsRecord& r : d.Credits())
-        std::printf("%-6s %s offset %d\n",
-                    r.mKind >= 0 && r.mKind <= 2 ? kKinds[r.mKind] : "?",
+        std::printf("%-6s %s offset %d\n", r.mKind >= 0 && r.mKind <= 2 ? kKinds[r.mKind] : "?",
                     Show(r.mKind == MvCreditsRecord::kImage ? r.mImageId : r.mText).c_str(),
                     r.mOffY);
 }
@@ -269,7 +274,8 @@ void DumpPuzzles(const MvDataManager& d)
 
 void DumpStages(const MvDataManager& d)
 {
-    const auto printObject = [](const MorvessaObject& o) {
+    const auto printObject = [](const MorvessaObject& o)
+    {
         const XeVector2d pos = o.mMover.GetPos();
         std::printf("    object %d %s (%s, %s) at (%g, %g) z %d image %s, %zu screen and %zu zoom "
                     "polygons\n",
@@ -301,8 +307,11 @@ struct Dump
     void (*print)(const MvDataManager&);
 };
 
-const Dump kDumps[] = {{"dialogs", DumpDialogs}, {"books", DumpBooks},     {"credits", DumpCredits},
-                       {"puzzles", DumpPuzzles}, {"stages", DumpStages}};
+const Dump kDumps[] = {{"dialogs", DumpDialogs},
+                       {"books", DumpBooks},
+                       {"credits", DumpCredits},
+                       {"puzzles", DumpPuzzles},
+                       {"stages", DumpStages}};
 
 } // namespace
 
