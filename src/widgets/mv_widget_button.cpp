@@ -95,8 +95,8 @@ void MvWidgetButton::Update()
             // A new swing leaves the rest frame towards either end.
             mFrameTarget = platform::Rand() % 2 != 0 ? mMaxFrame : 0;
             const int time = std::max(1, std::abs(mFrameTarget - mRestFrame) * mTicksPerFrame);
-            mFrameChgr.SetupChange(static_cast<float>(mRestFrame),
-                                   static_cast<float>(mFrameTarget), time, XE_ANCM_LINEAR);
+            mFrameChgr.SetupChange(static_cast<float>(mRestFrame), static_cast<float>(mFrameTarget),
+                                   time, XE_ANCM_LINEAR);
         }
         else if (static_cast<int>(value) == 1 && mWobbleCountdown <= 0)
         {

@@ -236,9 +236,8 @@ void PatternStrip(MemoryImage& image)
     image.Allocate(100, 40);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 100; ++x)
-            image.GetBits()[y * 100 + x] =
-                0xFF000000u | uint32_t(x % 50 * 5) << 16 | uint32_t(y * 6) << 8 |
-                (x < 50 ? 0x40u : 0xC0u);
+            image.GetBits()[y * 100 + x] = 0xFF000000u | uint32_t(x % 50 * 5) << 16 |
+                                           uint32_t(y * 6) << 8 | (x < 50 ? 0x40u : 0xC0u);
     image.mCols = 2;
     image.MarkBitsChanged();
     image.UpdateAlphaFlags();
@@ -267,8 +266,8 @@ TEST(XeWidgetButton, LooksAreStretchedAsNinePartBoxesAndPressedFallsBackShifted)
         {"hovered: the over cel, stretched", 80, 30, true, false,
          [&](Graphics& g) { g.DrawNineSlice(Rect(0, 0, 80, 30), over, &strip); },
          "ab@34,19 ffff0000"},
-        {"pressed without a down look: the over look one pixel right and down", 80, 30, true,
-         true, [&](Graphics& g) { g.DrawNineSlice(Rect(1, 1, 80, 30), over, &strip); },
+        {"pressed without a down look: the over look one pixel right and down", 80, 30, true, true,
+         [&](Graphics& g) { g.DrawNineSlice(Rect(1, 1, 80, 30), over, &strip); },
          "ab@35,20 ffff0000"},
         {"the same at the cel's size", 50, 40, true, true,
          [&](Graphics& g) { g.DrawImage(&strip, 1, 1, over); }, "ab@20,25 ffff0000"},
@@ -300,7 +299,8 @@ TEST(XeWidgetButton, LooksAreStretchedAsNinePartBoxesAndPressedFallsBackShifted)
     button.mHeight = 30;
     button.mIsOver = button.mIsDown = true;
     EXPECT_EQ(Render(button, 82, 32, kBackground),
-              RenderWith(82, 32, [&](Graphics& g)
+              RenderWith(82, 32,
+                         [&](Graphics& g)
                          { g.DrawNineSlice(Rect(1, 1, 80, 30), normal, &strip); }));
 }
 

@@ -70,8 +70,8 @@ public:
 };
 
 // A diamond touching the middle of each side of the 40 x 20 board.
-const std::vector<XeVector2d> kDiamond = {XeVector2d(20, 0), XeVector2d(40, 10),
-                                          XeVector2d(20, 20), XeVector2d(0, 10)};
+const std::vector<XeVector2d> kDiamond = {XeVector2d(20, 0), XeVector2d(40, 10), XeVector2d(20, 20),
+                                          XeVector2d(0, 10)};
 
 // A board of id 5 at (20, 20) in a 200 x 200 manager.
 class Board
@@ -124,13 +124,25 @@ TEST(MvWidgetButton, PolygonGatesHoverAndClicks)
     const Case cases[] = {
         {"no polygon: entering hovers", false, "hover", "m 22 22", {"sound hover", "start 5"}},
         {"no sound id: none played", false, "", "m 22 22; m 100 100", {"start 5", "end 5"}},
-        {"outside the polygon: neither hover nor click", true, "hover",
-         "m 22 22; d 22 22; u 22 22; m 24 22", {}},
-        {"into the polygon and out again", true, "hover", "m 22 22; m 40 30; m 41 30; m 22 22",
+        {"outside the polygon: neither hover nor click",
+         true,
+         "hover",
+         "m 22 22; d 22 22; u 22 22; m 24 22",
+         {}},
+        {"into the polygon and out again",
+         true,
+         "hover",
+         "m 22 22; m 40 30; m 41 30; m 22 22",
          {"sound hover", "start 5", "end 5"}},
-        {"a click inside", true, "hover", "m 40 30; d 40 30; u 40 30",
+        {"a click inside",
+         true,
+         "hover",
+         "m 40 30; d 40 30; u 40 30",
          {"sound hover", "start 5", "pressed 5", "clicked 5"}},
-        {"leaving the rectangle from inside", true, "hover", "m 40 30; m 100 100",
+        {"leaving the rectangle from inside",
+         true,
+         "hover",
+         "m 40 30; m 100 100",
          {"sound hover", "start 5", "end 5"}},
     };
     for (const Case& c : cases)
