@@ -35,7 +35,15 @@ public:
     // The scalars and name, and a copy of every object made by copyObject,
     // in the same order.
     std::unique_ptr<MvLocation> Copy(const MvObjectCopier& copyObject) const;
+    // Sorts the objects into draw order (CompareLocationObjects), then draws
+    // them in that order, so later ones cover earlier ones. The list keeps
+    // the sorted order.
+    void Draw(FrameworkX::Graphics* pG);
 };
+
+// The draw order of a location's objects: true when a is drawn before b. By
+// mCurImg, then mZ, then the position's y * 800 + x, each ascending.
+bool CompareLocationObjects(const MorvessaObject* a, const MorvessaObject* b);
 
 class MvStage
 {

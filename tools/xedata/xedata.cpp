@@ -38,6 +38,12 @@ const Mode kModes[] = {
      "    objects and click polygons. -o writes the stage back in the same\n"
      "    layout: a root element (named by -n, else as in the input) holding\n"
      "    the \"GameStage\" element.\n"},
+    {"load", RunLoadMode,
+     "xedata load <program folder> [--dump dialogs|books|credits|puzzles|stages]\n"
+     "    Loads the folder's whole data tree as the game does at start-up (the\n"
+     "    folder made current, \"properties/default.xml\" read from disk) and\n"
+     "    prints every table's size and first entry, or the loader's error.\n"
+     "    --dump prints one kind in full.\n"},
 };
 
 int Usage()

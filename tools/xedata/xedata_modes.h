@@ -10,3 +10,5 @@
 int RunProfilesMode(const std::vector<std::string>& args);
 // xedata stage <in.xml> [-o out.xml] [-n element-name]
 int RunStageMode(const std::vector<std::string>& args);
+// xedata load <program folder> [--dump dialogs|books|credits|puzzles|stages]
+int RunLoadMode(const std::vector<std::string>& args);
