@@ -51,13 +51,14 @@ void XeSimpleSprite::Draw(Graphics* g, XeSimpleSprite& sprite)
     if (!sprite.mIptr)
         return;
     FrameworkX::GraphicsStateScope state(g);
-    // An alpha change that overshoots is drawn opaque.
-    int alpha = int(sprite.mAlpha.GetVal());
-    if (alpha >= 256)
-        alpha = 255;
+    // The alpha counts truncated: below 1 nothing is drawn, and an alpha
+    // change that overshoots 255 is drawn opaque. Compared as a float first,
+    // so that no value a script sets is out of range for the conversion.
+    const float value = sprite.mAlpha.GetVal();
     const float scale = sprite.mScale.GetVal();
-    if (alpha <= 0 || !(scale > 0))
+    if (!(value >= 1) || !(scale > 0))
         return;
+    const int alpha = value >= 256 ? 255 : int(value);
     if (alpha < 255)
     {
         g->SetColorizeImages(true);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 using FrameworkX::Color;
@@ -77,6 +78,8 @@ TEST_F(SimpleSprite, DrawAlphaAndScale)
         {-20, 1, false, {}},
         {255, 0, false, {}},
         {255, -1, false, {}},
+        {1e30f, 1, true, Color::White}, // set by a script: no overflow
+        {std::nanf(""), 1, false, {}},
     };
     for (const Case& c : cases)
     {
