@@ -143,34 +143,54 @@ struct SoaEmitter
                 (*v)[size_t(i)] = (*v)[size_t(n)];
     }
 
+    // One loop per group of fields, over restrict pointers, so that the
+    // compiler is free to vectorise each.
     void Move(float dt)
     {
-        for (int i = 0; i < n; ++i)
         {
-            size[size_t(i)] += dt * sizeVel[size_t(i)];
-            float a = angle[size_t(i)] + dt * rotVel[size_t(i)];
-            a = a > 360 ? a - 360 : a;
-            angle[size_t(i)] = a < -360 ? a + 360 : a;
-        }
-        for (int c = 0; c < 4; ++c)
+            float* __restrict sz = size.data();
+            const float* __restrict szv = sizeVel.data();
+            float* __restrict an = angle.data();
+            const float* __restrict rv = rotVel.data();
             for (int i = 0; i < n; ++i)
             {
-                const float v = color[c][size_t(i)] + dt * colorVel[c][size_t(i)];
-                color[c][size_t(i)] = v < 0 ? 0 : (v > 255 ? 255 : v);
+                sz[i] += dt * szv[i];
+                float a = an[i] + dt * rv[i];
+                a = a > 360 ? a - 360 : a;
+                an[i] = a < -360 ? a + 360 : a;
             }
+        }
+        for (int c = 0; c < 4; ++c)
+        {
+            float* __restrict col = color[c].data();
+            const float* __restrict cv = colorVel[c].data();
+            for (int i = 0; i < n; ++i)
+            {
+                const float v = col[i] + dt * cv[i];
+                col[i] = v < 0 ? 0 : (v > 255 ? 255 : v);
+            }
+        }
+        float* __restrict px_ = px.data();
+        float* __restrict py_ = py.data();
+        float* __restrict x_ = x.data();
+        float* __restrict y_ = y.data();
+        float* __restrict vx_ = vx.data();
+        float* __restrict vy_ = vy.data();
+        const float* __restrict rad_ = rad.data();
+        const float* __restrict tan_ = tan.data();
         for (int i = 0; i < n; ++i)
         {
-            float nx = x[size_t(i)] - ex, ny = y[size_t(i)] - ey;
+            float nx = x_[i] - ex, ny = y_[i] - ey;
             const float len = std::sqrt(nx * nx + ny * ny);
             const float inv = len > 0 ? 1 / len : 0;
             nx *= inv;
             ny *= inv;
-            vx[size_t(i)] += dt * (rad[size_t(i)] * nx - tan[size_t(i)] * ny);
-            vy[size_t(i)] += dt * (rad[size_t(i)] * ny + tan[size_t(i)] * nx) + dt * gravity;
-            px[size_t(i)] = x[size_t(i)];
-            py[size_t(i)] = y[size_t(i)];
-            x[size_t(i)] += dt * vx[size_t(i)];
-            y[size_t(i)] += dt * vy[size_t(i)];
+            vx_[i] += dt * (rad_[i] * nx - tan_[i] * ny);
+            vy_[i] += dt * (rad_[i] * ny + tan_[i] * nx) + dt * gravity;
+            px_[i] = x_[i];
+            py_[i] = y_[i];
+            x_[i] += dt * vx_[i];
+            y_[i] += dt * vy_[i];
         }
     }
 
