@@ -795,7 +795,10 @@ TEST_F(ParticleDrawing, FaultyDescriptionsAreMendedAndLogged)
         SCOPED_TRACE(c.name);
         xetest::ToolkitLogCapture log;
         ScopedRand rand(31u);
-        XeParticleInitInfo d = Info(4, 5, std::string("faulty ") + c.name);
+        // A name of its own on every run: each name is reported once per process.
+        static int runs = 0;
+        const std::string name = "faulty " + std::string(c.name) + " " + std::to_string(++runs);
+        XeParticleInitInfo d = Info(4, 5, name);
         d.mPos = XeVector2d(30, 20);
         d.mMinSpeed = 0.5f;
         d.mMaxSpeed = 1;
@@ -815,9 +818,7 @@ TEST_F(ParticleDrawing, FaultyDescriptionsAreMendedAndLogged)
         if (*c.logged)
         {
             ASSERT_EQ(lines.size(), 1u) << "one line for both emitters of the name";
-            EXPECT_EQ(lines[0].rfind(
-                          "XeParticleEmitter: emitter \"faulty " + std::string(c.name) + "\": ", 0),
-                      0u)
+            EXPECT_EQ(lines[0].rfind("XeParticleEmitter: emitter \"" + name + "\": ", 0), 0u)
                 << lines[0];
             EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
         }
