@@ -22,6 +22,14 @@ uint64_t CpuTimestamp();
 
 void SleepMs(uint32_t ms);
 
+// The hour (0..23) and minute of the local wall-clock time.
+struct TimeOfDay
+{
+    int mHour = 0;
+    int mMinute = 0;
+};
+TimeOfDay LocalTimeOfDay();
+
 // Replaceable time source for tests: each function left null keeps the real one.
 struct ClockSource
 {
@@ -30,6 +38,8 @@ struct ClockSource
     virtual uint64_t PerfCounter() = 0;
     virtual uint64_t PerfFrequency() = 0;
     virtual void SleepMs(uint32_t ms) = 0;
+    // The system's local time unless a source says otherwise.
+    virtual TimeOfDay LocalTime();
 };
 
 // Installs a source (null restores the real clock). Not thread-safe: install
@@ -49,9 +59,14 @@ public:
     void SleepMs(uint32_t ms) override { mNowUs += uint64_t(ms) * 1000; }
     void AdvanceMs(uint32_t ms) { mNowUs += uint64_t(ms) * 1000; }
     void AdvanceUs(uint64_t us) { mNowUs += us; }
+    // The local time of day is the system's until set here.
+    void SetLocalTime(int hour, int minute) { mLocalTime = hour * 60 + minute; }
+    TimeOfDay LocalTime() override;
 
 private:
     std::atomic<uint64_t> mNowUs;
+    // Minutes since midnight; -1 while unset.
+    std::atomic<int> mLocalTime{-1};
 };
 
 } // namespace platform

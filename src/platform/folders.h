@@ -19,7 +19,9 @@ std::string ProgramFolder();
 int ProcessId();
 
 // The login name of the effective user, else $USER; empty when neither is
-// known.
+// known. While an override is set (the test driver's user), that name.
 std::string UserName();
+// An empty name removes the override.
+void SetUserNameOverride(const std::string& name);
 
 } // namespace platform

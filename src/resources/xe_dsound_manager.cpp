@@ -3,6 +3,7 @@
 #include "app/core/xe_common.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
+#include "resources/xe_audio_trace.h"
 #include "resources/xe_fmod_music_interface.h"
 #include "resources/xe_sound_cache.h"
 
@@ -119,9 +120,35 @@ void DSoundInstance::ShiftPitch(double semitones)
     mBuffer->SetFrequency(uint32_t(f));
 }
 
+void DSoundManager::TraceLoad(int id, const std::string& name, bool ok)
+{
+    if (AudioCallsTraced())
+        TraceAudioCall(FormatString("sound: load %d ", id) + AudioFileStem(name) +
+                       (ok ? "" : " (failed)"));
+}
+
+std::string DSoundManager::TracedName(int id) const
+{
+    std::string name;
+    if (ValidId(id))
+    {
+        std::lock_guard<std::mutex> lock(mSoundLock);
+        name = AudioFileStem(mSoundNames[id]);
+    }
+    return std::to_string(id) + (name.empty() ? "" : " " + name);
+}
+
+void DSoundInstance::Trace(const char* what, const char* detail)
+{
+    if (AudioCallsTraced())
+        TraceAudioCall(std::string("sound: ") + what + " " + mManager->TracedName(mSoundId) +
+                       detail);
+}
+
 bool DSoundInstance::Play(bool looping, bool autoRelease)
 {
-    Stop();
+    Trace("play", looping ? " looping" : "");
+    StopBuffer();
     mHasPlayed = true;
     mAutoRelease = autoRelease;
     if (!mBuffer)
@@ -130,6 +157,12 @@ bool DSoundInstance::Play(bool looping, bool autoRelease)
 }
 
 void DSoundInstance::Stop()
+{
+    Trace("stop");
+    StopBuffer();
+}
+
+void DSoundInstance::StopBuffer()
 {
     if (!mBuffer)
         return;
@@ -149,14 +182,22 @@ bool DSoundInstance::IsPlaying()
 
 void DSoundInstance::Discard()
 {
-    Stop();
+    if (!mReleased)
+        Trace("discard");
+    Release();
+}
+
+void DSoundInstance::Release()
+{
+    StopBuffer();
     mReleased = true;
 }
 
 bool DSoundInstance::IsDiscarded()
 {
+    // A sound that ended on its own is released silently: no caller asked.
     if (!mReleased && mAutoRelease && mHasPlayed && !IsPlaying())
-        Discard();
+        Release();
     return mReleased;
 }
 
@@ -252,7 +293,13 @@ bool DSoundManager::LoadSoundAt(int id, const std::string& name)
         return false;
     FreeSound(id);
     if (!mDirectSound)
+    {
+        // Kept for the call trace only: a silent id never answers for a name.
+        std::lock_guard<std::mutex> lock(mSoundLock);
+        mSoundNames[id] = name;
+        TraceLoad(id, name, true);
         return true;
+    }
 
     LoadedSound loaded;
     std::string error;
@@ -275,6 +322,7 @@ bool DSoundManager::LoadSoundAt(int id, const std::string& name)
         }
     }
 
+    TraceLoad(id, name, ok);
     std::lock_guard<std::mutex> lock(mSoundLock);
     if (!ok)
     {
@@ -294,7 +342,10 @@ bool DSoundManager::LoadSoundAt(int id, const std::string& name)
 void DSoundManager::FreeSoundLocked(int id)
 {
     if (!mSoundBuffers[id])
+    {
+        mSoundNames[id].clear();
         return;
+    }
     // Instances made from the sound share its data and keep playing.
     mSoundBuffers[id].reset();
     mSoundNames[id].clear();
@@ -367,6 +418,7 @@ SoundInstance* DSoundManager::CreateInstance(int id)
         if (mDirectSound && !mSoundBuffers[id])
             return nullptr;
         instance = new DSoundInstance(mSoundBuffers[id].get(), this);
+        instance->mSoundId = id;
         baseVolume = mBaseVolumes[id];
         basePan = mBasePans[id];
     }
@@ -422,13 +474,15 @@ void DSoundManager::ReleaseAllInstances()
 
 void DSoundManager::StopAllInstances()
 {
+    if (AudioCallsTraced())
+        TraceAudioCall("sound: stop all");
     for (DSoundInstance* instance : mInstances)
     {
         if (!instance)
             continue;
         // Stopping clears auto-release; such instances must still be collected.
         bool autoRelease = instance->mAutoRelease;
-        instance->Stop();
+        instance->StopBuffer();
         instance->mAutoRelease = autoRelease;
     }
 }

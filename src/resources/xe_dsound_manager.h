@@ -108,7 +108,13 @@ public:
 private:
     friend class DSoundManager;
 
+    // Stop and Discard without a trace line (used inside the instance).
+    void StopBuffer();
+    void Release();
+    void Trace(const char* what, const char* detail = "");
+
     DSoundManager* mManager;
+    int mSoundId = -1;
     std::unique_ptr<platform::SoundBuffer> mBuffer;
     bool mAutoRelease = false;
     bool mHasPlayed = false;
@@ -176,8 +182,12 @@ public:
     // Why the last failed load failed, naming the file.
     std::string LastLoadError() const;
 
+    // "<id> <name>" of a sound, as the call trace names it.
+    std::string TracedName(int id) const;
+
 private:
     int FindFreeInstanceSlot();
+    void TraceLoad(int id, const std::string& name, bool ok);
     void ReclaimInstances();
     void FreeSoundLocked(int id);
     void StartFmod(const std::string& moduleFolder);

@@ -14,24 +14,32 @@
 //                           SDL_VIDEODRIVER=offscreen it needs no screen),
 //                           printing what ran.
 //   XE_FRAMEDEMO_SCRIPT=F   hands the input of script F to the window as if a
-//                           user made it (tools/common/input_script.h): one
-//                           line, then its wait in updates. Its own lines:
+//                           user made it, through the test driver on the real
+//                           clock (app/framework/xe_input_script.h): one line,
+//                           then its wait in updates. Its own lines:
 //                             await-loaded [N]  waits up to N updates (1000)
 //                                               for the loading thread's end
 //                             await-raise N     waits up to N updates for a
 //                                               second copy to raise the window
 //                             place X Y         moves the window, as a drag does
+//                             pace N            waits N updates and tells how
+//                                               long they took
 //                           The program ends with the script (exit 1 when an
 //                           await ran out). tools/framedemo/scripted-run.sh
 //                           runs demo.script with a second copy and a rerun.
+//   XE_TEST_SCRIPT=F        runs under the test driver on its own clock, as the
+//                           game's tests do; its state waits see the
+//                           coordinator state 1 while loading and 3 after, and
+//                           the number of clicks as the level state.
 //
 // Every fact worth checking is printed on standard output as a line starting
 // "framedemo: " (and kept in the run log).
 
-#include "../common/input_script.h"
 #include "app/core/xe_common.h"
 #include "app/core/xe_log.h"
 #include "app/framework/xe_app_base.h"
+#include "app/framework/xe_input_script.h"
+#include "app/framework/xe_test_driver.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_memory_image.h"
 #include "graphics/xe_sys_font.h"
@@ -102,7 +110,7 @@ private:
     std::unique_ptr<SysFont> mBigFont;
 };
 
-class FrameDemo : public LumoAppBase
+class FrameDemo : public LumoAppBase, public XeTestStateSource
 {
 public:
     FrameDemo()
@@ -129,11 +137,70 @@ public:
             LogLine("FrameDemo: " + text);
     }
 
-    void SetScript(std::vector<xetool::ScriptStep> script)
+    // The replay of XE_FRAMEDEMO_SCRIPT: the driver on the real clock, with
+    // this program's own lines.
+    bool RunScript(const std::string& path, std::string* error)
     {
-        mScript = std::move(script);
-        mScripted = true;
+        XeTestDriver::Options options;
+        options.mScriptPath = path;
+        options.mRealClock = true;
+        options.mTracePrefix = "framedemo: script: ";
+        options.mOwnCommands = {
+            {"await-loaded", 0, 1}, {"await-raise", 1, 1}, {"place", 2, 2}, {"pace", 1, 1}};
+        options.mOwnCommand = [this](const ScriptStep& step) { return OwnCommand(step); };
+        auto driver = std::make_unique<XeTestDriver>(std::move(options));
+        if (!driver->Load(error))
+            return false;
+        StartTestDriver(std::move(driver));
+        return true;
     }
+
+    ScriptHost::OwnWait OwnCommand(const ScriptStep& step)
+    {
+        ScriptHost::OwnWait wait;
+        if (step.command == "await-loaded")
+        {
+            wait.mUntil = [this] { return mLoadingCompletionHandled.load(); };
+            wait.mTimeout = step.numbers.empty() ? 1000 : int(std::max(1LL, step.numbers[0]));
+            wait.mName = "the loading thread";
+        }
+        else if (step.command == "await-raise")
+        {
+            wait.mUntil = [this] { return mRaised; };
+            wait.mTimeout = int(std::max(1LL, step.numbers[0]));
+            wait.mName = "a second copy";
+            Report(FormatString("awaiting a second copy (up to %d updates)", wait.mTimeout));
+        }
+        else if (step.command == "place")
+        {
+            // The window hears of the move as of a drag.
+            mHWnd->SetFramePosition(int(step.numbers[0]), int(step.numbers[1]));
+            int x = 0, y = 0;
+            mHWnd->GetFramePosition(&x, &y);
+            Report(FormatString("window moved to (%d, %d)", x, y));
+        }
+        else if (step.command == "pace")
+        {
+            // The pace of the updates against the clock.
+            const int from = mUpdateCount;
+            const int count = int(std::max(1LL, step.numbers[0]));
+            const uint32_t start = platform::TimeMs();
+            wait.mUntil = [this, from, count, start]
+            {
+                if (mUpdateCount - from < count)
+                    return false;
+                const uint32_t ms = platform::TimeMs() - start;
+                Report(FormatString("%d updates in %u ms: %.1f a second", count, ms,
+                                    ms > 0 ? count * 1000.0 / ms : 0.0));
+                return true;
+            };
+            wait.mTimeout = count + 1;
+        }
+        return wait;
+    }
+
+    int CoordinatorState() const override { return mLoadingCompletionHandled ? 3 : 1; }
+    int LevelState() const override { return mClicks; }
 
     // The log is opened once this copy knows it is the only one, so that a
     // second copy never empties the first one's log.
@@ -329,103 +396,11 @@ public:
         }
         if (mCursorDrawCheck >= 0 && mDrawCount > mCursorDrawCheck)
             CheckCursorDrawn();
-        if (mShotsPending)
-        {
-            mShotsPending = false;
+        // Screenshots taken on PRINTSCREEN, told once written.
+        if (mUpdateCount % 10 == 0)
             ListScreenshots(true);
-        }
-        StepScript();
         if (mUpdateLimit > 0 && mUpdateCount >= mUpdateLimit)
             CloseApp();
-    }
-
-    // --- The script -----------------------------------------------------------
-
-    // At each update: the awaited event, else the wait, else the next lines
-    // up to one that waits. Records go to the window as its own input does.
-    void StepScript()
-    {
-        if (!mScripted || mScriptEnded)
-            return;
-        if (mAwait != Await::None)
-        {
-            const bool met = mAwait == Await::Loaded ? mLoadingCompletionHandled.load() : mRaised;
-            if (met)
-                mAwait = Await::None;
-            else if (--mAwaitLeft > 0)
-                return;
-            else
-            {
-                Report(std::string("FAILED: the wait for ") +
-                       (mAwait == Await::Loaded ? "the loading thread" : "a second copy") +
-                       " ran out");
-                mScriptFailed = true;
-                mAwait = Await::None;
-            }
-        }
-        if (mScriptWait > 0)
-        {
-            --mScriptWait;
-            return;
-        }
-        if (mPaceFromUpdate >= 0)
-        {
-            // A long wait tells the pace of the updates against the clock.
-            const int updates = mUpdateCount - mPaceFromUpdate;
-            const uint32_t ms = platform::TimeMs() - mPaceFromTime;
-            Report(FormatString("%d updates in %u ms: %.1f a second", updates, ms,
-                                ms > 0 ? updates * 1000.0 / ms : 0.0));
-            mPaceFromUpdate = -1;
-        }
-        while (mScriptPos < mScript.size())
-        {
-            const xetool::ScriptStep& step = mScript[mScriptPos++];
-            if (!step.text.empty())
-                Report(FormatString("script: %s   (update %d, %u ms)", step.text.c_str(),
-                                    mUpdateCount.load(), platform::TimeMs() - mStartTime));
-            for (const platform::MessageRecord& r : step.records)
-            {
-                mHWnd->PostMessage(r);
-                if ((r.message == platform::WM_KEYUP || r.message == platform::WM_SYSKEYUP) &&
-                    r.wParam == uintptr_t(platform::VK_SNAPSHOT))
-                    mShotsPending = true;
-                if (r.message == platform::WM_CLOSE)
-                    mClosePosted = true;
-            }
-            if (step.command == "await-loaded" || step.command == "await-raise")
-            {
-                mAwait = step.command == "await-loaded" ? Await::Loaded : Await::Raise;
-                mAwaitLeft = step.numbers.empty() ? 1000 : int(std::max(1LL, step.numbers[0]));
-                if (mAwait == Await::Raise)
-                    Report(FormatString("awaiting a second copy (up to %d updates)", mAwaitLeft));
-                return;
-            }
-            if (step.command == "place")
-            {
-                // The window hears of the move as of a drag.
-                mHWnd->SetFramePosition(int(step.numbers[0]), int(step.numbers[1]));
-                int x = 0, y = 0;
-                mHWnd->GetFramePosition(&x, &y);
-                Report(FormatString("window moved to (%d, %d)", x, y));
-            }
-            if (step.updates > 0)
-            {
-                mScriptWait = step.updates - 1;
-                if (step.updates >= 100)
-                {
-                    mPaceFromUpdate = mUpdateCount;
-                    mPaceFromTime = platform::TimeMs();
-                }
-                return;
-            }
-        }
-        mScriptEnded = true;
-        // A close the script posted goes the way of the close button.
-        if (!mClosePosted)
-        {
-            Report("script ended: closing");
-            CloseApp();
-        }
     }
 
     // --- Reports of what the framework did ---------------------------------------
@@ -589,27 +564,8 @@ public:
                             mUpdateCount.load(), mDrawCount.load(), ms));
     }
 
-    enum class Await
-    {
-        None,
-        Loaded,
-        Raise,
-    };
-
     int mUpdateLimit = 0;
-    std::vector<xetool::ScriptStep> mScript;
-    bool mScripted = false;
-    size_t mScriptPos = 0;
-    int mScriptWait = 0;
-    bool mScriptEnded = false;
-    bool mScriptFailed = false;
-    bool mClosePosted = false;
-    Await mAwait = Await::None;
-    int mAwaitLeft = 0;
-    int mPaceFromUpdate = -1;
-    uint32_t mPaceFromTime = 0;
     bool mRaised = false;
-    bool mShotsPending = false;
     std::set<std::string> mKnownShots;
     bool mCursorShown = false;
     int mCursorDrawCheck = -1;
@@ -768,46 +724,31 @@ void DemoScreen::MouseDown(int x, int y, int)
 
 int main()
 {
-    // Read before the application moves to its program folder.
-    std::vector<xetool::ScriptStep> script;
-    const char* scriptPath = std::getenv("XE_FRAMEDEMO_SCRIPT");
-    const bool scripted = scriptPath && *scriptPath;
-    if (scripted)
-    {
-        std::string error;
-        if (!xetool::LoadScript(scriptPath, script, &error,
-                                {{"await-loaded", 0, 1}, {"await-raise", 1, 1}, {"place", 2, 2}}))
-        {
-            std::fprintf(stderr, "framedemo: %s\n", error.c_str());
-            return 2;
-        }
-        for (const xetool::ScriptStep& step : script)
-            if (!step.screenshot.empty())
-            {
-                std::fprintf(stderr,
-                             "framedemo: %s: '%s': the framework saves screenshots on "
-                             "PRINTSCREEN (key PRINTSCREEN)\n",
-                             scriptPath, step.text.c_str());
-                return 2;
-            }
-    }
-
-    bool failed = false;
+    int exitCode = 0;
     bool closeButton = false;
     {
         FrameDemo app;
-        if (scripted)
-            app.SetScript(std::move(script));
+        // Read before the application moves to its program folder.
+        const char* scriptPath = std::getenv("XE_FRAMEDEMO_SCRIPT");
+        if (scriptPath && *scriptPath && !app.mTestDriver)
+        {
+            std::string error;
+            if (!app.RunScript(scriptPath, &error))
+            {
+                std::fprintf(stderr, "framedemo: %s\n", error.c_str());
+                return 2;
+            }
+        }
         app.Initialize();
         app.Run();
         if (app.mUpdateLimit > 0)
             std::printf("framedemo: %d updates, %d frames presented, %s\n", app.mUpdateCount.load(),
                         app.mDrawCount.load(), app.mWindowedNow ? "windowed" : "full screen");
-        failed = app.mScriptFailed;
+        exitCode = app.TestExitCode();
         closeButton = app.mManualShutdown;
     }
     std::printf("framedemo: closed cleanly%s; exit %d\n", closeButton ? " by the close button" : "",
-                failed ? 1 : 0);
+                exitCode);
     std::fflush(stdout);
-    return failed ? 1 : 0;
+    return exitCode;
 }

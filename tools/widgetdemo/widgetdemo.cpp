@@ -17,11 +17,13 @@
 // (or once at its end, as "widgetdemo.png") and the program exits. Relative
 // screenshot names are taken in the folder given (made when missing), else
 // in the current one. The script's lines are those of
-// tools/common/input_script.h.
+// app/framework/xe_input_script.h, run by the test driver's script runner.
 // SDL_VIDEODRIVER=offscreen runs it without a display.
 
-#include "../common/input_script.h"
 #include "../common/tool_display.h"
+#include "app/core/xe_common.h"
+#include "app/framework/xe_input_script.h"
+#include "app/framework/xe_script_runner.h"
 #include "demo_common.h"
 #include "engine_page.h"
 #include "graphics/xe_dd_image.h"
@@ -32,6 +34,7 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/random.h"
 #include "platform/window.h"
 #include "resources/xe_image_lib.h"
 #include "widgets/xe_button_widget.h"
@@ -60,7 +63,6 @@
 
 using namespace FrameworkX;
 using namespace platform;
-using xetool::ScriptStep;
 using namespace widgetdemo;
 
 namespace
@@ -321,7 +323,8 @@ class Demo : public WidgetAppHost,
              public ListListener,
              public CheckboxListener,
              public EditListener,
-             public DialogListener
+             public DialogListener,
+             public ScriptHost
 {
 public:
     Demo(Window* window, DDInterface* display) : mWindow(window), mDisplay(display) {}
@@ -421,11 +424,46 @@ public:
     // folder).
     void SetScript(std::vector<ScriptStep> steps, const std::string& shotFolder)
     {
-        mScript = std::move(steps);
+        mRunner = std::make_unique<ScriptRunner>(std::move(steps), *this);
         mShotFolder = shotFolder;
         mScripted = true;
     }
     bool Failed() const { return mFailed; }
+
+    // --- What the script runs on: the records go straight to the widgets.
+    void ScriptLine(const ScriptStep& step, int) override
+    {
+        if (!step.text.empty())
+            std::printf("        > %s\n", step.text.c_str());
+    }
+    void PostRecord(const MessageRecord& record) override { Dispatch(record); }
+    bool SaveScreenshot(const std::string& file, std::string* error) override
+    {
+        mManager.RenderDirty();
+        mDisplay->Redraw();
+        mShotTaken = true;
+        if (SavePicture(file))
+            return true;
+        *error = "not saved";
+        return false;
+    }
+    void Reseed(uint32_t seed) override
+    {
+        platform::SeedRand(seed);
+        SeedRandom(seed);
+    }
+    // Every update is drawn here.
+    void PresentEvery(int) override {}
+    bool Check(const std::string&, std::string*) override { return true; }
+    bool CoordinatorState(int*) override { return false; }
+    bool LevelState(int*) override { return false; }
+    bool TakeLogLine(const std::string&) override { return false; }
+    void ScriptFailed(const std::string& why) override
+    {
+        std::fprintf(stderr, "widgetdemo: %s\n", why.c_str());
+        mFailed = true;
+    }
+    void ScriptEnded() override {}
 
 private:
     Window* mWindow;
@@ -448,9 +486,7 @@ private:
     bool mQuit = false;
     bool mFailed = false;
     bool mScripted = false;
-    std::vector<ScriptStep> mScript;
-    size_t mScriptPos = 0;
-    int mScriptWait = 0;
+    std::unique_ptr<ScriptRunner> mRunner;
     bool mShotTaken = false;
     std::string mShotFolder;
     Widget* mLastOver = nullptr;
@@ -498,7 +534,7 @@ private:
             }
         }
     }
-    bool SaveScreenshot(const std::string& path);
+    bool SavePicture(const std::string& path);
 };
 
 bool Demo::Build()
@@ -843,7 +879,7 @@ void Demo::RunUpdate()
         ShowPage(1);
 }
 
-bool Demo::SaveScreenshot(const std::string& name)
+bool Demo::SavePicture(const std::string& name)
 {
     std::string path = name;
     if (!mShotFolder.empty() && !name.empty() && name[0] != '/')
@@ -894,40 +930,20 @@ bool Demo::AdvanceStep(bool* updated)
     int due = 0;
     if (mScripted)
     {
-        // One script line, then its updates, as fast as they can run.
-        if (mScriptWait > 0)
+        // The lines now due, then one update, as fast as they can run.
+        mRunner->Step(mUpdates);
+        if (mRunner->Finished() || mRunner->Failed())
         {
-            --mScriptWait;
-            due = 1;
-        }
-        else if (mScriptPos < mScript.size())
-        {
-            const ScriptStep& step = mScript[mScriptPos++];
-            if (!step.text.empty())
-                std::printf("        > %s\n", step.text.c_str());
-            for (const MessageRecord& r : step.records)
-                Dispatch(r);
-            if (!step.screenshot.empty())
+            if (!mShotTaken && !mRunner->Failed())
             {
                 mManager.RenderDirty();
                 mDisplay->Redraw();
-                mFailed = !SaveScreenshot(step.screenshot) || mFailed;
-                mShotTaken = true;
-            }
-            due = std::min(step.updates, 1);
-            mScriptWait = std::max(step.updates - 1, 0);
-        }
-        else
-        {
-            if (!mShotTaken)
-            {
-                mManager.RenderDirty();
-                mDisplay->Redraw();
-                mFailed = !SaveScreenshot("widgetdemo.png") || mFailed;
+                mFailed = !SavePicture("widgetdemo.png") || mFailed;
             }
             mQuit = true;
             return false;
         }
+        due = 1;
     }
     else
     {
@@ -963,7 +979,7 @@ int main(int argc, char** argv)
     if (scriptPath && *scriptPath)
     {
         std::string error;
-        if (!xetool::LoadScript(scriptPath, script, &error))
+        if (!LoadScript(scriptPath, script, &error))
         {
             std::fprintf(stderr, "widgetdemo: %s\n", error.c_str());
             return 2;

@@ -3,8 +3,25 @@
 #include "app/core/xe_string.h"
 #include "platform/files.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
+
+namespace
+{
+std::atomic<XeLogSink*> gLogSink{nullptr};
+} // namespace
+
+void XeSetLogSink(XeLogSink* sink)
+{
+    gLogSink = sink;
+}
+
+void XeNotifyLogSink(const std::string& text)
+{
+    if (XeLogSink* sink = gLogSink.load())
+        sink->LogWritten(text);
+}
 
 XeLog::XeLog(const std::string& fileName, bool unitbuf, bool append)
 {
@@ -50,12 +67,14 @@ void XeLog::WriteFormat(const char* format, ...)
     va_end(args);
     if (n < 0)
         return;
+    XeNotifyLogSink(buffer);
     FrameworkX::CritSectGuard guard(mWriteLock);
     *this << buffer;
 }
 
 XeLog& XeLog::WriteString(const std::string& text)
 {
+    XeNotifyLogSink(text);
     FrameworkX::CritSectGuard guard(mWriteLock);
     *this << text;
     return *this;
@@ -65,6 +84,7 @@ XeLog& XeLog::WriteChars(const char* text)
 {
     if (!text)
         return *this;
+    XeNotifyLogSink(text);
     FrameworkX::CritSectGuard guard(mWriteLock);
     *this << text;
     return *this;

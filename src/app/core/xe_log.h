@@ -5,12 +5,29 @@
 //
 // The main thread and the loading thread both write: each Write call is one
 // locked insertion, so a line written in one call is never torn. Writing
-// through the inherited stream operators bypasses that lock.
+// through the inherited stream operators bypasses that lock, and the sink.
+//
+// A process-wide sink hears the text of every Write call of every log,
+// whether its file opened or not: the whole-game test driver waits on it.
 
 #include "app/core/xe_common.h"
 
 #include <fstream>
 #include <string>
+
+// Implemented by the test driver. Called from any thread that writes a log.
+class XeLogSink
+{
+public:
+    virtual ~XeLogSink() = default;
+    // A piece of text as written: a line, part of one or several.
+    virtual void LogWritten(const std::string& text) = 0;
+};
+
+// Null removes the sink.
+void XeSetLogSink(XeLogSink* sink);
+// Hands text to the sink (for writers that keep no log file of their own).
+void XeNotifyLogSink(const std::string& text);
 
 class XeLog : public std::fstream
 {

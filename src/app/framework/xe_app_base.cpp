@@ -2,6 +2,7 @@
 
 #include "app/core/xe_common.h"
 #include "app/core/xe_log.h"
+#include "app/framework/xe_test_driver.h"
 #include "graphics/xe_dd_image.h"
 #include "graphics/xe_font.h"
 #include "graphics/xe_font_data.h"
@@ -71,6 +72,20 @@ void ShowMusicLibraryError(const std::string& caption, const std::string& text)
 
 LumoAppBase::LumoAppBase() : mImageRegistry(*this)
 {
+    // Before anything reads the clock, which the driver replaces.
+    std::string driverError;
+    std::unique_ptr<XeTestDriver> driver = XeTestDriver::FromEnvironment(&driverError);
+    if (!driverError.empty())
+    {
+        std::fprintf(stderr, "xetest: %s\n", driverError.c_str());
+        std::exit(2);
+    }
+    if (driver)
+    {
+        mTestDriverFromEnvironment = true;
+        StartTestDriver(std::move(driver));
+    }
+
     gAppBase = this;
     // Images made from here on register with this application.
     SetImageRegistryHost(this);
@@ -169,6 +184,34 @@ LumoAppBase::~LumoAppBase()
     if (gAppBase == this)
         gAppBase = nullptr;
     mMutex.reset();
+
+    // Last: the clock and the hooks go back to the system's.
+    const bool failedUnasked =
+        mTestDriver && mTestDriverFromEnvironment && mTestDriver->Failed() && !mTestExitCodeAsked;
+    mTestDriver.reset();
+    if (failedUnasked)
+    {
+        std::fflush(nullptr);
+        std::exit(1);
+    }
+}
+
+void LumoAppBase::StartTestDriver(std::unique_ptr<XeTestDriver> driver)
+{
+    mTestDriver = std::move(driver);
+    if (!mTestDriver)
+        return;
+    mTestDriver->Start(this);
+    // Times taken so far came from the clock just replaced.
+    mTimeLoaded = platform::TimeMs();
+    mLastPresentTime = mTimeLoaded;
+    mNextDrawTime = mTimeLoaded;
+}
+
+int LumoAppBase::TestExitCode()
+{
+    mTestExitCodeAsked = true;
+    return mTestDriver && mTestDriver->Failed() ? 1 : 0;
 }
 
 // --- Start-up ----------------------------------------------------------------
@@ -241,6 +284,8 @@ void LumoAppBase::Initialize()
     }
     SetEffectsLevel(mSfxVolume);
     mMusicInterface = CreateMusicInterface();
+    if (mTestDriver)
+        mMusicInterface = mTestDriver->TraceMusic(std::move(mMusicInterface));
     SetMusicLevel(mMusicVolume);
 
     InitHook();
@@ -700,7 +745,10 @@ void LumoAppBase::LogLine(const std::string& line)
     if (mLog)
         mLog->WriteString(text);
     else
+    {
         DebugPrintf("%s", text.c_str());
+        XeNotifyLogSink(text);
+    }
 }
 
 bool LumoAppBase::IsMainThread() const

@@ -59,6 +59,7 @@ class SharedImageMap;
 class SoundResourceLoader;
 class Widget;
 class WidgetManager;
+class XeTestDriver;
 
 class LumoAppBase;
 
@@ -195,6 +196,10 @@ public:
     // The run log, owned by the application built on this base; the framework
     // writes its own lines there (and to the debug output while it is null).
     XeLog* mLog = nullptr;
+
+    // The whole-game test driver while one runs (XE_TEST_SCRIPT, or handed
+    // over by a test).
+    std::unique_ptr<XeTestDriver> mTestDriver;
 
     // --- Loading thread
     // Releases the loading thread's wait; also signalled by CloseApp so that
@@ -529,6 +534,19 @@ public:
     // Ends the process (second instance, fatal display or resource errors).
     [[noreturn]] void EndProcess(int exitCode);
 
+    // --- Test driver
+    // Runs the application under the driver from now on; before Initialize.
+    void StartTestDriver(std::unique_ptr<XeTestDriver> driver);
+    // What the program should exit with as far as the driver is concerned:
+    // 1 when its run failed, else 0. A program that never asks and whose
+    // environment-made driver failed ends with 1 when this object goes.
+    int TestExitCode();
+    // Draws and presents the current state now, whatever the pacing of
+    // frames would skip.
+    void DrawFrameNow();
+    // The drawn screen as a PNG file; false with the reason.
+    bool SaveScreenImage(const std::string& path, std::string* error);
+
 private:
     struct QueuedPopup
     {
@@ -583,6 +601,13 @@ private:
     platform::AudioMixer* mMenuCommandMixer = nullptr;
     // What the desktop was last told: -1 nothing yet, else the two bits.
     int mPowerSavingTold = -1;
+
+    // The screen's pixels, copied under the display lock; null without one.
+    std::unique_ptr<DDImage> CaptureScreen();
+
+    bool mForceDraw = false;
+    bool mTestDriverFromEnvironment = false;
+    bool mTestExitCodeAsked = false;
 };
 
 } // namespace FrameworkX

@@ -4,6 +4,7 @@
 // developer keys that act on them.
 
 #include "app/framework/xe_app_base.h"
+#include "app/framework/xe_test_driver.h"
 
 #include "app/core/xe_common.h"
 #include "app/core/xe_perf_timer.h"
@@ -323,6 +324,8 @@ void LumoAppBase::PumpWindowMessages()
         return;
     std::vector<MessageRecord> records;
     mHWnd->PollMessages(records);
+    if (mTestDriver)
+        mTestDriver->MessagesPolled(records);
     for (const MessageRecord& r : records)
     {
         // Messages taken after the close began are dropped.
@@ -773,10 +776,10 @@ void LumoAppBase::PlayMenuCommandSound()
     mMenuCommandSound->Play(0);
 }
 
-void LumoAppBase::TakeScreenshot()
+std::unique_ptr<DDImage> LumoAppBase::CaptureScreen()
 {
     if (!mDDInterface || !mDDInterface->mDrawSurface)
-        return;
+        return nullptr;
     auto image = std::make_unique<DDImage>(mDDInterface.get(), this);
     {
         std::lock_guard<DisplayLock> lock(mDDInterface->mDisplayLock);
@@ -788,6 +791,31 @@ void LumoAppBase::TakeScreenshot()
         mDDInterface->mDrawSurface = surface;
     }
     if (!image->GetBits())
+        return nullptr;
+    return image;
+}
+
+bool LumoAppBase::SaveScreenImage(const std::string& path, std::string* error)
+{
+    std::unique_ptr<DDImage> image = CaptureScreen();
+    if (!image)
+    {
+        *error = "no screen to save in " + path;
+        return false;
+    }
+    ImageLib::Image wrap;
+    wrap.mWidth = image->GetWidth();
+    wrap.mHeight = image->GetHeight();
+    wrap.mBits = image->GetBits();
+    const bool ok = ImageLib::WritePng(path, &wrap, error);
+    wrap.mBits = nullptr;
+    return ok;
+}
+
+void LumoAppBase::TakeScreenshot()
+{
+    std::unique_ptr<DDImage> image = CaptureScreen();
+    if (!image)
         return;
     const std::string folder = AppDataDirectory() + "screenshots";
     auto writer = std::make_unique<Thread>();

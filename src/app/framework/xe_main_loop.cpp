@@ -8,6 +8,7 @@
 #include "app/framework/xe_app_base.h"
 
 #include "app/core/xe_common.h"
+#include "app/framework/xe_test_driver.h"
 #include "graphics/xe_dd_image.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_sys_font.h"
@@ -43,6 +44,8 @@ void LumoAppBase::Run()
     mTimerTick = mLastInputTime;
     const uint32_t start = mLastInputTime;
     mInMainLoop = true;
+    if (mTestDriver)
+        mTestDriver->BeforeFirstUpdate();
     RunMainLoop();
     ProcessDeferredDeletes();
     mInMainLoop = false;
@@ -290,6 +293,8 @@ bool LumoAppBase::StepUpdate()
         LoadingThreadCompleted();
     }
     FixedUpdate();
+    if (mTestDriver)
+        mTestDriver->AfterUpdate();
     return true;
 }
 
@@ -317,11 +322,16 @@ bool LumoAppBase::RenderFrame()
         mLastDrawSkipped = true;
         return false;
     };
+    // A draw the driver asks for comes whatever the pacing says.
+    const bool forced = mForceDraw;
+    mForceDraw = false;
     if (gDisplayLost)
     {
         PresentScreen(nullptr);
         return skip();
     }
+    if (!forced && mTestDriver && !mTestDriver->MayPresent())
+        return skip();
     if (mShowOverlay)
         RefreshOverlay();
     const uint32_t now = platform::TimeMs();
@@ -338,7 +348,7 @@ bool LumoAppBase::RenderFrame()
     mInRenderDirty = false;
 
     const bool due = drew || now - mLastPresentTime >= 1000 || mCursorChanged;
-    if (!due || int32_t(now - mNextDrawTime) < 0)
+    if (!forced && (!due || int32_t(now - mNextDrawTime) < 0))
         return skip();
 
     ++mDrawCount;
@@ -370,7 +380,16 @@ bool LumoAppBase::RenderFrame()
         mNextDrawTime = t2;
     mHasPendingDraw = false;
     mCursorChanged = false;
+    if (mTestDriver)
+        mTestDriver->FramePresented();
     return true;
+}
+
+void LumoAppBase::DrawFrameNow()
+{
+    mForceDraw = true;
+    RenderFrame();
+    mForceDraw = false;
 }
 
 void LumoAppBase::PresentScreen(const Rect*)

@@ -62,4 +62,41 @@ void SleepMs(uint32_t ms)
 
 void SetClockSource(ClockSource* source) { gSource = source; }
 
+namespace
+{
+TimeOfDay SystemTimeOfDay()
+{
+    const time_t now = time(nullptr);
+    tm local{};
+    TimeOfDay t;
+    if (localtime_r(&now, &local))
+    {
+        t.mHour = local.tm_hour;
+        t.mMinute = local.tm_min;
+    }
+    return t;
+}
+} // namespace
+
+TimeOfDay ClockSource::LocalTime()
+{
+    return SystemTimeOfDay();
+}
+
+TimeOfDay ManualClock::LocalTime()
+{
+    const int minutes = mLocalTime.load();
+    if (minutes < 0)
+        return SystemTimeOfDay();
+    TimeOfDay t;
+    t.mHour = minutes / 60;
+    t.mMinute = minutes % 60;
+    return t;
+}
+
+TimeOfDay LocalTimeOfDay()
+{
+    return gSource ? gSource->LocalTime() : SystemTimeOfDay();
+}
+
 } // namespace platform

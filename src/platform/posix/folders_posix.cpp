@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,8 +81,25 @@ int ProcessId()
     return int(getpid());
 }
 
+namespace
+{
+std::mutex gUserNameLock;
+std::string gUserNameOverride;
+} // namespace
+
+void SetUserNameOverride(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(gUserNameLock);
+    gUserNameOverride = name;
+}
+
 std::string UserName()
 {
+    {
+        std::lock_guard<std::mutex> lock(gUserNameLock);
+        if (!gUserNameOverride.empty())
+            return gUserNameOverride;
+    }
     long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buf(hint > 0 ? size_t(hint) : 1024);
     for (;;)

@@ -1,0 +1,370 @@
+// The test driver's glue between the script runner and the application: the
+// clock it installs, the input it posts to the window (and the person's input
+// it records), the log lines and audio calls it collects, and the frames it
+// saves. Everything it changes outside the application is put back when it
+// goes.
+
+#include "app/framework/xe_test_driver.h"
+
+#include "app/core/xe_common.h"
+#include "app/framework/xe_app_base.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/random.h"
+#include "resources/xe_music_interface.h"
+
+#include <chrono>
+#include <cstdlib>
+
+namespace FrameworkX
+{
+
+namespace
+{
+
+// "HH:MM" to hour and minute; false for anything else.
+bool ParseLocalTime(const std::string& text, int* hour, int* minute)
+{
+    if (text.size() != 5 || text[2] != ':')
+        return false;
+    for (size_t i : {0u, 1u, 3u, 4u})
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    *hour = (text[0] - '0') * 10 + (text[1] - '0');
+    *minute = (text[3] - '0') * 10 + (text[4] - '0');
+    return *hour < 24 && *minute < 60;
+}
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+} // namespace
+
+void XeTestClock::SleepMs(uint32_t ms)
+{
+    if (std::this_thread::get_id() != mMainThread)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    AdvanceMs(ms);
+    // Threads that work in real time (loading) still get the processor.
+    if (mPaced)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    else
+        std::this_thread::yield();
+}
+
+XeTestDriver::XeTestDriver(Options options) : mOptions(std::move(options)) {}
+
+XeTestDriver::~XeTestDriver()
+{
+    Stop();
+}
+
+std::unique_ptr<XeTestDriver> XeTestDriver::FromEnvironment(std::string* error)
+{
+    Options options;
+    options.mScriptPath = Environment("XE_TEST_SCRIPT");
+    options.mRecordPath = Environment("XE_TEST_RECORD");
+    if (options.mScriptPath.empty() && options.mRecordPath.empty())
+        return nullptr;
+    options.mUser = Environment("XE_TEST_USER");
+    options.mLocalTime = Environment("XE_TEST_LOCALTIME");
+    auto driver = std::make_unique<XeTestDriver>(std::move(options));
+    if (!driver->Load(error))
+        return nullptr;
+    return driver;
+}
+
+bool XeTestDriver::Load(std::string* error)
+{
+    mBaseDir = platform::CurrentDirectory();
+    int hour = 0, minute = 0;
+    if (!mOptions.mLocalTime.empty() && !ParseLocalTime(mOptions.mLocalTime, &hour, &minute))
+    {
+        *error = "XE_TEST_LOCALTIME: '" + mOptions.mLocalTime + "' is no time of day (HH:MM)";
+        return false;
+    }
+    if (!mOptions.mScriptPath.empty() &&
+        !LoadScript(mOptions.mScriptPath, mOptions.mSteps, error, mOptions.mOwnCommands))
+        return false;
+    if (!mOptions.mRecordPath.empty())
+    {
+        std::string path = mOptions.mRecordPath;
+        if (path[0] != '/')
+            path = mBaseDir + "/" + path;
+        mRecord = std::fopen(path.c_str(), "w");
+        if (!mRecord)
+        {
+            *error = "XE_TEST_RECORD: " + path + " cannot be written";
+            return false;
+        }
+        std::fprintf(mRecord, "# Recorded input: each line runs the given number of updates "
+                              "after the last wait\n");
+        std::fflush(mRecord);
+    }
+    return true;
+}
+
+void XeTestDriver::Start(LumoAppBase* app)
+{
+    mApp = app;
+    if (mBaseDir.empty())
+        mBaseDir = platform::CurrentDirectory();
+    if (!mOptions.mRealClock)
+    {
+        mClock = std::make_unique<XeTestClock>(mRecord != nullptr);
+        int hour = 0, minute = 0;
+        if (ParseLocalTime(mOptions.mLocalTime, &hour, &minute))
+            mClock->SetLocalTime(hour, minute);
+        platform::SetClockSource(mClock.get());
+    }
+    if (!mOptions.mUser.empty())
+        platform::SetUserNameOverride(mOptions.mUser);
+    XeSetLogSink(this);
+    SetAudioCallListener(this);
+    mRunner = std::make_unique<ScriptRunner>(mOptions.mSteps, *this);
+    mStarted = true;
+    Trace(FormatString("running %zu script steps on %s%s", mOptions.mSteps.size(),
+                       mClock ? "10 ms of game time per update" : "the real clock",
+                       mRecord ? ", recording input" : ""));
+}
+
+void XeTestDriver::Stop()
+{
+    if (!mStarted)
+        return;
+    mStarted = false;
+    SetAudioCallListener(nullptr);
+    XeSetLogSink(nullptr);
+    if (!mOptions.mUser.empty())
+        platform::SetUserNameOverride(std::string());
+    if (mClock)
+        platform::SetClockSource(nullptr);
+    if (mRecord)
+    {
+        std::fclose(mRecord);
+        mRecord = nullptr;
+    }
+}
+
+void XeTestDriver::Trace(const std::string& line)
+{
+    if (!mOptions.mTraceOut)
+        return;
+    std::fprintf(mOptions.mTraceOut, "%s%s\n", mOptions.mTracePrefix.c_str(), line.c_str());
+    std::fflush(mOptions.mTraceOut);
+}
+
+void XeTestDriver::BeforeFirstUpdate()
+{
+    if (mRunner)
+        mRunner->Step(mApp->mUpdateCount);
+}
+
+void XeTestDriver::AfterUpdate()
+{
+    if (mRunner)
+        mRunner->Step(mApp->mUpdateCount);
+}
+
+void XeTestDriver::MessagesPolled(const std::vector<platform::MessageRecord>& records)
+{
+    // The driver's own records come back first; what is left is a person's.
+    std::vector<platform::MessageRecord> person;
+    size_t posted = 0;
+    for (const platform::MessageRecord& r : records)
+    {
+        if (posted < mPosted.size() && r.message == mPosted[posted].message &&
+            r.wParam == mPosted[posted].wParam && r.lParam == mPosted[posted].lParam)
+        {
+            ++posted;
+            continue;
+        }
+        if (IsRecordedInput(r.message))
+            person.push_back(r);
+    }
+    // Posted records not seen were dropped by the window.
+    mPosted.clear();
+    if (!mRecord || person.empty())
+        return;
+    const int mark = mRunner ? mRunner->Mark() : 0;
+    const std::string prefix = "+" + std::to_string(mApp->mUpdateCount - mark) + " ";
+    for (const std::string& line : ScriptLinesFor(person, prefix))
+        std::fprintf(mRecord, "%s\n", line.c_str());
+    std::fflush(mRecord);
+}
+
+bool XeTestDriver::MayPresent() const
+{
+    return mApp->mUpdateCount - mLastPresentUpdate >= mPresentEvery;
+}
+
+void XeTestDriver::FramePresented()
+{
+    mLastPresentUpdate = mApp->mUpdateCount;
+}
+
+std::unique_ptr<MusicInterface> XeTestDriver::TraceMusic(std::unique_ptr<MusicInterface> music)
+{
+    return std::make_unique<TracedMusicInterface>(std::move(music));
+}
+
+std::vector<std::string> XeTestDriver::LogLines()
+{
+    std::lock_guard<std::mutex> lock(mLogLock);
+    return mLogLines;
+}
+
+void XeTestDriver::ScriptLine(const ScriptStep& step, int update)
+{
+    if (!step.text.empty())
+        Trace(FormatString("%d: ", update) + step.text);
+}
+
+void XeTestDriver::PostRecord(const platform::MessageRecord& record)
+{
+    if (mApp->mHWnd)
+    {
+        mApp->mHWnd->PostMessage(record);
+        mPosted.push_back(record);
+    }
+    else
+        mApp->WindowProc(record);
+}
+
+bool XeTestDriver::SaveScreenshot(const std::string& file, std::string* error)
+{
+    const std::string path = file[0] == '/' ? file : mBaseDir + "/" + file;
+    const size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0)
+        platform::MakeDirectories(path.substr(0, slash));
+    // The frame of the update that just ran, whatever "fast" skipped.
+    mApp->DrawFrameNow();
+    if (!mApp->SaveScreenImage(path, error))
+        return false;
+    Trace("saved " + path);
+    return true;
+}
+
+void XeTestDriver::Reseed(uint32_t seed)
+{
+    platform::SeedRand(seed);
+    SeedRandom(seed);
+}
+
+void XeTestDriver::PresentEvery(int updates)
+{
+    mPresentEvery = std::max(updates, 1);
+}
+
+bool XeTestDriver::Check(const std::string& label, std::string* why)
+{
+    if (!mOptions.mCheck)
+    {
+        Trace("check " + label + ": no check hook in this run, skipped");
+        return true;
+    }
+    return mOptions.mCheck(label, why);
+}
+
+bool XeTestDriver::CoordinatorState(int* state)
+{
+    const auto* source = dynamic_cast<const XeTestStateSource*>(mApp);
+    if (!source)
+        return false;
+    *state = source->CoordinatorState();
+    return true;
+}
+
+bool XeTestDriver::LevelState(int* state)
+{
+    const auto* source = dynamic_cast<const XeTestStateSource*>(mApp);
+    if (!source)
+        return false;
+    *state = source->LevelState();
+    return true;
+}
+
+bool XeTestDriver::TakeLogLine(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(mLogLock);
+    for (size_t i = mLogCursor; i < mLogLines.size(); ++i)
+    {
+        if (mLogLines[i].find(text) != std::string::npos)
+        {
+            mLogCursor = i + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+ScriptHost::OwnWait XeTestDriver::RunOwnCommand(const ScriptStep& step)
+{
+    return mOptions.mOwnCommand ? mOptions.mOwnCommand(step) : OwnWait();
+}
+
+void XeTestDriver::WaitEnded(const ScriptStep& step, int update)
+{
+    if (step.action == ScriptAction::Wait)
+        return;
+    Trace(FormatString("%d: over: ", update) + step.text);
+    if (mRecord)
+    {
+        std::fprintf(mRecord, "# %s ended at update %d\n", step.text.c_str(), update);
+        std::fflush(mRecord);
+    }
+}
+
+void XeTestDriver::ScriptFailed(const std::string& why)
+{
+    mFailed = true;
+    mFailure = why;
+    Trace("FAILED: " + why);
+    if (mOptions.mTraceOut != stderr)
+        std::fprintf(stderr, "%sFAILED: %s\n", mOptions.mTracePrefix.c_str(), why.c_str());
+    mApp->LogLine("Test driver: FAILED: " + why);
+    if (!mApp->mShutdown)
+        mApp->CloseApp();
+}
+
+void XeTestDriver::ScriptEnded()
+{
+    if (mRecord)
+    {
+        Trace("script ended: recording until the program closes");
+        return;
+    }
+    Trace("script ended: closing");
+    if (!mApp->mShutdown)
+        mApp->CloseApp();
+}
+
+void XeTestDriver::LogWritten(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(mLogLock);
+    mPartialLine += text;
+    size_t start = 0;
+    for (size_t end; (end = mPartialLine.find('\n', start)) != std::string::npos; start = end + 1)
+    {
+        std::string line = mPartialLine.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        mLogLines.push_back(std::move(line));
+    }
+    mPartialLine.erase(0, start);
+}
+
+void XeTestDriver::AudioCall(const std::string& line)
+{
+    // Into the run log (and so to the waits and checks), and on the trace.
+    mApp->LogLine(line);
+    Trace(line);
+}
+
+} // namespace FrameworkX

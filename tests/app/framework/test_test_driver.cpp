@@ -1,0 +1,256 @@
+// The test driver running a real application in-process: reseeding, a
+// recording replayed, the user and local-time overrides, and the exit codes
+// of driven programs.
+
+#include "app/core/xe_common.h"
+#include "app/framework/xe_test_driver.h"
+#include "app_harness.h"
+#include "platform/folders.h"
+#include "platform/random.h"
+#include "support/xe_child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace FrameworkX;
+using namespace platform;
+using xetest::RealWindow;
+using xetest::TestApp;
+using xetest::WindowedApp;
+
+namespace
+{
+
+// Sets an environment variable for a scope (unset when value is null).
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const char* value) : mName(name)
+    {
+        if (const char* old = std::getenv(name))
+            mOld = old, mHad = true;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (mHad)
+            setenv(mName.c_str(), mOld.c_str(), 1);
+        else
+            unsetenv(mName.c_str());
+    }
+
+private:
+    std::string mName;
+    std::string mOld;
+    bool mHad = false;
+};
+
+XeTestDriver::Options ScriptOptions(const std::string& script)
+{
+    XeTestDriver::Options options;
+    std::string error;
+    EXPECT_TRUE(ParseScript(script, "test", options.mSteps, &error)) << error;
+    options.mTraceOut = nullptr;
+    return options;
+}
+
+TEST_F(RealWindow, SeedRepeatsBothGeneratorsSequences)
+{
+    std::map<std::string, std::vector<int>> drawn;
+    XeTestDriver::Options options =
+        ScriptOptions("seed 42\ncheck a\nwait 3\nseed 42\ncheck b\nseed 43\ncheck c\n");
+    options.mCheck = [&](const std::string& label, std::string*)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            drawn[label].push_back(Rand());
+            drawn[label].push_back(NextRandom());
+        }
+        return true;
+    };
+    WindowedApp app;
+    app.StartTestDriver(std::make_unique<XeTestDriver>(std::move(options)));
+    app.Initialize();
+    app.Run();
+    EXPECT_FALSE(app.mTestDriver->Failed()) << app.mTestDriver->Failure();
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn["a"], drawn["b"]);
+    EXPECT_NE(drawn["a"], drawn["c"]);
+    EXPECT_EQ(app.mUpdateCount, 3) << "the script's end closes the program";
+}
+
+// Logs the input that reaches it with the update it came at; as a person, it
+// can also make input at given updates through the window.
+class InputLogger : public Widget
+{
+public:
+    explicit InputLogger(LumoAppBase* app) : mApp(app) { Resize(0, 0, 1024, 768); }
+
+    void Update() override
+    {
+        auto it = mPersonInput.find(mApp->mUpdateCount);
+        if (it != mPersonInput.end())
+            for (const MessageRecord& r : it->second)
+                mApp->mHWnd->PostMessage(r);
+    }
+    void KeyDown(int key) override { Log("key down " + std::to_string(key)); }
+    void KeyUp(int key) override { Log("key up " + std::to_string(key)); }
+    void CharTyped(char c) override { Log("char " + std::to_string(int(c))); }
+    void MouseDown(int x, int y, int count) override
+    {
+        Log(FormatString("mouse down %d,%d %d", x, y, count));
+    }
+    void MouseUp(int x, int y, int count) override
+    {
+        Log(FormatString("mouse up %d,%d %d", x, y, count));
+    }
+
+    std::map<int, std::vector<MessageRecord>> mPersonInput;
+
+private:
+    void Log(const std::string& what)
+    {
+        mApp->LogLine(FormatString("input at %d: ", mApp->mUpdateCount.load()) + what);
+    }
+    LumoAppBase* mApp;
+};
+
+// The input lines of a run of the application under a driver (which reads
+// its script or opens its recording first).
+std::vector<std::string> InputLines(XeTestDriver::Options options,
+                                    std::map<int, std::vector<MessageRecord>> person = {})
+{
+    auto driver = std::make_unique<XeTestDriver>(std::move(options));
+    std::string error;
+    EXPECT_TRUE(driver->Load(&error)) << error;
+    WindowedApp app;
+    app.StartTestDriver(std::move(driver));
+    app.Initialize();
+    InputLogger logger(&app);
+    logger.mPersonInput = std::move(person);
+    app.mWidgetManager->AddChild(&logger);
+    app.mWidgetManager->SetFocusWidget(&logger);
+    app.Run();
+    EXPECT_FALSE(app.mTestDriver->Failed()) << app.mTestDriver->Failure();
+    std::vector<std::string> lines;
+    for (const std::string& line : app.mTestDriver->LogLines())
+        if (line.rfind("input at ", 0) == 0)
+            lines.push_back(line);
+    app.mWidgetManager->RemoveChild(&logger);
+    return lines;
+}
+
+TEST_F(RealWindow, ARecordingReplaysToTheSameLog)
+{
+    xetest::TempDir dir;
+    std::vector<MessageRecord> ctrlS;
+    AddKeyPress(ctrlS, 'S', true, false);
+    const std::map<int, std::vector<MessageRecord>> person = {
+        {3,
+         {{WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(100, 120)},
+          {WM_LBUTTONUP, 0, MakeLParam(100, 120)}}},
+        {5, ctrlS},
+        {8, {{WM_CHAR, 'h', 1}, {WM_CHAR, 'i', 1}}},
+        {11, {{WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(50, 60)}}},
+        {14, {{WM_LBUTTONUP, 0, MakeLParam(52, 61)}}},
+        {20, {{WM_CLOSE, 0, 0}}},
+    };
+    XeTestDriver::Options recording;
+    recording.mRecordPath = dir / "recorded.txt";
+    recording.mTraceOut = nullptr;
+    const std::vector<std::string> played = InputLines(recording, person);
+    ASSERT_GE(played.size(), 10u);
+    EXPECT_EQ(played.front(), "input at 3: mouse down 100,120 1");
+
+    const std::string recorded = xetest::ReadFileBytes(dir / "recorded.txt");
+    for (const char* line : {"+3 click 100 120\n", "+5 key ctrl+S\n", "+8 text hi\n",
+                             "+11 down 50 60\n", "+14 up 52 61\n", "+20 close\n"})
+        EXPECT_NE(recorded.find(line), std::string::npos) << line << " in:\n" << recorded;
+
+    XeTestDriver::Options replay;
+    replay.mScriptPath = dir / "recorded.txt";
+    replay.mTraceOut = nullptr;
+    EXPECT_EQ(InputLines(replay), played);
+}
+
+TEST(TestDriver, UserAndLocalTimeAreOverriddenOnlyUnderTheDriver)
+{
+    xetest::TempDir dir;
+    ASSERT_TRUE(xetest::WriteFileBytes(dir / "empty.txt", "# nothing\n"));
+    const std::string systemUser = UserName();
+    const TimeOfDay systemTime = LocalTimeOfDay();
+    ScopedEnv user("XE_TEST_USER", "Ash");
+    ScopedEnv time("XE_TEST_LOCALTIME", "10:15");
+    {
+        ScopedEnv script("XE_TEST_SCRIPT", nullptr);
+        ScopedEnv record("XE_TEST_RECORD", nullptr);
+        TestApp app;
+        EXPECT_FALSE(app.mTestDriver);
+        EXPECT_EQ(UserName(), systemUser);
+        if (systemTime.mHour != 10 || systemTime.mMinute != 15)
+        {
+            EXPECT_FALSE(LocalTimeOfDay().mHour == 10 && LocalTimeOfDay().mMinute == 15);
+        }
+    }
+    {
+        ScopedEnv script("XE_TEST_SCRIPT", (dir / "empty.txt").c_str());
+        TestApp app;
+        ASSERT_TRUE(app.mTestDriver);
+        EXPECT_EQ(UserName(), "Ash");
+        EXPECT_EQ(LocalTimeOfDay().mHour, 10);
+        EXPECT_EQ(LocalTimeOfDay().mMinute, 15);
+    }
+    EXPECT_EQ(UserName(), systemUser) << "put back when the driver goes";
+
+    ScopedEnv script("XE_TEST_SCRIPT", (dir / "empty.txt").c_str());
+    for (const char* bad : {"25:00", "9:15", "10-15", "10:60", "ab:cd"})
+    {
+        ScopedEnv badTime("XE_TEST_LOCALTIME", bad);
+        std::string error;
+        EXPECT_FALSE(XeTestDriver::FromEnvironment(&error)) << bad;
+        EXPECT_EQ(error, std::string("XE_TEST_LOCALTIME: '") + bad + "' is no time of day (HH:MM)");
+    }
+}
+
+XE_TEST_CHILD(DrivenProgram)
+{
+    // Like a program that never asks the driver how the run went.
+    WindowedApp app;
+    app.Initialize();
+    app.Run();
+    return 0;
+}
+
+TEST_F(RealWindow, ADrivenProgramExitsWithTheOutcomeOfItsScript)
+{
+    xetest::TempDir dir;
+    struct Case
+    {
+        const char* script;
+        int exitCode;
+    } cases[] = {
+        {"wait 2\n", 0},
+        {"wait log \"never\" 5\n", 1},
+        {"jump\n", 2},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(xetest::WriteFileBytes(dir / "script.txt", c.script));
+        ScopedEnv script("XE_TEST_SCRIPT", (dir / "script.txt").c_str());
+        xetest::ChildProcess child;
+        std::string error;
+        ASSERT_TRUE(child.Start("DrivenProgram", &error)) << error;
+        int exitCode = -1;
+        ASSERT_TRUE(child.Wait(60000, &exitCode)) << c.script;
+        EXPECT_EQ(exitCode, c.exitCode) << c.script;
+    }
+}
+
+} // namespace
