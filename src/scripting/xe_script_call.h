@@ -15,6 +15,7 @@
 #include "scripting/xe_lua.h"
 #include "scripting/xe_lua_include.h"
 
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 
@@ -38,6 +39,9 @@ R XeCallScriptHandler(lua_State* L, const std::string& tag, const char* handler,
                       const std::string& objectName, const Args&... args)
 {
     XeLua::AssertMainThread();
+    if (!lua_checkstack(L, static_cast<int>(sizeof...(Args)) + 4))
+        throw std::runtime_error("XeCallScriptHandler(): no room on the Lua stack for " + tag +
+                                 "." + handler);
     const int top = lua_gettop(L);
     xe_script_detail::PushHandler(L, tag, handler, objectName);
     try

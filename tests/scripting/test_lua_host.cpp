@@ -177,6 +177,7 @@ protected:
         catch (const luabind::error& e)
         {
             EXPECT_EQ(e.state(), L);
+            EXPECT_STREQ(e.what(), "lua runtime error");
             EXPECT_EQ(lua_gettop(L), top + 1);
             return TakeErrorMessage(L);
         }
