@@ -4,12 +4,23 @@
 //   b) 10,000 such 8x8 sprites,
 //   c) an opaque textured quad covering the whole 1024x768 screen (pixman
 //      with the texture as premultiplied ARGB and, told it is opaque, as
-//      x8r8g8b8).
+//      x8r8g8b8),
+//   d) the sprites of a) as 1,000 live particles of an additive emitter,
+//      drawn by the particle system through the drawing context into a
+//      1024x768 memory image, against SDL2 drawing them with additive
+//      blending (as geometry, and one RenderCopyEx each). Our software path
+//      draws scaled and rotated images through the matrix rasteriser, which
+//      has no additive mode: it blends them over the screen instead.
 // Our routines draw into 32-bit ARGB (table entry 0x1A, 0x10 for c) and
 // 32-bit RGB (0x3A, 0x30). A summary of the ratios is printed at the end.
 
 #include "graphics/swraster/xe_raster.h"
+#include "graphics/xe_graphics.h"
 #include "graphics/xe_memory_image.h"
+#include "graphics/xe_shared_image.h"
+#include "resources/xe_resource_manager.h"
+#include "widgets/xe_particle_tav.h"
+#include "widgets/xe_toolkit_services.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -407,6 +418,136 @@ void PixmanFullScreen(benchmark::State& state, pixman_format_code_t format, bool
     state.SetItemsProcessed(state.iterations() * kScreenW * kScreenH);
 }
 
+// ---- additive particles ---------------------------------------------------
+
+// The particle image by id, as the emitters look it up.
+class ParticleImages : public ResourceManager
+{
+public:
+    explicit ParticleImages(MemoryImage* image) : mImage(image) { SetHandleResourceManager(this); }
+    ~ParticleImages() override { SetHandleResourceManager(nullptr); }
+    SharedImageHandle GetImageOrThrow(const std::string&) override
+    {
+        SharedImageHandle handle;
+        handle = mImage;
+        return handle;
+    }
+
+private:
+    MemoryImage* mImage;
+};
+
+// One additive emitter whose 1,000 live particles are the sprites of scene a.
+XeParticleSystem SpriteParticles(const std::vector<Sprite>& sprites)
+{
+    XeParticleInitInfo d;
+    d.mUndying = true;
+    d.mSpawnRate = float(sprites.size()) + 0.5f;
+    d.mMinLife = d.mMaxLife = 1000;
+    d.mMinStartSize = d.mMaxStartSize = d.mMidSize = d.mEndSize = 1;
+    d.mBmode = 1;
+    d.mImage = "MV_IMG_PARTICLE_BENCH";
+    XeParticleSystem system;
+    CreateParticleSystem({d}, system);
+    RestartParticleSystem(system);
+    UpdateParticleSystem(system, 1);
+    XeParticleEmitter& e = *system.mEmitters[0];
+    for (size_t i = 0; i < sprites.size(); ++i)
+    {
+        const Sprite& s = sprites[i];
+        XeParticle& p = e.mParticles[i];
+        p.mPos[0] = s.x;
+        p.mPos[1] = s.y;
+        // The emitter turns by minus its angle in degrees; the sprites turn
+        // by their angle in radians the other way round.
+        p.mAngle = s.angle * 57.29578f;
+        p.mSize = s.scale;
+        const float c[4] = {float(s.r), float(s.g), float(s.b), float(s.a)};
+        for (int k = 0; k < 4; ++k)
+            p.mColor[k] = c[k];
+    }
+    return system;
+}
+
+void OursParticles(benchmark::State& state)
+{
+    InitTriangleFillTable();
+    CachedTexture sprite = MakeSprite(32);
+    ParticleImages images(&sprite);
+    std::vector<Sprite> sprites = MakeSprites(1000, 7);
+    XeParticleSystem system = SpriteParticles(sprites);
+    if (system.mEmitters.size() != 1 || system.mEmitters[0]->mNumAlive != 1000)
+    {
+        state.SkipWithError("the emitter did not hold the 1,000 sprites");
+        return;
+    }
+    BenchTexture screen(kScreenW, kScreenH);
+    for (size_t i = 0; i < screen.mPixels.size(); ++i)
+        screen.mPixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8 & 0x3F3F3F);
+    Graphics g(&screen);
+    for (auto _ : state)
+    {
+        DrawParticleSystem(&g, system);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+
+void SdlAdditive(benchmark::State& state, bool copyEx)
+{
+    SdlTarget target;
+    if (!target.renderer)
+    {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    CachedTexture sprite = MakeSprite(32);
+    SDL_Texture* tex = target.Upload(sprite, SDL_BLENDMODE_ADD);
+    std::vector<Sprite> sprites = MakeSprites(1000, 7);
+    std::vector<SDL_Vertex> verts(sprites.size() * 4);
+    std::vector<int> indices;
+    for (int i = 0; i < int(sprites.size()); ++i)
+        for (int k : {0, 1, 2, 1, 3, 2})
+            indices.push_back(i * 4 + k);
+    for (auto _ : state)
+    {
+        if (copyEx)
+        {
+            for (const Sprite& s : sprites)
+            {
+                SDL_SetTextureColorMod(tex, s.r, s.g, s.b);
+                SDL_SetTextureAlphaMod(tex, s.a);
+                const float w = 32 * s.scale;
+                const SDL_FRect dest{s.x - w / 2, s.y - w / 2, w, w};
+                SDL_RenderCopyExF(target.renderer, tex, nullptr, &dest, s.angle * 57.29578, nullptr,
+                                  SDL_FLIP_NONE);
+            }
+        }
+        else
+        {
+            for (size_t i = 0; i < sprites.size(); ++i)
+            {
+                const Sprite& s = sprites[i];
+                float c[4][2];
+                Corners(s, 16, c);
+                for (int k = 0; k < 4; ++k)
+                {
+                    SDL_Vertex& v = verts[i * 4 + size_t(k)];
+                    v.position = {c[k][0] + 0.5f, c[k][1] + 0.5f};
+                    v.color = {s.r, s.g, s.b, s.a};
+                    v.tex_coord = {float(k & 1), float(k >> 1)};
+                }
+            }
+            SDL_RenderGeometry(target.renderer, tex, verts.data(), int(verts.size()),
+                               indices.data(), int(indices.size()));
+        }
+        SDL_RenderFlush(target.renderer);
+        benchmark::ClobberMemory();
+    }
+    SDL_DestroyTexture(tex);
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+
 // ---- registration and summary ---------------------------------------------
 
 void Register()
@@ -432,6 +573,9 @@ void Register()
                          true));
     ms(RegisterBenchmark("c_fullscreen/pixman_rgb_opaque_src", PixmanFullScreen, PIXMAN_x8r8g8b8,
                          true));
+    ms(RegisterBenchmark("d_particles32/ours_psys", OursParticles));
+    ms(RegisterBenchmark("d_particles32/sdl2_add", SdlAdditive, false));
+    ms(RegisterBenchmark("d_particles32/sdl2_copyex_add", SdlAdditive, true));
 }
 
 // Prints the usual table and keeps each run's time per frame for the summary.
@@ -479,6 +623,19 @@ public:
                 }
                 std::printf("\n");
             }
+        }
+        auto own = mTimes.find("d_particles32/ours_psys");
+        if (own != mTimes.end())
+        {
+            std::printf("  %-26s %8.3f ms", own->first.c_str(), own->second);
+            for (const char* other : {"/sdl2_add", "/sdl2_copyex_add"})
+            {
+                auto o = mTimes.find(std::string("d_particles32") + other);
+                if (o != mTimes.end())
+                    std::printf("   vs %s %8.3f ms: %5.2fx", other + 1, o->second,
+                                o->second / own->second);
+            }
+            std::printf("\n");
         }
     }
 

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+class TiXmlElement;
+class TiXmlNode;
+
 namespace FrameworkX
 {
 class Graphics;
@@ -106,6 +109,12 @@ public:
     // motion stay as they are.
     virtual void SetPosition(const XeVector2d& pos);
     virtual void SetPosition(float x, float y);
+    // The object state element, named by the caller, appended to parent.
+    virtual void ToXml(TiXmlNode* parent, const std::string& name) const;
+    // Reads the state element back; 2, or 1 when the element or a required
+    // field is missing (the fields read before it keep their new values).
+    // The polygon lists are appended to.
+    virtual int FromXml(const TiXmlNode* parent, const std::string& name);
 
     // The polygon methods of the scripts; a list number other than 0 (screen)
     // or 1 (zoom), or an index outside the list, reads as inactive and
@@ -119,6 +128,12 @@ public:
     // for the screen polygons, mBigPos for the zoom polygons.
     int ScreenPolyAt(int x, int y) const;
     int ZoomPolyAt(int x, int y) const;
+
+protected:
+    // The state element's common part, for derived objects that append
+    // children of their own to the element or do not require every field.
+    TiXmlElement* WriteState(TiXmlNode* parent, const std::string& name) const;
+    int ReadState(const TiXmlNode* parent, const std::string& name, bool alphaRequired);
 
 private:
     const std::vector<MvClickPoly>* List(int list) const;

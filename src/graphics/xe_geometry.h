@@ -140,4 +140,15 @@ struct XeVector2d
     constexpr XeVector2d() = default;
     constexpr XeVector2d(float px, float py) : x(px), y(py) {}
     float Length() const { return std::sqrt(x * x + y * y); }
+    // Makes the vector one long and returns the length it had; the zero
+    // vector stays as it is and gives 0.
+    float Normalize()
+    {
+        const float length = Length();
+        if (length == 0)
+            return 0;
+        x /= length;
+        y /= length;
+        return length;
+    }
 };

@@ -110,10 +110,15 @@ void EditWidget::Invalidate()
         return;
     }
     // What shows through a see-through background must be redrawn too.
-    if (GetColorAt(COLOR_BKG).mAlpha == 255)
+    if (GetDrawColor(COLOR_BKG).mAlpha == 255)
         mParent->InvalidateChild(this);
     else
         mParent->InvalidateChildFully(this);
+}
+
+Color EditWidget::GetDrawColor(int index)
+{
+    return GetColorAt(index);
 }
 
 void EditWidget::Update()
@@ -133,7 +138,7 @@ void EditWidget::Draw(Graphics* g)
 {
     Font* font = EnsureFont();
     const std::string& s = GetDisplayString();
-    g->SetColor(GetColorAt(COLOR_BKG));
+    g->SetColor(GetDrawColor(COLOR_BKG));
     g->FillRect(0, 0, mWidth, mHeight);
 
     const int fontHeight = font->GetHeight();
@@ -144,7 +149,7 @@ void EditWidget::Draw(Graphics* g)
         Graphics pass(*g);
         pass.SetFont(font);
         pass.ClipRect(4, 0, mWidth - 8, mHeight);
-        pass.SetColor(GetColorAt(COLOR_TEXT));
+        pass.SetColor(GetDrawColor(COLOR_TEXT));
         pass.DrawString(visible, 4, baseline);
     }
     {
@@ -165,15 +170,15 @@ void EditWidget::Draw(Graphics* g)
         pass.ClipRect(x, top, w, fontHeight);
         if (mHasFocus || mSelectionAlwaysShown)
         {
-            pass.SetColor(GetColorAt(COLOR_HILITE));
+            pass.SetColor(GetDrawColor(COLOR_HILITE));
             pass.FillRect(x, top, w, fontHeight);
-            pass.SetColor(GetColorAt(COLOR_HILITE_TEXT));
+            pass.SetColor(GetDrawColor(COLOR_HILITE_TEXT));
         }
         else
-            pass.SetColor(GetColorAt(COLOR_TEXT));
+            pass.SetColor(GetDrawColor(COLOR_TEXT));
         pass.DrawString(visible, 4, baseline);
     }
-    g->SetColor(GetColorAt(COLOR_OUTLINE));
+    g->SetColor(GetDrawColor(COLOR_OUTLINE));
     g->DrawRect(0, 0, mWidth - 1, mHeight - 1);
 }
 

@@ -96,6 +96,8 @@ public:
     // The caret position nearest to a local x; y is not used.
     virtual int GetCharAt(int x, int y);
     virtual void ScrollToCursor(bool bigSteps);
+    // The colour drawn for an entry of the colour table (a ColorIndex).
+    virtual Color GetDrawColor(int index);
 
     void AddWidthCheckFont(Font* font);
     // The text, or as many password characters.

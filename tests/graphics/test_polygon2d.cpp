@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <stdexcept>
 #include <vector>
 
 namespace
@@ -52,6 +54,46 @@ TEST(PointInPolygon, NoCornersContainsNothing)
 {
     EXPECT_FALSE(PointInPolygon({0, 0}, {}));
     EXPECT_FALSE(PointInPolygon({3, 4}, {{3, 4}}));
+}
+
+TEST(PolygonMeasures, AreaAndPerimeter)
+{
+    using Poly = std::vector<XeVector2d>;
+    struct Case
+    {
+        const char* name;
+        Poly poly;
+        float area;
+        float perimeter;
+    } cases[] = {
+        {"square", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 100, 40},
+        {"square, other winding", {{0, 10}, {10, 10}, {10, 0}, {0, 0}}, 100, 40},
+        {"3-4-5 triangle", {{0, 0}, {4, 0}, {0, 3}}, 6, 12},
+        // The lobes of a bow tie cancel in the signed sum.
+        {"bow tie", {{0, 0}, {10, 10}, {10, 0}, {0, 10}}, 0, 20 + 2 * std::sqrt(200.0f)},
+        // Far from the origin the products are large; the double sum keeps
+        // the unit square's area exact where a float sum would lose it.
+        {"unit square far out",
+         {{10000, 10000}, {10001, 10000}, {10001, 10001}, {10000, 10001}},
+         1,
+         4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_FLOAT_EQ(PolygonArea(c.poly), c.area);
+        EXPECT_FLOAT_EQ(PolygonPerimeter(c.poly), c.perimeter);
+    }
+    // Two corners have a perimeter (there and back) but no area.
+    EXPECT_FLOAT_EQ(PolygonPerimeter({{0, 0}, {3, 4}}), 10);
+}
+
+TEST(PolygonMeasures, TooFewCornersThrow)
+{
+    EXPECT_THROW(PolygonArea({{0, 0}, {3, 4}}), std::runtime_error);
+    EXPECT_THROW(PolygonArea({}), std::runtime_error);
+    EXPECT_THROW(PolygonPerimeter({{1, 1}}), std::runtime_error);
+    EXPECT_THROW(PolygonPerimeter({}), std::runtime_error);
 }
 
 } // namespace

@@ -94,6 +94,30 @@ TEST(Vector, LengthAndCross)
     EXPECT_FLOAT_EQ(z.z, 1);
 }
 
+TEST(Vector, Normalize)
+{
+    struct Case
+    {
+        XeVector2d v;
+        float length;
+        XeVector2d unit;
+    } cases[] = {
+        {{3, 4}, 5, {0.6f, 0.8f}},
+        {{0, 0}, 0, {0, 0}},
+        {{0, -2}, 2, {0, -1}},
+        // The length is taken in float: so short a vector counts as zero
+        // and is left alone rather than divided by nothing.
+        {{1e-30f, 0}, 0, {1e-30f, 0}},
+    };
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.length);
+        EXPECT_FLOAT_EQ(c.v.Normalize(), c.length);
+        EXPECT_FLOAT_EQ(c.v.x, c.unit.x);
+        EXPECT_FLOAT_EQ(c.v.y, c.unit.y);
+    }
+}
+
 TEST(Matrix, BuildersPremultiply)
 {
     // Scale then translate: the translation is not scaled.

@@ -1,9 +1,11 @@
 // Developer tool: the widget toolkit in a window. Overlapping panels (a press
 // brings one to the top), plain and image buttons, a slider, a list with a
 // scroll bar, a check box, text fields with copy and paste and a modal
-// dialog, fed by a small loop of our own: window message records go to the
-// widget manager as the application's message step hands them over, an
-// update pass runs every 10 ms and the dirty widgets are drawn and shown.
+// dialog; Page Down shows the engine's buttons (engine_page.h) and Page Up
+// comes back. It is fed by a small loop of our own: window message records
+// go to the widget manager as the application's message step hands them
+// over, an update pass runs every 10 ms and the dirty widgets are drawn and
+// shown.
 // Every input prints which widget got it, and every control event prints
 // what its listener heard.
 //
@@ -20,6 +22,8 @@
 
 #include "../common/input_script.h"
 #include "../common/tool_display.h"
+#include "demo_common.h"
+#include "engine_page.h"
 #include "graphics/xe_dd_image.h"
 #include "graphics/xe_dd_interface.h"
 #include "graphics/xe_font.h"
@@ -57,20 +61,14 @@
 using namespace FrameworkX;
 using namespace platform;
 using xetool::ScriptStep;
+using namespace widgetdemo;
 
 namespace
 {
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
 constexpr int kDialogId = 42;
 constexpr int kButtonWidth = 150;
 constexpr int kButtonHeight = 34;
-
-const Color kBackdrop(38, 42, 54);
-const Color kFrame(92, 100, 124);
-const Color kCaption(236, 214, 150);
-const Color kText(214, 220, 232);
 
 // Control ids.
 enum
@@ -88,49 +86,6 @@ enum
 };
 
 // --- Pictures, made pixel by pixel -------------------------------------------
-
-uint32_t Argb(int a, int r, int g, int b)
-{
-    auto c = [](int v) { return uint32_t(std::min(255, std::max(0, v))); };
-    return c(a) << 24 | c(r) << 16 | c(g) << 8 | c(b);
-}
-
-template <typename Pixel>
-std::unique_ptr<DDImage> MakeImage(DDInterface* display, int w, int h, Pixel pixel)
-{
-    std::vector<uint32_t> px(size_t(w) * size_t(h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            px[size_t(y) * size_t(w) + size_t(x)] = pixel(x, y);
-    std::unique_ptr<DDImage> image(new DDImage(display));
-    image->SetBits(px.data(), w, h, true);
-    return image;
-}
-
-// Distance into a box with rounded corners of radius r; negative outside.
-double Inside(int x, int y, int w, int h, double r)
-{
-    const double cx = std::clamp(x + 0.5, r, w - r), cy = std::clamp(y + 0.5, r, h - r);
-    const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-    const double edge = std::min(std::min(x + 0.5, w - x - 0.5), std::min(y + 0.5, h - y - 0.5));
-    return d > 0 ? r - d : edge;
-}
-
-// A rounded, bevelled box: the nine-part frame of buttons and dialogs.
-uint32_t BoxPixel(int x, int y, int w, int h, double r, uint32_t top, uint32_t bottom, uint32_t rim,
-                  int fillAlpha)
-{
-    const double in = Inside(x, y, w, h, r);
-    if (in < 0)
-        return 0;
-    const int edgeAlpha = in < 1 ? int(255 * in) : 255;
-    if (in < 2)
-        return (rim & 0xFFFFFF) | uint32_t(edgeAlpha) << 24;
-    const double t = double(y) / std::max(1, h - 1);
-    auto mix = [t](uint32_t a, uint32_t b, int shift)
-    { return int(((a >> shift) & 0xFF) * (1 - t) + ((b >> shift) & 0xFF) * t); };
-    return Argb(fillAlpha, mix(top, bottom, 16), mix(top, bottom, 8), mix(top, bottom, 0));
-}
 
 struct Pictures
 {
@@ -224,6 +179,8 @@ public:
         g->SetFont(mCaptionFont);
         g->SetColor(kText);
         g->DrawString("Press a panel to raise it; every input prints where it went.", 270, 44);
+        g->SetColor(kCaption);
+        g->DrawString("Page Down: engine buttons", 790, 44);
         Section(g, 20, 80, 232, 240, "Overlapping widgets");
         Section(g, 780, 80, 224, 250, "List with a scroll bar");
         Section(g, 20, 400, 984, 70, "Buttons");
@@ -238,14 +195,7 @@ private:
 
     void Section(Graphics* g, int x, int y, int w, int h, const char* caption)
     {
-        g->SetColor(kFrame);
-        g->DrawRect(x, y, w - 1, h - 1);
-        g->SetFont(mCaptionFont);
-        const int width = mCaptionFont->StringWidth(caption);
-        g->SetColor(kBackdrop);
-        g->FillRect(x + 10, y - 8, width + 8, 16);
-        g->SetColor(kCaption);
-        g->DrawString(caption, x + 14, y + 5);
+        DrawSection(g, mCaptionFont, x, y, w, h, caption);
     }
 };
 
@@ -504,6 +454,11 @@ private:
     bool mShotTaken = false;
     std::string mShotFolder;
     Widget* mLastOver = nullptr;
+    // The second page, and the first page's top-level widgets while the
+    // second is shown.
+    std::unique_ptr<EnginePage> mEnginePage;
+    int mPage = 1;
+    std::vector<Widget*> mPageOne;
 
     template <typename W> W* Own(W* widget, const std::string& name)
     {
@@ -526,6 +481,8 @@ private:
             mTrace->Add("[" + std::to_string(mUpdates) + "] " + line);
     }
     void OpenDialog();
+    // Swaps the top-level widgets of the pages; the trace stays on top.
+    void ShowPage(int page);
     void Dispatch(const MessageRecord& r);
     void RunUpdate();
     void FlushDeletes()
@@ -683,6 +640,11 @@ bool Demo::Build()
     mTrace = Own(new TracePanel(mMonoFont.get()), "trace");
     mTrace->Resize(30, 638, 964, 112);
     mManager.AddChild(mTrace);
+    mEnginePage.reset(new EnginePage(mDisplay, mTitleFont.get(), mFont.get(), mSmallFont.get(),
+                                     [this](const std::string& line) { Trace(line); }));
+    for (const auto& name : mEnginePage->Names())
+        mNames[name.first] = name.second;
+
     Trace("ready: " + std::to_string(mManager.mChildren.size()) + " top-level widgets");
     mLastTick = TimeMs();
     return true;
@@ -713,6 +675,37 @@ void Demo::OpenDialog()
     mManager.AddChild(d);
     mManager.PushModalDefault(d);
     Trace("dialog " + std::to_string(kDialogId) + " opened, modal");
+}
+
+void Demo::ShowPage(int page)
+{
+    if (page == mPage)
+        return;
+    if (!mDialogs.empty())
+    {
+        Trace("the page stays while a dialog is up");
+        return;
+    }
+    const std::vector<Widget*> shown(mManager.mChildren.begin(), mManager.mChildren.end());
+    for (Widget* w : shown)
+        mManager.RemoveChild(w);
+    if (page == 2)
+    {
+        mPageOne = shown;
+        for (Widget* w : mEnginePage->Widgets())
+            mManager.AddChild(w);
+        mManager.AddChild(mTrace);
+        mEnginePage->Shown();
+    }
+    else
+    {
+        for (Widget* w : mPageOne)
+            mManager.AddChild(w);
+        mPageOne.clear();
+    }
+    mPage = page;
+    mLastOver = nullptr;
+    Trace(page == 2 ? "page 2: engine buttons" : "page 1: the toolkit");
 }
 
 void Demo::Dispatch(const MessageRecord& r)
@@ -787,6 +780,14 @@ void Demo::Dispatch(const MessageRecord& r)
         }
         return;
     }
+    // Page Down and Page Up turn the page; the widgets never see them.
+    if ((msg == WM_KEYDOWN || msg == WM_KEYUP) &&
+        (r.wParam == uintptr_t(VK_NEXT) || r.wParam == uintptr_t(VK_PRIOR)))
+    {
+        if (msg == WM_KEYDOWN)
+            ShowPage(r.wParam == uintptr_t(VK_NEXT) ? 2 : 1);
+        return;
+    }
     switch (msg)
     {
     case WM_MOUSEWHEEL:
@@ -838,6 +839,8 @@ void Demo::RunUpdate()
     ++mUpdates;
     mManager.RunUpdatePass();
     FlushDeletes();
+    if (mPage == 2 && mEnginePage->TakeLeaveRequest())
+        ShowPage(1);
 }
 
 bool Demo::SaveScreenshot(const std::string& name)

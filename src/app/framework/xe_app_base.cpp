@@ -23,6 +23,7 @@
 #include "resources/xe_pak.h"
 #include "resources/xe_resource_manager.h"
 #include "widgets/xe_dialog.h"
+#include "widgets/xe_toolkit_services.h"
 #include "widgets/xe_widget.h"
 #include "widgets/xe_widget_manager.h"
 
@@ -43,6 +44,13 @@ void ReportFontDescriptorError(const std::string& text)
 {
     if (gAppBase)
         gAppBase->ShowErrorPopup(text);
+}
+
+// The toolkit's warnings (emitter descriptions it had to mend) go to the run log.
+void LogToolkitLine(const std::string& line)
+{
+    if (gAppBase)
+        gAppBase->LogLine(line);
 }
 
 // A missing or incomplete music module: the box comes before the program
@@ -82,6 +90,9 @@ LumoAppBase::LumoAppBase() : mImageRegistry(*this)
     mResourceManager = std::make_unique<ResourceManager>(this);
     mFontLoader = std::make_unique<FontLoader>(this);
     mResourceManager->SetFontHost(mFontLoader.get());
+    // Script handles and particle images look ids up here.
+    SetHandleResourceManager(mResourceManager.get());
+    SetToolkitLogSink(&LogToolkitLine);
     FontData::SetErrorReporter(&ReportFontDescriptorError);
     SetMusicFatalHandler(&ShowMusicLibraryError);
 }
@@ -133,6 +144,9 @@ LumoAppBase::~LumoAppBase()
     ProcessDeferredDeletes();
 
     mWidgetManager.reset();
+    if (GetHandleResourceManager() == mResourceManager.get())
+        SetHandleResourceManager(nullptr);
+    SetToolkitLogSink(nullptr);
     mResourceManager.reset();
     mFontLoader.reset();
     mSoundLoader.reset();
