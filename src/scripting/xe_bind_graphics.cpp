@@ -1,7 +1,7 @@
-// Script classes of the drawing code: the drawing context, the bare font and
-// image types that pass between scripts and bound functions, colours and
-// rectangles. Text calls that measure with the context's font check that it
-// has one: a script that forgot its font gets an error, not a crash.
+// Script classes of the drawing code: the drawing context, the image and
+// font handles, the bare font and image types that pass between scripts and
+// bound functions, colours and rectangles. Text calls that measure with the context's font check
+// that it has one: a script that forgot its font gets an error, not a crash.
 
 #include "graphics/xe_color.h"
 #include "graphics/xe_font.h"
@@ -10,6 +10,8 @@
 #include "graphics/xe_image.h"
 #include "scripting/xe_lua_include.h"
 #include "scripting/xe_script_api.h"
+#include "widgets/xe_font_wrap.h"
+#include "widgets/xe_image_wrap.h"
 
 #include <stdexcept>
 #include <string>
@@ -58,6 +60,8 @@ void RegisterGraphicsApi(lua_State* L)
     using DrawPartAt = void (Graphics::*)(Image*, int, int, const Rect&);
     using DrawAtF = void (Graphics::*)(Image*, float, float);
     using DrawPartAtF = void (Graphics::*)(Image*, float, float, const Rect&);
+    using CelAt = Rect (XeImageWrap::*)(int) const;
+    using CelAtColumnRow = Rect (XeImageWrap::*)(int, int) const;
 
     module(L)[class_<Graphics>("Graphics")
                   .enum_("constants")[value("DRAWMODE_NORMAL", FrameworkX::DRAWMODE_NORMAL),
@@ -80,11 +84,41 @@ void RegisterGraphicsApi(lua_State* L)
                   .def("DrawImage", static_cast<DrawAt>(&Graphics::DrawImage))
                   .def("DrawImage", static_cast<DrawPartAt>(&Graphics::DrawImage))
                   .def("DrawImageF", static_cast<DrawAtF>(&Graphics::DrawImageF))
-                  .def("DrawImageF", static_cast<DrawPartAtF>(&Graphics::DrawImageF)),
+                  .def("DrawImageF", static_cast<DrawPartAtF>(&Graphics::DrawImageF))];
 
-              class_<Font>("Font"), class_<Image>("Image"),
+    module(L)[class_<XeImageWrap>("XeImageWrap")
+                  .def(constructor<>())
+                  .def(constructor<const XeImageWrap&>())
+                  .def(constructor<const std::string&>())
+                  .def("GetImage", &XeImageWrap::GetImage)
+                  .def("GetHeight", &XeImageWrap::GetHeight)
+                  .def("GetWidth", &XeImageWrap::GetWidth)
+                  .def("GetNumCells", &XeImageWrap::GetNumCells)
+                  .def("GetCelWidth", &XeImageWrap::GetCelWidth)
+                  .def("GetCelHeight", &XeImageWrap::GetCelHeight)
+                  .def("GetAnimCel", &XeImageWrap::GetAnimCel)
+                  .def("GetAnimCelRect", &XeImageWrap::GetAnimCelRect)
+                  .def("GetCelRect", static_cast<CelAt>(&XeImageWrap::GetCelRect))
+                  .def("GetCelRect", static_cast<CelAtColumnRow>(&XeImageWrap::GetCelRect))
+                  .def("SetImage", &XeImageWrap::SetImage)];
 
-              class_<Color>("Color")
+    module(L)[class_<XeFontWrap>("XeFontWrap")
+                  .def(constructor<>())
+                  .def(constructor<const XeFontWrap&>())
+                  .def(constructor<const std::string&>())
+                  .def("GetHeight", &XeFontWrap::GetHeight)
+                  .def("GetLineSpacing", &XeFontWrap::GetLineSpacing)
+                  .def("GetAscent", &XeFontWrap::GetAscent)
+                  .def("GetAscentPadding", &XeFontWrap::GetAscentPadding)
+                  .def("StringWidth", &XeFontWrap::StringWidth)
+                  .def("CharWidth", &XeFontWrap::CharWidth)
+                  .def("CharWidthKern", &XeFontWrap::CharWidthKern)
+                  .def("SetFont", &XeFontWrap::SetFont)];
+
+    // Bare types: only pointers to them pass between scripts and the engine.
+    module(L)[class_<Font>("Font"), class_<Image>("Image")];
+
+    module(L)[class_<Color>("Color")
                   .def(constructor<>())
                   .def(constructor<int>())
                   .def(constructor<int, int>())
@@ -94,9 +128,9 @@ void RegisterGraphicsApi(lua_State* L)
                   .def_readwrite("mRed", &Color::mRed)
                   .def_readwrite("mGreen", &Color::mGreen)
                   .def_readwrite("mBlue", &Color::mBlue)
-                  .def_readwrite("mAlpha", &Color::mAlpha),
+                  .def_readwrite("mAlpha", &Color::mAlpha)];
 
-              class_<Rect>("Rect")
+    module(L)[class_<Rect>("Rect")
                   .def(constructor<>())
                   .def(constructor<const Rect&>())
                   .def(constructor<int, int, int, int>())

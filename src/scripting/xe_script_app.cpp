@@ -4,6 +4,7 @@
 #include "graphics/xe_memory_image.h"
 #include "graphics/xe_shared_image.h"
 #include "resources/xe_resource_manager.h"
+#include "widgets/xe_toolkit_services.h"
 
 #include <iostream>
 #include <stdexcept>
@@ -13,14 +14,13 @@ namespace
 
 ScriptAppServices* gScriptAppServices = nullptr;
 
-// Scripts run before the application object exists only in tools and tests;
-// a lookup there is a script error rather than a null dereference.
-FrameworkX::ResourceManager& Resources(const char* lookup, const std::string& id)
+// Without a manager every id is unknown, as for the script handles.
+FrameworkX::ResourceManager& Resources(const char* kind, const std::string& id)
 {
-    FrameworkX::ResourceManager* manager =
-        gScriptAppServices ? gScriptAppServices->GetResourceManager() : nullptr;
+    FrameworkX::ResourceManager* manager = GetHandleResourceManager();
     if (!manager)
-        throw std::runtime_error(std::string(lookup) + ": no resource manager to look up " + id);
+        throw FrameworkX::ResourceManagerException(std::string(kind) +
+                                                   " resource not found: " + id);
     return *manager;
 }
 
@@ -69,16 +69,16 @@ void XeSetFont(FrameworkX::Graphics* g, const std::string& id)
 FrameworkX::Image* XeGetImage(const std::string& id)
 {
     // The manager keeps the image: the reference is dropped at once.
-    FrameworkX::SharedImageHandle handle = Resources("XeGetImage()", id).GetImageOrThrow(id);
+    FrameworkX::SharedImageHandle handle = Resources("Image", id).GetImageOrThrow(id);
     return handle.GetImage();
 }
 
 int XeGetSound(const std::string& id)
 {
-    return Resources("XeGetSound()", id).GetSoundOrThrow(id);
+    return Resources("Sound", id).GetSoundOrThrow(id);
 }
 
 FrameworkX::Font* XeGetFont(const std::string& id)
 {
-    return Resources("XeGetFont()", id).GetFontOrThrow(id);
+    return Resources("Font", id).GetFontOrThrow(id);
 }

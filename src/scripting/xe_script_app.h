@@ -1,10 +1,11 @@
 #pragma once
 // The script functions the host provides itself (printing, sounds, the font
 // of a context) and the lookups of resources by id that they share with other
-// engine code. What they need of the application object goes through
-// ScriptAppServices; while none is selected the application object does not
-// exist yet: printing goes to the standard output, samples stay silent and
-// lookups fail with an error naming the id.
+// engine code. The lookups use the resource manager the script handles use
+// (GetHandleResourceManager); the log and the sounds of the application
+// object go through ScriptAppServices. While no services are selected the
+// application object does not exist yet: printing goes to the standard output
+// and samples stay silent.
 
 #include <string>
 
@@ -13,12 +14,11 @@ namespace FrameworkX
 class Font;
 class Graphics;
 class Image;
-class ResourceManager;
 } // namespace FrameworkX
 
-// What the script host needs of the application object: its run log, its
-// sound effects and its resource manager. The game's application object
-// implements it and selects itself with SetScriptAppServices while it exists.
+// What the script host needs of the application object: its run log and its
+// sound effects. The game's application object implements it and selects
+// itself with SetScriptAppServices while it exists.
 class ScriptAppServices
 {
 public:
@@ -27,8 +27,6 @@ public:
     virtual void WriteLog(const std::string& text) = 0;
     // Plays the sound of the sound manager's id once.
     virtual void PlaySoundById(int id) = 0;
-    // May be null.
-    virtual FrameworkX::ResourceManager* GetResourceManager() = 0;
 };
 
 // Null while no application object exists.
@@ -47,8 +45,9 @@ void XePlaySample(const std::string& id);
 // The context's font becomes the font of the resource id.
 void XeSetFont(FrameworkX::Graphics* g, const std::string& id);
 
-// Lookups in the application's resource manager; an unknown id throws the
-// manager's ResourceManagerException. The manager keeps what they return.
+// Lookups in the application's resource manager; an unknown id (any id while
+// no manager is selected) throws the manager's ResourceManagerException. The
+// manager keeps what they return.
 FrameworkX::Image* XeGetImage(const std::string& id);
 int XeGetSound(const std::string& id);
 FrameworkX::Font* XeGetFont(const std::string& id);

@@ -10,6 +10,7 @@
 #include "scripting/xe_lua.h"
 #include "scripting/xe_lua_include.h"
 #include "scripting/xe_script_app.h"
+#include "widgets/xe_toolkit_services.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +23,23 @@
 namespace xetest
 {
 
-// Resources by id, given by the test; other ids fail as the manager's do.
+// Resources by id, given by the test (an image id given null has an entry
+// without an image); other ids fail as the manager's do. Selected for the
+// lookups while it lives.
 class TestResources : public FrameworkX::ResourceManager
 {
 public:
+    TestResources() : mPrevious(GetHandleResourceManager()) { SetHandleResourceManager(this); }
+    ~TestResources() override { SetHandleResourceManager(mPrevious); }
+
     FrameworkX::SharedImageHandle GetImageOrThrow(const std::string& id) override
     {
         auto it = mImages.find(id);
         if (it == mImages.end())
             return ResourceManager::GetImageOrThrow(id);
         FrameworkX::SharedImageHandle handle;
-        handle = it->second;
+        if (it->second)
+            handle = it->second;
         return handle;
     }
     int GetSoundOrThrow(const std::string& id) override
@@ -49,9 +56,13 @@ public:
     std::map<std::string, FrameworkX::MemoryImage*> mImages;
     std::map<std::string, int> mSounds;
     std::map<std::string, FrameworkX::Font*> mFonts;
+
+private:
+    FrameworkX::ResourceManager* mPrevious;
 };
 
-// The application object as far as scripts see it; selected while it lives.
+// The application object as far as scripts see it, with its resources;
+// selected while it lives.
 class TestScriptApp : public ScriptAppServices
 {
 public:
@@ -62,7 +73,6 @@ public:
 
     void WriteLog(const std::string& text) override { mLog += text; }
     void PlaySoundById(int id) override { mPlayed.push_back(id); }
-    FrameworkX::ResourceManager* GetResourceManager() override { return &mResources; }
 
     std::string mLog;
     std::vector<int> mPlayed;

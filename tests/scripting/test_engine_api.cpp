@@ -52,6 +52,16 @@ TEST_F(EngineApiTest, ExpressionsGiveTheirValues)
         {"(function() local c = XeVector2d(1, 2) * 3 return c.x .. ',' .. c.y end)()", "3,6"},
         {"(function() local c = XeVector2d(3, -6) / 2 return c.x .. ',' .. c.y end)()", "1.5,-3"},
         {"(XeVector2d(1, -1) / 0).y", "-inf"},
+        {"(function() local v = XeVector2d(3, 4) local n = v:Normalize() "
+         "return string.format('%g %.3f,%.3f', n, v.x, v.y) end)()",
+         "5 0.600,0.800"},
+        {"(function() local v = XeVector2d(0, 0) local n = v:Normalize() "
+         "return string.format('%g %g,%g', n, v.x, v.y) end)()",
+         "0 0,0"},
+        // A method called on a class-typed property changes the owner's member.
+        {"(function() local m = XeAutoMover() m.mAmPos = XeVector2d(3, 4) m.mAmPos:Normalize() "
+         "return string.format('%.3f,%.3f', m:GetPos().x, m:GetPos().y) end)()",
+         "0.600,0.800"},
         // Value animators.
         {"XeAutoNumChgr(5):GetVal()", "5"},
         {"XeAutoNumChgr(5):GetTargetVal()", "0"},
@@ -97,7 +107,6 @@ TEST_F(EngineApiTest, ExpressionsGiveTheirValues)
 
 TEST_F(EngineApiTest, BadCallsAreScriptErrors)
 {
-    TestScriptApp app;
     struct Case
     {
         const char* script;
@@ -123,17 +132,97 @@ TEST_F(EngineApiTest, BadCallsAreScriptErrors)
         {"Graphics():GetWordWrappedHeight(100, 'a', -1, nil)", "no font is set"},
         // Unknown resource ids.
         {"XeSetFont(Graphics(), 'MV_FONT_NOPE')", "Font resource not found: MV_FONT_NOPE"},
+        {"XeImageWrap('MV_IMG_NOPE')", "Image resource not found: MV_IMG_NOPE"},
+        {"XeImageWrap():SetImage('MV_IMG_NOPE')", "Image resource not found: MV_IMG_NOPE"},
+        {"XeImageWrap('MV_IMG_EMPTY')",
+         "XeImageWrap :: XeImageWrap(): Could not load image from MV_IMG_EMPTY"},
+        {"XeFontWrap('MV_FONT_NOPE')", "Font resource not found: MV_FONT_NOPE"},
+        {"XeFontWrap():SetFont('MV_FONT_NOPE')", "Font resource not found: MV_FONT_NOPE"},
+        // Handles that hold nothing.
+        {"XeImageWrap():GetWidth()", "no image"},
+        {"XeImageWrap():GetCelRect(0)", "no image"},
+        {"XeFontWrap():StringWidth('a')", ""},
+        // A char parameter takes a number.
+        {"XeFontWrap('MV_FONT_BODY'):CharWidth('A')", "No matching"},
         // An exception of the engine becomes a script error with its text.
         {"XeAutoMover():StartMove(10)", "std::"},
         {"XeAutoNumChgr():StartChange(10)", "std::"},
     };
     TestFont font;
-    app.mResources.mFonts["MV_FONT_BODY"] = &font;
     for (const Case& c : cases)
     {
+        // The manager reports its first lookup miss until its next group
+        // starts: a manager of its own for every case.
+        TestScriptApp app;
+        app.mResources.mFonts["MV_FONT_BODY"] = &font;
+        app.mResources.mImages["MV_IMG_EMPTY"] = nullptr;
         const std::string error = Run(c.script);
         EXPECT_NE(error, "") << c.script;
         EXPECT_TRUE(Contains(error, c.contains)) << c.script << ": " << error;
+    }
+}
+
+TEST_F(EngineApiTest, HandlesLookResourcesUpById)
+{
+    TestScriptApp app;
+    TestFont font;
+    MemoryImage grid;
+    grid.Allocate(100, 50);
+    grid.mCols = 4;
+    grid.mRows = 2;
+    MemoryImage plain;
+    plain.Allocate(30, 20);
+    app.mResources.mFonts["MV_FONT_BODY"] = &font;
+    app.mResources.mImages["MV_IMG_GRID"] = &grid;
+    app.mResources.mImages["MV_IMG_PLAIN"] = &plain;
+    app.mResources.mImages["MV_IMG_EMPTY"] = nullptr;
+    auto rect = [](const std::string& e)
+    {
+        return "(function() local r = " + e +
+               " return r.mX .. ',' .. r.mY .. ',' .. r.mWidth .. ',' .. r.mHeight end)()";
+    };
+    struct Case
+    {
+        std::string expression;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"XeImageWrap('MV_IMG_GRID'):GetWidth()", "100"},
+        {"XeImageWrap('MV_IMG_GRID'):GetHeight()", "50"},
+        {"XeImageWrap('MV_IMG_GRID'):GetNumCells()", "8"},
+        {"XeImageWrap('MV_IMG_GRID'):GetCelWidth()", "25"},
+        {"XeImageWrap('MV_IMG_GRID'):GetCelHeight()", "25"},
+        {rect("XeImageWrap('MV_IMG_GRID'):GetCelRect(5)"), "25,25,25,25"},
+        {rect("XeImageWrap('MV_IMG_GRID'):GetCelRect(3, 1)"), "75,25,25,25"},
+        {rect("XeImageWrap('MV_IMG_PLAIN'):GetAnimCelRect(7)"), "0,0,30,20"},
+        {"XeImageWrap('MV_IMG_PLAIN'):GetAnimCel(7)", "0"},
+        {"XeImageWrap('MV_IMG_PLAIN'):GetNumCells()", "1"},
+        {"XeImageWrap(XeImageWrap('MV_IMG_PLAIN')):GetWidth()", "30"},
+        {"(function() local w = XeImageWrap() w:SetImage('MV_IMG_GRID') return w:GetWidth() end)()",
+         "100"},
+        {"XeImageWrap('MV_IMG_EMPTY'):GetImage() == nil", "error"},
+        {"(function() local w = XeImageWrap() w:SetImage('MV_IMG_EMPTY') "
+         "return w:GetImage() == nil end)()",
+         "true"},
+        {"XeFontWrap('MV_FONT_BODY'):StringWidth('abc')", "24"},
+        {"XeFontWrap('MV_FONT_BODY'):CharWidth(65)", "8"},
+        {"XeFontWrap('MV_FONT_BODY'):CharWidthKern(65, 66)", "8"},
+        {"XeFontWrap('MV_FONT_BODY'):GetHeight()", "10"},
+        {"XeFontWrap('MV_FONT_BODY'):GetAscent()", "8"},
+        {"XeFontWrap(XeFontWrap('MV_FONT_BODY')):GetLineSpacing()", "10"},
+        // The image a handle gives goes into the context.
+        {"(function() local g = Graphics() "
+         "g:DrawImage(XeImageWrap('MV_IMG_GRID'):GetImage(), 0, 0, Rect(25, 25, 25, 25)) "
+         "return 'drawn' end)()",
+         "drawn"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string value = Eval(c.expression);
+        if (std::string(c.value) == "error")
+            EXPECT_TRUE(Contains(value, "error: ")) << c.expression << ": " << value;
+        else
+            EXPECT_EQ(value, c.value) << c.expression;
     }
 }
 

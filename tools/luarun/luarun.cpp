@@ -28,6 +28,7 @@
 #include "scripting/xe_lua.h"
 #include "scripting/xe_lua_include.h"
 #include "scripting/xe_script_app.h"
+#include "widgets/xe_toolkit_services.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,11 +182,16 @@ public:
 class ToolServices : public ScriptAppServices
 {
 public:
-    explicit ToolServices(ResourceManager& resources) : mResources(resources)
+    explicit ToolServices(ResourceManager& resources)
     {
         SetScriptAppServices(this);
+        SetHandleResourceManager(&resources);
     }
-    ~ToolServices() override { SetScriptAppServices(nullptr); }
+    ~ToolServices() override
+    {
+        SetScriptAppServices(nullptr);
+        SetHandleResourceManager(nullptr);
+    }
     ToolServices(const ToolServices&) = delete;
     ToolServices& operator=(const ToolServices&) = delete;
 
@@ -195,10 +201,6 @@ public:
         std::fflush(stdout);
     }
     void PlaySoundById(int id) override { std::printf("luarun: sound %d\n", id); }
-    ResourceManager* GetResourceManager() override { return &mResources; }
-
-private:
-    ResourceManager& mResources;
 };
 
 bool SaveFrame(MemoryImage& frame, const std::string& path)
