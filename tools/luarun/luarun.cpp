@@ -15,10 +15,12 @@
 // tool calls the script's global Update(step) when it has one, clears the
 // frame to black and calls its Draw(g, step) with the context. Frames of the
 // updates named with -f (default: the last) are saved as
-// <prefix>-<update>.png (default prefix "luarun"). XePrintLog lines go to the
-// standard output, one a line. Any script error ends the run with
-// "luarun: script error: <message>" and exit status 1; 2 is a usage error.
+// <prefix>-<update>.png (default prefix "luarun"). Besides the engine's API
+// the script has the tool's table LuaRun (luarun_api.h): sprites and particle
+// systems. XePrintLog lines go to the standard output, one a line. Any script error ends the run
+// with "luarun: script error: <message>" and exit status 1; 2 is a usage error.
 
+#include "graphics/swraster/xe_raster.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_memory_image.h"
 #include "platform/files.h"
@@ -29,6 +31,8 @@
 #include "scripting/xe_lua_include.h"
 #include "scripting/xe_script_app.h"
 #include "widgets/xe_toolkit_services.h"
+
+#include "luarun_api.h"
 
 #include <algorithm>
 #include <cmath>
@@ -331,6 +335,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The application object fills the rasteriser's table as it starts;
+    // without it turned and scaled images draw nothing.
+    InitTriangleFillTable();
+
     FontLoader fonts;
     ToolResources resources;
     resources.SetFontHost(&fonts);
@@ -357,6 +365,7 @@ int main(int argc, char** argv)
     lua.Init();
     lua.RegisterFunctions();
     lua_State* L = lua.mLuaState;
+    RegisterLuaRunApi(L, scriptPath.substr(0, scriptPath.find_last_of('/')));
     try
     {
         lua.RunScript(script);
