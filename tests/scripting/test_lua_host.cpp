@@ -57,6 +57,8 @@ TEST_F(HostTest, ScriptErrorsAreLoggedAndThrownWithThePrefix)
         {"error(nil)", "[C]:-1: (global error): nil", ""},
         {"error(setmetatable({}, {__tostring = function() return 'shown' end}))",
          "[C]:-1: (global error): shown", ""},
+        {"error(XeVector2d(1, 2))", "[C]:-1: (global error): XeVector2d object", ""},
+        {"error(setmetatable({}, {__tostring = function() error('inner') end}))", "", "inner"},
         // A precompiled chunk is refused, never run.
         {"\x1bLua", "", "attempt to load a binary chunk"},
     };
