@@ -1,0 +1,6 @@
+#include "scripting/game/mv_lua.h"
+
+void MvLua::RegisterFunctions()
+{
+    XeLua::RegisterFunctions();
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The game's Lua host: the engine's host with the game's script API
+// registered after the engine's. The game's registration files live beside
+// it, one per game library, each called from RegisterFunctions.
+
+#include "scripting/xe_lua.h"
+
+class MvLua : public XeLua
+{
+public:
+    MvLua() = default;
+
+    void RegisterFunctions() override;
+};

@@ -1,0 +1,330 @@
+#include "graphics/xe_graphics.h"
+#include "graphics/xe_memory_image.h"
+#include "widgets/xe_auto_mov.h"
+#include "widgets/xe_auto_numc.h"
+
+#include "script_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace FrameworkX;
+using xetest::ScriptTest;
+using xetest::TestFont;
+using xetest::TestScriptApp;
+
+namespace
+{
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+using EngineApiTest = ScriptTest;
+
+TEST_F(EngineApiTest, ExpressionsGiveTheirValues)
+{
+    struct Case
+    {
+        const char* expression;
+        const char* value;
+    };
+    const Case cases[] = {
+        // Constants are fields of their class table, never globals.
+        {"Graphics.DRAWMODE_NORMAL", "0"},
+        {"Graphics.DRAWMODE_ADDITIVE", "1"},
+        {"DRAWMODE_ADDITIVE", "nil"},
+        {"XeAutoMover.XE_AMM_LINEAR", "1"},
+        {"XeAutoMover.XE_AMM_PRESET_INDEFNITE", "8"},
+        {"XE_AMM_LINEAR", "nil"},
+        {"XeAutoNumChgr.XE_ANCM_OVERSHOOT", "4"},
+        {"XE_ANCM_OVERSHOOT", "nil"},
+        // Vector arithmetic makes new vectors and leaves the operands alone.
+        {"(function() local a, b = XeVector2d(1, 2), XeVector2d(3, 4) local c = a + b "
+         "return c.x .. ',' .. c.y .. ' ' .. a.x .. ',' .. a.y .. ' ' .. b.x .. ',' .. b.y end)()",
+         "4,6 1,2 3,4"},
+        {"(function() local c = XeVector2d(1, 2) - XeVector2d(3, 5) return c.x .. ',' .. c.y "
+         "end)()",
+         "-2,-3"},
+        {"(function() local c = XeVector2d(1, 2) * 3 return c.x .. ',' .. c.y end)()", "3,6"},
+        {"(function() local c = XeVector2d(3, -6) / 2 return c.x .. ',' .. c.y end)()", "1.5,-3"},
+        {"(XeVector2d(1, -1) / 0).y", "-inf"},
+        {"(function() local v = XeVector2d(3, 4) local n = v:Normalize() "
+         "return string.format('%g %.3f,%.3f', n, v.x, v.y) end)()",
+         "5 0.600,0.800"},
+        {"(function() local v = XeVector2d(0, 0) local n = v:Normalize() "
+         "return string.format('%g %g,%g', n, v.x, v.y) end)()",
+         "0 0,0"},
+        // A method called on a class-typed property changes the owner's member.
+        {"(function() local m = XeAutoMover() m.mAmPos = XeVector2d(3, 4) m.mAmPos:Normalize() "
+         "return string.format('%.3f,%.3f', m:GetPos().x, m:GetPos().y) end)()",
+         "0.600,0.800"},
+        // Value animators.
+        {"XeAutoNumChgr(5):GetVal()", "5"},
+        {"XeAutoNumChgr(5):GetTargetVal()", "0"},
+        {"XeAutoNumChgr():GetVal()", "0"},
+        {"(function() local m = XeAutoMover() m.mAmPos.x = 7 return m:GetPos().x end)()", "7"},
+        {"(function() local m = XeAutoMover() m.mAmAnimTimer = 2.5 return m.mAmAnimTimer end)()",
+         "2.5"},
+        // Colours: packed forms, and results above 2^31 arrive unsigned.
+        {"Color():ToInt()", "4278190080"},
+        {"Color(0x123456).mAlpha", "255"},
+        {"Color(0x80FF0000):ToInt()", "2164195328"},
+        {"Color(0x80FF0000).mRed", "255"},
+        {"Color(0x123456, 7):ToInt()", "118633558"},
+        {"Color(1, 2, 3):ToInt()", "4278256131"},
+        {"Color(1, 2, 3, 4).mAlpha", "4"},
+        {"(function() local c = Color() c.mGreen = 200 return c:ToInt() end)()", "4278241280"},
+        // Rectangles: touching edges meet in an empty rectangle, a gap gives
+        // all zeros.
+        {"Rect(0, 0, 10, 10):Intersects(Rect(10, 0, 5, 5))", "false"},
+        {"Rect(0, 0, 10, 10):Intersects(Rect(9, 9, 5, 5))", "true"},
+        {"(function() local r = Rect(0, 0, 10, 10):Intersection(Rect(10, 0, 5, 5)) "
+         "return r.mX .. ',' .. r.mY .. ',' .. r.mWidth .. ',' .. r.mHeight end)()",
+         "10,0,0,5"},
+        {"(function() local r = Rect(0, 0, 10, 10):Intersection(Rect(11, 0, 5, 5)) "
+         "return r.mX .. ',' .. r.mY .. ',' .. r.mWidth .. ',' .. r.mHeight end)()",
+         "0,0,0,0"},
+        {"(function() local r = Rect(0, 0, 10, 10):Union(Rect(20, 5, 5, 10)) "
+         "return r.mX .. ',' .. r.mY .. ',' .. r.mWidth .. ',' .. r.mHeight end)()",
+         "0,0,25,15"},
+        {"(function() local a = Rect(1, 2, 3, 4) local b = Rect(a) b.mX = 9 return a.mX .. b.mX "
+         "end)()",
+         "19"},
+        {"Rect().mHeight", "0"},
+        // A context of its own draws on the empty image.
+        {"Graphics():GetDrawMode()", "0"},
+        {"(function() local g = Graphics() g:SetDrawMode(Graphics.DRAWMODE_ADDITIVE) "
+         "return Graphics(g):GetDrawMode() end)()",
+         "1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Eval(c.expression), c.value) << c.expression;
+}
+
+TEST_F(EngineApiTest, BadCallsAreScriptErrors)
+{
+    struct Case
+    {
+        const char* script;
+        const char* contains;
+    };
+    const Case cases[] = {
+        {"local v = 2 * XeVector2d(1, 2)", "No matching"},
+        {"local v = XeVector2d()", "No matching"},
+        {"local v = XeVector2d(1, 2) + 1", "No matching"},
+        {"local f = Font()", ""},
+        {"local i = Image()", ""},
+        // nil where an object is expected.
+        {"Graphics():SetColor(nil)", "No matching"},
+        {"XeAutoMover():SetTarget(nil)", "No matching"},
+        {"XeSetFont(nil, 'MV_FONT_BODY')", "no Graphics"},
+        // An output parameter takes nil only.
+        {"local g = Graphics() XeSetFont(g, 'MV_FONT_BODY') g:GetWordWrappedHeight(100, 'a', -1, "
+         "5)",
+         "No matching"},
+        // Text that needs the context's font.
+        {"Graphics():DrawStringColor('a', 0, 0, 0)", "no font is set"},
+        {"Graphics():DrawStringWordWrapped('a', 0, 0, 100, -1, 0, nil)", "no font is set"},
+        {"Graphics():GetWordWrappedHeight(100, 'a', -1, nil)", "no font is set"},
+        // Unknown resource ids.
+        {"XeSetFont(Graphics(), 'MV_FONT_NOPE')", "Font resource not found: MV_FONT_NOPE"},
+        {"XeImageWrap('MV_IMG_NOPE')", "Image resource not found: MV_IMG_NOPE"},
+        {"XeImageWrap():SetImage('MV_IMG_NOPE')", "Image resource not found: MV_IMG_NOPE"},
+        {"XeImageWrap('MV_IMG_EMPTY')",
+         "XeImageWrap :: XeImageWrap(): Could not load image from MV_IMG_EMPTY"},
+        {"XeFontWrap('MV_FONT_NOPE')", "Font resource not found: MV_FONT_NOPE"},
+        {"XeFontWrap():SetFont('MV_FONT_NOPE')", "Font resource not found: MV_FONT_NOPE"},
+        // Handles that hold nothing.
+        {"XeImageWrap():GetWidth()", "no image"},
+        {"XeImageWrap():GetCelRect(0)", "no image"},
+        {"XeFontWrap():StringWidth('a')", ""},
+        // A char parameter takes a number.
+        {"XeFontWrap('MV_FONT_BODY'):CharWidth('A')", "No matching"},
+        // An exception of the engine becomes a script error with its text.
+        {"XeAutoMover():StartMove(10)", "std::"},
+        {"XeAutoNumChgr():StartChange(10)", "std::"},
+    };
+    TestFont font;
+    for (const Case& c : cases)
+    {
+        // The manager reports its first lookup miss until its next group
+        // starts: a manager of its own for every case.
+        TestScriptApp app;
+        app.mResources.mFonts["MV_FONT_BODY"] = &font;
+        app.mResources.mImages["MV_IMG_EMPTY"] = nullptr;
+        const std::string error = Run(c.script);
+        EXPECT_NE(error, "") << c.script;
+        EXPECT_TRUE(Contains(error, c.contains)) << c.script << ": " << error;
+    }
+}
+
+TEST_F(EngineApiTest, HandlesLookResourcesUpById)
+{
+    TestScriptApp app;
+    TestFont font;
+    MemoryImage grid;
+    grid.Allocate(100, 50);
+    grid.mCols = 4;
+    grid.mRows = 2;
+    MemoryImage plain;
+    plain.Allocate(30, 20);
+    app.mResources.mFonts["MV_FONT_BODY"] = &font;
+    app.mResources.mImages["MV_IMG_GRID"] = &grid;
+    app.mResources.mImages["MV_IMG_PLAIN"] = &plain;
+    app.mResources.mImages["MV_IMG_EMPTY"] = nullptr;
+    auto rect = [](const std::string& e)
+    {
+        return "(function() local r = " + e +
+               " return r.mX .. ',' .. r.mY .. ',' .. r.mWidth .. ',' .. r.mHeight end)()";
+    };
+    struct Case
+    {
+        std::string expression;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"XeImageWrap('MV_IMG_GRID'):GetWidth()", "100"},
+        {"XeImageWrap('MV_IMG_GRID'):GetHeight()", "50"},
+        {"XeImageWrap('MV_IMG_GRID'):GetNumCells()", "8"},
+        {"XeImageWrap('MV_IMG_GRID'):GetCelWidth()", "25"},
+        {"XeImageWrap('MV_IMG_GRID'):GetCelHeight()", "25"},
+        {rect("XeImageWrap('MV_IMG_GRID'):GetCelRect(5)"), "25,25,25,25"},
+        {rect("XeImageWrap('MV_IMG_GRID'):GetCelRect(3, 1)"), "75,25,25,25"},
+        {rect("XeImageWrap('MV_IMG_PLAIN'):GetAnimCelRect(7)"), "0,0,30,20"},
+        {"XeImageWrap('MV_IMG_PLAIN'):GetAnimCel(7)", "0"},
+        {"XeImageWrap('MV_IMG_PLAIN'):GetNumCells()", "1"},
+        {"XeImageWrap(XeImageWrap('MV_IMG_PLAIN')):GetWidth()", "30"},
+        {"(function() local w = XeImageWrap() w:SetImage('MV_IMG_GRID') return w:GetWidth() end)()",
+         "100"},
+        {"XeImageWrap('MV_IMG_EMPTY'):GetImage() == nil", "error"},
+        {"(function() local w = XeImageWrap() w:SetImage('MV_IMG_EMPTY') "
+         "return w:GetImage() == nil end)()",
+         "true"},
+        {"XeFontWrap('MV_FONT_BODY'):StringWidth('abc')", "24"},
+        {"XeFontWrap('MV_FONT_BODY'):CharWidth(65)", "8"},
+        {"XeFontWrap('MV_FONT_BODY'):CharWidthKern(65, 66)", "8"},
+        {"XeFontWrap('MV_FONT_BODY'):GetHeight()", "10"},
+        {"XeFontWrap('MV_FONT_BODY'):GetAscent()", "8"},
+        {"XeFontWrap(XeFontWrap('MV_FONT_BODY')):GetLineSpacing()", "10"},
+        // The image a handle gives goes into the context.
+        {"(function() local g = Graphics() "
+         "g:DrawImage(XeImageWrap('MV_IMG_GRID'):GetImage(), 0, 0, Rect(25, 25, 25, 25)) "
+         "return 'drawn' end)()",
+         "drawn"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string value = Eval(c.expression);
+        if (std::string(c.value) == "error")
+            EXPECT_TRUE(Contains(value, "error: ")) << c.expression << ": " << value;
+        else
+            EXPECT_EQ(value, c.value) << c.expression;
+    }
+}
+
+TEST_F(EngineApiTest, WrappedTextTakesNilForTheWidestLine)
+{
+    TestScriptApp app;
+    TestFont font;
+    app.mResources.mFonts["MV_FONT_BODY"] = &font;
+    // Eight pixels a character: "aaaa bbbb" breaks into two lines at 40.
+    EXPECT_EQ(Eval("(function() local g = Graphics() XeSetFont(g, 'MV_FONT_BODY') "
+                   "return g:GetWordWrappedHeight(40, 'aaaa bbbb', 12, nil) end)()"),
+              Eval("(function() local g = Graphics() XeSetFont(g, 'MV_FONT_BODY') "
+                   "return g:DrawStringWordWrapped('aaaa bbbb', 0, 0, 40, 12, 0, nil) end)()"));
+    EXPECT_EQ(Eval("(function() local g = Graphics() XeSetFont(g, 'MV_FONT_BODY') "
+                   "return g:GetWordWrappedHeight(40, 'aaaa bbbb', 12, nil) end)()"),
+              "22");
+    EXPECT_EQ(Eval("(function() local g = Graphics() XeSetFont(g, 'MV_FONT_BODY') "
+                   "return g:DrawStringColor('ab^FF0000^cd', 0, 0, 0) end)()"),
+              "32");
+}
+
+TEST_F(EngineApiTest, SetupChangeTakesTheTimeBeforeTheMode)
+{
+    // Four updates in linear mode: a quarter of the way after the first. With
+    // time and mode the other way round it would be done after one.
+    ASSERT_EQ(Run("c = XeAutoNumChgr()\n"
+                  "c:SetupChange(0, 10, 4, XeAutoNumChgr.XE_ANCM_LINEAR)\n"
+                  "c:Change(1) c:Update(1)"),
+              "");
+    EXPECT_EQ(Eval("c:GetVal()"), "2.5");
+    EXPECT_EQ(Eval("c:IsChanging()"), "true");
+    // SetupMove takes the mode before the time.
+    ASSERT_EQ(Run("m = XeAutoMover()\n"
+                  "m:SetupMove(XeVector2d(0, 0), XeVector2d(8, 0), XeAutoMover.XE_AMM_LINEAR, 4)\n"
+                  "m:Move(1) m:Update(1)"),
+              "");
+    EXPECT_EQ(Eval("m:GetPos().x"), "2");
+}
+
+// An engine object with animators as properties, as scene objects have.
+struct Owner
+{
+    XeAutoMover mMover;
+    XeAutoNumChgr mAlpha;
+};
+
+TEST_F(EngineApiTest, ClassTypedPropertiesAreTheOwnersOwnMembers)
+{
+    luabind::module(L)[luabind::class_<Owner>("Owner")
+                           .def_readwrite("mMover", &Owner::mMover)
+                           .def_readwrite("mAlpha", &Owner::mAlpha)];
+    Owner owner;
+    SetGlobal("o", &owner);
+    ASSERT_EQ(Run("o.mMover:SetupMove(XeVector2d(10, 0), XeAutoMover.XE_AMM_LINEAR, 10)\n"
+                  "o.mAlpha:SetupChange(0, 255, 20, XeAutoNumChgr.XE_ANCM_LINEAR)\n"
+                  "o.mMover.mAmPos.y = 3"),
+              "");
+    EXPECT_TRUE(owner.mMover.IsMoving());
+    EXPECT_EQ(owner.mMover.mAmTpos.x, 10.0f);
+    EXPECT_EQ(owner.mMover.mAmPos.y, 3.0f);
+    EXPECT_EQ(owner.mAlpha.GetTargetVal(), 255.0f);
+
+    // Assigning copies: the script's own animator stays apart afterwards.
+    ASSERT_EQ(Run("local m = XeAutoMover()\n"
+                  "m:SetCurrentPosition(XeVector2d(3, 4))\n"
+                  "o.mMover = m\n"
+                  "m:SetCurrentPosition(XeVector2d(9, 9))"),
+              "");
+    EXPECT_EQ(owner.mMover.mAmPos.x, 3.0f);
+    EXPECT_EQ(owner.mMover.mAmPos.y, 4.0f);
+    EXPECT_FALSE(owner.mMover.IsMoving());
+}
+
+TEST_F(EngineApiTest, ScriptsDrawImagesThroughTheEnginesContext)
+{
+    MemoryImage target;
+    target.Allocate(16, 16);
+    target.GetBits();
+    MemoryImage sprite;
+    const std::vector<uint32_t> red(16, 0xFFFF0000u);
+    sprite.SetBits(red.data(), 4, 4, true);
+    Graphics g(&target);
+    SetGlobal("g", &g);
+    SetGlobal("sprite", static_cast<Image*>(&sprite));
+    ASSERT_EQ(Run("g:DrawImage(sprite, 0, 0)\n"
+                  "g:DrawImage(sprite, 6, 0, Rect(0, 0, 1, 1))\n"
+                  "g:DrawImageF(sprite, 0, 8)\n"
+                  "g:DrawImageF(sprite, 8, 8, Rect(0, 0, 3, 3))\n"
+                  "g:DrawImage(nil, 0, 0)"),
+              "");
+    auto red_at = [&](int x, int y) { return (target.GetBits()[y * 16 + x] >> 16 & 0xFF) > 200; };
+    struct Case
+    {
+        int x, y;
+        bool red;
+    };
+    const Case cases[] = {
+        {0, 0, true},  {3, 3, true}, {4, 4, false}, {6, 0, true},    {7, 0, false},
+        {6, 1, false}, {1, 9, true}, {9, 9, true},  {11, 11, false}, {14, 14, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(red_at(c.x, c.y), c.red) << c.x << "," << c.y;
+}
+
+} // namespace
