@@ -3,4 +3,5 @@
 void MvLua::RegisterFunctions()
 {
     XeLua::RegisterFunctions();
+    RegisterAppApi(mLuaState);
 }
