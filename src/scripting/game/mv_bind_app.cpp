@@ -27,6 +27,7 @@ void RegisterAppApi(lua_State* L)
 
     module(L)[
         class_<XeSoundPlayer>("XeSoundPlayer")
+            .def(constructor<>())
             .def("GetNoMusicTimer", &XeSoundPlayer::GetNoMusicTimer)
             .def("SetMusicDefaults", &XeSoundPlayer::SetMusicDefaults)
             .def("PlayMusic", static_cast<PlayMusicFull>(&XeSoundPlayer::PlayMusic))
@@ -45,6 +46,7 @@ void RegisterAppApi(lua_State* L)
             .def("IsAmbientPlaying", &XeSoundPlayer::IsAmbientPlaying),
 
         class_<MvDataManager>("MvDataManager")
+            .def(constructor<XeGobj*>())
             .def("GetScript", &MvDataManager::GetScript)
             .def("GetNextScriptId", &MvDataManager::GetNextScriptId)
             .def("GetString", &MvDataManager::GetString),

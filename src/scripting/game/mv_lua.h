@@ -17,3 +17,5 @@ public:
 
 // XeGobj, XeSoundPlayer and MvDataManager.
 void RegisterAppApi(lua_State* L);
+// MorvessaObject, MvClickPoly, MvCustomData, MvDialogData and MvBookPages.
+void RegisterDataApi(lua_State* L);
