@@ -31,4 +31,3 @@ struct XeFilePaths
     // game's folder).
     int load_file_paths(const std::string& appKey, const std::string& profileDirName, int folderId);
 };
-

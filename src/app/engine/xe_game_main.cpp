@@ -106,7 +106,8 @@ int XeGameMain(const XeGameMainHooks& hooks)
     if (!gobj)
         return 1;
 
-    gobj->mLog.WriteFormat("Total Playtime: %2.2d:%2.2d\n", static_cast<int>(gobj->mPlayTime / 6000),
+    gobj->mLog.WriteFormat("Total Playtime: %2.2d:%2.2d\n",
+                           static_cast<int>(gobj->mPlayTime / 6000),
                            static_cast<int>((gobj->mPlayTime / 100) % 60));
     const int driverCode = gobj->TestExitCode();
     const bool startupFailed = gobj->mStartupFailed;

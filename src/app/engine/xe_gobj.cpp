@@ -84,8 +84,7 @@ XeGobj::~XeGobj()
     }
     catch (const std::exception& e)
     {
-        mLog.WriteFormat("XeGobj :: ~XeGobj(): Could not save the player profiles: %s\n",
-                         e.what());
+        mLog.WriteFormat("XeGobj :: ~XeGobj(): Could not save the player profiles: %s\n", e.what());
     }
 
     mTscr = nullptr;

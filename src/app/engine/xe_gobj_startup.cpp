@@ -256,7 +256,8 @@ void XeGobj::mGobjInit()
 
     // Data, script host and boot script share one handler: log the step's
     // text and end the start-up with it.
-    auto step = [&](const char* text, auto&& body, const char* done) {
+    auto step = [&](const char* text, auto&& body, const char* done)
+    {
         std::string message;
         try
         {
@@ -280,10 +281,12 @@ void XeGobj::mGobjInit()
         throw std::runtime_error(message);
     };
 
-    step("Could not load data: ", [&] { mDataManager.LoadData("\\"); }, "Loaded data.\n");
+    step(
+        "Could not load data: ", [&] { mDataManager.LoadData("\\"); }, "Loaded data.\n");
     step(
         "Lua binding init failed: ",
-        [&] {
+        [&]
+        {
             if (!mLua)
                 mLua = new MvLua();
             mLua->Init();
@@ -292,7 +295,8 @@ void XeGobj::mGobjInit()
         "Lua binding initialized\n");
     step(
         "Boot script failed: ",
-        [&] {
+        [&]
+        {
             ExposeGlobalsToScript();
             mLua->RunScript(mDataManager.GetScript("01_BOOT"));
         },
@@ -304,8 +308,8 @@ void XeGobj::DumpFilePaths()
     const std::string line(29, '-');
     mLog.WriteFormat("%s\n", line.c_str());
     const std::pair<const char*, const std::wstring*> rows[] = {
-        {"fpath.cfg_dir", &fpath.cfg_dir},         {"fpath.cfg_file_path", &fpath.cfg_file_path},
-        {"fpath.log_file", &fpath.log_file},       {"fpath.profile_dir", &fpath.profile_dir},
+        {"fpath.cfg_dir", &fpath.cfg_dir},   {"fpath.cfg_file_path", &fpath.cfg_file_path},
+        {"fpath.log_file", &fpath.log_file}, {"fpath.profile_dir", &fpath.profile_dir},
         {"fpath.save_dir", &fpath.save_dir},
     };
     for (const auto& row : rows)

@@ -22,9 +22,9 @@
 namespace xetest
 {
 
-inline const char* const kCursorIds[] = {
-    "POINTER", "HAND", "TEXT", "ZOOM", "MOVE_FORWARD", "MOVE_RIGHT",
-    "MOVE_BACK", "MOVE_LEFT", "MOVE_DOWN", "MOVE_UP", "GRAB"};
+inline const char* const kCursorIds[] = {"POINTER",      "HAND",       "TEXT",      "ZOOM",
+                                         "MOVE_FORWARD", "MOVE_RIGHT", "MOVE_BACK", "MOVE_LEFT",
+                                         "MOVE_DOWN",    "MOVE_UP",    "GRAB"};
 
 // A manifest with every group the start-up names, one picture in each queued
 // group; skipCursor leaves that cursor id out of "Init".

@@ -18,9 +18,9 @@ TEST(FilePaths, FindLastOfTable)
         int count;
         int expected;
     } cases[] = {
-        {L"a\\b\\c", L"\\", 1, 3},  {L"a\\b/c", L"\\/", 2, 3}, {L"a\\b/c", L"\\/", 1, 1},
-        {L"abc\\", L"\\", 1, 3},    {L"abc", L"\\", 1, -1},    {L"", L"\\", 1, -1},
-        {L"a\\b", L"\\", 0, -1},    {L"a\\b", nullptr, 1, -1},
+        {L"a\\b\\c", L"\\", 1, 3}, {L"a\\b/c", L"\\/", 2, 3}, {L"a\\b/c", L"\\/", 1, 1},
+        {L"abc\\", L"\\", 1, 3},   {L"abc", L"\\", 1, -1},    {L"", L"\\", 1, -1},
+        {L"a\\b", L"\\", 0, -1},   {L"a\\b", nullptr, 1, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FindLastOf(c.text, c.set, c.count), c.expected) << c.count;
@@ -44,7 +44,8 @@ TEST(FilePaths, BuildsTheFivePathsUnderTheUserDataFolder)
         {"Xenthora\\MorvessaTn\\", "profiles", b + L"\\Xenthora\\MorvessaTn",
          b + L"\\Xenthora\\MorvessaTn\\profiles"},
         // No profile folder: the profiles lie in the game's folder.
-        {"Xenthora\\MorvessaTn", "", b + L"\\Xenthora\\MorvessaTn", b + L"\\Xenthora\\MorvessaTn\\"},
+        {"Xenthora\\MorvessaTn", "", b + L"\\Xenthora\\MorvessaTn",
+         b + L"\\Xenthora\\MorvessaTn\\"},
     };
     for (const Case& c : cases)
     {

@@ -89,8 +89,8 @@ TEST_F(GobjStartup, LogsEveryStepInOrderAndAppliesFirstRunDefaultsOnce)
         EXPECT_DOUBLE_EQ(game.GetMusicLevel(), 0.55);
         EXPECT_DOUBLE_EQ(game.GetEffectsLevel(), 0.45);
         EXPECT_EQ(game.mLoadingGroups,
-                  (std::vector<std::string>{"Effects", "Fonts", "Interface", "Menu",
-                                            "SoundEffects", "Common"}));
+                  (std::vector<std::string>{"Effects", "Fonts", "Interface", "Menu", "SoundEffects",
+                                            "Common"}));
         EXPECT_EQ(game.mNumLoadingThreadTasks, 6);
         EXPECT_NE(game.mCursorImages[CURSOR_GRAB], nullptr);
         EXPECT_EQ(game.mCursorImages[CURSOR_WAIT], nullptr);
