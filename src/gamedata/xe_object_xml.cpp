@@ -114,17 +114,10 @@ std::string EntryText(const std::string& value, const std::string&)
     return value;
 }
 
-// Value texts as the node-key family reads them: stream extraction, so
-// leading blanks are skipped and trailing text ignored.
+// Value texts as the node-key family reads them.
 template <typename T> bool ParseEntry(const char* text, T& out)
 {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    T value{};
-    if (!(in >> value))
-        return false;
-    out = value;
-    return true;
+    return XeXmlData::ExtractNumber(text, out);
 }
 
 bool ParseEntry(const char* text, std::string& out)

@@ -67,17 +67,6 @@ std::wstring WidenLenient(const std::string& text)
 
 // --- Number texts --------------------------------------------------------------
 
-template <typename T> bool ExtractValue(const char* text, T& out)
-{
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    T value{};
-    if (!(in >> value))
-        return false;
-    out = value;
-    return true;
-}
-
 template <typename T> std::string InsertValue(T value)
 {
     std::ostringstream os;
@@ -181,7 +170,7 @@ void WriteNodeValue(const std::string& name, TiXmlNode* node, const std::string&
 template <typename T> int ReadNodeValue(const TiXmlNode* node, const std::string& name, T& out)
 {
     const char* text = NodeValue(node, name);
-    return text && ExtractValue(text, out) ? XeXmlData::kRead : XeXmlData::kNotRead;
+    return text && XeXmlData::ExtractNumber(text, out) ? XeXmlData::kRead : XeXmlData::kNotRead;
 }
 
 int SetDocumentValue(TiXmlDocument& document, const std::string& key, const std::string& attribute,

@@ -16,6 +16,8 @@
 
 #include <tinyxml.h>
 
+#include <locale>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,20 @@ struct XeXmlData
     // letter, '_' or a byte from 0x80 first, then letters, digits, '_', '.',
     // ':', '-' or bytes from 0x80. Keys that fail it need another form.
     static bool IsXmlName(const std::string& name);
+
+    // The node family's read form of a number: stream extraction in the
+    // classic locale, so leading blanks are skipped and trailing text is
+    // ignored. False, with out untouched, when no number begins the text.
+    template <typename T> static bool ExtractNumber(const char* text, T& out)
+    {
+        std::istringstream in(text);
+        in.imbue(std::locale::classic());
+        T value{};
+        if (!(in >> value))
+            return false;
+        out = value;
+        return true;
+    }
 
     // The "%g" text of the game's files: six significant digits and a
     // three-digit exponent ("1e+006", "1.5e-005").

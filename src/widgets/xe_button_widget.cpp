@@ -165,6 +165,21 @@ bool ButtonWidget::IsPressedLook()
     return mIsDown && mIsOver && !mDisabled;
 }
 
+void ButtonWidget::LabelOrigin(int& x, int& y) const
+{
+    x = 0;
+    y = 0;
+    if (!mFont)
+        return;
+    const int width = mFont->StringWidth(mLabel);
+    if (mLabelJustify == 0)
+        x = (mWidth - width) / 2;
+    else if (mLabelJustify == 1)
+        x = mWidth - width;
+    const int ascent = mFont->GetAscent();
+    y = (ascent + mHeight - ascent / 6 - 1) / 2;
+}
+
 void ButtonWidget::Draw(Graphics* g)
 {
     if (mNoDraw)
@@ -176,17 +191,9 @@ void ButtonWidget::Draw(Graphics* g)
 
     int labelX = 0;
     int labelY = 0;
+    LabelOrigin(labelX, labelY);
     if (mFont)
-    {
-        const int width = mFont->StringWidth(mLabel);
-        if (mLabelJustify == 0)
-            labelX = (mWidth - width) / 2;
-        else if (mLabelJustify == 1)
-            labelX = mWidth - width;
-        const int ascent = mFont->GetAscent();
-        labelY = (ascent + mHeight - ascent / 6 - 1) / 2;
         g->SetFont(mFont);
-    }
 
     const bool hasNormal = HasLook(mNormalCel, mNormalImage);
     const bool hasOver = HasLook(mOverCel, mOverImage);

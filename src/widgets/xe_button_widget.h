@@ -87,6 +87,10 @@ public:
     // The face widgets use when they are given no font.
     static Font* MakeDefaultFont();
 
+    // Where the label is drawn, from its justification and the font's ascent;
+    // (0, 0) without a font.
+    void LabelOrigin(int& x, int& y) const;
+
 private:
     // The hover, pressed or label colour changes show.
     bool HoverChangesLook();

@@ -125,16 +125,7 @@ void XeWidgetButton::Draw(Graphics* g)
 
     int x = 0;
     int y = 0;
-    if (mFont)
-    {
-        const int width = mFont->StringWidth(mLabel);
-        if (mLabelJustify == 0)
-            x = (mWidth - width) / 2;
-        else if (mLabelJustify == 1)
-            x = mWidth - width;
-        const int ascent = mFont->GetAscent();
-        y = (ascent + mHeight - ascent / 6 - 1) / 2;
-    }
+    LabelOrigin(x, y);
 
     const int alpha = XeFadeAlpha(mAlpha);
     if (alpha <= 0)
