@@ -116,9 +116,11 @@ void XeGobj::InitHook()
     {
         if (*row.mFile == '\0')
             continue;
-        // A missing or broken file leaves the system cursor for the number.
+        // A missing or broken file leaves the system cursor for the number;
+        // only a broken one is worth a line.
         std::string error;
-        if (!mCursors.LoadCursorFile(row.mNumber, row.mFile, &error) && !error.empty())
+        if (!mCursors.LoadCursorFile(row.mNumber, row.mFile, &error) &&
+            platform::FileExists(row.mFile))
             LumoAppBase::LogLine("XeGobj :: InitHook(): " + error);
     }
     mLog.WriteFormat("XeGobj :: InitHook(): %s\n", "Windows Cursors Setup");
