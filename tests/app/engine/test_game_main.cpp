@@ -53,6 +53,9 @@ public:
     }
     void Run() override
     {
+        // The loading thread waits for a signal that never comes: the exit
+        // must release it before the object goes.
+        RestartLoadingThread();
         mPlayTime = 6000 * 3 + 100 * 7 + 42; // 03:07
         XeXmlData::set_int(mCfg, "Marker", 7);
         mProfileManager.create_profile("Tester", true);
