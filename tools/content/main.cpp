@@ -1,0 +1,70 @@
+// xe-content: makes the demo game's content under a game folder.
+//
+//   xe-content <kind> [-C <game folder>]
+//       fonts    glyph sheets and descriptors (fonts/)
+//       sounds   sound effects (sounds/)
+//       music    tracker modules and the stage stream (music/)
+//       images   pictures (images/, data/publisher1.png) and the manifest
+//       all      every kind above
+//
+// The game folder defaults to "game" in the current folder. Every file is
+// the same bytes on every run; the generated tree is committed, so a fresh
+// clone plays without running this. Exit status 0 on success, 1 when a file
+// could not be made, 2 for a usage error.
+
+#include "content.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+// fontconfig keeps a little memory for the life of the process; not ours to
+// mend, and it would fail every sanitised run.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
+namespace
+{
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: xe-content fonts|sounds|music|images|all [-C <game folder>]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Usage();
+    const std::string command = argv[1];
+    std::string game = "game";
+    for (int i = 2; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "-C") == 0 && i + 1 < argc)
+            game = argv[++i];
+        else
+            return Usage();
+    }
+
+    content::Output out(game);
+    const std::string fonts = game + "/fonts";
+    bool ok;
+    if (command == "fonts")
+        ok = content::MakeFonts(out);
+    else if (command == "sounds")
+        ok = content::MakeSounds(out);
+    else if (command == "music")
+        ok = content::MakeMusic(out);
+    else if (command == "images")
+        ok = content::MakeImages(out, fonts);
+    else if (command == "all")
+        ok = content::MakeFonts(out) & content::MakeSounds(out) & content::MakeMusic(out) &
+             content::MakeImages(out, fonts);
+    else
+        return Usage();
+    return ok && !out.Failed() ? 0 : 1;
+}
