@@ -1,14 +1,28 @@
-// The demo game's pictures.
+// The demo game's pictures: particles, the shell's pieces, stage 0 and the
+// sample publisher picture.
 
+#include "art.h"
 #include "content.h"
+#include "glyphs.h"
+#include "image_files.h"
 #include "particles.h"
+
+#include <string>
 
 namespace content
 {
 
-bool MakeImages(Output& out, const std::string&)
+bool MakeImages(Output& out, const std::string& fontFolder)
 {
-    return MakeParticles(out);
+    std::string error;
+    if (!LoadFaces(fontFolder, &error))
+        return out.Fail("the pictures' text needs the glyph sheets: " + error);
+    bool ok = MakeParticles(out);
+    for (const std::vector<ArtEntry>& table : {ShellArt(), Stage0Art()})
+        for (const ArtEntry& e : table)
+            ok &= WriteArt(out, e);
+    ok &= out.Write("data/publisher1.png", EncodePng(PublisherPicture().View()));
+    return ok;
 }
 
 } // namespace content

@@ -1,16 +1,19 @@
 // xe-content: makes the demo game's content under a game folder.
 //
-//   xe-content <kind> [-C <game folder>]
+//   xe-content <kind> [-C <game folder>] [-F <fonts folder>]
 //       fonts    glyph sheets and descriptors (fonts/)
 //       sounds   sound effects (sounds/)
 //       music    tracker modules and the stage stream (music/)
 //       images   pictures (images/, data/publisher1.png) and the manifest
+//                (properties/resources.xml)
 //       all      every kind above
 //
-// The game folder defaults to "game" in the current folder. Every file is
-// the same bytes on every run; the generated tree is committed, so a fresh
-// clone plays without running this. Exit status 0 on success, 1 when a file
-// could not be made, 2 for a usage error.
+// The game folder defaults to "game" in the current folder. The pictures'
+// text is drawn from the glyph sheets in <game folder>/fonts, or in the
+// folder given with -F. Every file is the same bytes on every run; the
+// generated tree is committed, so a fresh clone plays without running this.
+// Exit status 0 on success, 1 when a file could not be made, 2 for a usage
+// error.
 
 #include "content.h"
 
@@ -30,7 +33,8 @@ namespace
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: xe-content fonts|sounds|music|images|all [-C <game folder>]\n");
+    std::fprintf(stderr, "usage: xe-content fonts|sounds|music|images|all [-C <game folder>] "
+                         "[-F <fonts folder>]\n");
     return 2;
 }
 
@@ -42,16 +46,21 @@ int main(int argc, char** argv)
         return Usage();
     const std::string command = argv[1];
     std::string game = "game";
+    std::string fonts;
     for (int i = 2; i < argc; ++i)
     {
-        if (std::strcmp(argv[i], "-C") == 0 && i + 1 < argc)
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "-C") == 0 && hasValue)
             game = argv[++i];
+        else if (std::strcmp(argv[i], "-F") == 0 && hasValue)
+            fonts = argv[++i];
         else
             return Usage();
     }
+    if (fonts.empty())
+        fonts = game + "/fonts";
 
     content::Output out(game);
-    const std::string fonts = game + "/fonts";
     bool ok;
     if (command == "fonts")
         ok = content::MakeFonts(out);

@@ -1,0 +1,110 @@
+// The content generator's files as the game reads them: pictures in each
+// format through the game's image readers.
+
+#include "../../../tools/content/content.h"
+#include "../../../tools/content/image_files.h"
+#include "../../../tools/content/painter.h"
+
+#include "resources/xe_image_lib.h"
+
+#include "../../support/xe_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace content;
+using FrameworkX::ImageLib::Image;
+
+namespace
+{
+
+// A 5 x 3 picture with distinct channels in every pixel; alpha 255 or
+// graded.
+Canvas Sample(bool opaque)
+{
+    Canvas c(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            c.Set(x, y,
+                  ToArgb({x * 50, y * 100, 255 - x * 40, opaque ? 255 : 40 + x * 30 + y * 10}));
+    return c;
+}
+
+struct FormatCase
+{
+    const char* mName;
+    const char* mExtension;
+    bool mOpaque;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+    *os << c.mName;
+}
+
+class WrittenPictures : public ::testing::TestWithParam<FormatCase>
+{
+};
+
+} // namespace
+
+TEST_P(WrittenPictures, ReadBackThroughTheGamesReaders)
+{
+    const FormatCase& c = GetParam();
+    const Canvas picture = Sample(c.mOpaque);
+    const std::string ext = c.mExtension;
+    const std::string bytes = ext == ".png" ? EncodePng(picture.View()) : EncodeTga(picture.View());
+    xetest::TempDir dir;
+    const std::string file = dir / ("sample" + ext);
+    ASSERT_TRUE(xetest::WriteFileBytes(file, bytes));
+    std::string error;
+    std::unique_ptr<Image> read(FrameworkX::ImageLib::LoadImageFile(file, false, &error));
+    ASSERT_TRUE(read) << error;
+    ASSERT_EQ(read->mWidth, 5);
+    ASSERT_EQ(read->mHeight, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+        {
+            const uint32_t want = picture.Get(x, y), got = read->mBits[y * 5 + x];
+            for (int shift : {0, 8, 16, 24})
+                EXPECT_LE(std::abs(int((want >> shift) & 0xFF) - int((got >> shift) & 0xFF)), 0)
+                    << "pixel " << x << "," << y << std::hex << " want " << want << " got " << got;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, WrittenPictures,
+                         ::testing::Values(FormatCase{"PngWithAlpha", ".png", false},
+                                           FormatCase{"PngOpaque", ".png", true},
+                                           FormatCase{"Tga", ".tga", false}),
+                         [](const ::testing::TestParamInfo<FormatCase>& i)
+                         { return std::string(i.param.mName); });
+
+// JPEG is lossy and shares colour between neighbours, so four flat quarters
+// of 16 x 16 (one block of shared colour each) are compared at their
+// middles: channels and rows must come out where they went in.
+TEST(WrittenPictures, JpegKeepsChannelsAndRowsInPlace)
+{
+    const Rgba quarters[4] = {Hex(0xC83214), Hex(0x1E8C3C), Hex(0x2850C8), Hex(0xE6D28C)};
+    Canvas picture(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            picture.Set(x, y, ToArgb(quarters[(y / 16) * 2 + x / 16]));
+    xetest::TempDir dir;
+    ASSERT_TRUE(xetest::WriteFileBytes(dir / "sample.jpg", EncodeJpeg(picture.View())));
+    std::string error;
+    std::unique_ptr<Image> read(
+        FrameworkX::ImageLib::LoadImageFile(dir / "sample.jpg", false, &error));
+    ASSERT_TRUE(read) << error;
+    for (int q = 0; q < 4; ++q)
+    {
+        const Rgba got = FromArgb(read->mBits[(q / 2 * 16 + 8) * 32 + q % 2 * 16 + 8]);
+        EXPECT_NEAR(got.r, quarters[q].r, 6) << q;
+        EXPECT_NEAR(got.g, quarters[q].g, 6) << q;
+        EXPECT_NEAR(got.b, quarters[q].b, 6) << q;
+        EXPECT_EQ(got.a, 255);
+    }
+}
