@@ -4,8 +4,8 @@
 //       fonts    glyph sheets and descriptors (fonts/)
 //       sounds   sound effects (sounds/)
 //       music    tracker modules and the stage stream (music/)
-//       images   pictures (images/, data/publisher1.png) and the manifest
-//                (properties/resources.xml)
+//       images   pictures (images/, data/publisher1.png)
+//       cursors  the cursor images and properties/win_mouse_*.cur
 //       all      every kind above
 //
 // The game folder defaults to "game" in the current folder. The pictures'
@@ -33,7 +33,8 @@ namespace
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: xe-content fonts|sounds|music|images|all [-C <game folder>] "
+    std::fprintf(stderr, "usage: xe-content fonts|sounds|music|images|cursors|all [-C <game "
+                         "folder>] "
                          "[-F <fonts folder>]\n");
     return 2;
 }
@@ -70,9 +71,11 @@ int main(int argc, char** argv)
         ok = content::MakeMusic(out);
     else if (command == "images")
         ok = content::MakeImages(out, fonts);
+    else if (command == "cursors")
+        ok = content::MakeCursors(out);
     else if (command == "all")
         ok = content::MakeFonts(out) & content::MakeSounds(out) & content::MakeMusic(out) &
-             content::MakeImages(out, fonts);
+             content::MakeImages(out, fonts) & content::MakeCursors(out);
     else
         return Usage();
     return ok && !out.Failed() ? 0 : 1;

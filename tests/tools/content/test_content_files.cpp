@@ -1,10 +1,12 @@
 // The content generator's files as the game reads them: pictures in each
-// format through the game's image readers.
+// format through the game's image readers, and the eleven cursor files
+// through the platform's cursor reader.
 
 #include "../../../tools/content/content.h"
 #include "../../../tools/content/image_files.h"
 #include "../../../tools/content/painter.h"
 
+#include "platform/cursor.h"
 #include "resources/xe_image_lib.h"
 
 #include "../../support/xe_test_support.h"
@@ -106,5 +108,66 @@ TEST(WrittenPictures, JpegKeepsChannelsAndRowsInPlace)
         EXPECT_NEAR(got.g, quarters[q].g, 6) << q;
         EXPECT_NEAR(got.b, quarters[q].b, 6) << q;
         EXPECT_EQ(got.a, 255);
+    }
+}
+
+// Every cursor file holds one 32 x 32 picture with its hot spot in the
+// middle, where the game's image cursors have theirs, and shows the same
+// picture as the cursor image: exactly for 32-bit and PNG entries; in
+// black, white and clear for 1-bit ones.
+TEST(CursorFiles, ShowTheirImagesWithTheHotSpotInTheMiddle)
+{
+    xetest::TempDir dir;
+    Output out(dir.Path(), true);
+    ASSERT_TRUE(MakeCursors(out));
+    const struct
+    {
+        const char* mFile;
+        const char* mImage;
+        bool mMono;
+    } cursors[] = {
+        {"pointer", "pointer", true},
+        {"grab", "hand", false},
+        {"text", "text", true},
+        {"zoom", "zoom", false},
+        {"forward", "move_forward", false},
+        {"right", "move_right", true},
+        {"back", "move_back", false},
+        {"left", "move_left", true},
+        {"down", "move_down", false},
+        {"up", "move_up", false},
+        {"hand", "grab", false},
+    };
+    for (const auto& c : cursors)
+    {
+        SCOPED_TRACE(c.mFile);
+        platform::CursorPixels pixels;
+        std::string error;
+        ASSERT_TRUE(platform::LoadCursorFile(
+            dir / ("properties/win_mouse_" + std::string(c.mFile) + ".cur"), pixels, &error))
+            << error;
+        ASSERT_EQ(pixels.mWidth, 32);
+        ASSERT_EQ(pixels.mHeight, 32);
+        EXPECT_EQ(pixels.mHotX, 16);
+        EXPECT_EQ(pixels.mHotY, 16);
+        std::unique_ptr<Image> image(FrameworkX::ImageLib::ReadPng(
+            dir / ("images/cursor/mouse_" + std::string(c.mImage) + ".png"), &error));
+        ASSERT_TRUE(image) << error;
+        int differences = 0, shown = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+            {
+                const uint32_t p = image->mBits[y * image->mWidth + x];
+                uint32_t want = p;
+                if (c.mMono)
+                {
+                    const int light = int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF);
+                    want = (p >> 24) < 128 ? 0u : light >= 384 ? 0xFFFFFFFFu : 0xFF000000u;
+                }
+                shown += (want >> 24) != 0;
+                differences += pixels.mPixels[size_t(y * 32 + x)] != want;
+            }
+        EXPECT_EQ(differences, 0);
+        EXPECT_GT(shown, 60); // a picture, not an empty file
     }
 }
