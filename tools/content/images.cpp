@@ -1,5 +1,5 @@
-// The demo game's pictures: particles, the shell's pieces, stage 0 and the
-// sample publisher picture.
+// The demo game's pictures: particles, the shell's pieces, stage 0, the
+// sample publisher picture, and the manifest that declares them.
 
 #include "art.h"
 #include "content.h"
@@ -22,6 +22,7 @@ bool MakeImages(Output& out, const std::string& fontFolder)
         for (const ArtEntry& e : table)
             ok &= WriteArt(out, e);
     ok &= out.Write("data/publisher1.png", EncodePng(PublisherPicture().View()));
+    ok &= MakeManifest(out);
     return ok;
 }
 

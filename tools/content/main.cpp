@@ -4,7 +4,8 @@
 //       fonts    glyph sheets and descriptors (fonts/)
 //       sounds   sound effects (sounds/)
 //       music    tracker modules and the stage stream (music/)
-//       images   pictures (images/, data/publisher1.png)
+//       images   pictures (images/, data/publisher1.png) and the manifest
+//                (properties/resources.xml)
 //       cursors  the cursor images and properties/win_mouse_*.cur
 //       all      every kind above
 //
