@@ -57,4 +57,15 @@ bool MakeCursors(Output& out);
 // properties/resources.xml from the tables of the other kinds.
 bool MakeManifest(Output& out);
 
+struct CheckOptions
+{
+    std::string mGame;   // the committed game folder (its fonts feed the pictures)
+    std::string mSums;   // the list of "hash  path" lines
+    std::string mWork;   // where the scratch folder goes ("": TMPDIR or /tmp)
+    bool mWrite = false; // rewrite the list instead of comparing
+    bool mKeep = false;  // leave the scratch folder
+};
+// Makes all but the fonts in a scratch folder and compares; the exit status.
+int RunCheck(const CheckOptions& options);
+
 } // namespace content

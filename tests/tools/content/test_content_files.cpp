@@ -5,6 +5,7 @@
 #include "../../../tools/content/content.h"
 #include "../../../tools/content/image_files.h"
 #include "../../../tools/content/painter.h"
+#include "../../../tools/content/sha256.h"
 
 #include "platform/cursor.h"
 #include "resources/xe_image_lib.h"
@@ -170,4 +171,24 @@ TEST(CursorFiles, ShowTheirImagesWithTheHotSpotInTheMiddle)
         EXPECT_EQ(differences, 0);
         EXPECT_GT(shown, 60); // a picture, not an empty file
     }
+}
+
+// The fingerprints `check` compares: a wrong one would pass any drift.
+TEST(CheckSums, MatchTheStandardsVectors)
+{
+    const struct
+    {
+        std::string mText;
+        const char* mSum;
+    } cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        // Two blocks, the length spilling into the second.
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000, 'a'),
+         "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Sha256Hex(c.mText), c.mSum) << c.mText.size() << " bytes";
 }
