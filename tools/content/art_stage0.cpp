@@ -787,9 +787,11 @@ Canvas Item(const ArtEntry& e, int which)
 
 std::vector<ArtEntry> Stage0Art()
 {
+    // Every id is the stage file's object name upper-cased (bg_hall:
+    // MV_IMG_S0_BG_HALL), as data/Stage00.xml looks them up.
     std::vector<ArtEntry> art;
     art.push_back(Picture(
-        "HALL_BG", 1024, 768, 1, 1,
+        "BG_HALL", 1024, 768, 1, 1,
         [](const ArtEntry& e)
         {
             Canvas c(1024, 768);
@@ -799,7 +801,7 @@ std::vector<ArtEntry> Stage0Art()
         },
         ArtFormat::Jpeg));
     art.push_back(Picture(
-        "WORKSHOP_BG", 1024, 768, 2, 1,
+        "BG_WORKSHOP", 1024, 768, 2, 1,
         [](const ArtEntry& e)
         {
             Canvas c(1024, 768 * 2);
@@ -809,7 +811,7 @@ std::vector<ArtEntry> Stage0Art()
             return c;
         },
         ArtFormat::Jpeg));
-    art.push_back(Picture("OBSERVATORY_BG", 1024, 768, 1, 1,
+    art.push_back(Picture("BG_OBSERVATORY", 1024, 768, 1, 1,
                           [](const ArtEntry& e)
                           {
                               Canvas c(1024, 768);
