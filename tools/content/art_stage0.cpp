@@ -745,7 +745,7 @@ Canvas EaselPicture(const ArtEntry& e, bool diagram)
 }
 
 // A carried item: a 48 x 48 icon.
-Canvas Item(const ArtEntry& e, int which)
+Canvas Item(int which)
 {
     Canvas c(48, 48);
     const Rgba brass = Hex(0xD9A441);
@@ -779,7 +779,6 @@ Canvas Item(const ArtEntry& e, int which)
                    Hex(0x8C8F96));
         break;
     }
-    (void)e;
     return c;
 }
 
@@ -843,8 +842,7 @@ std::vector<ArtEntry> Stage0Art()
     art.push_back(Picture("ALMANAC_PLATE", 220, 140, 1, 1, AlmanacPlate));
     const char* items[] = {"INV_KEY", "INV_COIN", "INV_LENS", "INV_CRANK"};
     for (int i = 0; i < 4; ++i)
-        art.push_back(
-            Picture(items[i], 48, 48, 1, 1, [i](const ArtEntry& e) { return Item(e, i); }));
+        art.push_back(Picture(items[i], 48, 48, 1, 1, [i](const ArtEntry&) { return Item(i); }));
     return art;
 }
 
