@@ -1,22 +1,22 @@
-// Developer tool: renders the demo game's image fonts from DejaVu Sans through
-// the platform's font service and writes their glyph sheets (PNG) and font
-// descriptor files.
+// The demo game's image fonts, rendered from DejaVu Sans through the
+// platform's font service: glyph sheets (PNG) and font descriptor files.
 //
-//   mkfont <output folder>
+//   fonts/body.txt, body.png           one layer: running text, with kerning
+//                                      pairs and a character map for accented
+//                                      letters;
+//   fonts/title.txt, title.png,        three layers (shadow, main, outline)
+//   fonts/title_outline.png            drawn at 24 points and rescaled for
+//                                      other sizes;
+//   fonts/legacy_strip.png,            the older strip form: capitals drawn in
+//   fonts/legacy_widths.txt            the lower-case slots of a widths file.
 //
-// Writes into the folder:
-//   body.txt, body.png           one layer: running text, with kerning pairs
-//                                and a character map for accented letters;
-//   title.txt, title.png,        three layers (shadow, main, outline) drawn at
-//   title_outline.png            24 points and rescaled for other sizes;
-//   legacy_strip.png,            the older strip form: capitals drawn in the
-//   legacy_widths.txt            lower-case slots of a widths file.
-// Exit status 0 on success, 1 when a font or a file cannot be made, 2 for a
-// usage error. The output is committed; run it again only to change the fonts.
+// Rasterisation depends on the installed FreeType and fonts, so these files
+// are left out of `check`; they change only when remade on purpose.
 
-#include "platform/files.h"
+#include "content.h"
+#include "image_files.h"
+
 #include "platform/fonts.h"
-#include "resources/xe_image_lib.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,14 +25,8 @@
 #include <string>
 #include <vector>
 
-using namespace FrameworkX;
-
-// fontconfig keeps a little memory for the life of the process; not ours to
-// mend, and it would fail every sanitised run.
-extern "C" const char* __lsan_default_suppressions()
+namespace content
 {
-    return "leak:libfontconfig\n";
-}
 
 namespace
 {
@@ -62,10 +56,11 @@ std::unique_ptr<platform::SystemFont> OpenFont(int pixels, bool bold)
     std::string error;
     auto font = platform::CreateSystemFont(request, &error);
     if (!font)
-        std::fprintf(stderr, "mkfont: %s %d px: %s\n", kFamily, pixels, error.c_str());
+        std::fprintf(stderr, "xe-content: %s %d px: %s\n", kFamily, pixels, error.c_str());
     else if (font->FamilyName() != kFamily)
     {
-        std::fprintf(stderr, "mkfont: got %s instead of %s\n", font->FamilyName().c_str(), kFamily);
+        std::fprintf(stderr, "xe-content: got %s instead of %s\n", font->FamilyName().c_str(),
+                     kFamily);
         font.reset();
     }
     return font;
@@ -117,35 +112,9 @@ struct Sheet
     uint32_t& At(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
-bool WriteSheet(const std::string& path, const Sheet& sheet)
+std::string SheetPng(const Sheet& sheet)
 {
-    ImageLib::Image image;
-    if (!image.Allocate(sheet.width, sheet.height))
-    {
-        std::fprintf(stderr, "mkfont: %s: bad size %dx%d\n", path.c_str(), sheet.width,
-                     sheet.height);
-        return false;
-    }
-    std::copy(sheet.pixels.begin(), sheet.pixels.end(), image.GetBits());
-    std::string error;
-    if (!ImageLib::WritePng(path, &image, &error))
-    {
-        std::fprintf(stderr, "mkfont: %s\n", error.c_str());
-        return false;
-    }
-    std::printf("wrote %s (%dx%d)\n", path.c_str(), sheet.width, sheet.height);
-    return true;
-}
-
-bool WriteText(const std::string& path, const std::string& text)
-{
-    if (!platform::AtomicWriteFile(path, text.data(), text.size()))
-    {
-        std::fprintf(stderr, "mkfont: cannot write %s\n", path.c_str());
-        return false;
-    }
-    std::printf("wrote %s\n", path.c_str());
-    return true;
+    return EncodePng({sheet.pixels.data(), sheet.width, sheet.height});
 }
 
 uint32_t Argb(int a, int r, int g, int b)
@@ -194,7 +163,7 @@ std::vector<unsigned char> Range(int from, int to)
 // ---------------------------------------------------------------------------
 // Body font
 
-bool MakeBody(const std::string& dir)
+bool MakeBody(Output& out)
 {
     const int em = 15; // 11 points at 96 dpi
     auto font = OpenFont(em, false);
@@ -281,7 +250,7 @@ bool MakeBody(const std::string& dir)
     std::string d;
     d += "# Body text: " + std::string(kFamily) + " at " + Num(em) +
          " pixels (11 points), one white layer tinted by the text colour.\n";
-    d += "# Made by tools/mkfont; edit the tool, not this file.\n\n";
+    d += "# Made by xe-content fonts; edit tools/content, not this file.\n\n";
     d += "SetDefaultPointSize 11;\n";
     d += "SetCharMap " + ListOf(mapFrom) + "\n  " + ListOf(mapTo) + ";\n\n";
     d += "Define BodyChars " + ListOf(names) + ";\n";
@@ -299,13 +268,13 @@ bool MakeBody(const std::string& dir)
     d += "LayerSetAscentPadding Body " + Num(m.internalLeading) + ";\n";
     d += "LayerSetHeight Body " + Num(m.height) + ";\n";
     d += "LayerSetLineSpacingOffset Body 2;\n";
-    return WriteSheet(dir + "/body.png", sheet) && WriteText(dir + "/body.txt", d);
+    return out.Write("fonts/body.png", SheetPng(sheet)) && out.Write("fonts/body.txt", d);
 }
 
 // ---------------------------------------------------------------------------
 // Title font
 
-bool MakeTitle(const std::string& dir)
+bool MakeTitle(Output& out)
 {
     const int em = 32;    // 24 points at 96 dpi
     const int radius = 2; // outline
@@ -393,7 +362,8 @@ bool MakeTitle(const std::string& dir)
          " pixels (24 points), drawn at any size.\n";
     d += "# Layers: Main (tinted by the text colour), Outline (a fixed dark brown; left\n";
     d += "# out below 14 points and by the tag NoOutline) and Shadow (only with the tag\n";
-    d += "# Shadow, from 16 points). Made by tools/mkfont; edit the tool, not this file.\n\n";
+    d += "# Shadow, from 16 points). Made by xe-content fonts; edit tools/content, not this "
+         "file.\n\n";
     d += "SetDefaultPointSize 24;\n\n";
     d += "Define TitleChars " + ListOf(names) + ";\n";
     d += "Define TitleRects " + ListOf(rects, 6) + ";\n";
@@ -422,14 +392,15 @@ bool MakeTitle(const std::string& dir)
     d += "LayerSetBaseOrder Shadow -2;\n";
     d += "LayerPointRange Shadow 16 -1;\n";
     d += "LayerRequireTags Shadow ('Shadow');\n";
-    return WriteSheet(dir + "/title.png", main) &&
-           WriteSheet(dir + "/title_outline.png", outline) && WriteText(dir + "/title.txt", d);
+    return out.Write("fonts/title.png", SheetPng(main)) &&
+           out.Write("fonts/title_outline.png", SheetPng(outline)) &&
+           out.Write("fonts/title.txt", d);
 }
 
 // ---------------------------------------------------------------------------
 // Legacy strip font
 
-bool MakeLegacy(const std::string& dir)
+bool MakeLegacy(Output& out)
 {
     const int em = 18;
     auto font = OpenFont(em, true);
@@ -490,24 +461,15 @@ bool MakeLegacy(const std::string& dir)
         widths += std::string(1, static_cast<char>(s.name)) + " " + Num(s.width) + "\n";
         x += s.width;
     }
-    return WriteSheet(dir + "/legacy_strip.png", sheet) &&
-           WriteText(dir + "/legacy_widths.txt", widths);
+    return out.Write("fonts/legacy_strip.png", SheetPng(sheet)) &&
+           out.Write("fonts/legacy_widths.txt", widths);
 }
 
 } // namespace
 
-int main(int argc, char** argv)
+bool MakeFonts(Output& out)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: mkfont <output folder>\n");
-        return 2;
-    }
-    const std::string dir = argv[1];
-    if (!platform::MakeDirectories(dir))
-    {
-        std::fprintf(stderr, "mkfont: cannot make %s\n", dir.c_str());
-        return 1;
-    }
-    return MakeBody(dir) && MakeTitle(dir) && MakeLegacy(dir) ? 0 : 1;
+    return MakeBody(out) && MakeTitle(out) && MakeLegacy(out);
 }
+
+} // namespace content
