@@ -14,6 +14,7 @@
 #include "app/engine/xe_file_paths.h"
 #include "app/framework/xe_app_base.h"
 #include "app/framework/xe_test_driver.h"
+#include "widgets/xe_widget_app_host.h"
 #include "gamedata/xe_data_manager.h"
 #include "gamedata/xe_data_owner.h"
 #include "gamedata/xe_profile_manager.h"
@@ -34,24 +35,22 @@ class XeCoordinator;
 class XeTitleScreen;
 
 // Cursor numbers shared by everything that changes the cursor (the script
-// constants of the same names).
-enum XeCursorNumber
-{
-    CURSOR_POINTER = 0,
-    CURSOR_HAND = 1,
-    CURSOR_DRAGGING = 2,
-    CURSOR_TEXT = 3,
-    CURSOR_WAIT = 10,
-    CURSOR_NONE = 11,
-    CURSOR_ZOOM = 12,
-    CURSOR_FORWARD = 13,
-    CURSOR_RIGHT = 14,
-    CURSOR_BACK = 15,
-    CURSOR_LEFT = 16,
-    CURSOR_DOWN = 17,
-    CURSOR_UP = 18,
-    CURSOR_GRAB = 19,
-};
+// constants of the same names): the widgets' own numbers.
+using XeCursorNumber = FrameworkX::CursorNumber;
+using FrameworkX::CURSOR_POINTER;
+using FrameworkX::CURSOR_HAND;
+using FrameworkX::CURSOR_DRAGGING;
+using FrameworkX::CURSOR_TEXT;
+using FrameworkX::CURSOR_WAIT;
+using FrameworkX::CURSOR_NONE;
+using FrameworkX::CURSOR_ZOOM;
+using FrameworkX::CURSOR_FORWARD;
+using FrameworkX::CURSOR_RIGHT;
+using FrameworkX::CURSOR_BACK;
+using FrameworkX::CURSOR_LEFT;
+using FrameworkX::CURSOR_DOWN;
+using FrameworkX::CURSOR_UP;
+using FrameworkX::CURSOR_GRAB;
 
 // One row of the cursor table: the software image's resource id and the
 // cursor file ("" for none).
