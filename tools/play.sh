@@ -7,5 +7,7 @@ bash "$root/tools/install-deps.sh"
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)"
-cd "$root/game"
+# The build staged the content beside the program (bin/main.pak and the loose
+# files), and the program starts in its own folder.
+cd "$build/bin"
 exec "$build/bin/morvessa" "$@"

@@ -1,7 +1,8 @@
 #include "platform/cursor.h"
 
-#include "support/xe_bytes.h"
 #include "support/xe_test_support.h"
+
+#include "../../tools/common/cursor_writer.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -17,94 +18,8 @@ using namespace platform;
 namespace
 {
 
-using xetest::U16;
-using xetest::U32;
-
-struct CursorEntry
-{
-    int mWidth; // written as a byte: 256 becomes 0
-    int mHeight;
-    int mHotX;
-    int mHotY;
-    std::string mData;
-};
-
-// A cursor file (or, with another type, an icon file) of the entries.
-std::string CursorFile(const std::vector<CursorEntry>& entries, int type = 2)
-{
-    std::string s;
-    s += U16(0);
-    s += U16(uint32_t(type));
-    s += U16(uint32_t(entries.size()));
-    size_t offset = 6 + 16 * entries.size();
-    for (const CursorEntry& e : entries)
-    {
-        s += char(e.mWidth & 0xFF);
-        s += char(e.mHeight & 0xFF);
-        s += char(0);
-        s += char(0);
-        s += U16(uint32_t(e.mHotX));
-        s += U16(uint32_t(e.mHotY));
-        s += U32(uint32_t(e.mData.size()));
-        s += U32(uint32_t(offset));
-        offset += e.mData.size();
-    }
-    for (const CursorEntry& e : entries)
-        s += e.mData;
-    return s;
-}
-
-// A bitmap entry: value(x, y) is a palette index for 1 to 8 bits per pixel,
-// else 0xAARRGGBB; mask(x, y) is the AND bit. Rows are stored bottom first.
-std::string Bitmap(int w, int h, int bpp, const std::vector<uint32_t>& palette,
-                   const std::function<uint32_t(int, int)>& value,
-                   const std::function<bool(int, int)>& mask, bool withMask = true)
-{
-    std::string s;
-    s += U32(40);
-    s += U32(uint32_t(w));
-    s += U32(uint32_t(h * 2));
-    s += U16(1);
-    s += U16(uint32_t(bpp));
-    s += U32(0);
-    s += U32(0);
-    s += U32(0);
-    s += U32(0);
-    s += U32(uint32_t(palette.size()));
-    s += U32(0);
-    for (uint32_t c : palette)
-        s += U32(c & 0xFFFFFF);
-    const size_t stride = (size_t(w) * size_t(bpp) + 31) / 32 * 4;
-    for (int y = h - 1; y >= 0; --y)
-    {
-        std::string row(stride, '\0');
-        for (int x = 0; x < w; ++x)
-        {
-            const uint32_t v = value(x, y);
-            if (bpp <= 8)
-            {
-                const int perByte = 8 / bpp;
-                row[size_t(x / perByte)] |= char(v << (8 - bpp * (x % perByte + 1)));
-            }
-            else
-                for (int b = 0; b < bpp / 8; ++b)
-                    row[size_t(x * (bpp / 8) + b)] = char(v >> (8 * b));
-        }
-        s += row;
-    }
-    if (!withMask)
-        return s;
-    const size_t maskStride = (size_t(w) + 31) / 32 * 4;
-    for (int y = h - 1; y >= 0; --y)
-    {
-        std::string row(maskStride, '\0');
-        for (int x = 0; x < w; ++x)
-            if (mask(x, y))
-                row[size_t(x / 8)] |= char(0x80 >> (x % 8));
-        s += row;
-    }
-    return s;
-}
+using xetool::CursorBitmap;
+using xetool::CursorFile;
 
 std::string Png(int w, int h, const std::function<uint32_t(int, int)>& argb)
 {
@@ -195,9 +110,9 @@ TEST_P(CursorBitmapDepths, ColoursMaskAndHotSpotComeThrough)
     auto mask = [](int x, int y) { return (x + y) % 3 == 0; };
     // Only the middle entry is 32 by 32.
     const std::string file =
-        CursorFile({{16, 16, 1, 1, Bitmap(16, 16, c.mBpp, palette, value, mask)},
-                    {32, 32, 11, 4, Bitmap(w, h, c.mBpp, palette, value, mask)},
-                    {48, 48, 2, 2, Bitmap(48, 48, c.mBpp, palette, value, mask)}});
+        CursorFile({{16, 16, 1, 1, CursorBitmap(16, 16, c.mBpp, palette, value, mask)},
+                    {32, 32, 11, 4, CursorBitmap(w, h, c.mBpp, palette, value, mask)},
+                    {48, 48, 2, 2, CursorBitmap(48, 48, c.mBpp, palette, value, mask)}});
 
     CursorPixels out;
     std::string error;
@@ -228,7 +143,7 @@ TEST(CursorFile, MonochromeKeepsTheWindowsMeaningOfTheTwoPlanes)
     const bool ands[4] = {true, false, false, true};
     const uint32_t xors[4] = {0, 0, 1, 1};
     const std::string file = CursorFile({{4, 1, 0, 0,
-                                          Bitmap(
+                                          CursorBitmap(
                                               4, 1, 1, bw, [&](int x, int) { return xors[x]; },
                                               [&](int x, int) { return ands[x]; })}});
     CursorPixels out;
@@ -262,7 +177,7 @@ TEST(CursorFile, AlphaPicturesNeedNoMaskAndPngEntriesAreDecoded)
     // 32 bits with alpha: the mask is ignored, and may even be missing.
     const std::string withAlpha =
         CursorFile({{32, 32, 3, 5,
-                     Bitmap(
+                     CursorBitmap(
                          32, 32, 32, {}, argb, [](int, int) { return true; }, false)}});
     CursorPixels out;
     std::string error;
@@ -273,9 +188,9 @@ TEST(CursorFile, AlphaPicturesNeedNoMaskAndPngEntriesAreDecoded)
     // A PNG entry beside a bitmap of another size; the 24 by 24 one is the
     // nearest to 32.
     const std::string png = Png(24, 24, argb);
-    const std::string file =
-        CursorFile({{48, 48, 0, 0, Bitmap(48, 48, 32, {}, argb, [](int, int) { return false; })},
-                    {24, 24, 12, 30, png}});
+    const std::string file = CursorFile(
+        {{48, 48, 0, 0, CursorBitmap(48, 48, 32, {}, argb, [](int, int) { return false; })},
+         {24, 24, 12, 30, png}});
     ASSERT_TRUE(Read(file, out, &error)) << error;
     ASSERT_EQ(out.mWidth, 24);
     ASSERT_EQ(out.mHeight, 24);
@@ -303,7 +218,7 @@ void PrintTo(const BadCase& c, std::ostream* os)
 // A valid 8-bit picture whose header field at offset is replaced.
 std::string PatchedBitmap(size_t offset, uint32_t value)
 {
-    std::string b = Bitmap(
+    std::string b = CursorBitmap(
         32, 32, 8, std::vector<uint32_t>(256, 0x808080), [](int, int) { return 1u; },
         [](int, int) { return false; });
     for (int i = 0; i < 4; ++i)
@@ -323,7 +238,7 @@ std::vector<BadCase> BadCases()
     const auto none = [](int, int) { return false; };
     const auto one = [](int, int) { return 1u; };
     const std::string good = CursorFile({{32, 32, 0, 0, PatchedBitmap(0, 40)}});
-    const std::string eight = Bitmap(32, 32, 8, std::vector<uint32_t>(256, 0), one, none);
+    const std::string eight = CursorBitmap(32, 32, 8, std::vector<uint32_t>(256, 0), one, none);
     std::string junkPng = Png(8, 8, [](int, int) { return 0xFFFFFFFFu; });
     junkPng.replace(20, 20, std::string(20, 'x'));
     return {
@@ -381,7 +296,7 @@ TEST(CursorFile, EveryCutOfAFileIsRefused)
 {
     const std::string file = CursorFile(
         {{32, 32, 1, 1,
-          Bitmap(
+          CursorBitmap(
               32, 32, 4, std::vector<uint32_t>(16, 0x123456),
               [](int x, int) { return uint32_t(x % 16); }, [](int, int) { return false; })}});
     CursorPixels out;
@@ -394,7 +309,7 @@ TEST(CursorFile, FilesOnDiskNameThemselvesInErrors)
 {
     xetest::TempDir dir;
     const std::string good = CursorFile({{32, 32, 2, 3,
-                                          Bitmap(
+                                          CursorBitmap(
                                               32, 32, 24, {}, [](int, int) { return 0x00FF00u; },
                                               [](int, int) { return false; })}});
     ASSERT_TRUE(xetest::WriteFileBytes(dir / "Win_Mouse_Hand.cur", good));

@@ -33,6 +33,14 @@
 
 using namespace FrameworkX;
 
+// fontconfig keeps a little memory for the life of the process (the game's
+// manifest names system fonts); not ours to mend, and it would fail every
+// sanitised run.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 namespace
 {
 

@@ -483,7 +483,7 @@ public:
     bool LoadProperties();
     void LoadResourceManifest();
     // The resource manager's last error in the error box; ends the process
-    // with exit code 0 when exitAfter is set.
+    // with exit code 1 when exitAfter is set (the program cannot start).
     void ShowResourceError(bool exitAfter);
 
     // --- Registry settings

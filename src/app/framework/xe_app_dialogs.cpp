@@ -77,7 +77,7 @@ bool LumoAppBase::ShowQueuedPopups()
         else
             ShowMessageBox(p.mText, p.mCaption, p.mFlags);
         if (p.mExitAfter)
-            EndProcess(0);
+            EndProcess(1);
     }
     return !popups.empty();
 }

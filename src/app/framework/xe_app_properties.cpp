@@ -102,7 +102,7 @@ void LumoAppBase::ShowResourceError(bool exitAfter)
     }
     ShowErrorPopup(text);
     if (exitAfter)
-        EndProcess(0);
+        EndProcess(1);
 }
 
 } // namespace FrameworkX

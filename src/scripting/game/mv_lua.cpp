@@ -3,4 +3,6 @@
 void MvLua::RegisterFunctions()
 {
     XeLua::RegisterFunctions();
+    RegisterDataApi(mLuaState);
+    RegisterAppApi(mLuaState);
 }

@@ -5,6 +5,8 @@
 
 #include "scripting/xe_lua.h"
 
+struct lua_State;
+
 class MvLua : public XeLua
 {
 public:
@@ -12,3 +14,8 @@ public:
 
     void RegisterFunctions() override;
 };
+
+// XeGobj, XeSoundPlayer and MvDataManager.
+void RegisterAppApi(lua_State* L);
+// MorvessaObject, MvClickPoly, MvCustomData, MvDialogData and MvBookPages.
+void RegisterDataApi(lua_State* L);

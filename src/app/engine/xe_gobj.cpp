@@ -1,0 +1,182 @@
+// The game's application object: identity, members, the framework slots it
+// overrides and the services it lends to the libraries below it. The engine
+// start-up is in xe_gobj_startup.cpp, the loading thread's game side in
+// xe_gobj_loading.cpp.
+
+#include "app/engine/xe_gobj.h"
+
+#include "app/core/xe_string.h"
+#include "gamedata/xe_xml_data.h"
+#include "graphics/swraster/xe_raster.h"
+#include "resources/xe_dsound_manager.h"
+#include "resources/xe_music_interface.h"
+#include "resources/xe_resource_manager.h"
+#include "scripting/game/mv_lua.h"
+#include "widgets/xe_image_wrap.h"
+#include "widgets/xe_toolkit_services.h"
+
+#include <exception>
+
+XeGobj* gGobj = nullptr;
+
+namespace
+{
+
+void ToolkitLineToGobj(const std::string& line)
+{
+    if (gGobj)
+        gGobj->LogLine(line);
+}
+
+} // namespace
+
+XeGobj::XeGobj()
+{
+    gGobj = this;
+
+    mProdName = "MorvessaTn";
+    mProductVersion = "1.03";
+    mCompanyName = "Xenthora";
+    mTitle = mProdName + " v" + mProductVersion;
+    mRegistryPath = mCompanyName + "\\" + mProdName;
+    mWidth = 1024;
+    mHeight = 768;
+    mAutoEnable3D = true;
+    mVSyncUpdates = true;
+    mMuteOnLostFocus = true;
+    mFullScreenBits = 32;
+    mFrameTime = 10;
+
+    mLua = nullptr;
+    mTscr = nullptr;
+    mCoordinator = nullptr;
+    mPlayTime = 0;
+    mStageLoading = false;
+    mLoadingDone = false;
+    mLoadingGroups.clear();
+    mDataManager.SetOwner(this);
+
+    SetScriptAppServices(this);
+    SetHandleResourceManager(mResourceManager.get());
+    SetToolkitLogSink(&ToolkitLineToGobj);
+
+    FrameworkX::InitTriangleFillTable();
+}
+
+XeGobj::~XeGobj()
+{
+    // A run that ended by an error never waited for the loading thread: stop
+    // it before anything it uses goes.
+    StopLoadingThread();
+
+    // Each save on its own: a failure is logged and the other still runs.
+    try
+    {
+        XeXmlData::write(mCfg, XeWideToUtf8(fpath.cfg_file_path));
+    }
+    catch (const std::exception& e)
+    {
+        mLog.WriteFormat("XeGobj :: ~XeGobj(): Could not save the configuration: %s\n", e.what());
+    }
+    try
+    {
+        mProfileManager.save_profiles(XeWideToUtf8(fpath.profile_dir), "\\");
+    }
+    catch (const std::exception& e)
+    {
+        mLog.WriteFormat("XeGobj :: ~XeGobj(): Could not save the player profiles: %s\n", e.what());
+    }
+
+    mTscr = nullptr;
+    // The coordinator is removed and deleted here once it exists.
+    mCoordinator = nullptr;
+
+    mResourceManager->UnloadGroup("");
+    if (mMusicInterface)
+        mMusicInterface->UnloadAllTracks();
+
+    delete mLua;
+    mLua = nullptr;
+
+    if (GetScriptAppServices() == this)
+        SetScriptAppServices(nullptr);
+    SetToolkitLogSink(nullptr);
+    SetHandleResourceManager(nullptr);
+    mSoundPlayer.SetServices(XeSoundServices());
+    // The framework's own lines go to the debug output from here on.
+    LumoAppBase::mLog = nullptr;
+}
+
+void XeGobj::FixedUpdate()
+{
+    LumoAppBase::FixedUpdate();
+    mSoundPlayer.Update();
+    ++mPlayTime;
+}
+
+void XeGobj::ShutdownHook()
+{
+    if (mManualShutdown)
+        mLog.WriteString("XeGobj :: ShutdownHook()");
+}
+
+void XeGobj::HandleCommandLineParam(const std::string&, const std::string&) {}
+
+void XeGobj::DialogButtonClicked(int dialogId, int)
+{
+    CloseDialogById(dialogId);
+}
+
+bool XeGobj::IsFirstRun()
+{
+    int value = 0;
+    XeXmlData::get_int(mCfg, "FirstRun", value);
+    return value != 0;
+}
+
+std::string XeGobj::GetPropertyText(const std::string& id)
+{
+    return LumoAppBase::GetPropertyText(id);
+}
+
+FrameworkX::MusicInterface* XeGobj::GetMusicInterface()
+{
+    return mMusicInterface.get();
+}
+
+void XeGobj::LogLine(const std::string& line)
+{
+    LumoAppBase::LogLine(line);
+}
+
+void XeGobj::WriteLog(const std::string& text)
+{
+    mLog.WriteString(text);
+}
+
+void XeGobj::PlaySoundById(int id)
+{
+    LumoAppBase::PlaySoundById(id);
+}
+
+FrameworkX::Image* XeGobj::FindButtonImage(const std::string& id)
+{
+    XeImageWrap wrap(id);
+    return wrap.GetImage();
+}
+
+void XeGobj::PlayHoverSound(const std::string& soundId)
+{
+    mSoundPlayer.PlaySfx(soundId);
+}
+
+int XeGobj::CoordinatorState() const
+{
+    // The coordinator's state is read here once the coordinator exists.
+    return -1;
+}
+
+int XeGobj::LevelState() const
+{
+    return -1;
+}

@@ -1,0 +1,103 @@
+// The loading thread's game side: the body that loads the queued groups one
+// entry at a time, the hand-over to the title screen on the main thread, and
+// the queueing of a stage's group. The thread's flags and counters are
+// atomics of the framework; the queue is only touched by the main thread
+// while no thread runs.
+
+#include "app/engine/xe_gobj.h"
+
+#include "app/core/xe_common.h"
+#include "gamedata/xe_xml_data.h"
+#include "resources/xe_resource_manager.h"
+
+#include <stdexcept>
+
+void XeGobj::LoadingThreadProc()
+{
+    mLog.WriteFormat("XeGobj :: LoadingThreadProc(): %s\n", "Waiting for Titlescreen");
+    mLoadingEvent.Wait();
+    // A close that released the wait ends the pass before any work.
+    if (mShutdown)
+        return;
+
+    for (size_t i = 0; i < mLoadingGroups.size(); ++i)
+    {
+        const std::string group = mLoadingGroups[i];
+        mLog.WriteFormat("XeGobj :: LoadingThreadProc(): Starting to Load %s\n", group.c_str());
+        mResourceManager->StartGroup(group);
+        while (mResourceManager->LoadNextInGroup())
+        {
+            ++mCompletedLoadingThreadTasks;
+            if (mShutdown)
+                return;
+        }
+        if (mResourceManager->HasFailed())
+        {
+            std::string dump;
+            mResourceManager->DumpGroup(dump);
+            mLog.WriteString("XeGobj :: LoadingThreadProc(): Resource Loading Failed! Resgroup "
+                             "Dump:\n" +
+                             dump + "\n");
+            // Queued: the main thread shows it before it closes.
+            ShowResourceError(false);
+            mCloseRequested = true;
+            return;
+        }
+        if (mShutdown)
+            return;
+        mLog.WriteFormat("XeGobj :: LoadingThreadProc(): %s Resource Loaded\n", group.c_str());
+    }
+    mLoadingDone = true;
+}
+
+void XeGobj::LoadingThreadCompleted()
+{
+    mLog.WriteFormat("XeGobj :: LoadingThreadCompleted(): %s\n",
+                     "Called LumoAppBase::LoadingThreadCompleted()");
+    if (mStageLoading && mLoadingDone)
+        return;
+    if (mCloseRequested || mTscr == nullptr)
+        return;
+    // The title screen is told here once it exists.
+}
+
+void XeGobj::LoadStage()
+{
+    int stage = 0;
+    if (XeXmlData::get_int(mCfg, "LoadStage", stage) != XeXmlData::kRead)
+    {
+        stage = 0;
+        // No profile at all (a fresh install with "LoadStage" removed) reads 0.
+        if (TiXmlDocument* profile = mProfileManager.get_current_profile())
+            XeXmlData::get_int(*profile, "CurrentStage", stage);
+    }
+
+    mLoadingGroups.clear();
+    mLoadingGroups.push_back(FrameworkX::FormatString("Stage%d", stage));
+    mLoadingEvent.Set();
+
+    mLoadingThreadStarted = false;
+    mLoadingThreadDone = false;
+    mLoadingCompletionHandled = false;
+    mNumLoadingThreadTasks = 0;
+    mCompletedLoadingThreadTasks = 0;
+    int count = 0;
+    for (const std::string& group : mLoadingGroups)
+        count += mResourceManager->CountGroupResources(group);
+    mNumLoadingThreadTasks = count;
+    mStageLoading = true;
+    mLoadingDone = false;
+    RestartLoadingThread();
+}
+
+void XeGobj::UnloadStage(int stage)
+{
+    mResourceManager->UnloadGroup(FrameworkX::FormatString("Stage%d", stage));
+}
+
+void XeLoadResourceGroup(FrameworkX::LumoAppBase* app, const std::string& group)
+{
+    if (!app->mResourceManager->LoadGroup(group))
+        throw std::runtime_error("XeLoadResourceGroup(): Loading resource group " + group +
+                                 " Failed: " + "Unable to load resources!");
+}

@@ -1,0 +1,203 @@
+// The program entry: what an error that escapes the start-up or the main
+// loop shows and logs, the play-time line, the saves made after it, and the
+// exit codes.
+
+#include "gobj_fixture.h"
+
+#include "app/engine/xe_game_main.h"
+#include "gamedata/xe_xml_data.h"
+#include "scripting/game/mv_lua.h"
+#include "scripting/xe_lua_include.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
+
+using namespace xetest;
+
+namespace
+{
+
+const std::string kPrefix =
+    "This Game cannot continue to run because it has encountered the following error: ";
+
+// What the game object throws from its main loop, after the real start-up.
+enum class Throw
+{
+    Nothing,
+    RuntimeError,
+    Int,
+    LuaString,
+    LuaTable,
+    BadAlloc,
+};
+
+Throw gThrow = Throw::Nothing;
+bool gBreakCfgSave = false;
+std::vector<std::string> gBoxes;
+
+class ThrowingGobj : public TestGobj
+{
+public:
+    // The engine start-up without a window: what the exit path needs.
+    void Initialize() override
+    {
+        if (mFullStart)
+        {
+            TestGobj::Initialize();
+            return;
+        }
+        LoadProperties("properties\\default.xml");
+        mGobjInit();
+    }
+    void Run() override
+    {
+        // The loading thread waits for a signal that never comes: the exit
+        // must release it before the object goes.
+        RestartLoadingThread();
+        mPlayTime = 6000 * 3 + 100 * 7 + 42; // 03:07
+        XeXmlData::set_int(mCfg, "Marker", 7);
+        mProfileManager.create_profile("Tester", true);
+        if (gBreakCfgSave)
+            fpath.cfg_file_path = fpath.cfg_dir; // a folder: the save fails
+        lua_State* L = mLua->mLuaState;
+        switch (gThrow)
+        {
+        case Throw::Nothing:
+            return;
+        case Throw::RuntimeError:
+            throw std::runtime_error("the floor gave way");
+        case Throw::Int:
+            throw 42;
+        case Throw::LuaString:
+            lua_pushstring(L, "[string \"x\"]:1: attempt to call a nil value");
+            throw luabind::error(L);
+        case Throw::LuaTable:
+            lua_newtable(L);
+            throw luabind::error(L);
+        case Throw::BadAlloc:
+            throw std::bad_alloc();
+        }
+    }
+
+    bool mFullStart = false;
+};
+
+XeGobj* CreateThrowing()
+{
+    return new ThrowingGobj();
+}
+
+XeGobj* CreateFullStart()
+{
+    auto* gobj = new ThrowingGobj();
+    gobj->mFullStart = true;
+    return gobj;
+}
+
+XeGobj* CreateFails()
+{
+    throw std::bad_alloc();
+}
+
+void RecordBox(const std::string& text, const std::string& caption, uint32_t)
+{
+    gBoxes.push_back(caption + "|" + text);
+}
+
+class GameMain : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        if (!VideoAvailable(&why))
+            GTEST_SKIP() << why;
+        gBoxes.clear();
+        gBreakCfgSave = false;
+    }
+};
+
+} // namespace
+
+TEST_F(GameMain, AnEscapingErrorShowsTheBoxLogsItAndStillSaves)
+{
+    struct Case
+    {
+        Throw kind;
+        std::string text; // after the prefix
+    } cases[] = {
+        {Throw::RuntimeError, "the floor gave way"},
+        {Throw::Int, "Unknown Error"},
+        {Throw::LuaString, "Lua Error: [string \"x\"]:1: attempt to call a nil value"},
+        {Throw::LuaTable, "Lua Error: (a table value)"},
+        {Throw::BadAlloc, std::bad_alloc().what()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        GameFolder folder;
+        gBoxes.clear();
+        gThrow = c.kind;
+        XeGameMainHooks hooks;
+        hooks.mCreate = &CreateThrowing;
+        hooks.mShowBox = &RecordBox;
+        EXPECT_EQ(XeGameMain(hooks), 1);
+        ASSERT_EQ(gBoxes.size(), 1u);
+        EXPECT_EQ(gBoxes[0], "Critical Error!|" + kPrefix + c.text);
+
+        const std::string log = folder.Log();
+        const std::string critical = "CRITICAL:: " + kPrefix + c.text + "\nTotal Playtime: 03:07\n";
+        EXPECT_NE(log.find(critical), std::string::npos) << log;
+        EXPECT_NE(folder.Cfg().find("<Marker Value=\"7\""), std::string::npos) << folder.Cfg();
+        EXPECT_TRUE(platform::FileExists(folder.UserDir() + "/profiles/Tester.xml"));
+    }
+}
+
+TEST_F(GameMain, AnOrderlyRunExitsZeroAndAFailedSaveLeavesTheOtherSave)
+{
+    GameFolder folder;
+    gThrow = Throw::Nothing;
+    XeGameMainHooks hooks;
+    hooks.mCreate = &CreateThrowing;
+    hooks.mShowBox = &RecordBox;
+    EXPECT_EQ(XeGameMain(hooks), 0);
+    EXPECT_TRUE(gBoxes.empty());
+    EXPECT_NE(folder.Log().find("Total Playtime: 03:07\n"), std::string::npos);
+
+    platform::RemoveTree(folder.UserDir() + "/profiles");
+    gBreakCfgSave = true;
+    EXPECT_EQ(XeGameMain(hooks), 0);
+    EXPECT_NE(folder.Log().find("XeGobj :: ~XeGobj(): Could not save the configuration: "),
+              std::string::npos)
+        << folder.Log();
+    EXPECT_TRUE(platform::FileExists(folder.UserDir() + "/profiles/Tester.xml"));
+}
+
+TEST_F(GameMain, AnObjectThatCannotBeMadeShowsTheBoxOnly)
+{
+    GameFolder folder;
+    XeGameMainHooks hooks;
+    hooks.mCreate = &CreateFails;
+    hooks.mShowBox = &RecordBox;
+    EXPECT_EQ(XeGameMain(hooks), 1);
+    ASSERT_EQ(gBoxes.size(), 1u);
+    EXPECT_EQ(gBoxes[0], "Critical Error!|" + kPrefix + "Could not alloc memory for XeGobj");
+    EXPECT_FALSE(platform::FileExists(folder.UserDir() + "/log.txt"));
+}
+
+TEST_F(GameMain, AMissingCursorImageReachesTheCriticalBox)
+{
+    GameFolder folder;
+    folder.Write("properties/resources.xml", GameManifest("GRAB"));
+    gThrow = Throw::Nothing;
+    XeGameMainHooks hooks;
+    hooks.mCreate = &CreateFullStart;
+    hooks.mShowBox = &RecordBox;
+    EXPECT_EQ(XeGameMain(hooks), 1);
+    ASSERT_EQ(gBoxes.size(), 1u);
+    EXPECT_EQ(gBoxes[0].rfind("Critical Error!|" + kPrefix, 0), 0u) << gBoxes[0];
+    EXPECT_NE(gBoxes[0].find("XE_IMG_MOUSE_GRAB"), std::string::npos) << gBoxes[0];
+    EXPECT_NE(folder.Log().find("CRITICAL:: " + kPrefix), std::string::npos);
+}

@@ -1,0 +1,117 @@
+// The loading thread's game side: the queued groups loaded in order with
+// their log lines, the hand-over on the main thread, and a stage's group
+// chosen by the configuration or the profile.
+
+#include "gobj_fixture.h"
+
+#include "gamedata/xe_xml_data.h"
+#include "resources/xe_resource_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace xetest;
+
+namespace
+{
+
+class GobjLoading : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        if (!VideoAvailable(&why))
+            GTEST_SKIP() << why;
+    }
+};
+
+} // namespace
+
+TEST_F(GobjLoading, TheQueuedGroupsLoadAfterTheSignalAndTheCompletionIsHandedOver)
+{
+    GameFolder folder;
+    {
+        TestGobj game;
+        game.Initialize();
+        ASSERT_FALSE(game.mStartupFailed);
+        game.RestartLoadingThread();
+        game.mLoadingEvent.Set();
+        game.WaitForLoadingThread();
+        EXPECT_TRUE(game.mLoadingDone);
+        EXPECT_EQ(game.mCompletedLoadingThreadTasks, 6);
+        game.LoadingThreadCompleted();
+    }
+    const std::string log = folder.Log();
+    size_t at = log.find("XeGobj :: LoadingThreadProc(): Waiting for Titlescreen\n");
+    ASSERT_NE(at, std::string::npos) << log;
+    for (const char* group : {"Effects", "Fonts", "Interface", "Menu", "SoundEffects", "Common"})
+    {
+        at = log.find(std::string("XeGobj :: LoadingThreadProc(): Starting to Load ") + group +
+                          "\nXeGobj :: LoadingThreadProc(): " + group + " Resource Loaded\n",
+                      at);
+        ASSERT_NE(at, std::string::npos) << group << "\n" << log;
+    }
+    EXPECT_NE(log.find("XeGobj :: LoadingThreadCompleted(): Called "
+                       "LumoAppBase::LoadingThreadCompleted()\n",
+                       at),
+              std::string::npos);
+}
+
+TEST_F(GobjLoading, AStageGroupComesFromTheConfigurationBeforeTheProfile)
+{
+    struct Case
+    {
+        int cfgStage; // -1: no "LoadStage"
+        int profileStage;
+        const char* group;
+    } cases[] = {
+        {3, 1, "Stage3"},
+        {-1, 1, "Stage1"},
+        {-1, -1, "Stage0"},
+    };
+    GameFolder folder;
+    TestGobj game;
+    game.Initialize();
+    ASSERT_FALSE(game.mStartupFailed);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.group);
+        game.mCfg.Clear();
+        XeXmlData::ensure_child(&game.mCfg, "XE_GAME_CONFIG");
+        if (c.cfgStage >= 0)
+            XeXmlData::set_int(game.mCfg, "LoadStage", c.cfgStage);
+        if (TiXmlDocument* profile = game.mProfileManager.get_current_profile())
+            XeXmlData::set_int(*profile, "CurrentStage", c.profileStage < 0 ? 0 : c.profileStage);
+        game.LoadStage();
+        game.WaitForLoadingThread();
+        EXPECT_EQ(game.mLoadingGroups, std::vector<std::string>{c.group});
+        EXPECT_TRUE(game.mStageLoading);
+        EXPECT_EQ(game.mNumLoadingThreadTasks, 0); // no such group in the manifest
+    }
+}
+
+TEST_F(GobjLoading, LoadResourceGroupNamesTheGroupThatFailed)
+{
+    GameFolder folder;
+    std::string manifest = GameManifest();
+    manifest.insert(manifest.rfind("</ResourceManifest>"),
+                    "  <Resources id=\"Broken\">\n    <Image id=\"GONE\" path=\"images/gone\"/>\n"
+                    "  </Resources>\n");
+    folder.Write("properties/resources.xml", manifest);
+    TestGobj game;
+    game.Initialize();
+    ASSERT_FALSE(game.mStartupFailed);
+    EXPECT_NO_THROW(XeLoadResourceGroup(&game, "Menu"));
+    try
+    {
+        XeLoadResourceGroup(&game, "Broken");
+        ADD_FAILURE() << "a missing picture fails the group";
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_STREQ(e.what(), "XeLoadResourceGroup(): Loading resource group Broken Failed: "
+                               "Unable to load resources!");
+    }
+}

@@ -1,0 +1,221 @@
+// The engine start-up run for real in a temporary program folder: its log in
+// order, the first and the second start, a failing boot script, a failing
+// data file and a resource manifest that cannot be read.
+
+#include "gobj_fixture.h"
+
+#include "gamedata/xe_xml_data.h"
+#include "platform/files.h"
+#include "support/xe_child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace xetest;
+
+namespace
+{
+
+const std::string P = "XeGobj :: mGobjInit(): ";
+
+class GobjStartup : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        if (!VideoAvailable(&why))
+            GTEST_SKIP() << why;
+    }
+};
+
+// Index of the first line at or after from that starts with text; -1 when none.
+int FindLine(const std::vector<std::string>& lines, const std::string& text, int from)
+{
+    for (int i = from; i < static_cast<int>(lines.size()); ++i)
+        if (lines[static_cast<size_t>(i)].compare(0, text.size(), text) == 0)
+            return i;
+    return -1;
+}
+
+// The same for a line that holds text anywhere (the script host's own
+// message has no line end, so the failure line may follow it on its line).
+int FindLineWith(const std::vector<std::string>& lines, const std::string& text, int from)
+{
+    for (int i = from; i < static_cast<int>(lines.size()); ++i)
+        if (lines[static_cast<size_t>(i)].find(text) != std::string::npos)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+TEST_F(GobjStartup, LogsEveryStepInOrderAndAppliesFirstRunDefaultsOnce)
+{
+    GameFolder folder;
+    const std::string user = folder.UserDir();
+    const std::string expected[] = {
+        "Hopefully Logger initialized to file " + user.substr(0, user.rfind("/Xenthora")),
+        "-----------------------------",
+        "fpath.cfg_dir:  \t",
+        "fpath.cfg_file_path:  \t",
+        "fpath.log_file:  \t",
+        "fpath.profile_dir:  \t",
+        "fpath.save_dir:  \t",
+        "-----------------------------",
+        "****Random Number Seed: ",
+        P + "Failed loading config from ",
+        P + "Config Loaded from [",
+        P + "Doc name set.",
+        P + "Player profiles Loaded from [",
+        P + "Player profiles initialized.",
+        P + "Loaded data.",
+        P + "Lua binding initialized",
+        P + "Boot scripts run.",
+        "XeGobj :: InitHook(): Init Resource Loaded",
+        "XeGobj :: InitHook(): TitleScreen Resource Loaded",
+        "XeGobj :: InitHook(): Custom Cursors Setup",
+        "XeGobj :: InitHook(): Windows Cursors Setup",
+        "XeGobj :: InitHook(): Title Music Loaded",
+        "XeGobj :: InitHook(): No. of Resources to be loaded: 6",
+    };
+    {
+        TestGobj game;
+        game.Initialize();
+        EXPECT_FALSE(game.mStartupFailed);
+        EXPECT_FALSE(game.mCloseRequested);
+        EXPECT_EQ(game.mModeRequests, std::vector<bool>{false}); // full screen
+        EXPECT_DOUBLE_EQ(game.GetMusicLevel(), 0.55);
+        EXPECT_DOUBLE_EQ(game.GetEffectsLevel(), 0.45);
+        EXPECT_EQ(game.mLoadingGroups,
+                  (std::vector<std::string>{"Effects", "Fonts", "Interface", "Menu", "SoundEffects",
+                                            "Common"}));
+        EXPECT_EQ(game.mNumLoadingThreadTasks, 6);
+        EXPECT_NE(game.mCursorImages[CURSOR_GRAB], nullptr);
+        EXPECT_EQ(game.mCursorImages[CURSOR_WAIT], nullptr);
+        EXPECT_EQ(gGobj, &game);
+    }
+    const std::vector<std::string> lines = Lines(folder.Log());
+    int at = 0;
+    for (const std::string& text : expected)
+    {
+        const int found = FindLine(lines, text, at);
+        ASSERT_GE(found, 0) << "missing or out of order: " << text << "\n" << folder.Log();
+        at = found + 1;
+    }
+    EXPECT_TRUE(platform::IsDirectory(user + "/profiles"));
+    EXPECT_TRUE(platform::IsDirectory(user + "/saves"));
+    EXPECT_NE(folder.Cfg().find("<XE_GAME_CONFIG>"), std::string::npos) << folder.Cfg();
+    EXPECT_NE(folder.Cfg().find("<FirstRun Value=\"1\""), std::string::npos) << folder.Cfg();
+
+    {
+        TestGobj game;
+        game.Initialize();
+        EXPECT_TRUE(game.mModeRequests.empty());
+        EXPECT_FALSE(game.IsFirstRun());
+    }
+    EXPECT_NE(folder.Cfg().find("<FirstRun Value=\"0\""), std::string::npos) << folder.Cfg();
+    EXPECT_EQ(folder.Log().find("Failed loading config"), std::string::npos);
+}
+
+TEST_F(GobjStartup, AFailingStepEndsTheStartUpWithItsLineLast)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file; // replaced with text
+        const char* text;
+        std::string lastLine;
+    } cases[] = {
+        {"boot script error", "scripts/boot.lua", "local x = nil\nx.field = 1\n",
+         P + "Boot script failed: XeLua::RunScript(): "},
+        {"broken strings file", "data/misc/strings.xml", "<Strings><broken",
+         P + "Could not load data: "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameFolder folder;
+        folder.Write(c.file, c.text);
+        {
+            TestGobj game;
+            game.Initialize();
+            EXPECT_TRUE(game.mStartupFailed);
+            EXPECT_TRUE(game.mCloseRequested);
+            EXPECT_EQ(game.mNumLoadingThreadTasks, 0);
+        }
+        const std::vector<std::string> lines = Lines(folder.Log());
+        ASSERT_FALSE(lines.empty());
+        // The destructor may add its own lines; the start-up's last one is
+        // the failure, and nothing of InitHook's later steps ran.
+        const int failed = FindLineWith(lines, c.lastLine, 0);
+        ASSERT_GE(failed, 0) << folder.Log();
+        EXPECT_EQ(FindLine(lines, "XeGobj :: InitHook(): ", 0), -1) << folder.Log();
+        EXPECT_EQ(FindLineWith(lines, P, failed + 1), -1) << folder.Log();
+    }
+}
+
+TEST_F(GobjStartup, ACorruptConfigurationIsLoggedAndReplaced)
+{
+    GameFolder folder;
+    ASSERT_TRUE(platform::MakeDirectories(folder.UserDir()));
+    ASSERT_TRUE(WriteFileBytes(folder.UserDir() + "/cfg.xml", "<XE_GAME_CONFIG><FirstRun Val"));
+    {
+        TestGobj game;
+        game.Initialize();
+        EXPECT_FALSE(game.mStartupFailed);
+        EXPECT_TRUE(game.IsFirstRun());
+    }
+    EXPECT_NE(folder.Log().find(P + "Failed loading config from "), std::string::npos);
+    EXPECT_NE(folder.Cfg().find("<FirstRun Value=\"1\""), std::string::npos) << folder.Cfg();
+}
+
+XE_TEST_CHILD(GobjWithoutManifest)
+{
+    TestGobj game;
+    game.Initialize();
+    return 0; // not reached: the error box ends the process
+}
+
+XE_TEST_CHILD(GobjWithoutDataHome)
+{
+    int code = 0;
+    {
+        TestGobj game;
+        game.Initialize();
+        code = game.mStartupFailed ? 3 : 0;
+    }
+    return code;
+}
+
+TEST_F(GobjStartup, StartUpFailuresEndTheProcessWithANonZeroCode)
+{
+    struct Case
+    {
+        const char* child;
+        int exitCode;
+    } cases[] = {
+        {"GobjWithoutManifest", 1},
+        {"GobjWithoutDataHome", 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.child);
+        GameFolder folder;
+        folder.Remove("properties/resources.xml");
+        const std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
+        if (std::string(c.child) == "GobjWithoutDataHome")
+        {
+            unsetenv("XDG_DATA_HOME");
+            unsetenv("HOME");
+        }
+        ChildProcess child;
+        std::string error;
+        ASSERT_TRUE(child.Start(c.child, &error)) << error;
+        setenv("HOME", oldHome.c_str(), 1);
+        int code = -1;
+        ASSERT_TRUE(child.Wait(20000, &code));
+        EXPECT_EQ(code, c.exitCode);
+    }
+}

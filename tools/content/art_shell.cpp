@@ -1,0 +1,549 @@
+// The pictures of the game's shell: the title screen (logos, the loading
+// room and bar), the stage loader's bar, the dialog and button pieces, the
+// menu boards and the level-wide pieces, and the sample publisher picture.
+// Sizes are the ones the screens place them at; the looks are placeholders
+// in the shell palette.
+
+#include "art.h"
+
+#include "glyphs.h"
+#include "platform/random.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace content
+{
+
+namespace
+{
+
+using namespace shell;
+
+Mask Fill(const Canvas& c, const Contour& contour)
+{
+    return FillPolygon(c.Width(), c.Height(), contour);
+}
+
+// The largest line height up to `px` at which the text's ink fits `width`.
+double FitPx(const std::string& text, double px, int width, bool bold = true)
+{
+    const GlyphFont& face = bold ? BoldFace() : RegularFace();
+    const double natural = face.Advance(text) * px / std::max(1, face.Height());
+    return natural > width ? px * width / natural : px;
+}
+
+// ---- the harbour at night: the title's room and the menu's backdrop ---------------------
+
+void HarbourNight(Canvas& c, const std::string& seedName)
+{
+    const int w = c.Width(), h = c.Height();
+    const int horizon = h * 470 / 768;
+    c.Gradient(0, 0, w, horizon, Hex(0x070C22), Hex(0x24405E));
+    platform::SeedRand(HashName(seedName));
+    for (int i = 0; i < 140; ++i)
+    {
+        const int x = platform::Rand() % w, y = platform::Rand() % (horizon * 3 / 4);
+        const int a = 60 + platform::Rand() % 160;
+        const double r = 0.6 + (platform::Rand() % 10) / 10.0;
+        c.Paint(Fill(c, EllipseContour(x + 0.5, y + 0.5, r, r)), Hex(0xE8EEFF, a));
+    }
+    // The moon and its halo.
+    c.Paint(Fill(c, EllipseContour(w * 0.15, h * 0.15, 80, 80)), Hex(0xBFD4FF, 22));
+    c.Paint(Fill(c, EllipseContour(w * 0.15, h * 0.15, 38, 38)), Hex(0xE9EEF7));
+    c.Paint(Fill(c, EllipseContour(w * 0.15 + 12, h * 0.15 - 6, 30, 30)), Hex(0xC9D3E4, 120));
+    // The sea with the moon's shimmer.
+    c.Gradient(0, horizon, w, h - horizon, Hex(0x163447), Hex(0x050E15));
+    for (int i = 0; i < 90; ++i)
+    {
+        const int y = horizon + 4 + platform::Rand() % (h - horizon - 8);
+        const double spread = 40 + (y - horizon) * 0.5;
+        const double x = w * 0.15 + (platform::Rand() % 2001 - 1000) / 1000.0 * spread;
+        const double len = 8 + platform::Rand() % 30;
+        c.Paint(Fill(c, RectContour(x - len / 2, y, len, 1.5)),
+                Hex(0xB8CCE8, 40 + platform::Rand() % 60));
+    }
+    // The cliff on the right with Marrow House on top, and the quay's roofs
+    // on the left.
+    const Contour cliff = {{w * 0.62, double(horizon + 2)},
+                           {w * 0.70, h * 0.50},
+                           {w * 0.74, h * 0.47},
+                           {w * 1.0, h * 0.45},
+                           {w * 1.0, double(horizon + 40)},
+                           {w * 0.66, double(horizon + 40)}};
+    c.Paint(Fill(c, cliff), Hex(0x0B0F17));
+    const double hx = w * 0.78, hy = h * 0.47;
+    c.Paint(Fill(c, RectContour(hx, hy - 70, 130, 72)), Hex(0x10141D));
+    c.Paint(Fill(c, {{hx - 10, hy - 68}, {hx + 65, hy - 118}, {hx + 140, hy - 68}}), Hex(0x10141D));
+    c.Paint(Fill(c, RectContour(hx + 96, hy - 150, 22, 60)), Hex(0x10141D));
+    for (int i = 0; i < 4; ++i)
+        c.Paint(Fill(c, RectContour(hx + 12 + i * 30, hy - 50, 12, 16)), Hex(0xF2B84B, 220));
+    // The lantern room's glow at the tower's top.
+    c.Paint(Fill(c, EllipseContour(hx + 107, hy - 158, 34, 34)), Hex(0xF2B84B, 40));
+    c.Paint(Fill(c, EllipseContour(hx + 107, hy - 158, 8, 8)), Hex(0xFFE2A0, 230));
+    for (int i = 0; i < 7; ++i)
+    {
+        const double x = w * (0.02 + 0.075 * i), top = horizon - 20 - (i * 37 % 45);
+        c.Paint(Fill(c, RectContour(x, top, w * 0.06, horizon - top + 6)), Hex(0x0D1119));
+        c.Paint(Fill(c, {{x - 4, top}, {x + w * 0.03, top - 22}, {x + w * 0.06 + 4, top}}),
+                Hex(0x0D1119));
+        if (i % 2 == 0)
+            c.Paint(Fill(c, RectContour(x + 10, top + 14, 8, 10)), Hex(0xF2B84B, 170));
+    }
+}
+
+Canvas LoadingRoom(const ArtEntry& e)
+{
+    Canvas c(e.mCelWidth, e.mCelHeight, Hex(0x000000));
+    HarbourNight(c, e.mId);
+    // The title painted in where the game-logo object sits (301, 208), a
+    // 420 x 160 area, so the logo's particles play over it.
+    Label(c, "MORVESSA", FitPx("MORVESSA", 110, 400), kAmber, Hex(0x2A1706), 511, 268, 4);
+    Label(c, "THE TIDE LANTERN", 30, kCream, Hex(0x14100C), 511, 336, 3);
+    MarkCels(c, e);
+    return c;
+}
+
+Canvas MakerLogo(const ArtEntry& e)
+{
+    Canvas c(e.mCelWidth, e.mCelHeight);
+    const double cx = e.mCelWidth / 2.0, cy = 72;
+    // A ring with a crossed X and a flame at its heart.
+    c.Paint(Fill(c, EllipseContour(cx, cy, 56, 56)), Hex(0x3A2410));
+    c.Paint(FillPolygon(c.Width(), c.Height(),
+                        {EllipseContour(cx, cy, 52, 52), EllipseContour(cx, cy, 43, 43)}),
+            kAmber);
+    c.Paint(Fill(c, SegmentContour(cx - 28, cy - 28, cx + 28, cy + 28, 12)), kCream);
+    c.Paint(Fill(c, SegmentContour(cx - 28, cy + 28, cx + 28, cy - 28, 12)), kCream);
+    c.Paint(Fill(c, {{cx, cy - 22}, {cx + 11, cy + 2}, {cx, cy + 12}, {cx - 11, cy + 2}}),
+            Hex(0xE0631C));
+    Label(c, "XENTHORA", FitPx("XENTHORA", 48, 360), kCream, Hex(0x3A2410), int(cx), 158, 3);
+    MarkCels(c, e);
+    return c;
+}
+
+Canvas GameLogo(const ArtEntry& e, Rgba fill, Rgba outline)
+{
+    Canvas c(e.mCelWidth, e.mCelHeight);
+    const int w = e.mCelWidth, h = e.mCelHeight;
+    Label(c, "MORVESSA", FitPx("MORVESSA", h * 0.62, w - 24), fill, outline, w / 2, int(h * 0.38),
+          4);
+    Label(c, "THE TIDE LANTERN", h * 0.17, kCream, outline, w / 2, int(h * 0.74), 2);
+    // A wave under the subtitle.
+    Contour wave;
+    for (int i = 0; i <= 40; ++i)
+        wave.push_back({w * 0.2 + w * 0.6 * i / 40, h * 0.86 + 4 * std::sin(i * 0.6)});
+    for (int i = 40; i >= 0; --i)
+        wave.push_back({w * 0.2 + w * 0.6 * i / 40, h * 0.86 + 4 * std::sin(i * 0.6) + 3});
+    c.Paint(Fill(c, wave), fill);
+    MarkCels(c, e);
+    return c;
+}
+
+// The loading bar's three pieces in a main colour.
+Canvas BarBase(const ArtEntry& e, Rgba main)
+{
+    Canvas c(e.mCelWidth, e.mCelHeight);
+    Panel(c, 0, 0, e.mCelWidth, e.mCelHeight, kSlateDark, Darker(main, 0.35), e.mCelHeight / 4);
+    return c;
+}
+
+Canvas Bar(const ArtEntry& e, Rgba main)
+{
+    Canvas c(e.mCelWidth, e.mCelHeight);
+    const int h = e.mCelHeight;
+    const Mask body = Fill(c, RoundRectContour(0, 0, e.mCelWidth, h, h / 2.0));
+    c.Paint(body,
+            [&](int, int y) { return Mix(Lighter(main, 0.35), Darker(main, 0.3), double(y) / h); });
+    c.Paint(Fill(c, RoundRectContour(h / 3.0, 3, e.mCelWidth - h / 1.5, h / 4.0, h / 8.0)),
+            Hex(0xFFFFFF, 90));
+    return c;
+}
+
+Canvas BarText(const ArtEntry& e, const std::string& text, Rgba main)
+{
+    Canvas c(e.mCelWidth, e.mCelHeight);
+    Label(c, text, FitPx(text, e.mCelHeight * 0.8, e.mCelWidth - 8), main, kInk, e.mCelWidth / 2,
+          e.mCelHeight / 2, 2);
+    return c;
+}
+
+// ---- dialog and button pieces ----------------------------------------------------------
+
+Canvas DialogBox(const ArtEntry& e)
+{
+    Canvas c(e.mCelWidth, e.mCelHeight);
+    Panel(c, 0, 0, e.mCelWidth, e.mCelHeight, WithAlpha(kSlate, 235), kAmberDark, 10);
+    MarkCels(c, e);
+    return c;
+}
+
+Canvas Buttons(const ArtEntry& e, const std::string& label, Rgba face)
+{
+    Canvas c = ButtonStrip(e.mCelWidth, e.mCelHeight, e.mCols, label, face);
+    MarkCels(c, e);
+    return c;
+}
+
+Canvas CheckBox(const ArtEntry& e)
+{
+    Canvas c(e.mCelWidth * 2, e.mCelHeight);
+    for (int i = 0; i < 2; ++i)
+    {
+        const int x = i * e.mCelWidth;
+        Panel(c, x + 3, 3, e.mCelWidth - 6, e.mCelHeight - 6, kSlateDark, kAmberDark, 5);
+        if (i == 1)
+        {
+            const Contour tick = {{x + 8.0, 16},  {x + 13.0, 21}, {x + 24.0, 8},
+                                  {x + 27.0, 11}, {x + 13.0, 27}, {x + 5.0, 19}};
+            c.Paint(Fill(c, tick), kAmber);
+        }
+    }
+    return c;
+}
+
+Canvas SliderBar(const ArtEntry& e)
+{
+    Canvas c(e.mCelWidth, e.mCelHeight * 2);
+    for (int row = 0; row < 2; ++row)
+    {
+        const double y = row * e.mCelHeight;
+        const Mask track =
+            Fill(c, RoundRectContour(2, y + 6, e.mCelWidth - 4, e.mCelHeight - 12, 4));
+        c.Paint(Dilated(track, 1), kInk);
+        c.Paint(track, row == 0 ? kSlateDark : kAmberDark);
+    }
+    return c;
+}
+
+Canvas SliderButton(const ArtEntry& e)
+{
+    Canvas c(e.mCelWidth, e.mCelHeight);
+    Silhouette(c, Fill(c, RoundRectContour(3, 3, e.mCelWidth - 6, e.mCelHeight - 6, 4)), kAmber);
+    return c;
+}
+
+// A plaque whose outline is a polygon (cut corners), as the level's buttons
+// test their clicks against one.
+Canvas PlaqueButtons(const ArtEntry& e)
+{
+    Canvas c(e.mCelWidth * e.mCols, e.mCelHeight);
+    for (int i = 0; i < e.mCols; ++i)
+    {
+        const double x = i * e.mCelWidth + (i == 2 ? 1 : 0), y = i == 2 ? 1 : 0;
+        const double w = e.mCelWidth, h = e.mCelHeight, k = 16;
+        const Contour plaque = {{x + k, y + 4},         {x + w - k, y + 4},     {x + w - 4, y + k},
+                                {x + w - 4, y + h - k}, {x + w - k, y + h - 4}, {x + k, y + h - 4},
+                                {x + 4, y + h - k},     {x + 4, y + k}};
+        const Rgba face = i == 1   ? Lighter(kSlateLight, 0.2)
+                          : i == 2 ? Darker(kSlateLight, 0.2)
+                                   : kSlateLight;
+        Silhouette(c, Fill(c, plaque), face);
+    }
+    MarkCels(c, e);
+    return c;
+}
+
+Canvas AnswerBox(const ArtEntry& e)
+{
+    Canvas c(e.mCelWidth, e.mCelHeight);
+    Panel(c, 0, 0, e.mCelWidth, e.mCelHeight, WithAlpha(kSlate, 240), kAmberDark, 12);
+    // The edit field where the answer is typed.
+    Panel(c, 40, e.mCelHeight - 90, e.mCelWidth - 80, 40, kSlateDark, kInk, 4);
+    MarkCels(c, e);
+    return c;
+}
+
+// ---- menu ------------------------------------------------------------------------------
+
+// A hanging board: a plank with its label and two rings, in three cels.
+Canvas MenuBoard(const ArtEntry& e, const std::string& label)
+{
+    Canvas c(e.mCelWidth * e.mCols, e.mCelHeight);
+    const Rgba wood = Hex(0x7A5232);
+    for (int i = 0; i < e.mCols; ++i)
+    {
+        const Rgba face = i == 1 ? Lighter(wood, 0.2) : i == 2 ? Darker(wood, 0.25) : wood;
+        const double shift = i == 2 ? 1 : 0;
+        const double x = i * e.mCelWidth + shift, y = shift;
+        const Mask plank =
+            Fill(c, RoundRectContour(x + 8, y + 22, e.mCelWidth - 16, e.mCelHeight - 30, 6));
+        Silhouette(c, plank, face);
+        for (int g = 0; g < 3; ++g)
+            c.Paint(
+                Intersect(plank, Fill(c, RectContour(x + 8, y + 40 + g * 22, e.mCelWidth - 16, 2))),
+                Darker(face, 0.25));
+        for (double rx : {x + 40, x + e.mCelWidth - 40})
+            c.Paint(
+                FillPolygon(c.Width(), c.Height(),
+                            {EllipseContour(rx, y + 16, 8, 8), EllipseContour(rx, y + 16, 5, 5)}),
+                Hex(0xB8B0A0));
+        Label(c, label, FitPx(label, 34, e.mCelWidth - 40), kCream, Darker(face, 0.7),
+              int(x + e.mCelWidth / 2), int(y + 22 + (e.mCelHeight - 30) / 2), 2);
+    }
+    MarkCels(c, e);
+    return c;
+}
+
+Canvas MenuBackdrop(const ArtEntry& e)
+{
+    Canvas c(e.mCelWidth, e.mCelHeight, Hex(0x000000));
+    HarbourNight(c, e.mId);
+    // The cliff-top garden in front, where the boards hang.
+    const Contour garden = {{0, 560}, {300, 540}, {700, 548}, {1024, 530}, {1024, 768}, {0, 768}};
+    c.Paint(Fill(c, garden), Hex(0x14201A));
+    c.Paint(Fill(c, RectContour(0, 600, 1024, 168)), Hex(0x0E1712, 200));
+    Text(c, "MORVESSA - MENU", 22, WithAlpha(kCream, 210), 16, 12, true);
+    MarkCels(c, e);
+    return c;
+}
+
+// ---- level-wide pieces -----------------------------------------------------------------
+
+Canvas ObjectBar(const ArtEntry& e)
+{
+    Canvas c(e.mCelWidth, e.mCelHeight);
+    // The tab at 510..630 x 0..20 and the bar below it.
+    c.Paint(Fill(c, RoundRectContour(510, 0, 120, 28, 8)), Hex(0x5A3A20));
+    c.Paint(Fill(c, ArrowContour(570, 10, 16, 12, -90)), kAmber);
+    Panel(c, 0, 20, e.mCelWidth, e.mCelHeight - 20, Hex(0x3B2716, 235), Hex(0x5A3A20), 8);
+    // The slots: from x 160, y 21, one every 56 pixels.
+    for (int x = 160; x + 56 <= e.mCelWidth - 120; x += 56)
+        c.Paint(FillPolygon(c.Width(), c.Height(),
+                            {RectContour(x + 2, 23, 52, 52), RectContour(x + 4, 25, 48, 48)}),
+                Hex(0xC9A66B, 120));
+    MarkCels(c, e);
+    return c;
+}
+
+// A frame with a clear middle, for the close-ups.
+Canvas ZoomFrame(const ArtEntry& e)
+{
+    Canvas c(e.mCelWidth, e.mCelHeight);
+    const int w = e.mCelWidth, h = e.mCelHeight;
+    const Mask frame =
+        FillPolygon(w, h, {RoundRectContour(0, 0, w, h, 14), RectContour(20, 20, w - 40, h - 40)});
+    Silhouette(c, frame, Hex(0x6B4A2A));
+    c.Paint(FillPolygon(w, h,
+                        {RectContour(16, 16, w - 32, h - 32), RectContour(20, 20, w - 40, h - 40)}),
+            kAmberDark);
+    MarkCels(c, e);
+    return c;
+}
+
+// Round buttons with a cross: normal, lit, pressed (and a fourth for books).
+Canvas CloseButtons(const ArtEntry& e, int glyph)
+{
+    Canvas c(e.mCelWidth * e.mCols, e.mCelHeight);
+    for (int i = 0; i < e.mCols; ++i)
+    {
+        const Rgba face = i == 1   ? Lighter(kAmberDark, 0.25)
+                          : i == 2 ? Darker(kAmberDark, 0.25)
+                          : i == 3 ? Hex(0x808080)
+                                   : kAmberDark;
+        const double s = i == 2 ? 1 : 0;
+        const double cx = i * e.mCelWidth + e.mCelWidth / 2.0 + s, cy = e.mCelHeight / 2.0 + s;
+        const double r = e.mCelWidth / 2.0 - 4;
+        Silhouette(c, Fill(c, EllipseContour(cx, cy, r, r)), face);
+        if (glyph == 0)
+        {
+            c.Paint(Fill(c, SegmentContour(cx - r / 2, cy - r / 2, cx + r / 2, cy + r / 2, 4)),
+                    kCream);
+            c.Paint(Fill(c, SegmentContour(cx - r / 2, cy + r / 2, cx + r / 2, cy - r / 2, 4)),
+                    kCream);
+        }
+        else
+            c.Paint(Fill(c, ArrowContour(cx, cy, r * 1.2, r * 0.9, glyph > 0 ? 0 : 180)), kCream);
+    }
+    return c;
+}
+
+// A speech box with its pointer's tip at (199, 240) in row 0 (below the
+// box) and at (199, 0) in row 1 (above it).
+Canvas HelpBox(const ArtEntry& e)
+{
+    Canvas c(e.mCelWidth, e.mCelHeight * 2);
+    for (int row = 0; row < 2; ++row)
+    {
+        const double y = row * e.mCelHeight;
+        const double top = y + (row == 1 ? 26 : 2),
+                     bottom = y + (row == 0 ? 214 : e.mCelHeight - 2);
+        const Contour pointer = row == 0
+                                    ? Contour{{184, bottom - 2}, {199, y + 240}, {214, bottom - 2}}
+                                    : Contour{{184, top + 2}, {199, y + 1}, {214, top + 2}};
+        const Mask box = Union(Fill(c, RoundRectContour(2, top, e.mCelWidth - 4, bottom - top, 14)),
+                               Fill(c, pointer));
+        c.Paint(Dilated(box, 2), kAmberDark);
+        c.Paint(box, Hex(0xF4ECD8));
+    }
+    MarkCels(c, e);
+    return c;
+}
+
+Canvas PlainPanel(const ArtEntry& e, Rgba field)
+{
+    Canvas c(e.mCelWidth, e.mCelHeight);
+    Panel(c, 0, 0, e.mCelWidth, e.mCelHeight, field, kAmberDark, std::min(12, e.mCelHeight / 4));
+    MarkCels(c, e);
+    return c;
+}
+
+Canvas NextStage(const ArtEntry& e)
+{
+    Canvas c(e.mCelWidth, e.mCelHeight);
+    const double r = e.mCelWidth / 2.0;
+    c.Paint(Fill(c, EllipseContour(r, r, r - 1, r - 1)), Hex(0xF2B84B, 60));
+    c.Paint(Fill(c, EllipseContour(r, r, r - 10, r - 10)), Hex(0xF2B84B, 110));
+    Silhouette(c, Fill(c, ArrowContour(r, r, r * 1.2, r * 0.9, 0)), kCream);
+    return c;
+}
+
+// The big cloud that drifts over the menu: flat white blobs in three levels
+// of alpha, the denser inside the lighter.
+Canvas BigCloud(const ArtEntry& e)
+{
+    const int w = e.mCelWidth, h = e.mCelHeight;
+    platform::SeedRand(HashName(e.mId));
+    struct Blob
+    {
+        double x, y, r;
+    };
+    std::vector<Blob> blobs;
+    for (int i = 0; i < 18; ++i)
+    {
+        const double t = i / 17.0;
+        blobs.push_back({w * (0.12 + 0.76 * t) + platform::Rand() % 60 - 30,
+                         h * (0.5 + 0.12 * std::sin(t * 6)) + platform::Rand() % 80 - 40,
+                         90.0 + platform::Rand() % 90});
+    }
+    const double scales[3] = {1.0, 0.72, 0.45};
+    const int alphas[3] = {70, 140, 210};
+    Mask levels[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        levels[k] = Mask(w, h);
+        for (const Blob& b : blobs)
+            levels[k].Merge(FillPolygon(
+                w, h, EllipseContour(b.x, b.y, b.r * scales[k], b.r * scales[k] * 0.7)));
+    }
+    Canvas c(w, h);
+    for (int y = levels[0].mY0; y < levels[0].mY1; ++y)
+        for (int x = levels[0].mX0; x < levels[0].mX1; ++x)
+        {
+            double a = 0;
+            for (int k = 0; k < 3; ++k)
+                a = std::max(a, double(levels[k].At(x, y)) * alphas[k]);
+            if (a > 0)
+                c.Set(x, y, uint32_t(std::lround(a)) << 24 | 0xFFFFFFu);
+        }
+    return c;
+}
+
+ArtEntry Entry(const std::string& group, const std::string& id, const std::string& path, int w,
+               int h, int rows, int cols, std::function<Canvas(const ArtEntry&)> paint,
+               ArtFormat format = ArtFormat::Png, const std::string& attributes = "")
+{
+    ArtEntry e;
+    e.mGroup = group;
+    e.mId = id;
+    e.mPath = path;
+    e.mCelWidth = w;
+    e.mCelHeight = h;
+    e.mRows = rows;
+    e.mCols = cols;
+    e.mFormat = format;
+    e.mAttributes = attributes;
+    e.mPaint = std::move(paint);
+    return e;
+}
+
+} // namespace
+
+std::vector<ArtEntry> ShellArt()
+{
+    const Rgba teal = Hex(0x4FB3B0);
+    std::vector<ArtEntry> art = {
+        // The title screen.
+        Entry("TitleScreen", "MV_IMG_TSCR_XENTHORA_LOGO", "images/title/xenthora_logo", 400, 200, 1,
+              1, MakerLogo, ArtFormat::JpegWithMask),
+        Entry("TitleScreen", "MV_IMG_TSCR_MORVESSA", "images/title/morvessa", 420, 160, 1, 1,
+              [](const ArtEntry& e) { return GameLogo(e, kAmber, Hex(0x2A1706)); }),
+        Entry("TitleScreen", "MV_IMG_TSCR_LOADING_BAR_BASE", "images/title/loading_bar_base", 600,
+              40, 1, 1, [](const ArtEntry& e) { return BarBase(e, kAmber); }),
+        Entry("TitleScreen", "MV_IMG_TSCR_LOADING_BAR", "images/title/loading_bar", 580, 24, 1, 1,
+              [](const ArtEntry& e) { return Bar(e, kAmber); }),
+        Entry("TitleScreen", "MV_IMG_TSCR_LOADING_TEXT", "images/title/loading_text", 200, 30, 1, 1,
+              [](const ArtEntry& e) { return BarText(e, "LOADING", kAmber); }),
+        Entry("TitleScreen", "MV_IMG_TSCR_LOADING_ROOM", "images/title/loading_room", 1024, 768, 1,
+              1, LoadingRoom, ArtFormat::Jpeg),
+        // The menu's big cloud, with the particle images.
+        Entry("Effects", "MV_IMG_EFFECT_big_cloud", "images/effects/big_cloud", 1100, 800, 1, 1,
+              BigCloud),
+        // The stage loader's bar, in the sea's teal.
+        Entry("LevelLoader", "MV_IMG_LLDR_LOADING_BAR_BASE", "images/loader/loading_bar_base", 600,
+              40, 1, 1, [teal](const ArtEntry& e) { return BarBase(e, teal); }),
+        Entry("LevelLoader", "MV_IMG_LLDR_LOADING_BAR", "images/loader/loading_bar", 580, 24, 1, 1,
+              [teal](const ArtEntry& e) { return Bar(e, teal); }),
+        Entry("LevelLoader", "MV_IMG_LLDR_LOADING_TEXT", "images/loader/loading_text", 200, 30, 1,
+              1, [teal](const ArtEntry& e) { return BarText(e, "LOADING", teal); }),
+        // Dialog and button pieces.
+        Entry("Interface", "MV_IMG_INTF_DIALOG_BOX", "images/intf/dialog_box", 60, 60, 1, 1,
+              DialogBox),
+        Entry("Interface", "MV_IMG_INTF_DIALOG_BUTTON", "images/intf/dialog_button", 150, 44, 1, 3,
+              [](const ArtEntry& e) { return Buttons(e, "", kSlateLight); }),
+        Entry("Interface", "MV_IMG_INTF_CHECK_BOX", "images/intf/check_box", 32, 32, 1, 2,
+              CheckBox),
+        Entry("Interface", "MV_IMG_INTF_SLIDER_BAR", "images/intf/slider_bar", 220, 20, 2, 1,
+              SliderBar),
+        Entry("Interface", "MV_IMG_INTF_SLIDER_BUTTON", "images/intf/slider_button", 18, 30, 1, 1,
+              SliderButton),
+        Entry("Interface", "MV_IMG_INTF_GAME_SCR_BUTTON", "images/intf/game_scr_button", 130, 80, 1,
+              3, PlaqueButtons),
+        Entry("Interface", "MV_IMG_INTF_SKIP_BUTTON", "images/intf/skip_button", 150, 44, 1, 3,
+              [](const ArtEntry& e) { return Buttons(e, "SKIP", kAmberDark); }),
+        Entry("Interface", "MV_IMG_INTF_MV_DIALOG_BOX", "images/intf/mv_dialog_box", 480, 210, 1, 1,
+              AnswerBox),
+        // The menu's boards, logo and backdrop.
+        Entry("Menu", "MV_IMG_MENU_PLAY", "images/menu/play", 190, 110, 1, 3,
+              [](const ArtEntry& e) { return MenuBoard(e, "PLAY"); }),
+        Entry("Menu", "MV_IMG_MENU_OPTION", "images/menu/option", 190, 110, 1, 3,
+              [](const ArtEntry& e) { return MenuBoard(e, "OPTIONS"); }),
+        Entry("Menu", "MV_IMG_MENU_EXIT", "images/menu/exit", 190, 110, 1, 3,
+              [](const ArtEntry& e) { return MenuBoard(e, "EXIT"); }),
+        Entry("Menu", "MV_IMG_MENU_PROFILE", "images/menu/profile", 190, 110, 1, 3,
+              [](const ArtEntry& e) { return MenuBoard(e, "PROFILES"); }),
+        Entry("Menu", "MV_IMG_MENU_MORVESSA", "images/menu/morvessa", 560, 200, 1, 1,
+              [](const ArtEntry& e) { return GameLogo(e, kAmber, Hex(0x2A1706)); }),
+        Entry("Menu", "MV_IMG_MENU_MENU_BG", "images/menu/menu_bg", 1024, 768, 1, 1, MenuBackdrop,
+              ArtFormat::Jpeg),
+        // Level-wide pieces.
+        Entry("Common", "MV_IMG_CMN_OBJ_BAR", "images/cmn/obj_bar", 1024, 100, 1, 1, ObjectBar),
+        Entry("Common", "MV_IMG_CMN_ZOOM_BOX", "images/cmn/zoom_box", 560, 420, 1, 1, ZoomFrame),
+        Entry("Common", "MV_IMG_CMN_ZOOM_BOX_CLOSE", "images/cmn/zoom_box_close", 40, 40, 1, 3,
+              [](const ArtEntry& e) { return CloseButtons(e, 0); }),
+        Entry("Common", "MV_IMG_CMN_HELP_BOX", "images/cmn/help_box", 400, 260, 2, 1, HelpBox),
+        Entry("Common", "MV_IMG_CMN_INFO_BOX", "images/cmn/info_box", 480, 150, 1, 1,
+              [](const ArtEntry& e) { return PlainPanel(e, WithAlpha(kSlate, 235)); }),
+        Entry("Common", "MV_IMG_CMN_ObjectInfoBox", "images/cmn/object_info_box", 60, 30, 1, 1,
+              [](const ArtEntry& e) { return PlainPanel(e, WithAlpha(kSlateDark, 220)); }),
+        Entry("Common", "MV_IMG_CMN_dialogbox", "images/cmn/dialogbox", 600, 240, 1, 1,
+              [](const ArtEntry& e) { return PlainPanel(e, WithAlpha(kSlate, 240)); }),
+        Entry("Common", "MV_IMG_CMN_PUZZLE_DIALOG_CLOSE", "images/cmn/puzzle_dialog_close", 40, 40,
+              1, 3, [](const ArtEntry& e) { return CloseButtons(e, 0); }),
+        Entry("Common", "MV_IMG_CMN_NEXT_STAGE", "images/cmn/next_stage", 64, 64, 1, 1, NextStage,
+              ArtFormat::Tga),
+    };
+    return art;
+}
+
+Canvas PublisherPicture()
+{
+    Canvas c(512, 256, Hex(0x000000));
+    Panel(c, 16, 16, 480, 224, Hex(0x1B2430), Hex(0x8A8F99), 18);
+    Silhouette(c, FillPolygon(512, 256, StarContour(256, 96, 46, 20, 5)), Hex(0xC9CED6));
+    Label(c, "PUBLISHER LOGO (SAMPLE)", FitPx("PUBLISHER LOGO (SAMPLE)", 34, 440), Hex(0xE8ECF2),
+          kInk, 256, 186, 2);
+    return c;
+}
+
+} // namespace content

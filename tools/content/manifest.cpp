@@ -1,0 +1,118 @@
+// properties/resources.xml: the resource manifest, written from the tables
+// of the images, cursors, particles, sounds and fonts, so that every file the
+// generator makes is declared once, with its cel grid, in the group that
+// loads it.
+
+#include "art.h"
+#include "content.h"
+#include "sound_list.h"
+
+#include <string>
+#include <vector>
+
+namespace content
+{
+
+namespace
+{
+
+// Groups in the order the game loads them: "Init" and "TitleScreen" at
+// start, the six queued for the loading thread, the stage loader's bar and
+// the stages.
+const char* const kGroups[] = {"Init", "TitleScreen",  "Effects", "Fonts",       "Interface",
+                               "Menu", "SoundEffects", "Common",  "LevelLoader", "Stage0"};
+
+// The fonts of game/fonts as the text page lists them, and the hint line of
+// the stage loader on the title font until its own font is made.
+const char* const kFonts[] = {
+    R"(<Font id="BODY" path="body.txt"/>)",
+    R"(<Font id="TITLE" path="title.txt" tags="Shadow"/>)",
+    R"(<Font id="TITLE_PLAIN" path="!ref:MV_FONT_TITLE" tags="NoOutline"/>)",
+    R"(<Font id="LEGACY" path="legacy_widths.txt" image="fonts/legacy_strip.png"/>)",
+    R"(<Font id="SYS" path="!sys:Tahoma" size="10"/>)",
+    R"(<Font id="SYS_BOLD" path="!sys:Tahoma" size="12" bold="1" shadow="1"/>)",
+    R"(<Font id="LINE_INFO_TEXT" path="!ref:MV_FONT_TITLE"/>)",
+};
+
+std::string Folder(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string Base(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// "MV_IMG_" or "XE_IMG_": the prefix the block's SetDefaults gives.
+std::string IdPrefix(const std::string& id)
+{
+    const size_t at = id.find("_IMG_");
+    return at == std::string::npos ? std::string() : id.substr(0, at + 5);
+}
+
+void ImageLines(std::string& xml, const std::vector<ArtEntry>& art, const std::string& group)
+{
+    std::string folder, prefix;
+    bool first = true;
+    for (const ArtEntry& e : art)
+    {
+        if (e.mGroup != group)
+            continue;
+        const std::string f = Folder(e.mPath), p = IdPrefix(e.mId);
+        if (first || f != folder || p != prefix)
+            xml += "    <SetDefaults path=\"" + f + "\" idprefix=\"" + p + "\"/>\n";
+        first = false;
+        folder = f;
+        prefix = p;
+        xml += "    <Image id=\"" + e.mId.substr(p.size()) + "\" path=\"" + Base(e.mPath) + "\"";
+        if (e.mFormat == ArtFormat::JpegWithMask)
+            xml += " alphaimage=\"" + Base(e.mPath) + "_mask\"";
+        if (e.mRows != 1)
+            xml += " rows=\"" + std::to_string(e.mRows) + "\"";
+        if (e.mCols != 1)
+            xml += " cols=\"" + std::to_string(e.mCols) + "\"";
+        if (!e.mAttributes.empty())
+            xml += " " + e.mAttributes;
+        xml += "/>\n";
+    }
+}
+
+} // namespace
+
+bool MakeManifest(Output& out)
+{
+    std::vector<ArtEntry> art = CursorArt();
+    for (const std::vector<ArtEntry>& more : {ParticleArt(), ShellArt(), Stage0Art()})
+        art.insert(art.end(), more.begin(), more.end());
+
+    std::string xml = "<?xml version=\"1.0\"?>\n"
+                      "<!-- The demo game's resources by group. Made by xe-content: edit the\n"
+                      "     tables in tools/content, not this file. -->\n"
+                      "<ResourceManifest>\n";
+    for (const char* group : kGroups)
+    {
+        xml += "  <Resources id=\"" + std::string(group) + "\">\n";
+        ImageLines(xml, art, group);
+        if (std::string(group) == "Fonts")
+        {
+            xml += "    <SetDefaults path=\"fonts\" idprefix=\"MV_FONT_\"/>\n";
+            for (const char* font : kFonts)
+                xml += "    " + std::string(font) + "\n";
+        }
+        if (std::string(group) == "SoundEffects")
+        {
+            xml += "    <SetDefaults path=\"sounds\" idprefix=\"MvSFX_\"/>\n";
+            for (const SoundAsset& s : SoundAssets())
+                xml += "    <Sound id=\"" + std::string(s.mId).substr(6) + "\" path=\"" + s.mId +
+                       "\"/>\n";
+        }
+        xml += "  </Resources>\n";
+    }
+    xml += "</ResourceManifest>\n";
+    return out.Write("properties/resources.xml", xml);
+}
+
+} // namespace content

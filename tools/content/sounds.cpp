@@ -1,0 +1,250 @@
+// The demo game's sound effects: clicks, blips, chimes, buzzes, a door
+// rattle and a seamless hum, synthesised and written as the formats the
+// game reads (16-bit 22050 Hz mono WAV, G.711 mu-law AU, Ogg Vorbis).
+//
+//   sounds/MvSFX_ButtonClicked.wav     click: a noise burst with a fast decay
+//   sounds/MvSFX_gen_ObjectPickup.wav  pickup: two rising blips
+//   sounds/MvSFX_Dong.wav              chime: bell partials
+//   sounds/MvSFX_gen_DoesNotWork.wav   error: two falling buzzes
+//   sounds/MvSFX_gen_GoodJob.wav       success: a rising arpeggio
+//   sounds/MvSFX_DoorLocked.au         door rattle, G.711 mu-law
+//   sounds/MvSFX_WayglassHum.ogg       a hum that loops seamlessly
+//
+// Every random choice comes from the project's generator seeded with a hash
+// of the sound's id, and the Ogg serial numbers come from the same hash.
+
+#include "content.h"
+#include "sound_list.h"
+#include "synth.h"
+
+#include "platform/random.h"
+
+#include "../common/ogg_encode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace content
+{
+
+namespace
+{
+
+// ---- effects ------------------------------------------------------------------------
+
+Signal Click()
+{
+    Signal s(size_t(Frames(0.06)));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = Noise() * std::exp(-double(i) / (0.006 * kRate));
+    LowPass(s, 5000);
+    AddTone(s, 0, 0.03, 1800, 0.4, 0.006);
+    Normalise(s, 0.7);
+    return s;
+}
+
+Signal Pickup()
+{
+    Signal s(size_t(Frames(0.26)));
+    AddTone(s, 0.00, 0.12, 1318.5, 0.5, 0.05); // E6
+    AddTone(s, 0.00, 0.12, 2637.0, 0.12, 0.03);
+    AddTone(s, 0.09, 0.17, 1975.5, 0.5, 0.06); // B6
+    AddTone(s, 0.09, 0.17, 3951.1, 0.12, 0.03);
+    Normalise(s, 0.6);
+    return s;
+}
+
+Signal Chime()
+{
+    Signal s(size_t(Frames(1.2)));
+    // A bell's inharmonic partials, the higher ones dying first.
+    const double base = 523.25; // C5
+    const struct
+    {
+        double ratio, amp, tau;
+    } partials[] = {{0.5, 0.35, 0.45},
+                    {1.0, 1.0, 0.40},
+                    {2.0, 0.45, 0.25},
+                    {2.76, 0.30, 0.18},
+                    {5.40, 0.15, 0.09}};
+    for (const auto& p : partials)
+        AddTone(s, 0, 1.2, base * p.ratio, p.amp, p.tau);
+    // A soft strike at the start.
+    for (int i = 0; i < Frames(0.01); ++i)
+        s[size_t(i)] += 0.2 * Noise() * (1.0 - i / (0.01 * kRate));
+    Normalise(s, 0.7);
+    return s;
+}
+
+Signal Error()
+{
+    Signal s(size_t(Frames(0.36)));
+    // Two falling buzzes: odd harmonics give a square-like, dull tone.
+    const double notes[] = {196.0, 146.8};
+    for (int k = 0; k < 2; ++k)
+        for (int h = 1; h <= 7; h += 2)
+            AddTone(s, 0.17 * k, 0.17, notes[k] * h, 0.5 / h, 0.2);
+    LowPass(s, 2500);
+    Normalise(s, 0.6);
+    return s;
+}
+
+Signal GoodJob()
+{
+    Signal s(size_t(Frames(0.7)));
+    const double notes[] = {523.25, 659.25, 783.99, 1046.5}; // C E G C
+    for (int k = 0; k < 4; ++k)
+    {
+        double start = 0.09 * k;
+        double length = 0.7 - start;
+        AddTone(s, start, length, notes[k], 0.5, 0.18);
+        AddTone(s, start, length, notes[k] * 2, 0.12, 0.08);
+    }
+    Normalise(s, 0.6);
+    return s;
+}
+
+Signal DoorRattle()
+{
+    Signal s(size_t(Frames(0.5)));
+    // Three knocks of a bolt against its keeper: low thumps and a wooden knock.
+    const double at[] = {0.0, 0.11, 0.19};
+    const double amp[] = {1.0, 0.8, 0.6};
+    for (int k = 0; k < 3; ++k)
+    {
+        int from = Frames(at[k]);
+        Signal knock(size_t(Frames(0.09)));
+        for (size_t i = 0; i < knock.size(); ++i)
+            knock[i] = Noise() * std::exp(-double(i) / (0.012 * kRate));
+        LowPass(knock, 900);
+        for (size_t i = 0; i < knock.size() && from + i < s.size(); ++i)
+            s[from + i] += amp[k] * knock[i] * 3.0;
+        AddTone(s, at[k], 0.09, 95, 0.5 * amp[k], 0.03);
+        AddTone(s, at[k], 0.05, 720, 0.15 * amp[k], 0.01);
+    }
+    Normalise(s, 0.7);
+    return s;
+}
+
+// Loops without a seam: every component makes a whole number of cycles in
+// the 2-second length.
+Signal Hum()
+{
+    const int n = Frames(2.0);
+    Signal s = Signal(size_t(n));
+    for (int i = 0; i < n; ++i)
+    {
+        double t = double(i) / kRate;
+        double wobble = 1.0 + 0.25 * std::sin(kTwoPi * 0.5 * t);
+        s[size_t(i)] =
+            wobble *
+            (0.5 * std::sin(kTwoPi * 110 * t) + 0.25 * std::sin(kTwoPi * 220 * t + 0.5) +
+             0.12 * std::sin(kTwoPi * 330 * t + 1.0) + 0.06 * std::sin(kTwoPi * 440.5 * t));
+    }
+    Normalise(s, 0.5);
+    return s;
+}
+
+// ---- file writers ----------------------------------------------------------------------
+
+std::string WavFile(const Signal& s)
+{
+    std::string out = "RIFF";
+    uint32_t dataBytes = uint32_t(s.size() * 2);
+    PutLe(out, 36 + dataBytes, 4);
+    out += "WAVEfmt ";
+    PutLe(out, 16, 4);
+    PutLe(out, 1, 2); // PCM
+    PutLe(out, 1, 2); // mono
+    PutLe(out, kRate, 4);
+    PutLe(out, kRate * 2, 4);
+    PutLe(out, 2, 2);
+    PutLe(out, 16, 2);
+    out += "data";
+    PutLe(out, dataBytes, 4);
+    for (double v : s)
+        PutLe(out, uint16_t(ToPcm16(v)), 2);
+    return out;
+}
+
+// The mu-law byte whose decoded value lies nearest a sample. Decoding is the
+// game's: magnitude ((8m + 128) << e) - 128, sign in the top bit.
+uint8_t MuLawNearest(int16_t sample)
+{
+    static int table[256];
+    static bool ready = false;
+    if (!ready)
+    {
+        for (int b = 0; b < 256; ++b)
+        {
+            int t = 255 - (b | 0x80);
+            int magnitude = ((8 * (t & 15) + 128) << (t >> 4)) - 128;
+            table[b] = b >= 0x80 ? magnitude : -magnitude;
+        }
+        ready = true;
+    }
+    int best = 0xFF;
+    for (int b = 0; b < 256; ++b)
+        if (std::abs(table[b] - sample) < std::abs(table[best] - sample))
+            best = b;
+    return uint8_t(best);
+}
+
+std::string AuFile(const Signal& s)
+{
+    std::string out = ".snd";
+    PutBe(out, 24, 4); // data offset
+    PutBe(out, uint32_t(s.size()), 4);
+    PutBe(out, 1, 4); // 8-bit G.711 mu-law
+    PutBe(out, kRate, 4);
+    PutBe(out, 1, 4);
+    for (double v : s)
+        out += char(MuLawNearest(ToPcm16(v)));
+    return out;
+}
+
+} // namespace
+
+// Ogg Vorbis at a fixed quality; channels are the signals, all one length.
+std::string OggFile(const std::vector<Signal>& channels, int rate, float quality, uint32_t serial)
+{
+    return xetool::EncodeOggVorbis(
+        int(channels.size()), int(channels[0].size()), rate, quality, int(serial & 0x7FFFFFFF),
+        [&](int c, int i) { return float(channels[size_t(c)][size_t(i)]); });
+}
+
+const std::vector<SoundAsset>& SoundAssets()
+{
+    static const std::vector<SoundAsset> assets = {
+        {"MvSFX_ButtonClicked", ".wav", Click}, {"MvSFX_gen_ObjectPickup", ".wav", Pickup},
+        {"MvSFX_Dong", ".wav", Chime},          {"MvSFX_gen_DoesNotWork", ".wav", Error},
+        {"MvSFX_gen_GoodJob", ".wav", GoodJob}, {"MvSFX_DoorLocked", ".au", DoorRattle},
+        {"MvSFX_WayglassHum", ".ogg", Hum},
+    };
+    return assets;
+}
+
+bool MakeSounds(Output& out)
+{
+    bool ok = true;
+    for (const SoundAsset& a : SoundAssets())
+    {
+        platform::SeedRand(HashName(a.mId));
+        const Signal s = a.mMake();
+        const std::string ext = a.mExtension;
+        std::string bytes;
+        if (ext == ".wav")
+            bytes = WavFile(s);
+        else if (ext == ".au")
+            bytes = AuFile(s);
+        else
+            bytes = OggFile({s}, kRate, 0.1f, HashName(a.mId));
+        ok &= out.Write("sounds/" + std::string(a.mId) + ext, bytes);
+    }
+    return ok;
+}
+
+} // namespace content
