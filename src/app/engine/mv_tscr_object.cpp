@@ -1,10 +1,19 @@
 #include "app/engine/mv_tscr_object.h"
 
+#include "app/engine/xe_gobj.h"
 #include "graphics/xe_graphics.h"
 
 TscrObject::TscrObject(XeGobj* gobj, const std::string& id, const XeVector2d& pos)
     : mGobj(gobj), mMover(pos), mImage(id)
 {
+}
+
+void TscrObject::SetParticles(const std::string& id)
+{
+    std::vector<XeParticleInitInfo> infos;
+    if (mGobj)
+        mGobj->mDataManager.FindEmitterInfos(id, infos);
+    SetParticles(infos);
 }
 
 void TscrObject::SetParticles(const std::vector<XeParticleInitInfo>& infos)

@@ -33,8 +33,10 @@ public:
     virtual void Move(float) {}
     virtual void Draw(FrameworkX::Graphics*) {}
 
-    // A particle system of the descriptions, placed at the mover's position
-    // and restarted; empty for no descriptions.
+    // The particle system of the id from the game data, placed at the
+    // mover's position and restarted; empty for an id without descriptions.
+    void SetParticles(const std::string& id);
+    // The same from descriptions already looked up.
     void SetParticles(const std::vector<XeParticleInitInfo>& infos);
 
     XeGobj* mGobj;
