@@ -31,6 +31,7 @@ set(expected
   "InitHook(): TitleScreen Resource Loaded"
   "InitHook(): Custom Cursors Setup"
   "InitHook(): Windows Cursors Setup"
+  "InitHook(): Coordinator Added"
   "InitHook(): Title Music Loaded"
   "InitHook(): No. of Resources to be loaded: 51"
   "LoadingThreadProc(): Waiting for Titlescreen"

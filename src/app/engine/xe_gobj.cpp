@@ -6,6 +6,8 @@
 #include "app/engine/xe_gobj.h"
 
 #include "app/core/xe_string.h"
+#include "app/engine/xe_coordinator.h"
+#include "app/engine/xe_placeholder_screens.h"
 #include "gamedata/xe_xml_data.h"
 #include "graphics/swraster/xe_raster.h"
 #include "resources/xe_dsound_manager.h"
@@ -14,6 +16,7 @@
 #include "scripting/game/mv_lua.h"
 #include "widgets/xe_image_wrap.h"
 #include "widgets/xe_toolkit_services.h"
+#include "widgets/xe_widget_manager.h"
 
 #include <exception>
 
@@ -88,8 +91,12 @@ XeGobj::~XeGobj()
     }
 
     mTscr = nullptr;
-    // The coordinator is removed and deleted here once it exists.
-    mCoordinator = nullptr;
+    if (mCoordinator)
+    {
+        mWidgetManager->RemoveChild(mCoordinator);
+        delete mCoordinator;
+        mCoordinator = nullptr;
+    }
 
     mResourceManager->UnloadGroup("");
     if (mMusicInterface)
@@ -172,11 +179,12 @@ void XeGobj::PlayHoverSound(const std::string& soundId)
 
 int XeGobj::CoordinatorState() const
 {
-    // The coordinator's state is read here once the coordinator exists.
-    return -1;
+    return mCoordinator ? mCoordinator->mState : -1;
 }
 
 int XeGobj::LevelState() const
 {
-    return -1;
+    if (!mCoordinator || !mCoordinator->mPlayWidget)
+        return -1;
+    return mCoordinator->mPlayWidget->mState;
 }

@@ -7,6 +7,7 @@
 #include "app/engine/xe_gobj.h"
 
 #include "app/core/xe_common.h"
+#include "app/engine/xe_title_screen.h"
 #include "gamedata/xe_xml_data.h"
 #include "resources/xe_resource_manager.h"
 
@@ -58,7 +59,8 @@ void XeGobj::LoadingThreadCompleted()
         return;
     if (mCloseRequested || mTscr == nullptr)
         return;
-    // The title screen is told here once it exists.
+    mTscr->LoadingComplete();
+    mLog.WriteFormat("XeGobj :: LoadingThreadCompleted(): %s\n", "Called mTscr->LoadingComplete()");
 }
 
 void XeGobj::LoadStage()

@@ -7,6 +7,7 @@
 #include "app/engine/xe_gobj.h"
 
 #include "app/core/xe_string.h"
+#include "app/engine/xe_coordinator.h"
 #include "gamedata/xe_xml_data.h"
 #include "graphics/xe_memory_image.h"
 #include "platform/files.h"
@@ -124,6 +125,36 @@ void XeGobj::InitHook()
             LumoAppBase::LogLine("XeGobj :: InitHook(): " + error);
     }
     mLog.WriteFormat("XeGobj :: InitHook(): %s\n", "Windows Cursors Setup");
+
+    const auto coordinatorFailed = [this](const char* why)
+    {
+        mLog.WriteFormat("%s: %s: %s\n", "XeGobj :: InitHook()",
+                         "Unable to allocate memory for XeCoordinator", why);
+        mCoordinator = nullptr;
+        mCloseRequested = true;
+    };
+    try
+    {
+        mCoordinator = new XeCoordinator(this);
+    }
+    catch (const std::bad_alloc& e)
+    {
+        coordinatorFailed(e.what());
+        return;
+    }
+    catch (const std::runtime_error& e)
+    {
+        coordinatorFailed(e.what());
+        return;
+    }
+    catch (...)
+    {
+        coordinatorFailed("Unkown Error");
+        return;
+    }
+    mWidgetManager->AddChild(mCoordinator);
+    mCoordinator->Resize(0, 0, mWidth, mHeight);
+    mLog.WriteFormat("XeGobj :: InitHook(): %s\n", "Coordinator Added");
 
     mSoundPlayer.SetMusicDefaults(500, 0.04f, 0.08f, false);
     mLog.WriteFormat("XeGobj :: InitHook(): %s\n", "Title Music Loaded");

@@ -148,8 +148,10 @@ TEST_F(GameMain, AnEscapingErrorShowsTheBoxLogsItAndStillSaves)
         EXPECT_EQ(gBoxes[0], "Critical Error!|" + kPrefix + c.text);
 
         const std::string log = folder.Log();
-        const std::string critical = "CRITICAL:: " + kPrefix + c.text + "\nTotal Playtime: 03:07\n";
-        EXPECT_NE(log.find(critical), std::string::npos) << log;
+        // The waiting loading thread may write its line between the two.
+        const size_t critical = log.find("CRITICAL:: " + kPrefix + c.text + "\n");
+        EXPECT_NE(critical, std::string::npos) << log;
+        EXPECT_NE(log.find("Total Playtime: 03:07\n", critical), std::string::npos) << log;
         EXPECT_NE(folder.Cfg().find("<Marker Value=\"7\""), std::string::npos) << folder.Cfg();
         EXPECT_TRUE(platform::FileExists(folder.UserDir() + "/profiles/Tester.xml"));
     }

@@ -4,6 +4,7 @@
 
 #include "gobj_fixture.h"
 
+#include "app/engine/xe_coordinator.h"
 #include "gamedata/xe_xml_data.h"
 #include "platform/files.h"
 #include "support/xe_child_process.h"
@@ -77,6 +78,7 @@ TEST_F(GobjStartup, LogsEveryStepInOrderAndAppliesFirstRunDefaultsOnce)
         "XeGobj :: InitHook(): TitleScreen Resource Loaded",
         "XeGobj :: InitHook(): Custom Cursors Setup",
         "XeGobj :: InitHook(): Windows Cursors Setup",
+        "XeGobj :: InitHook(): Coordinator Added",
         "XeGobj :: InitHook(): Title Music Loaded",
         "XeGobj :: InitHook(): No. of Resources to be loaded: 6",
     };
@@ -95,6 +97,14 @@ TEST_F(GobjStartup, LogsEveryStepInOrderAndAppliesFirstRunDefaultsOnce)
         EXPECT_NE(game.mCursorImages[CURSOR_GRAB], nullptr);
         EXPECT_EQ(game.mCursorImages[CURSOR_WAIT], nullptr);
         EXPECT_EQ(gGobj, &game);
+        // The coordinator covers the screen and shows the title on its first
+        // update.
+        ASSERT_NE(game.mCoordinator, nullptr);
+        EXPECT_TRUE(game.mWidgetManager->HasChild(game.mCoordinator));
+        EXPECT_EQ(game.mCoordinator->mWidth, 1024);
+        EXPECT_EQ(game.mCoordinator->mHeight, 768);
+        EXPECT_EQ(game.CoordinatorState(), XeCoordinator::kStart);
+        EXPECT_EQ(game.LevelState(), -1);
     }
     const std::vector<std::string> lines = Lines(folder.Log());
     int at = 0;

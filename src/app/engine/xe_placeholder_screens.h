@@ -1,0 +1,146 @@
+#pragma once
+// Stand-ins for the menu, cut-scene, credits and level screens until the
+// real ones exist: each is black with its name in the middle and keeps the
+// states the coordinator and the test driver look at. A click ends each of
+// them; on the menu a click is Play and Escape is Exit. The level sends the
+// player back to the menu. The real screens replace this whole file.
+
+#include "app/engine/xe_gobj.h"
+#include "gamedata/xe_xml_data.h"
+#include "graphics/xe_font.h"
+#include "graphics/xe_graphics.h"
+#include "platform/window.h"
+#include "resources/xe_resource_manager.h"
+#include "widgets/xe_triggerable.h"
+#include "widgets/xe_widget.h"
+#include "widgets/xe_widget_manager.h"
+
+#include <string>
+
+class XePlaceholderScreen : public FrameworkX::Widget, public XeTriggerable
+{
+public:
+    XePlaceholderScreen(XeGobj* gobj, std::string name) : mGobj(gobj), mName(std::move(name)) {}
+
+    void Draw(FrameworkX::Graphics* g) override
+    {
+        g->SetColor(FrameworkX::Color::Black);
+        g->FillRect(0, 0, mWidth, mHeight);
+        FrameworkX::Font* font =
+            mGobj ? mGobj->mResourceManager->FindLoadedFont("MV_FONT_LINE_INFO_TEXT") : nullptr;
+        if (!font)
+            return;
+        g->SetFont(font);
+        g->SetColor(FrameworkX::Color::White);
+        g->DrawString(mName, (mWidth - g->StringWidth(mName)) / 2, mHeight / 2);
+    }
+    void MouseDown(int, int, int) override
+    {
+        if (mShown)
+            Clicked();
+    }
+    void Trigger() override
+    {
+        mShown = true;
+        Shown();
+    }
+
+    XeGobj* mGobj;
+    std::string mName;
+    bool mShown = false;
+    int mState = 0;
+
+protected:
+    virtual void Shown() {}
+    virtual void Clicked() {}
+};
+
+class MvMenu : public XePlaceholderScreen
+{
+public:
+    static constexpr int kShowing = 1;
+    static constexpr int kFinished = 6;
+
+    explicit MvMenu(XeGobj* gobj) : XePlaceholderScreen(gobj, "Menu") {}
+    bool IsFinished() override { return mState == kFinished; }
+    void KeyDown(int key) override
+    {
+        if (mShown && key == platform::VK_ESCAPE)
+        {
+            mExitRequested = true;
+            mState = kFinished;
+        }
+    }
+
+    bool mExitRequested = false;
+
+protected:
+    void Shown() override { mState = kShowing; }
+    void Clicked() override
+    {
+        mExitRequested = false;
+        mState = kFinished;
+    }
+};
+
+class MvCutScene : public XePlaceholderScreen
+{
+public:
+    static constexpr int kPlaying = 1;
+    static constexpr int kFinished = 4;
+
+    MvCutScene(XeGobj* gobj, bool fade) : XePlaceholderScreen(gobj, "Cut scene"), mFade(fade) {}
+    bool IsFinished() override { return mState == kFinished; }
+    void StartMovie(int fadeUpdates, const std::string& path)
+    {
+        mFadeUpdates = fadeUpdates;
+        mMoviePath = path;
+        mName = "Cut scene " + path;
+    }
+
+    bool mFade;
+    int mFadeUpdates = 0;
+    std::string mMoviePath;
+
+protected:
+    void Shown() override { mState = kPlaying; }
+    void Clicked() override { mState = kFinished; }
+};
+
+class MvCineCredits : public XePlaceholderScreen
+{
+public:
+    static constexpr int kScrolling = 1;
+    static constexpr int kFinished = 2;
+
+    explicit MvCineCredits(XeGobj* gobj) : XePlaceholderScreen(gobj, "Credits") {}
+    bool IsFinished() override { return mState >= kFinished; }
+
+protected:
+    void Shown() override { mState = kScrolling; }
+    void Clicked() override { mState = kFinished; }
+};
+
+class XeLevelPlayData : public XePlaceholderScreen
+{
+public:
+    static constexpr int kPlaying = 4;
+    static constexpr int kFinished = 12;
+
+    explicit XeLevelPlayData(XeGobj* gobj) : XePlaceholderScreen(gobj, "Level") {}
+    bool IsFinished() override { return mState == kFinished; }
+
+protected:
+    void Shown() override
+    {
+        mState = kPlaying;
+        if (mManager)
+            mManager->SetFocusWidget(this);
+    }
+    void Clicked() override
+    {
+        if (TiXmlDocument* profile = mGobj->mProfileManager.get_current_profile())
+            XeXmlData::set_string(*profile, "SwitchTo", "SwitchToMenu");
+        mState = kFinished;
+    }
+};
