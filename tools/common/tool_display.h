@@ -5,17 +5,11 @@
 
 #include "graphics/xe_dd_interface.h"
 #include "graphics/xe_image_registry.h"
+#include "platform/sanitizer_excuses.h"
 #include "platform/window.h"
 
 #include <memory>
 #include <string>
-
-// Leaks inside system libraries (the video system under a real X server,
-// fontconfig); not ours to mend, and they would fail every sanitised run.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus\nleak:libX11\nleak:libfontconfig\n";
-}
 
 namespace xetool
 {

@@ -22,17 +22,11 @@
 // found a difference, 2 for a usage error.
 
 #include "content.h"
+#include "platform/sanitizer_excuses.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-// fontconfig keeps a little memory for the life of the process; not ours to
-// mend, and it would fail every sanitised run.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig\n";
-}
 
 namespace
 {

@@ -47,6 +47,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/sanitizer_excuses.h"
 #include "platform/settings_store.h"
 #include "platform/window.h"
 #include "resources/xe_dsound_manager.h"
@@ -67,13 +68,6 @@
 #include <vector>
 
 using namespace FrameworkX;
-
-// Leaks inside the font service's own library, not ours to mend; without this
-// a sanitizer build would fail every run.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig\nleak:libdbus\nleak:libX11\n";
-}
 
 namespace
 {

@@ -20,6 +20,7 @@
 #include "platform/audio_mixer.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/sanitizer_excuses.h"
 #include "platform/threads.h"
 #include "resources/xe_dsound_manager.h"
 #include "resources/xe_font_loader.h"
@@ -32,14 +33,6 @@
 #include <vector>
 
 using namespace FrameworkX;
-
-// fontconfig keeps a little memory for the life of the process (the game's
-// manifest names system fonts); not ours to mend, and it would fail every
-// sanitised run.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig\n";
-}
 
 namespace
 {
