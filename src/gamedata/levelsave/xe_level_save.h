@@ -16,7 +16,8 @@
 #include <functional>
 #include <string>
 
-class XeLevelHost;
+class MvObjCloseBtn;
+class XeGobj;
 class XeLevelPlayData;
 struct XeLevelPlayState;
 struct XeLevelPlayStats;
@@ -27,14 +28,14 @@ void WriteLevelPlayState(XeLevelPlayData* level, const std::string& path);
 // Loads path and restores the level from the element "XeLevelPlayData" under
 // the document's first node, whatever that node is called. Throws the load's
 // std::runtime_error, or the texts of XeLevelPlayDataFromXml.
-void ReadLevelPlayState(XeLevelHost* host, const std::string& path, XeLevelPlayData* level);
+void ReadLevelPlayState(XeGobj* gobj, const std::string& path, XeLevelPlayData* level);
 
 void XeLevelPlayDataToXml(TiXmlNode* parent, const std::string& name, XeLevelPlayData* level);
 // 2, or throws std::runtime_error "XeLevelPlayDataFromXml(): Error loading
 // LevelPlay State: " followed by the reason (the stage reader's own texts
 // pass through unchanged). The carried objects are appended to the level's
 // own list; the level must hold no stage yet.
-int XeLevelPlayDataFromXml(const TiXmlNode* parent, const std::string& name, XeLevelHost* host,
+int XeLevelPlayDataFromXml(const TiXmlNode* parent, const std::string& name, XeGobj* gobj,
                            XeLevelPlayData* level);
 
 void XePstateToXml(const XeLevelPlayState& state, TiXmlNode* parent, const std::string& name);
@@ -52,9 +53,15 @@ void MvObjSlotToXml(const MvObjSlot& slot, TiXmlNode* parent, const std::string&
 int MvObjSlotFromXml(MvObjSlot& slot, const TiXmlNode* parent, const std::string& name);
 
 // The level-save form of the location and stage readers: their objects are
-// game objects bound to the host and the level, and a stage's start level is
-// left as the level's stage was built.
-MvStageXmlForm LevelSaveStageForm(XeLevelHost* host, XeLevelPlayData* level);
+// game objects bound to the application object and the level, and a stage's
+// start level is left as the level's stage was built.
+MvStageXmlForm LevelSaveStageForm(XeGobj* gobj, XeLevelPlayData* level);
+
+// The close button of a game object, the element "mCb" that closes the
+// object's state element. Every field is optional on reading: 1 only when
+// the element is missing.
+void MvObjCloseBtnToXml(TiXmlNode* parent, const std::string& name, const MvObjCloseBtn& button);
+int MvObjCloseBtnFromXml(MvObjCloseBtn& button, const TiXmlNode* parent, const std::string& name);
 
 // Resuming a level from its save. read restores the level from path and
 // throws on any failure, including a save the level cannot resume from (a
