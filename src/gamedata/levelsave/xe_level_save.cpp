@@ -6,8 +6,10 @@
 #include "gamedata/levelsave/xe_level_save.h"
 
 #include "gamedata/xe_xml_data.h"
+#include "level/xe_game_object.h"
 #include "level/xe_level_play_data.h"
 
+#include <memory>
 #include <stdexcept>
 
 namespace
@@ -93,4 +95,116 @@ int XeLpStatsFromXml(XeLevelPlayStats& stats, const TiXmlNode* parent, const std
     XeAutoNumChgrFromXml(stats.mShakeAmplitude, e, "mShakeAmplitude");
     XeAutoNumChgrFromXml(stats.mZoom, e, "mZoom");
     return kRead;
+}
+
+// --- The level ---------------------------------------------------------------------
+
+namespace
+{
+
+const char kLevelErrorPrefix[] = "XeLevelPlayDataFromXml(): Error loading LevelPlay State: ";
+
+[[noreturn]] void ThrowLevelError(const std::string& detail)
+{
+    throw std::runtime_error(kLevelErrorPrefix + detail);
+}
+
+} // namespace
+
+MvStageXmlForm LevelSaveStageForm(XeGobj* gobj, XeLevelPlayData* level)
+{
+    MvStageXmlForm form;
+    form.readStartLevel = false;
+    form.makeObject = [gobj, level]() -> std::unique_ptr<MorvessaObject>
+    { return std::make_unique<MvGameObject>(gobj, level); };
+    return form;
+}
+
+void CheckResumable(const XeLevelPlayData& level)
+{
+    // A location index past the stage's would be read out of bounds by the
+    // level, and every later start would fail on the same file.
+    const size_t locations = level.mStage ? level.mStage->mLocations.size() : 0;
+    if (level.mPstate.mCurLevel >= locations)
+        ThrowLevelError("mCurLevel (" + std::to_string(level.mPstate.mCurLevel) +
+                        ") is not a location of the stage, which has " +
+                        std::to_string(locations) + ".");
+    if (level.mBar.mSlots.size() > MvObjectBar::kMaxSlots)
+        ThrowLevelError("mBar holds " + std::to_string(level.mBar.mSlots.size()) +
+                        " slots, more than the " + std::to_string(MvObjectBar::kMaxSlots) +
+                        " that fit.");
+}
+
+void XeLevelPlayDataToXml(TiXmlNode* parent, const std::string& name, XeLevelPlayData* level)
+{
+    TiXmlElement* e = NewChildElement(parent, name);
+    if (!e)
+        return;
+    XeXmlData::write_uint("mState", e, level->mState);
+    XeXmlData::write_uint("mPrevState", e, level->mPrevState);
+    XeXmlData::write_int("mAnimTimer", e, level->mAnimTimer);
+    XeAutoNumChgrToXml(level->mNumba, e, "mNumba");
+    XePstateToXml(level->mPstate, e, "mPstate");
+    XeLpStatsToXml(level->mLpStats, e, "mLpStats");
+    // The reader stops at the first missing index, so the numbers leave no gap.
+    size_t index = 0;
+    for (const MorvessaObject* obj : level->mObjs)
+        if (obj)
+            obj->ToXml(e, "mObjs" + std::to_string(index++));
+    if (level->mStage)
+        mvStageToXml(e, *level->mStage, "mStage");
+    MvObjectBarToXml(level->mBar, e, "mBar");
+    // The writer walks the store it is given; the level's own walks stay put.
+    MvCustomData data(level->mCsData);
+    MvCustomDataToXml(e, data, "mCsData");
+}
+
+int XeLevelPlayDataFromXml(const TiXmlNode* parent, const std::string& name, XeGobj* gobj,
+                           XeLevelPlayData* level)
+{
+    const TiXmlElement* e = FindChildElement(parent, name);
+    if (!e)
+        ThrowLevelError("Failed to find the child node.");
+    if (XeXmlData::read_uint(e, "mState", level->mState) != kRead)
+        ThrowLevelError("Failed to load mState.");
+    XeXmlData::read_uint(e, "mPrevState", level->mPrevState);
+    XeXmlData::read_int(e, "mAnimTimer", level->mAnimTimer);
+    if (XeAutoNumChgrFromXml(level->mNumba, e, "mNumba") != kRead)
+        ThrowLevelError("Failed to load mNumba");
+    if (XePstateFromXml(level->mPstate, e, "mPstate") != kRead)
+        ThrowLevelError("Failed to load mPstate");
+    if (XeLpStatsFromXml(level->mLpStats, e, "mLpStats") != kRead)
+        ThrowLevelError("Failed to load mLpStats");
+
+    for (size_t i = 0;; ++i)
+    {
+        auto obj = std::make_unique<MvGameObject>(gobj, level);
+        if (obj->FromXml(e, "mObjs" + std::to_string(i)) != kRead)
+            break;
+        level->mObjs.push_back(obj.release());
+    }
+
+    level->mStage = std::make_unique<MvStage>();
+    mvStageFromXml(e, *level->mStage, "mStage", LevelSaveStageForm(gobj, level));
+
+    MvObjectBarFromXml(level->mBar, e, "mBar");
+    MvCustomDataFromXml("mCsData", level->mCsData, e);
+    CheckResumable(*level);
+    return kRead;
+}
+
+void WriteLevelPlayState(XeLevelPlayData* level, const std::string& path)
+{
+    TiXmlDocument document;
+    XeXmlData::ensure_child(&document, "XELEVELPLAYSTATE");
+    XeLevelPlayDataToXml(document.FirstChild(), "XeLevelPlayData", level);
+    XeXmlData::write(document, path);
+}
+
+void ReadLevelPlayState(XeGobj* gobj, const std::string& path, XeLevelPlayData* level)
+{
+    TiXmlDocument document;
+    XeXmlData::load(path, document);
+    // The root's name is not checked: only the level element under it counts.
+    XeLevelPlayDataFromXml(document.FirstChild(), "XeLevelPlayData", gobj, level);
 }

@@ -34,7 +34,10 @@ void XeLevelPlayDataToXml(TiXmlNode* parent, const std::string& name, XeLevelPla
 // 2, or throws std::runtime_error "XeLevelPlayDataFromXml(): Error loading
 // LevelPlay State: " followed by the reason (the stage reader's own texts
 // pass through unchanged). The carried objects are appended to the level's
-// own list; the level must hold no stage yet.
+// own list and a new stage replaces the level's, so the level must hold no
+// stage yet. A save the level could not play on is refused the same way:
+// its current location is not one of the stage's, or its bar holds more
+// slots than fit.
 int XeLevelPlayDataFromXml(const TiXmlNode* parent, const std::string& name, XeGobj* gobj,
                            XeLevelPlayData* level);
 
@@ -64,18 +67,16 @@ void MvObjCloseBtnToXml(TiXmlNode* parent, const std::string& name, const MvObjC
 int MvObjCloseBtnFromXml(MvObjCloseBtn& button, const TiXmlNode* parent, const std::string& name);
 
 // Resuming a level from its save. read restores the level from path and
-// throws on any failure, including a save the level cannot resume from (a
-// current location outside the stage, more slots than the bar holds). On a
-// failure the reason is logged, the file is renamed to path + ".bad" (an
-// older one of that name is replaced) and false is returned: the caller then
-// starts the stage afresh on a level it builds anew, since the failed read
-// may have left this one partly restored. True when the save was read.
+// throws on any failure (ReadLevelPlayState also refuses a save the level
+// could not play on). On a failure the reason is logged, the file is renamed
+// to path + ".bad" (an older one of that name is replaced) and false is
+// returned: the caller then clears what the read left in the level and
+// starts the stage afresh. True when the save was read.
 using LevelSaveReader = std::function<void(const std::string& path)>;
 using LevelSaveLog = std::function<void(const std::string& line)>;
 bool ResumeOrSetAside(const std::string& path, const LevelSaveReader& read,
                       const LevelSaveLog& log);
 
-// Throws std::runtime_error when the restored level cannot be played on: its
-// current location is not one of the stage's, or the bar holds more slots
-// than fit.
+// Throws that refusal when the level's current location is not one of its
+// stage's or its bar holds more slots than fit (the reader checks this too).
 void CheckResumable(const XeLevelPlayData& level);
