@@ -42,6 +42,9 @@ public:
     virtual void Move(float pScale) { mMover.Move(pScale); }
     virtual void Draw(FrameworkX::Graphics* g) { (void)g; }
     virtual bool IsDone() { return true; }
+    // Drawn in the level's overlay pass, above the widgets, instead of with
+    // the scene (the info text shown with its on-top flag).
+    virtual bool IsOnTop() const { return false; }
     virtual void SetPosition(const XeVector2d& pos) { mMover.SetCurrentPosition(pos); }
     virtual void SetPosition(float x, float y) { SetPosition(XeVector2d(x, y)); }
 };

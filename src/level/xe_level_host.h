@@ -10,6 +10,7 @@
 #include <string>
 
 class TiXmlDocument;
+class XeGobj;
 class XeLog;
 class XeLua;
 class XeProfileManager;
@@ -26,6 +27,10 @@ class XeLevelHost
 public:
     virtual ~XeLevelHost() = default;
 
+    // The application object as the objects and scripts carry it (their
+    // mGobj); never used through this pointer below the game library. Null
+    // in tests.
+    virtual XeGobj* LevelGobj() = 0;
     virtual FrameworkX::LumoAppBase& LevelApp() = 0;
     virtual XeLog& LevelLog() = 0;
     // The configuration document ("LoadStage", "LoadLevel").

@@ -592,7 +592,9 @@ void XeLevelPlayData::ForgetObject(MorvessaObject* obj)
 {
     if (mMousedObj == obj)
         mMousedObj = nullptr;
-    // The bar's slots let go of it here once the bar exists.
+    for (MvObjSlot& slot : mBar.mSlots)
+        if (slot.mPobj == obj)
+            slot.mPobj = nullptr;
 }
 
 // --- Helpers --------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 
 #include "gamedata/xe_custom_data.h"
 #include "gamedata/xe_stage.h"
+#include "level/mv_object_bar.h"
 #include "widgets/xe_auto_numc.h"
 #include "widgets/xe_listeners.h"
 #include "widgets/xe_particle_tav.h"
@@ -121,6 +122,7 @@ public:
     std::vector<MorvessaObject*> mObjs;      // the carried objects, owned
     std::vector<MorvessaObject*> mLevelObjs; // mObjs then the location's objects; not owned
     std::unique_ptr<MvStage> mStage;
+    MvObjectBar mBar;
     MorvessaObject* mMousedObj = nullptr; // held at the mouse; not owned
     MvCustomData mCsData;
     XeEffect* mInfoText = nullptr; // owned
@@ -135,6 +137,13 @@ public:
     void Draw(FrameworkX::Graphics* g) override;
     void DrawOverlay(FrameworkX::Graphics* g) override;
     void KeyDown(int key) override;
+    void MouseLeave() override;
+    void MouseMove(int x, int y) override;
+    void MouseDown(int x, int y, int pClickCount) override;
+    void MouseDrag(int x, int y) override;
+
+    // --- ButtonListener ----------------------------------------------------------
+    void ButtonClicked(int id) override;
 
     // --- DialogListener: nothing -----------------------------------------------
     void DialogButtonClicked(int dialogId, int buttonId) override;
@@ -172,6 +181,14 @@ public:
     MorvessaObject* FindObjectWset(const std::string& name);
     MvGameObject* FindGameObjectWset(const std::string& name);
 
+    // --- Input ------------------------------------------------------------------
+    int FindObjectUnderMouse(int& poly, bool acceptBox);
+    void MouseTheObject(MorvessaObject* obj);
+    void UnMouseObject();
+    bool IsMoused() const;
+    bool IsObjectMoused(const MorvessaObject* obj) const;
+    void UpdateMouseSparkle();
+
     // --- Drawing ---------------------------------------------------------------
     void SetupScreenShake(float amplitude, int frames);
     void SetupZoom(float from, float to, int mode, int frames, bool centre);
@@ -193,11 +210,30 @@ private:
     void DrawScene(FrameworkX::Graphics* g);
     void DrawPauseScreen(FrameworkX::Graphics* g);
 
+    // The level save of the current profile, through the save file's reader
+    // and writer.
+    // False when the save could not be resumed and was set aside.
+    bool ReadSave();
+    // A failed write is logged; the old save stays whole.
+    void WriteSave();
+    // Back to the level as it was built, for a fresh start after a save that
+    // could not be resumed.
+    void StartAfresh();
+    // The bar's slots find their objects in mLevelObjs again.
+    void RelinkBar();
+    // Sorts mLevelObjs into hit order: the object tested first comes first.
+    void SortHitOrder();
+
     // Every object of mLevelObjs, the size read again after each call.
     void UpdateLevelObjects();
     void CallOnLevelExit();
     // Forgets a carried object that is about to be deleted.
     void ForgetObject(MorvessaObject* obj);
+    // The object's small image, by which carried objects are placed; null
+    // when it has none or the image is not loaded.
+    static FrameworkX::Image* SmallImage(const MorvessaObject& obj);
+    // Places the held object at the stored mouse position, less its grip.
+    void MouseTheObjectAt(MorvessaObject* obj);
     void SetFocusToSelf();
     void Log(const std::string& text);
 };
