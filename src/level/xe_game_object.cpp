@@ -85,12 +85,12 @@ XeParticleInitInfo::ColorF ToColorF(const FrameworkX::Color& c)
 
 } // namespace
 
-MvGameObject::MvGameObject(XeGobj* gobj, XeLevelPlayData* pdata) : mGobj(gobj), mPdata(pdata)
+MvGameObject::MvGameObject(XeLevelHost* gobj, XeLevelPlayData* pdata) : mGobj(gobj), mPdata(pdata)
 {
     mCb.mOwner = this;
 }
 
-MvGameObject::MvGameObject(const MorvessaObject& source, XeGobj* gobj, XeLevelPlayData* pdata)
+MvGameObject::MvGameObject(const MorvessaObject& source, XeLevelHost* gobj, XeLevelPlayData* pdata)
     : MorvessaObject(source), mGobj(gobj), mPdata(pdata)
 {
     mCb.mOwner = this;

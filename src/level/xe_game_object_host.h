@@ -1,11 +1,11 @@
 #pragma once
 // What game objects need of the application object and of their level: the
 // script state their handlers run in, the emitter descriptions of the data
-// tables, images and fonts by resource id, and the level's mouse state. The
-// game's application object implements it and selects itself while it
-// exists (tests select a host of their own). The level is asked through the
-// host because the level's class sits beside the objects, and the host is
-// the one place that knows both the application and the level.
+// tables, images and fonts by resource id, and the level's mouse state. One
+// host is selected for the whole process: the application object selects an
+// MvLevelObjectHost over its level services while it exists, tests select a
+// host of their own. The level is asked through the host so that objects can
+// be tested without a running level.
 
 #include "widgets/xe_particle_init_info.h"
 
@@ -53,3 +53,23 @@ public:
 // image as 0 by 0, and their script calls fail as script errors.
 MvGameObjectHost* GetGameObjectHost();
 void SetGameObjectHost(MvGameObjectHost* host);
+
+class XeLevelHost;
+
+// The host of the running game: scripts, data and resources through the
+// application's level services, the mouse state from the level's own
+// fields. The application object keeps one and selects it.
+class MvLevelObjectHost : public MvGameObjectHost
+{
+public:
+    explicit MvLevelObjectHost(XeLevelHost& app) : mApp(app) {}
+
+    lua_State* ObjectScriptState() override;
+    bool ObjectEmitterInfos(const std::string& id, std::vector<XeParticleInitInfo>& out) override;
+    FrameworkX::Image* FindObjectImage(const std::string& id) override;
+    FrameworkX::Font* FindObjectFont(const std::string& id) override;
+    MvLevelMouseState LevelMouseState(XeLevelPlayData* level) override;
+
+private:
+    XeLevelHost& mApp;
+};

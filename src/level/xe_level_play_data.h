@@ -118,8 +118,8 @@ public:
     XeAutoNumChgr mNumba; // the pause screen's alpha, 0..255
     XeLevelPlayState mPstate;
     XeLevelPlayStats mLpStats;
-    std::vector<XeEffect*> mEffects;       // owned
-    std::vector<MorvessaObject*> mObjs;    // the carried objects, owned
+    std::vector<XeEffect*> mEffects;         // owned
+    std::vector<MorvessaObject*> mObjs;      // the carried objects, owned
     std::vector<MorvessaObject*> mLevelObjs; // mObjs then the location's objects; not owned
     std::unique_ptr<MvStage> mStage;
     MvObjectBar mBar;

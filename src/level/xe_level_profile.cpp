@@ -8,8 +8,7 @@
 
 #include <tinyxml.h>
 
-XeLevelProfile::XeLevelProfile(XeLevelHost& host)
-    : mDoc(host.LevelProfiles().get_current_profile())
+XeLevelProfile::XeLevelProfile(XeLevelHost& host) : mDoc(host.LevelProfiles().get_current_profile())
 {
 }
 

@@ -5,4 +5,5 @@ void MvLua::RegisterFunctions()
     XeLua::RegisterFunctions();
     RegisterDataApi(mLuaState);
     RegisterAppApi(mLuaState);
+    RegisterGameObjectApi(mLuaState);
 }
