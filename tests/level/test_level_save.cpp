@@ -324,10 +324,10 @@ TEST(LevelSave, ReaderFailures)
     struct Case
     {
         const char* name;
-        const char* remove;    // a child of the level element taken out
-        const char* setState;  // a field of mPstate set to a text
+        const char* remove;   // a child of the level element taken out
+        const char* setState; // a field of mPstate set to a text
         const char* stateText;
-        int slots;             // slots on the bar, when not 0
+        int slots; // slots on the bar, when not 0
         std::string error;
     };
     const Case cases[] = {
@@ -360,21 +360,22 @@ TEST(LevelSave, ReaderFailures)
         if (c.remove)
             e->RemoveChild(e->FirstChild(c.remove));
         if (c.setState)
-            e->FirstChild("mPstate")->FirstChildElement(c.setState)->SetAttribute("Value",
-                                                                                    c.stateText);
+            e->FirstChild("mPstate")
+                ->FirstChildElement(c.setState)
+                ->SetAttribute("Value", c.stateText);
         auto back = std::make_unique<XeLevelPlayData>(nullptr);
-        EXPECT_EQ(ErrorOf([&] { XeLevelPlayDataFromXml(&root, "XeLevelPlayData", nullptr,
-                                                       back.get()); }),
-                  c.error);
+        EXPECT_EQ(
+            ErrorOf([&] { XeLevelPlayDataFromXml(&root, "XeLevelPlayData", nullptr, back.get()); }),
+            c.error);
     }
     auto back = std::make_unique<XeLevelPlayData>(nullptr);
     TiXmlElement root("Root");
-    EXPECT_EQ(ErrorOf([&] { XeLevelPlayDataFromXml(&root, "XeLevelPlayData", nullptr,
-                                                   back.get()); }),
-              prefix + "Failed to find the child node.");
-    EXPECT_EQ(ErrorOf([&] { XeLevelPlayDataFromXml(nullptr, "XeLevelPlayData", nullptr,
-                                                   back.get()); }),
-              prefix + "Failed to find the child node.");
+    EXPECT_EQ(
+        ErrorOf([&] { XeLevelPlayDataFromXml(&root, "XeLevelPlayData", nullptr, back.get()); }),
+        prefix + "Failed to find the child node.");
+    EXPECT_EQ(
+        ErrorOf([&] { XeLevelPlayDataFromXml(nullptr, "XeLevelPlayData", nullptr, back.get()); }),
+        prefix + "Failed to find the child node.");
 }
 
 // Damaged files through the level's resume road: each is logged, set aside
@@ -412,10 +413,9 @@ TEST(LevelSave, DamagedSavesAreSetAside)
         {"a declaration first", "<?xml version=\"1.0\" ?>\n" + good,
          "Failed to find the child node."},
         {"mCurLevel out of range",
-         replaced("<mCurLevel Value=\"1\" />", "<mCurLevel Value=\"7\" />"),
-         "mCurLevel (7)"},
-        {"a stage without mLastStage",
-         replaced("<mLastStage Value=\"0\" />", ""), "Failed to load mLastStage"},
+         replaced("<mCurLevel Value=\"1\" />", "<mCurLevel Value=\"7\" />"), "mCurLevel (7)"},
+        {"a stage without mLastStage", replaced("<mLastStage Value=\"0\" />", ""),
+         "Failed to load mLastStage"},
         {"another root, still whole", replaced("XELEVELPLAYSTATE>", "OTHER>"), nullptr},
     };
     for (const Case& c : cases)
