@@ -10,6 +10,7 @@
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
 #include "graphics/xe_polygon2d.h"
+#include "level/xe_level_host.h"
 #include "resources/xe_resource_manager.h"
 #include "scripting/xe_script_call.h"
 
@@ -79,6 +80,11 @@ void GrowRect(FrameworkX::FRect& r, const XeVector2d& p)
     r = FrameworkX::FRect(left, top, right - left, bottom - top);
 }
 
+XeGobj* ApplicationOf(XeLevelHost* services)
+{
+    return services ? services->LevelGobj() : nullptr;
+}
+
 XeParticleInitInfo::ColorF ToColorF(const FrameworkX::Color& c)
 {
     return {float(c.mRed), float(c.mGreen), float(c.mBlue), float(c.mAlpha)};
@@ -95,6 +101,17 @@ MvGameObject::MvGameObject(const MorvessaObject& source, XeGobj* gobj, XeLevelPl
     : MorvessaObject(source), mGobj(gobj), mPdata(pdata)
 {
     mCb.mOwner = this;
+}
+
+MvGameObject::MvGameObject(XeLevelHost* services, XeLevelPlayData* pdata)
+    : MvGameObject(ApplicationOf(services), pdata)
+{
+}
+
+MvGameObject::MvGameObject(const MorvessaObject& source, XeLevelHost* services,
+                           XeLevelPlayData* pdata)
+    : MvGameObject(source, ApplicationOf(services), pdata)
+{
 }
 
 MvGameObject::~MvGameObject()
@@ -544,6 +561,11 @@ int MvGameObject::FromXml(const TiXmlNode* parent, const std::string& name)
 }
 
 // --- Factory ---------------------------------------------------------------------------
+
+MvGameObjectFactory::MvGameObjectFactory(XeLevelHost* services, XeLevelPlayData* pdata)
+    : mGobj(ApplicationOf(services)), mPdata(pdata)
+{
+}
 
 std::unique_ptr<MorvessaObject> MvGameObjectFactory::CopyObject(const MorvessaObject& source)
 {

@@ -20,10 +20,12 @@
 #include "level/xe_game_object_host.h"
 #include "widgets/xe_particle_tav.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 class XeGobj;
+class XeLevelHost;
 class XeLevelPlayData;
 
 namespace FrameworkX
@@ -53,6 +55,18 @@ public:
     // Copies every scene-object field of the template; the particle system
     // and the close button start fresh.
     MvGameObject(const MorvessaObject& source, XeGobj* gobj, XeLevelPlayData* pdata);
+    // The same from the level's services, which name the application object.
+    MvGameObject(XeLevelHost* services, XeLevelPlayData* pdata);
+    MvGameObject(const MorvessaObject& source, XeLevelHost* services, XeLevelPlayData* pdata);
+    // No application object (tests, tools): neither form is meant.
+    MvGameObject(std::nullptr_t, XeLevelPlayData* pdata)
+        : MvGameObject(static_cast<XeGobj*>(nullptr), pdata)
+    {
+    }
+    MvGameObject(const MorvessaObject& source, std::nullptr_t, XeLevelPlayData* pdata)
+        : MvGameObject(source, static_cast<XeGobj*>(nullptr), pdata)
+    {
+    }
     ~MvGameObject() override;
     MvGameObject(const MvGameObject&) = delete;
     MvGameObject& operator=(const MvGameObject&) = delete;
@@ -135,6 +149,8 @@ class MvGameObjectFactory : public MvStageObjectFactory
 {
 public:
     MvGameObjectFactory(XeGobj* gobj, XeLevelPlayData* pdata) : mGobj(gobj), mPdata(pdata) {}
+    MvGameObjectFactory(XeLevelHost* services, XeLevelPlayData* pdata);
+    MvGameObjectFactory(std::nullptr_t, XeLevelPlayData* pdata) : mGobj(nullptr), mPdata(pdata) {}
     std::unique_ptr<MorvessaObject> CopyObject(const MorvessaObject& source) override;
 
 private:

@@ -25,6 +25,9 @@ namespace leveltest
 using FrameworkX::Color;
 using FrameworkX::Rect;
 
+// The application object of objects under test.
+constexpr XeGobj* kNoGobj = nullptr;
+
 // A picture of cols x rows cels, named by its resource id.
 class SourceImage : public FrameworkX::Image
 {
@@ -183,7 +186,7 @@ protected:
     // An object of the script table T at (x, y).
     std::unique_ptr<MvGameObject> MakeObject(float x = 0, float y = 0, const std::string& tag = "T")
     {
-        auto o = std::make_unique<MvGameObject>(nullptr, nullptr);
+        auto o = std::make_unique<MvGameObject>(kNoGobj, nullptr);
         o->mName = "obj";
         o->mScriptTag = tag;
         o->SetPosition(x, y);

@@ -68,7 +68,7 @@ TEST_F(GameObjectTest, ScriptResultsAreConvertedOrFailAsCasts)
         "  return { [0] = false, [1] = 'PS_' .. heldName } end");
     auto o = MakeObject(100, 50);
     o->mScrHspots = {Square(0, 0, 10, false), Square(0, 0, 20)};
-    MvGameObject held(nullptr, nullptr);
+    MvGameObject held(kNoGobj, nullptr);
     held.mName = "key";
 
     Run("answer = true");
@@ -333,7 +333,7 @@ TEST_F(GameObjectTest, StageCopiesAreGameObjectsOfTheLevel)
     stage.mDbObjects.push_back(std::make_unique<MorvessaObject>());
 
     auto* level = reinterpret_cast<XeLevelPlayData*>(&stage); // only carried, never used
-    MvGameObjectFactory factory(nullptr, level);
+    MvGameObjectFactory factory(kNoGobj, level);
     auto copy = MvDataManager::DuplicateStage(stage, factory);
     auto* door = dynamic_cast<MvGameObject*>(copy->mLocations[0]->mObjects[0].get());
     ASSERT_NE(door, nullptr);
@@ -358,7 +358,7 @@ TEST_F(GameObjectTest, TheStateElementEndsWithTheCloseButtonAndNeedsNoAlpha)
     ASSERT_NE(element, nullptr);
     EXPECT_STREQ(element->LastChild()->Value(), "mCb");
 
-    MvGameObject back(nullptr, nullptr);
+    MvGameObject back(kNoGobj, nullptr);
     EXPECT_EQ(back.FromXml(root, "Obj"), 2);
     EXPECT_EQ(back.mName, "obj");
     EXPECT_EQ(back.GetPosition().y, 4);
@@ -370,7 +370,7 @@ TEST_F(GameObjectTest, TheStateElementEndsWithTheCloseButtonAndNeedsNoAlpha)
 
     // Without "mAlpha" a game object still reads; a plain object does not.
     element->RemoveChild(element->FirstChildElement("mAlpha"));
-    MvGameObject noAlpha(nullptr, nullptr);
+    MvGameObject noAlpha(kNoGobj, nullptr);
     EXPECT_EQ(noAlpha.FromXml(root, "Obj"), 2);
     MorvessaObject plain;
     EXPECT_EQ(plain.FromXml(root, "Obj"), 1);
