@@ -382,7 +382,8 @@ TEST(LevelStage, CarriedObjectsTakeIdsAndArePlacedByTheirCentre)
     XeLevelPlayData& level = run.mLevel;
     level.AddKeyObject("inv_key", 100, 200);
     level.AddKeyObject("inv_key", 5, 5);
-    level.AddKeyObject("inv_gem", 40, 50); // its image is not loaded
+    host.mImages.erase("IMG_inv_gem"); // not loaded: placed by its corner
+    level.AddKeyObject("inv_gem", 40, 50);
     ASSERT_EQ(level.mObjs.size(), 3u);
     EXPECT_EQ(level.mObjs[0]->mId, 100);
     EXPECT_EQ(level.mObjs[1]->mId, 101);
@@ -390,6 +391,7 @@ TEST(LevelStage, CarriedObjectsTakeIdsAndArePlacedByTheirCentre)
     EXPECT_EQ(level.mObjs[0]->mMover.GetPos().x, 85.0f);
     EXPECT_EQ(level.mObjs[0]->mMover.GetPos().y, 190.0f);
     EXPECT_EQ(level.mObjs[2]->mMover.GetPos().x, 40.0f);
+    EXPECT_EQ(level.mObjs[2]->mMover.GetPos().y, 50.0f);
     EXPECT_NE(dynamic_cast<MvGameObject*>(level.mObjs[0]), nullptr);
     EXPECT_EQ(level.mLevelObjs.back(), level.mObjs[2]);
 }
