@@ -5,8 +5,9 @@
 // memory (written to the test's folder when the level saves profiles), and
 // a level save folder of its own.
 //
-// Every object's handlers append "<name>:<handler>" to the script global
-// `calls` (OnUpdate excepted) and then run hooks["<name>:<handler>"] when a
+// Every object's small image is "IMG_<name>", 40 by 40 unless a test
+// replaces it. Every object's handlers append "<name>:<handler>" to the
+// script global `calls` (OnUpdate excepted) and then run hooks["<name>:<handler>"] when a
 // test set one; OnClick answers what the hook answers, else false.
 
 #include "app/core/xe_log.h"
@@ -57,6 +58,7 @@ for _, h in ipairs({"OnInit", "OnLoad", "OnSave", "OnLevelLoad", "OnLevelExit", 
                     "OnMoused", "OnUnMoused", "OnMouseEnter", "OnMouseLeave", "OnClick"}) do
     Obj[h] = handler(h)
 end
+Obj.OnDraw = function(obj, g) end
 Obj.GetCursorInfo = function(obj) return {[0] = false, [1] = 0} end
 Obj.GetParticleSystemInfo = function(obj) return {[0] = false, [1] = ""} end
 )";
@@ -142,10 +144,20 @@ public:
         mApp.mLog = &mLog;
         mProfiles.create_profile("Ash", true);
         mProfiles.select_profile("Ash");
+        AddProfileDefaults(*mProfiles.get_current_profile());
         mLua.Init();
         mLua.RegisterFunctions();
         mLua.RunScript(kObjectScript);
         SetGameObjectHost(this);
+        // Objects measure their small image in hit tests.
+        for (const StageSpec& stage : stages)
+        {
+            for (const auto& location : stage.mLocations)
+                for (const std::string& name : location)
+                    AddImage("IMG_" + name, 40, 40);
+            for (const std::string& name : stage.mDbObjects)
+                AddImage("IMG_" + name, 40, 40);
+        }
     }
     ~LevelHostFixture() override
     {
@@ -190,6 +202,9 @@ public:
             state.mMouseOldX = level->mLpStats.mMouseOldX;
             state.mMouseOldY = level->mLpStats.mMouseOldY;
             state.mMousedObj = level->mMousedObj;
+            const int index = level->mLpStats.mMouseObjIdx;
+            if (index >= 0 && size_t(index) < level->mLevelObjs.size())
+                state.mMouseOverObject = level->mLevelObjs[size_t(index)];
         }
         return state;
     }
