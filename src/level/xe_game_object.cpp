@@ -179,18 +179,21 @@ void MvGameObject::OnUnMoused()
 
 bool MvGameObject::OnClick(int x, int y, int poly, MorvessaObject* held)
 {
+    MvObjectSample sample(mName, " :: OnClick()");
     return XeCallScriptHandler<bool>(ScriptState(), mScriptTag, "OnClick", mName, this,
                                      HeldName(held), HeldGameObject(held), poly, x, y);
 }
 
 void MvGameObject::OnMouseEnter(int /*poly*/, MorvessaObject* held)
 {
+    MvObjectSample sample(mName, " :: OnMouseEnter()");
     XeCallScriptHandler(ScriptState(), mScriptTag, "OnMouseEnter", mName, this,
                         HeldGameObject(held));
 }
 
 void MvGameObject::OnMouseLeave(int /*poly*/, MorvessaObject* held)
 {
+    MvObjectSample sample(mName, " :: OnMouseLeave()");
     XeCallScriptHandler(ScriptState(), mScriptTag, "OnMouseLeave", mName, this,
                         HeldGameObject(held));
 }
@@ -242,11 +245,15 @@ void MvGameObject::Update()
 {
     if (mIsDone)
         return;
+    MvObjectSample sample(mName, " :: Update()");
     ++mUpdateCount;
     mMover.Update(1);
     // Scripts run at half the update rate.
     if (mUpdateCount % 2 == 0)
+    {
+        MvObjectSample luaSample(mName, " :: Update(): LuaCall()");
         CallScriptFunction("OnUpdate");
+    }
     mCb.UpdateNormalSize();
 }
 
@@ -254,6 +261,7 @@ void MvGameObject::Move(float pScale)
 {
     if (mIsDone)
         return;
+    MvObjectSample sample(mName, " :: Move(float pScale)");
     if (mMover.IsMoving())
     {
         const XeVector2d before = GetPosition();

@@ -13,6 +13,7 @@
 // application object is never used through mGobj below the game library),
 // and the level is handed back to the host.
 
+#include "app/core/xe_profiler.h"
 #include "gamedata/xe_data_manager.h"
 #include "gamedata/xe_morvessa_object.h"
 #include "graphics/xe_color.h"
@@ -22,6 +23,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 class XeGobj;
@@ -32,6 +34,21 @@ namespace FrameworkX
 {
 class Image;
 }
+
+// One profiler sample of a game object's operation, named after the object;
+// the name is built only while the profiler runs.
+class MvObjectSample
+{
+public:
+    MvObjectSample(const std::string& objectName, const char* operation)
+    {
+        if (XeProfiler::IsRunning())
+            mScope.emplace(objectName + operation);
+    }
+
+private:
+    std::optional<XeProfileScope> mScope;
+};
 
 class MvGameObject : public MorvessaObject
 {

@@ -3,6 +3,7 @@
 
 #include "game_object_fixture.h"
 
+#include "app/core/xe_profiler.h"
 #include "gamedata/xe_data_manager.h"
 
 #include <tinyxml.h>
@@ -374,4 +375,35 @@ TEST_F(GameObjectTest, TheStateElementEndsWithTheCloseButtonAndNeedsNoAlpha)
     EXPECT_EQ(noAlpha.FromXml(root, "Obj"), 2);
     MorvessaObject plain;
     EXPECT_EQ(plain.FromXml(root, "Obj"), 1);
+}
+
+TEST_F(GameObjectTest, ProfiledOperationsAreSampledUnderTheObjectsName)
+{
+    Run("T = {} function T.OnUpdate(o) end function T.OnDraw(o, g) end "
+        "function T.OnClick(o) return false end");
+    auto o = MakeObject();
+    XeProfiler::Start();
+    o->Update();
+    o->Update();
+    o->Move(1);
+    RecordingImage dest;
+    FrameworkX::Graphics g(&dest);
+    o->Draw(&g);
+    o->OnClick(0, 0, 0, nullptr);
+    XeProfiler::Stop();
+    o->Update();
+
+    std::map<std::string, uint64_t> counts;
+    for (const XeProfiler::Stats& s : XeProfiler::Samples())
+        counts[s.mName] = s.mCount;
+    const std::map<std::string, uint64_t> expected = {
+        {"obj :: Update()", 2},
+        {"obj :: Update(): LuaCall()", 1},
+        {"obj :: Move(float pScale)", 1},
+        {"obj :: Draw(Graphics *pG)", 1},
+        {"obj :: Draw(Graphics *pG) : LuaCall()", 1},
+        {"obj :: OnClick()", 1},
+    };
+    for (const auto& [name, count] : expected)
+        EXPECT_EQ(counts[name], count) << name;
 }
