@@ -168,7 +168,7 @@ TEST_F(GameObjectTest, PolygonsAtAPointInTheSceneAndInTheCloseUp)
 TEST_F(GameObjectTest, DiscoveredObjectsSparkleOnlyInTheScene)
 {
     Run("T = {}");
-    mHost.mEmitters["MV_PSYS_UNDYING_SPARKLE"] = {Emitter(MvGameObject::kShapeArea, 1)};
+    mHost.mEmitters["MV_PSYS_UNDYING_SPARKLE"] = {Emitter(MvGameObject::kShapeArea, 5)};
     mHost.mEmitters["GLOW"] = {Emitter(MvGameObject::kShapePoints, 1)};
     auto o = MakeObject(200, 100);
     o->mScrHspots = {Square(0, 0, 10, false), Square(0, 0, 20, false), Square(5, 5, 30, false)};
@@ -191,6 +191,17 @@ TEST_F(GameObjectTest, DiscoveredObjectsSparkleOnlyInTheScene)
     o->mCurImg = 1;
     o->Move(1);
     EXPECT_TRUE(o->mPsys.mEmitters[0]->mStopped);
+    // Closed again, it starts afresh once the old particles have died out.
+    o->mCurImg = 0;
+    int moves = 0;
+    while (moves < 50 && !o->mPsys.mEmitters.empty() && o->mPsys.mEmitters[0]->mStopped)
+    {
+        o->Move(1);
+        ++moves;
+    }
+    ASSERT_EQ(o->mPsys.mEmitters.size(), 1u);
+    EXPECT_TRUE(o->mPsys.mEmitters[0]->mEmitting);
+    EXPECT_GT(moves, 5); // the stopped particles lived their ten ticks first
 
     // The data tables' own system, and a default polygon past the list: the
     // emitter waits at the object's position.
