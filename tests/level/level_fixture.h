@@ -64,8 +64,8 @@ Obj.GetParticleSystemInfo = function(obj) return {[0] = false, [1] = ""} end
 )";
 
 // A scene object of the stage file, handled by the table Obj.
-inline std::string Object(const std::string& tag, int id, const std::string& name, float x,
-                          float y, const std::string& type = "", int z = 0)
+inline std::string Object(const std::string& tag, int id, const std::string& name, float x, float y,
+                          const std::string& type = "", int z = 0)
 {
     std::string text = datatree::Object(tag, id, name, x, y, 0, z);
     const std::string at = "<mName Value=";
@@ -229,7 +229,10 @@ public:
         XeXmlData::get_string(Profile(), key, value);
         return value;
     }
-    void SetProfile(const std::string& key, int value) { XeXmlData::set_int(Profile(), key, value); }
+    void SetProfile(const std::string& key, int value)
+    {
+        XeXmlData::set_int(Profile(), key, value);
+    }
     void SetCfg(const std::string& key, const std::string& value)
     {
         if (!mCfg.FirstChild())
@@ -259,10 +262,7 @@ public:
         mLog.flush();
         return xetest::ReadFileBytes(mDir / "log.txt");
     }
-    std::string SavePath()
-    {
-        return GetCurrentSaveGameFilePath(mProfiles, mDir.Path());
-    }
+    std::string SavePath() { return GetCurrentSaveGameFilePath(mProfiles, mDir.Path()); }
 
     xetest::TempDir mDir;
     datatree::FakeOwner mOwner;

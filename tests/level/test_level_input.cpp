@@ -66,7 +66,8 @@ TEST_F(LevelInput, OrderOfTestsAndTheHeldObject)
          "hooks['door:OnClick'] = nil hooks['bg:OnClick'] = function() return true end",
          {"door:OnClick", "bg:OnClick"}},
         // Nothing takes it: the held item drops.
-        {"nothing takes it", "hooks['bg:OnClick'] = nil",
+        {"nothing takes it",
+         "hooks['bg:OnClick'] = nil",
          {"door:OnClick", "bg:OnClick", "inv_key:OnUnMoused"}},
     };
     Obj("door")->SetPosition(1, 0);

@@ -365,7 +365,7 @@ TEST(LevelStage, EntryAndLevelChangesCallTheRightHandlers)
     LevelRun run(host);
     run.Start();
     EXPECT_EQ(host.TakeCalls(), (std::vector<std::string>{"bg:OnInit", "door:OnInit",
-                                                           "bg:OnLevelLoad", "door:OnLevelLoad"}));
+                                                          "bg:OnLevelLoad", "door:OnLevelLoad"}));
     XeLevelPlayData& level = run.mLevel;
     level.AddKeyObject("inv_key", 0, 0);
     EXPECT_EQ(host.TakeCalls(), std::vector<std::string>{"inv_key:OnInit"});
@@ -380,7 +380,7 @@ TEST(LevelStage, EntryAndLevelChangesCallTheRightHandlers)
     level.ChangeLevel();
     EXPECT_EQ(level.GetCurrentLevel(), 0);
     EXPECT_EQ(host.TakeCalls(), (std::vector<std::string>{"inv_key:OnLevelLoad", "bg:OnLevelLoad",
-                                                           "door:OnLevelLoad"}));
+                                                          "door:OnLevelLoad"}));
 }
 
 TEST(LevelStage, ObjectsAddedDuringEntryAreNotCalledByIt)
