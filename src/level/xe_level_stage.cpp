@@ -66,7 +66,7 @@ void XeLevelPlayData::NewStage()
     if (stage < 0 || stage >= stageCount)
         throw std::runtime_error(kPrefix + Format("Current Stage (%d) is not valid.", stage));
 
-    MvGameObjectFactory factory(mGobj, this);
+    MvGameObjectFactory factory(mGobj->LevelGobj(), this);
     std::unique_ptr<MvStage> copy = data.GetStageCopy(stage, factory);
     if (!forced)
         level = copy->mStartLevel;
@@ -353,7 +353,7 @@ void XeLevelPlayData::AddKeyObject(const std::string& name, float x, float y)
         return;
     }
 
-    auto obj = std::make_unique<MvGameObject>(*source, mGobj, this);
+    auto obj = std::make_unique<MvGameObject>(*source, mGobj->LevelGobj(), this);
     obj->mId = mStage->mUniqueId++;
     float px = x;
     float py = y;
