@@ -523,8 +523,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // Shown only the aggregates, the median stands in.
         for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+            if (!r.error_occurred && (r.run_type == Run::RT_Iteration ||
+                                      r.aggregate_name == "median"))
             {
                 double& best = mTimes[r.run_name.function_name];
                 const double t = r.GetAdjustedRealTime();
