@@ -30,6 +30,7 @@
 #include "level/xe_game_object_host.h"
 #include "level/xe_level_host.h"
 #include "level/xe_level_play_data.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/named_slot.h"
@@ -287,6 +288,21 @@ void Furnish(XeLevelPlayData& level)
         }
 }
 
+// Milliseconds between two readings of the performance counter.
+double Ms(uint64_t from, uint64_t to)
+{
+    return double(to - from) * 1000.0 / double(platform::PerfFrequency());
+}
+
+// The two halves' shares of a run, per iteration, as counters.
+void ReportHalves(benchmark::State& state, const char* first, double firstMs, const char* second,
+                  double secondMs)
+{
+    using benchmark::Counter;
+    state.counters[first] = Counter(firstMs, Counter::kAvgIterations);
+    state.counters[second] = Counter(secondMs, Counter::kAvgIterations);
+}
+
 std::string SavePath(BenchHost& host)
 {
     return GetCurrentSaveGameFilePath(host.mProfiles, host.mFolder);
@@ -302,11 +318,17 @@ void BM_SaveAndResume(benchmark::State& state)
         state.SkipWithError("no save path for the player");
         return;
     }
+    double saveMs = 0, resumeMs = 0;
     for (auto _ : state)
     {
+        const uint64_t t0 = platform::PerfCounter();
         level->SaveGame();
+        const uint64_t t1 = platform::PerfCounter();
         auto resumed = std::make_unique<XeLevelPlayData>(&host);
         resumed->LoadSaveGame();
+        const uint64_t t2 = platform::PerfCounter();
+        saveMs += Ms(t0, t1);
+        resumeMs += Ms(t1, t2);
         if (!resumed->mStage || resumed->mStage->mLocations.size() != 10 ||
             resumed->mLevelObjs.size() != 30)
         {
@@ -318,6 +340,7 @@ void BM_SaveAndResume(benchmark::State& state)
         resumed.reset();
         state.ResumeTiming();
     }
+    ReportHalves(state, "save_ms", saveMs, "load_ms", resumeMs);
     state.SetItemsProcessed(state.iterations() * 300);
 }
 
@@ -336,8 +359,10 @@ void TinyXmlSaveAndLoad(benchmark::State& state, bool durable)
         state.SkipWithError("the level's save did not load");
         return;
     }
+    double saveMs = 0, loadMs = 0;
     for (auto _ : state)
     {
+        const uint64_t t0 = platform::PerfCounter();
         if (durable)
         {
             TiXmlPrinter printer;
@@ -346,16 +371,21 @@ void TinyXmlSaveAndLoad(benchmark::State& state, bool durable)
         }
         else
             document.SaveFile(path.c_str());
+        const uint64_t t1 = platform::PerfCounter();
         auto back = std::make_unique<TiXmlDocument>();
         if (!back->LoadFile(path.c_str()))
         {
             state.SkipWithError("the document did not load");
             break;
         }
+        const uint64_t t2 = platform::PerfCounter();
+        saveMs += Ms(t0, t1);
+        loadMs += Ms(t1, t2);
         state.PauseTiming();
         back.reset();
         state.ResumeTiming();
     }
+    ReportHalves(state, "save_ms", saveMs, "load_ms", loadMs);
     state.SetItemsProcessed(state.iterations() * 300);
 }
 
