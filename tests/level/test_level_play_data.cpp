@@ -273,6 +273,28 @@ TEST(LevelController, DeletingAPausedLevelRestoresTheMusic)
     EXPECT_DOUBLE_EQ(host.mApp.GetMusicLevel(), 0.6);
 }
 
+TEST(LevelController, AScriptErrorDuringPlayLeavesTheUpdate)
+{
+    // The application's entry turns it into its critical error box.
+    LevelHostFixture host;
+    LevelRun run(host);
+    run.Start();
+    host.Run("hooks['door:OnUpdate'] = function() error('the lever broke') end");
+    try
+    {
+        run.Update(2);
+        ADD_FAILURE() << "the error was swallowed";
+    }
+    catch (const luabind::error& e)
+    {
+        // The message waits on the script stack for the one that reports it.
+        const char* message = lua_tostring(e.state(), -1);
+        ASSERT_NE(message, nullptr);
+        EXPECT_NE(std::string(message).find("the lever broke"), std::string::npos) << message;
+        lua_pop(e.state(), 1);
+    }
+}
+
 TEST(LevelController, UnexpectedStatesAreLoggedAndKept)
 {
     LevelHostFixture host;
