@@ -234,6 +234,27 @@ TEST(LevelSave, WriteReadWriteGivesTheSameBytes)
     EXPECT_EQ(first.rfind("<XELEVELPLAYSTATE>", 0), 0u) << first.substr(0, 80);
     EXPECT_NE(first.find("<_k Key=\"\" Value=\"1\" />"), std::string::npos);
 
+    // The sections and the records' fields in the order the file has always held.
+    TiXmlDocument doc = Parse(first);
+    auto childNames = [&doc](const std::string& path)
+    {
+        const TiXmlNode* node = doc.FirstChild("XELEVELPLAYSTATE")->FirstChild("XeLevelPlayData");
+        if (!path.empty())
+            node = node->FirstChild(path.c_str());
+        std::string names;
+        for (const TiXmlElement* e = node->FirstChildElement(); e; e = e->NextSiblingElement())
+            names += (names.empty() ? "" : " ") + e->ValueStr();
+        return names;
+    };
+    EXPECT_EQ(childNames(""), "mState mPrevState mAnimTimer mNumba mPstate mLpStats mObjs0 mObjs1 "
+                              "mStage mBar mCsData");
+    EXPECT_EQ(childNames("mPstate"), "mGameMode mCurLevel mFirstTime mLevelDone mPlayerWon "
+                                     "mPlayerLost mPlayerExit mStageDone");
+    EXPECT_EQ(childNames("mLpStats"), "mMouseOldX mMouseOldY mLPlayTime mTPlayTime mDoShake "
+                                      "mShakeSign mDrawPause mLevelFade aLFAlpha mOrigVolume "
+                                      "mShakeAmplitude mZoom");
+    EXPECT_EQ(childNames("mBar"), "mState mAnimTimer mUpdateCount mMover Slot0 Slot1");
+
     auto back = std::make_unique<XeLevelPlayData>(nullptr);
     ReadLevelPlayState(nullptr, path, back.get());
     EXPECT_EQ(back->mState, XeLevelPlayData::kStatePlay);
