@@ -44,7 +44,8 @@ void MvObjInfoBox::SetText(const std::string& text, const XeVector2d& pos)
                 w = 2 * w;
                 FrameworkX::Graphics measure;
                 measure.SetFont(font);
-                h = measure.GetWordWrappedHeight(w - 2 * mMarginX, text, -1, nullptr) + 2 * mMarginY;
+                h = measure.GetWordWrappedHeight(w - 2 * mMarginX, text, -1, nullptr) +
+                    2 * mMarginY;
             }
             else
             {

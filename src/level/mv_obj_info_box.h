@@ -46,7 +46,7 @@ public:
     std::string mFontId = "MV_FONT_HELP_TEXT";
     std::string mImageId = "MV_IMG_CMN_ObjectInfoBox";
     FrameworkX::Color mTextColor = FrameworkX::Color::White;
-    XeAutoMover mPos; // top-left
+    XeAutoMover mPos;     // top-left
     XeAutoNumChgr mAlpha; // 0..1
     int mWidth = 0;
     int mHeight = 0;

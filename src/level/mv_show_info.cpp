@@ -145,7 +145,8 @@ void MvShowInfo::Size(const std::string& text)
         const int single = font->StringWidth(text);
         const int smallHeight = small ? small->GetHeight() : 0;
         auto space = [&] { return (h - 2 * kTopMargin) - smallHeight; };
-        auto measureAt = [&] { return measure.GetWordWrappedHeight(w - 2 * kSideMargin, text, -1, nullptr); };
+        auto measureAt = [&]
+        { return measure.GetWordWrappedHeight(w - 2 * kSideMargin, text, -1, nullptr); };
 
         int th = measureAt();
         if (th > space())
@@ -302,7 +303,8 @@ void MvShowInfo::Draw(FrameworkX::Graphics* g)
         g->SetFont(small);
         g->SetColor(color);
         g->DrawStringWordWrapped(mContinueText, left + kSideMargin,
-                                 top + mHeight - kTopMargin - small->GetHeight() + small->GetAscent(),
+                                 top + mHeight - kTopMargin - small->GetHeight() +
+                                     small->GetAscent(),
                                  wrap, -1, -1, nullptr);
     }
     DrawParticleSystem(g, mSparkle);

@@ -27,8 +27,8 @@ public:
     {
         kClosed = 0,
         kOpening = 1,
-        kPause = 2,  // before the continue line
-        kShown = 3,  // waits for a click
+        kPause = 2, // before the continue line
+        kShown = 3, // waits for a click
         kClosing = 4,
         kSparkleOut = 5,
         kDone = 6,

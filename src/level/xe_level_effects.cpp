@@ -51,8 +51,8 @@ XeHelpEffect::XeHelpEffect(XeLevelPlayData* level, XeLevelHost* gobj, FrameworkX
                            FrameworkX::Font* font, float anchorX, float anchorY, int left, int top,
                            int right, int bottom, const std::string& text, float targetX,
                            float targetY, bool mirrored, bool lowerCel)
-    : XeEffect(gobj, level), mMirrored(mirrored), mLowerCel(lowerCel),
-      mTargetPos(targetX, targetY), mText(text), mFont(font)
+    : XeEffect(gobj, level), mMirrored(mirrored), mLowerCel(lowerCel), mTargetPos(targetX, targetY),
+      mText(text), mFont(font)
 {
     mImage = image;
     const int w = image ? image->GetCelWidth() : 0;
@@ -204,7 +204,8 @@ void XeEffectInfoText::Draw(FrameworkX::Graphics* g)
     g->SetFont(mFont);
     const int width = LevelWidth();
     const int wrapWidth = width - 2 * mMargin;
-    const int h = mWrap ? g->GetWordWrappedHeight(wrapWidth, mText, -1, nullptr) : mFont->GetHeight();
+    const int h =
+        mWrap ? g->GetWordWrappedHeight(wrapWidth, mText, -1, nullptr) : mFont->GetHeight();
     const XeVector2d pos = mMover.GetPos();
     const float alpha = mAlpha.GetVal();
     const int a = std::clamp(static_cast<int>(alpha), 0, 255);
@@ -291,8 +292,7 @@ void XeImageEffect::Draw(FrameworkX::Graphics* g)
 
 XeGlowEffect::XeGlowEffect(XeLevelPlayData* level, XeLevelHost* gobj, FrameworkX::Image* image,
                            const XeVector2d& pos, int time1, int time2, int time3, int life)
-    : XeEffect(gobj, level), mTimer(time1), mTime1(time1), mTime2(time2), mTime3(time3),
-      mLife(life)
+    : XeEffect(gobj, level), mTimer(time1), mTime1(time1), mTime2(time2), mTime3(time3), mLife(life)
 {
     mImage = image;
     mMover.SetCurrentPosition(pos);

@@ -58,8 +58,8 @@ public:
     int mFadeOutTime = 40;
     int mMargin = 30;
     bool mWrap = false;
-    bool mKeep = false;  // later lines are refused until this one is done
-    bool mOnTop = false; // drawn in the level's overlay pass
+    bool mKeep = false;   // later lines are refused until this one is done
+    bool mOnTop = false;  // drawn in the level's overlay pass
     XeAutoNumChgr mAlpha; // 0..255
     FrameworkX::Font* mFont = nullptr;
     std::string mText;

@@ -172,7 +172,10 @@ public:
         auto it = mLoadableSounds.find(id);
         return it == mLoadableSounds.end() ? -1 : it->second;
     }
-    void BoxFreeSound(int soundId) override { mSounds.push_back("free " + std::to_string(soundId)); }
+    void BoxFreeSound(int soundId) override
+    {
+        mSounds.push_back("free " + std::to_string(soundId));
+    }
     FrameworkX::SoundInstance* BoxCreateInstance(int soundId) override
     {
         mVoices.push_back(std::make_unique<FakeVoice>(mSounds, soundId));

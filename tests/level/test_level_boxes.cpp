@@ -1,12 +1,15 @@
 #include "level/mv_obj_info_box.h"
 #include "level/mv_show_info.h"
 
+#include "app/core/xe_log.h"
+#include "app/framework/xe_app_base.h"
 #include "gamedata/xe_profile_manager.h"
 #include "gamedata/xe_xml_data.h"
 #include "level/xe_level_effects.h"
 #include "level/xe_level_host.h"
 #include "level/xe_level_play_data.h"
 #include "level/xe_level_profile.h"
+#include "widgets/xe_widget_manager.h"
 
 #include "box_services_fixture.h"
 
@@ -15,22 +18,38 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 using namespace boxtest;
 
 namespace
 {
 
-// A level host with a configuration and profiles only: what the level's
-// journal text needs.
+// An application without window, display or sound.
+class BareApp : public FrameworkX::LumoAppBase
+{
+public:
+    BareApp()
+    {
+        mAutoStartLoadingThread = false;
+        mPrimaryThreadId = std::this_thread::get_id();
+        mWidth = 1024;
+        mHeight = 768;
+    }
+    ~BareApp() override { mWidgetManager->RemoveAllChildren(false, true); }
+};
+
+// A level host with an application, a log, a configuration and profiles:
+// what the level's input and the journal text need. The boxes get their
+// pictures, fonts and sounds from the test's services.
 class ConfigHost : public XeLevelHost
 {
 public:
     ConfigHost() { mConfig.LinkEndChild(new TiXmlElement("Config")); }
 
     XeGobj* LevelGobj() override { return nullptr; }
-    FrameworkX::LumoAppBase& LevelApp() override { throw std::logic_error("no application"); }
-    XeLog& LevelLog() override { throw std::logic_error("no log"); }
+    FrameworkX::LumoAppBase& LevelApp() override { return mApp; }
+    XeLog& LevelLog() override { return mLog; }
     TiXmlDocument& LevelConfig() override { return mConfig; }
     XeProfileManager& LevelProfiles() override { return mProfiles; }
     MvDataManager& LevelData() override { throw std::logic_error("no data"); }
@@ -39,6 +58,8 @@ public:
     void SaveAllProfiles() override {}
     std::string LevelSaveFolder() override { return ""; }
 
+    BareApp mApp;
+    XeLog mLog;
     TiXmlDocument mConfig;
     XeProfileManager mProfiles;
 };
@@ -69,7 +90,8 @@ protected:
     }
     void Click() { mLevel.MouseDown(5, 6, 1); }
 
-    XeLevelPlayData mLevel{nullptr};
+    ConfigHost mHost;
+    XeLevelPlayData mLevel{&mHost};
 };
 
 std::string Lines(int n)
@@ -308,9 +330,8 @@ TEST_F(LevelBoxes, InfoBoxSizingEndsWithBadFontsAndTexts)
 
 TEST_F(LevelBoxes, CurrentLevelInfoShowsTheJournalTextAboveTheBar)
 {
-    ConfigHost host;
-    XeLevelPlayData level(&host);
-    level.Resize(0, 0, 1024, 768);
+    ConfigHost& host = mHost;
+    XeLevelPlayData& level = mLevel;
     level.mPstate.mCurLevel = 1;
     level.mBar.mMover.SetCurrentPosition(XeVector2d(0, 650));
     mServices.mStrings = {{"MV_JE_STG3_LV1", "Profile stage"}, {"MV_JE_STG2_LV1", "Forced stage"}};

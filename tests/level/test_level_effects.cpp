@@ -44,10 +44,10 @@ TEST_F(LevelEffects, InfoLineIsCentredAtSixtyOrWrapsFromTheMargin)
         int bandHeight; // the text's height + 12
     };
     const Case cases[] = {
-        {0, false, 512, 32},  // empty: nothing to centre, still one band
-        {20, false, 412, 32}, // (1024 - 200) / 2 + 0.5
-        {96, false, 32, 32},  // 64 px to spare: still one centred line
-        {97, true, 30, 52},   // 54 px to spare: wraps into 964 px, two lines
+        {0, false, 512, 32},   // empty: nothing to centre, still one band
+        {20, false, 412, 32},  // (1024 - 200) / 2 + 0.5
+        {96, false, 32, 32},   // 64 px to spare: still one centred line
+        {97, true, 30, 52},    // 54 px to spare: wraps into 964 px, two lines
         {5000, true, 30, 714}, // 53 lines, the band clipped at the bottom
     };
     for (const Case& c : cases)
@@ -161,8 +161,8 @@ TEST_F(LevelEffects, HelpBoxStandsOnItsAnchor)
     const Case cases[] = {
         {"pointer below", 199, 240, 17, 18, 18, 118, false, false, 301, 160,
          Rect(318, 178, 365, 164), "Blit 301,160 src 0,0,400,300"},
-        {"pointer above", 199, 0, 17, 117, 18, 18, false, true, 301, 400,
-         Rect(318, 517, 365, 165), "Blit 301,400 src 0,300,400,300"},
+        {"pointer above", 199, 0, 17, 117, 18, 18, false, true, 301, 400, Rect(318, 517, 365, 165),
+         "Blit 301,400 src 0,300,400,300"},
         // Mirrored, the anchor counts from the right edge: 500 - 201.
         {"mirrored", 199, 240, 17, 18, 18, 118, true, false, 299, 160, Rect(317, 178, 365, 164),
          "BlitMirror 299,160 src 0,0,400,300"},
