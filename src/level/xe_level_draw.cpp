@@ -76,15 +76,16 @@ void XeLevelPlayData::DrawScene(FrameworkX::Graphics* g)
     if (mLpStats.mSparkleLayer == 2)
         DrawParticleSystem(g, mLpStats.mSparkle);
     // The info text draws here unless it is on top; then the level info box
-    // and the bar, once they exist.
+    // and the bar, once it exists.
     if (mInfoText && !mInfoText->IsOnTop())
         mInfoText->Draw(g);
+    mInfo.Draw(g);
     for (MorvessaObject* obj : mObjs)
         if (obj != mMousedObj && obj->mCurImg != 1)
             obj->Draw(g);
     if (mLpStats.mSparkleLayer == 3)
         DrawParticleSystem(g, mLpStats.mSparkle);
-    // The object info box draws here once it exists.
+    mObjInfo.Draw(g);
     if (mHelp)
         mHelp->Draw(g);
 }

@@ -17,6 +17,7 @@
 #include "graphics/xe_polygon2d.h"
 #include "level/xe_effect.h"
 #include "level/xe_game_object_host.h"
+#include "level/xe_level_effects.h"
 #include "level/xe_level_host.h"
 #include "platform/window.h"
 #include "resources/xe_resource_manager.h"
@@ -140,8 +141,19 @@ void XeLevelPlayData::MouseDown(int x, int y, int pClickCount)
     if (pClickCount == 2 || pClickCount == -2 || pClickCount == 3)
         return;
     XeProfileScope sample("XeLevelPlayData :: MouseDown(int x, int y, int pClickCount)");
-    // The level info box takes the click while it is open, and an open help
-    // box or object info box is dismissed, once they exist.
+    // The level info box takes the click while it is open; it closes only
+    // once its text is shown.
+    if (mInfo.IsAlive())
+    {
+        mLpStats.mMouseOldX = x;
+        mLpStats.mMouseOldY = y;
+        if (mInfo.mState == MvShowInfo::kShown)
+            mInfo.Close();
+        return;
+    }
+    DismissHelp();
+    if (mObjInfo.IsOpen())
+        mObjInfo.Close();
     if (pClickCount != 1)
         return;
 
@@ -183,8 +195,12 @@ void XeLevelPlayData::MouseDown(int x, int y, int pClickCount)
 
 void XeLevelPlayData::MouseMove(int x, int y)
 {
-    // While the level info box is open only the position is kept, once the
-    // box exists.
+    if (mInfo.IsAlive())
+    {
+        mLpStats.mMouseOldX = x;
+        mLpStats.mMouseOldY = y;
+        return;
+    }
     if (mMousedObj)
         MouseTheObjectAt(mMousedObj);
     mLpStats.mMouseOldX = x;
@@ -306,7 +322,15 @@ void XeLevelPlayData::KeyDown(int key)
             XeProfiler::Start();
         }
     }
-    // An open help box is dismissed by any other key here once it exists.
+    if (mState == kStatePlay)
+        DismissHelp();
+}
+
+void XeLevelPlayData::DismissHelp()
+{
+    auto* help = dynamic_cast<XeHelpEffect*>(mHelp);
+    if (help && help->mState == 2)
+        help->Dismiss();
 }
 
 void XeLevelPlayData::ButtonClicked(int id)
@@ -321,8 +345,7 @@ void XeLevelPlayData::ButtonClicked(int id)
 void XeLevelPlayData::UpdateMouseSparkle()
 {
     static const std::string kPrefix = "XeLevelPlayData :: UpdateMouseSparkle(): ";
-    // While the level info box is open the sparkle stops too, once it exists.
-    if (!mIsOver)
+    if (mInfo.IsAlive() || !mIsOver)
     {
         mLpStats.mMouseObjIdx = -1;
         StopSparkle(mLpStats.mSparkle);
@@ -340,13 +363,14 @@ void XeLevelPlayData::UpdateMouseSparkle()
         StopSparkle(mLpStats.mSparkle);
         if (app.CurrentCursor() != 0)
             app.ChangeCursor(0);
-        // The object info box closes here once it exists.
+        mObjInfo.Close();
         return;
     }
     MorvessaObject* obj = mLevelObjs[mLpStats.mMouseObjIdx];
     if (mLpStats.mMouseObjIdx != oldIdx || mLpStats.mMousePolyIdx != oldPoly)
     {
         StopSparkle(mLpStats.mSparkle);
+        mObjInfo.Close();
         XeVector2d origin;
         MvClickPoly cursorPoly;
         int cursor = 0;

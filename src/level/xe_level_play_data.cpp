@@ -99,8 +99,9 @@ XeLevelPlayData::XeLevelPlayData(XeLevelHost* gobj) : mGobj(gobj)
     InitParticleSystem(mLpStats.mSparkle);
     mObjs.reserve(kReservedObjects);
     mLevelObjs.reserve(kReservedObjects);
-    // The inventory bar, the info boxes and the menu button are set up here
-    // once they exist.
+    mInfo.Init(this, gobj, "");
+    mObjInfo.Init(this, gobj);
+    // The inventory bar and the menu button are set up here once they exist.
 }
 
 XeLevelPlayData::~XeLevelPlayData()
@@ -248,8 +249,9 @@ void XeLevelPlayData::UpdatePlay()
         mInfoText->Update();
     if (mHelp)
         mHelp->Update();
-    // The level info box, the object info box and the bar update here once
-    // they exist.
+    mInfo.Update();
+    mObjInfo.Update();
+    // The bar updates here once it exists.
     Compact();
     if (mPstate.mLevelDone)
     {
@@ -288,6 +290,7 @@ void XeLevelPlayData::UpdateLevelDone()
         mInfoText->Update();
     if (mHelp)
         mHelp->Update();
+    mObjInfo.Update();
     mLpStats.mShakeAmplitude.EndChange();
 
     XeLevelProfile profile(*mGobj);
@@ -334,7 +337,8 @@ void XeLevelPlayData::UpdateLeaveLevel()
     if (mHelp)
         mHelp->Update();
     Compact();
-    // The bar and the object info box update here once they exist.
+    mObjInfo.Update();
+    // The bar updates here once it exists.
 
     XeLevelProfile(*mGobj).SetInt("InLocation", 1);
     AddPlayTime();
@@ -468,7 +472,9 @@ void XeLevelPlayData::UpdateF(float pScaleFactor)
         mInfoText->Move(pScaleFactor);
     if (mHelp)
         mHelp->Move(pScaleFactor);
-    // The info boxes and the bar move here once they exist.
+    mInfo.Move(pScaleFactor);
+    mObjInfo.Move(pScaleFactor);
+    // The bar moves here once it exists.
     if (mNumba.IsChanging())
         mNumba.Change(pScaleFactor);
 }

@@ -17,7 +17,9 @@
 
 #include "gamedata/xe_custom_data.h"
 #include "gamedata/xe_stage.h"
+#include "level/mv_obj_info_box.h"
 #include "level/mv_object_bar.h"
+#include "level/mv_show_info.h"
 #include "widgets/xe_auto_numc.h"
 #include "widgets/xe_listeners.h"
 #include "widgets/xe_particle_tav.h"
@@ -128,6 +130,8 @@ public:
     MvCustomData mCsData;
     XeEffect* mInfoText = nullptr; // owned
     XeEffect* mHelp = nullptr;     // owned
+    MvShowInfo mInfo;
+    MvObjInfoBox mObjInfo;
 
     explicit XeLevelPlayData(XeLevelHost* gobj);
     // The script constructor: the application object's level services.
@@ -185,6 +189,14 @@ public:
     MorvessaObject* FindObjectWset(const std::string& name);
     MvGameObject* FindGameObjectWset(const std::string& name);
 
+    // --- Info and help boxes (xe_level_info.cpp) ------------------------------------
+    void ShowImportantInfo(const std::string& text);
+    void ShowCurLevelInfo();
+    void ShowCurLevelInfo(const std::string& voiceOverId);
+    void ShowObjInfo(const std::string& text, const XeVector2d& pos);
+    void ShowHelp(const std::string& text, const XeVector2d& pos, bool flip, bool below);
+    void ShowInfo(const std::string& text, unsigned flags, int showTime);
+
     // --- Input ------------------------------------------------------------------
     int FindObjectUnderMouse(int& poly, bool acceptBox);
     void MouseTheObject(MorvessaObject* obj);
@@ -192,6 +204,8 @@ public:
     bool IsMoused() const;
     bool IsObjectMoused(const MorvessaObject* obj) const;
     void UpdateMouseSparkle();
+    // A help box that is shown starts fading out.
+    void DismissHelp();
 
     // --- Drawing ---------------------------------------------------------------
     void SetupScreenShake(float amplitude, int frames);

@@ -27,6 +27,14 @@ void RegisterLevelApi(lua_State* L)
                        value("XE_LPIDM_NORMAL_INFO_FULL_STAY", L_::XE_LPIDM_NORMAL_INFO_FULL_STAY),
                        value("XE_LPIDM_NORMAL_INFO_OVERLAY", L_::XE_LPIDM_NORMAL_INFO_OVERLAY)]
                   .def_readwrite("mCsData", &L_::mCsData)
+                  .def_readonly("mInfo", &L_::mInfo)
+                  .def("ShowHelp", &L_::ShowHelp)
+                  .def("ShowInfo", &L_::ShowInfo)
+                  .def("ShowObjInfo", &L_::ShowObjInfo)
+                  .def("ShowImportantInfo", &L_::ShowImportantInfo)
+                  .def("ShowCurLevelInfo", static_cast<void (L_::*)()>(&L_::ShowCurLevelInfo))
+                  .def("ShowCurLevelInfo",
+                       static_cast<void (L_::*)(const std::string&)>(&L_::ShowCurLevelInfo))
                   .def("IfObjectExists", &L_::IfObjectExists)
                   .def("FindObjectByName", &L_::FindObjectByName)
                   .def("FindObjectWset", &L_::FindObjectWset)

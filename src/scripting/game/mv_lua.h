@@ -24,3 +24,5 @@ void RegisterDataApi(lua_State* L);
 void RegisterGameObjectApi(lua_State* L);
 // XeLevelPlayData.
 void RegisterLevelApi(lua_State* L);
+// MvShowInfo, the level's info box.
+void RegisterLevelBoxApi(lua_State* L);

@@ -52,6 +52,7 @@ const ClassCase kClasses[] = {
      {"mCb", "SetupParticleSystem", "StartParticleEmission", "StopParticleEmission",
       "SetEmitterColors", "ParticleSystemOn", "ParticleSystemFinished", "GetMouseOverPoly",
       "SetPos", "StartFadeRects", "mName", "GetFirstActive", "mCsData"}},
+    {"MvShowInfo", "MvShowInfo()", {"IsAlive"}},
     {"MvObjCloseBtn",
      "MvObjCloseBtn()",
      {"StartAppearing", "InstantAppear", "Disappear", "SetPos", "GetPos", "SetImage"}},
@@ -62,6 +63,10 @@ const ClassCase kClasses[] = {
       "GetNextLevel", "GetCurrentLevel", "LevelComplete", "SetupScreenShake", "AddKeyObject",
       "MouseTheObject", "UnMouseObject", "IsObjectMoused", "IsMoused", "FindObjectUnderMouse",
       "SetupCutScene", "SetupZoom", "GetLevelTimeSec"}},
+    // The level's info and help boxes.
+    {"XeLevelPlayData",
+     "XeLevelPlayData(gGobj)",
+     {"mInfo", "ShowHelp", "ShowInfo", "ShowObjInfo", "ShowImportantInfo", "ShowCurLevelInfo"}},
     {"XeGobj", "gGobj", {"mFrameTime", "mWidth", "mHeight", "mSoundPlayer", "mDataManager"}},
     {"XeSoundPlayer",
      "gGobj.mSoundPlayer",
@@ -72,7 +77,7 @@ const ClassCase kClasses[] = {
 };
 
 // Registered with the level and its inventory bar, not yet.
-const char* const kLevelClasses[] = {"MvObjectBar", "MvShowInfo"};
+const char* const kLevelClasses[] = {"MvObjectBar"};
 
 class GameScriptApi : public ::testing::Test
 {
@@ -148,6 +153,11 @@ TEST_F(GameScriptApi, ConstantsAndTheApplicationsOwnObjects)
         {"local l = XeLevelPlayData(gGobj) assert(l:FindObjectByName('x') == nil)"},
         {"local l = XeLevelPlayData(gGobj) l:SetNextLevel(2) assert(l:GetNextLevel() == 2)"},
         {"local l = XeLevelPlayData(gGobj) l.mCsData:SetVal('k', true) assert(l.mCsData:GetBool('k'))"},
+        {"assert(MvShowInfo():IsAlive() == false)"},
+        {"local l = XeLevelPlayData(gGobj) l:ShowImportantInfo('x') assert(l.mInfo:IsAlive())"},
+        {"local l = XeLevelPlayData(gGobj) l:ShowInfo('x', 3, 10) l:ShowInfo('y', 0, 10)"},
+        {"local l = XeLevelPlayData(gGobj) l:ShowHelp('x', XeVector2d(1, 2), true, false)"},
+        {"local l = XeLevelPlayData(gGobj) l:ShowObjInfo('x', XeVector2d(1, 2))"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Run(c.script), "") << c.script;
