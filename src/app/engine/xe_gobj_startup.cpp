@@ -17,6 +17,7 @@
 #include "scripting/xe_lua_include.h"
 #include "widgets/xe_widget_manager.h"
 
+#include <cstdio>
 #include <ctime>
 #include <exception>
 #include <new>
@@ -56,9 +57,14 @@ void XeGobj::InitHook()
     }
     catch (const std::exception& e)
     {
-        // Before the log is open this is the only trace of the failure.
+        // Before the log is open (the per-user folder cannot be made, say)
+        // the terminal is the only place the reason can go.
         if (!mLog.is_open())
-            LumoAppBase::LogLine(std::string("XeGobj :: InitHook(): ") + e.what());
+        {
+            const std::string line = std::string("XeGobj :: InitHook(): ") + e.what();
+            LumoAppBase::LogLine(line);
+            std::fprintf(stderr, "%s\n", line.c_str());
+        }
         mStartupFailed = true;
         mCloseRequested = true;
         return;

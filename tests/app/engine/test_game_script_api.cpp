@@ -4,6 +4,7 @@
 
 #include "gobj_fixture.h"
 
+#include "app/core/xe_string.h"
 #include "scripting/game/mv_lua.h"
 #include "scripting/xe_lua_include.h"
 
@@ -64,6 +65,10 @@ class GameScriptApi : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The application saves its configuration and profiles when it goes:
+        // keep them out of the test's working folder.
+        mGame.fpath.cfg_file_path = XeUtf8ToWide(mDir.Path() + "/cfg.xml");
+        mGame.fpath.profile_dir = XeUtf8ToWide(mDir.Path() + "/profiles");
         mGame.mLua = new MvLua();
         mGame.mLua->Init();
         mGame.mLua->RegisterFunctions();
@@ -83,6 +88,7 @@ protected:
         }
     }
 
+    TempDir mDir;
     TestGobj mGame;
 };
 

@@ -201,29 +201,41 @@ XE_TEST_CHILD(GobjWithoutDataHome)
 
 TEST_F(GobjStartup, StartUpFailuresEndTheProcessWithANonZeroCode)
 {
+    enum DataHome { kKept, kUnset, kAFile };
     struct Case
     {
         const char* child;
+        DataHome home;
         int exitCode;
     } cases[] = {
-        {"GobjWithoutManifest", 1},
-        {"GobjWithoutDataHome", 3},
+        {"GobjWithoutManifest", kKept, 1},
+        {"GobjWithoutDataHome", kUnset, 3},
+        // The per-user folder cannot be made under a file.
+        {"GobjWithoutDataHome", kAFile, 3},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.child);
+        SCOPED_TRACE(testing::Message() << c.child << " " << c.home);
         GameFolder folder;
         folder.Remove("properties/resources.xml");
         const std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
-        if (std::string(c.child) == "GobjWithoutDataHome")
+        const std::string oldDataHome = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+        if (c.home == kUnset)
         {
             unsetenv("XDG_DATA_HOME");
             unsetenv("HOME");
+        }
+        else if (c.home == kAFile)
+        {
+            const std::string file = folder.mDir / "not-a-folder";
+            ASSERT_TRUE(WriteFileBytes(file, "x"));
+            setenv("XDG_DATA_HOME", file.c_str(), 1);
         }
         ChildProcess child;
         std::string error;
         ASSERT_TRUE(child.Start(c.child, &error)) << error;
         setenv("HOME", oldHome.c_str(), 1);
+        setenv("XDG_DATA_HOME", oldDataHome.c_str(), 1);
         int code = -1;
         ASSERT_TRUE(child.Wait(20000, &code));
         EXPECT_EQ(code, c.exitCode);

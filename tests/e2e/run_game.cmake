@@ -1,0 +1,46 @@
+# Shared by the whole-game checks: runs the game once on a fresh per-user
+# folder under the whole-game driver and fails on a non-zero exit.
+#   GAME=<morvessa> SCRIPT=<driver script> WORK=<scratch folder>
+#   CFG=<optional file installed as the per-user cfg.xml before the run>
+# Leaves the per-user folder in `user` and the program's output in `out`.
+file(REMOVE_RECURSE "${WORK}")
+set(user "${WORK}/xdg/Xenthora/MorvessaTn")
+file(MAKE_DIRECTORY "${user}")
+if(CFG)
+  configure_file("${CFG}" "${user}/cfg.xml" COPYONLY)
+endif()
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env
+    XDG_DATA_HOME=${WORK}/xdg XDG_CONFIG_HOME=${WORK}/xdg
+    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XE_NONINTERACTIVE=1
+    XE_TEST_USER=Ash XE_TEST_SCRIPT=${SCRIPT}
+    "${GAME}"
+  WORKING_DIRECTORY "${WORK}"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
+message("${out}${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the game ended with ${rc}")
+endif()
+file(READ "${user}/log.txt" log)
+
+# Fails unless the lines of `ARGN` come in this order in `text`.
+function(xe_expect_in_order text)
+  set(rest "${text}")
+  foreach(line IN LISTS ARGN)
+    string(FIND "${rest}" "${line}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "line missing or out of order: ${line}")
+    endif()
+    string(LENGTH "${line}" len)
+    math(EXPR at "${at} + ${len}")
+    string(SUBSTRING "${rest}" ${at} -1 rest)
+  endforeach()
+endfunction()
+
+function(xe_expect_frames)
+  foreach(shot IN LISTS ARGN)
+    if(NOT EXISTS "${WORK}/${shot}")
+      message(FATAL_ERROR "no frame ${shot}")
+    endif()
+  endforeach()
+endfunction()
