@@ -14,8 +14,9 @@ function WorkshopBg.OnUpdate(obj)
   local level = obj.mPdata
   local n = Demo.Tick(obj)
   if n == LIGHTS_ON then
-    obj.mCurCell = 1
+    -- The fade starts from the cel shown now, so it goes first.
     obj:StartFadeRects(60)
+    obj.mCurCell = 1
     Demo.Log("workshop", "lights")
   elseif n == STAGE_DONE then
     if SetCurrentProfileData then
