@@ -2,8 +2,8 @@
 -- The water is drawn by its own script; the Warden's door opens and the
 -- game ends.
 
-local DOOR_OPENS = 60
-local GAME_DONE = 100
+local DOOR_OPENS = 30
+local GAME_DONE = 60
 
 WardenDoor = ObjectTable({})
 

@@ -16,7 +16,7 @@ local HALL_LEFT = 180
 
 -- Frames of the pause before Tobb resumes play (nothing updates while
 -- paused; only drawing goes on).
-local PAUSE_FRAMES = 80
+local PAUSE_FRAMES = 50
 
 HallDirector = ObjectTable({})
 

@@ -913,7 +913,8 @@ std::vector<ArtEntry> Stage1Art()
     for (const ObjectArt& o : kGalleryObjects)
         art.push_back(Picture(1, o.mName, o.mWidth, o.mHeight, 1, o.mCels,
                               [&o](const ArtEntry& e) { return PaintObject(e, o); }));
-    art.push_back(Picture(1, "WATER", 1024, 200, 1, 1, Water));
+    // Wider than the screen by the sway on each side.
+    art.push_back(Picture(1, "WATER", 1040, 200, 1, 1, Water));
     art.push_back(Picture(1, "INV_OILCAN", 48, 48, 1, 1, [](const ArtEntry&) { return Item(4); }));
     art.push_back(Picture(1, "INV_HEART", 48, 48, 1, 1, [](const ArtEntry&) { return Item(5); }));
     return art;
