@@ -11,12 +11,12 @@
 
 #include "app/core/xe_log.h"
 #include "app/framework/xe_app_base.h"
+#include "gamedata/levelsave/xe_level_save.h"
 #include "gamedata/xe_data_manager.h"
 #include "gamedata/xe_morvessa_object.h"
+#include "gamedata/xe_profile_manager.h"
 #include "gamedata/xe_xml_data.h"
 #include "graphics/xe_image.h"
-#include "gamedata/levelsave/xe_level_save.h"
-#include "gamedata/xe_profile_manager.h"
 #include "level/xe_effect.h"
 #include "level/xe_game_object.h"
 #include "level/xe_level_host.h"
@@ -66,7 +66,7 @@ void XeLevelPlayData::NewStage()
     if (stage < 0 || stage >= stageCount)
         throw std::runtime_error(kPrefix + Format("Current Stage (%d) is not valid.", stage));
 
-    MvGameObjectFactory factory(mGobj, this);
+    MvGameObjectFactory factory(mGobj->LevelGobj(), this);
     std::unique_ptr<MvStage> copy = data.GetStageCopy(stage, factory);
     if (!forced)
         level = copy->mStartLevel;
@@ -349,12 +349,11 @@ void XeLevelPlayData::AddKeyObject(const std::string& name, float x, float y)
         // A script naming an item the stage does not have is a content
         // fault: the level goes on without the item.
         mGobj->LevelLog().WriteFormat(
-            "XeLevelPlayData :: AddKeyObject(): No database object named \"%s\".\n",
-            name.c_str());
+            "XeLevelPlayData :: AddKeyObject(): No database object named \"%s\".\n", name.c_str());
         return;
     }
 
-    auto obj = std::make_unique<MvGameObject>(*source, mGobj, this);
+    auto obj = std::make_unique<MvGameObject>(*source, mGobj->LevelGobj(), this);
     obj->mId = mStage->mUniqueId++;
     float px = x;
     float py = y;

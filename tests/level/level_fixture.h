@@ -57,6 +57,7 @@ for _, h in ipairs({"OnInit", "OnLoad", "OnSave", "OnLevelLoad", "OnLevelExit", 
                     "OnMoused", "OnUnMoused", "OnMouseEnter", "OnMouseLeave", "OnClick"}) do
     Obj[h] = handler(h)
 end
+Obj.OnDraw = function(obj, g) end
 Obj.GetCursorInfo = function(obj) return {[0] = false, [1] = 0} end
 Obj.GetParticleSystemInfo = function(obj) return {[0] = false, [1] = ""} end
 )";
@@ -142,6 +143,7 @@ public:
         mApp.mLog = &mLog;
         mProfiles.create_profile("Ash", true);
         mProfiles.select_profile("Ash");
+        AddProfileDefaults(*mProfiles.get_current_profile());
         mLua.Init();
         mLua.RegisterFunctions();
         mLua.RunScript(kObjectScript);

@@ -145,12 +145,12 @@ TEST(LevelController, LeavingTheStageWritesItsProfileKeys)
         const char* switchTo;
         int inLocation;
         int currentStage;
-        int gameFinished; // -999: not written
+        int gameFinished;
         bool saved;
     } cases[] = {
-        {"exit with save", 0, true, true, "SwitchToMenu", 1, 0, -999, true},
-        {"exit without save", 0, true, false, "SwitchToMenu", 1, 0, -999, false},
-        {"stage done", 0, false, false, "SwitchToCutscene", 0, 1, -999, false},
+        {"exit with save", 0, true, true, "SwitchToMenu", 1, 0, 0, true},
+        {"exit without save", 0, true, false, "SwitchToMenu", 1, 0, 0, false},
+        {"stage done", 0, false, false, "SwitchToCutscene", 0, 1, 0, false},
         {"last stage done", 1, false, false, "SwitchToCutscene", 0, 2, 1, false},
     };
     for (const Case& c : cases)
