@@ -54,7 +54,7 @@ TEST_F(GameObjectTest, UpdatesCallTheScriptOnEvenCountsAndDoneObjectsAreInert)
     EXPECT_EQ(o->mUpdateCount, 4);
     EXPECT_EQ(o->GetPosition().x, 0);
     EXPECT_EQ(o->mCb.mTimer, 5);
-    EXPECT_TRUE(dest.mCalls.empty());
+    EXPECT_TRUE(dest.Drawn().empty());
 }
 
 TEST_F(GameObjectTest, ScriptResultsAreConvertedOrFailAsCasts)
