@@ -5,14 +5,14 @@
 -- it, and the door opens onto the Workshop through the long tunnel.
 
 -- Script updates (two updates each) at which the steps happen.
-local KEY_TAKEN = 20
-local COIN_GIVEN = 30
-local CABINET_OPENS = 60
-local CABINET_SHUTS = 100
-local DOOR_SHAKES = 120
-local LEVEL_PAUSES = 150
-local DOOR_OPENS = 170
-local HALL_LEFT = 180
+local KEY_TAKEN = 10
+local COIN_GIVEN = 16
+local CABINET_OPENS = 30
+local CABINET_SHUTS = 60
+local DOOR_SHAKES = 70
+local LEVEL_PAUSES = 90
+local DOOR_OPENS = 100
+local HALL_LEFT = 106
 
 -- Frames of the pause before Tobb resumes play (nothing updates while
 -- paused; only drawing goes on).

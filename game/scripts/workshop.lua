@@ -1,8 +1,8 @@
 -- Stage 0, level 1: the Workshop. The lights come on (the dark and lit
 -- backgrounds cross-fade) and, a little later, the stage ends.
 
-local LIGHTS_ON = 20
-local STAGE_DONE = 110
+local LIGHTS_ON = 10
+local STAGE_DONE = 70
 
 WorkshopBg = ObjectTable({})
 
