@@ -436,9 +436,9 @@ Canvas TunnelEnd(const ArtEntry& e)
     for (int i = 0; i < 8; ++i)
     {
         const double t = i * 3.14159265358979323846 / 4;
-        c.Paint(Fill(c, SegmentContour(r, r, r + std::cos(t) * (r - 6), r + std::sin(t) * (r - 6),
-                                       6)),
-                Hex(0xFFFFFF, 90));
+        c.Paint(
+            Fill(c, SegmentContour(r, r, r + std::cos(t) * (r - 6), r + std::sin(t) * (r - 6), 6)),
+            Hex(0xFFFFFF, 90));
     }
     c.Paint(Fill(c, EllipseContour(r, r, r * 0.25, r * 0.25)), Hex(0xFFFFFF));
     return c;
@@ -593,8 +593,7 @@ std::vector<ArtEntry> ShellArt()
               [teal](const ArtEntry& e) { return TunnelWalls(e, teal); }),
         Entry("Common", "MV_IMG_CMN_TunnelWalls", "images/cmn/tunnel_walls", 256, 256, 1, 1,
               [](const ArtEntry& e) { return TunnelWalls(e, Hex(0x6E7F8C)); }),
-        Entry("Common", "MV_IMG_CMN_TunnelEnd", "images/cmn/tunnel_end", 256, 256, 1, 1,
-              TunnelEnd),
+        Entry("Common", "MV_IMG_CMN_TunnelEnd", "images/cmn/tunnel_end", 256, 256, 1, 1, TunnelEnd),
         Entry("Common", "MV_IMG_CMN_ElTransparento", "images/cmn/el_transparento", 64, 64, 1, 1,
               Transparent),
     };

@@ -834,8 +834,8 @@ std::vector<ArtEntry> Stage0Art()
     // Every id is the stage file's object name upper-cased (bg_hall:
     // MV_IMG_S0_BG_HALL), as data/Stage00.xml looks them up.
     std::vector<ArtEntry> art;
-    art.push_back(Picture(0, 
-        "BG_HALL", 1024, 768, 1, 1,
+    art.push_back(Picture(
+        0, "BG_HALL", 1024, 768, 1, 1,
         [](const ArtEntry& e)
         {
             Canvas c(1024, 768);
@@ -844,8 +844,8 @@ std::vector<ArtEntry> Stage0Art()
             return c;
         },
         ArtFormat::Jpeg));
-    art.push_back(Picture(0, 
-        "BG_WORKSHOP", 1024, 768, 2, 1,
+    art.push_back(Picture(
+        0, "BG_WORKSHOP", 1024, 768, 2, 1,
         [](const ArtEntry& e)
         {
             Canvas c(1024, 768 * 2);

@@ -423,8 +423,9 @@ uint32_t White(int a, int, int)
 // The older strip form: one row of glyphs, each as wide as its advance, and
 // a widths file ("<space width> <ascent>", then "<char> <width>" lines).
 // `drawn` maps a slot's character to the one rendered into it.
-bool MakeStrip(Output& out, const std::string& base, int em, const std::vector<unsigned char>& names,
-               unsigned char (*drawn)(unsigned char), StripColour colour)
+bool MakeStrip(Output& out, const std::string& base, int em,
+               const std::vector<unsigned char>& names, unsigned char (*drawn)(unsigned char),
+               StripColour colour)
 {
     auto font = OpenFont(em, true);
     if (!font)

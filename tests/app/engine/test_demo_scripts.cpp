@@ -24,10 +24,10 @@ namespace
 
 const std::string kGame = std::string(XE_TEST_DATA_DIR) + "/../game/";
 
-const char* const kHandlers[] = {"OnInit",      "OnLoad",        "OnSave",       "OnLevelLoad",
-                                 "OnLevelExit", "OnMoused",      "OnUnMoused",   "OnMouseEnter",
-                                 "OnMouseLeave", "OnUpdate",     "OnDraw",       "NormalSize",
-                                 "OnClick",     "GetCursorInfo", "GetParticleSystemInfo"};
+const char* const kHandlers[] = {
+    "OnInit",   "OnLoad",     "OnSave",       "OnLevelLoad",   "OnLevelExit",
+    "OnMoused", "OnUnMoused", "OnMouseEnter", "OnMouseLeave",  "OnUpdate",
+    "OnDraw",   "NormalSize", "OnClick",      "GetCursorInfo", "GetParticleSystemInfo"};
 
 // The script files of data/misc/scripts.xml, in the order of their ids.
 std::vector<std::string> ScriptFiles()
@@ -91,12 +91,11 @@ TEST(DemoScripts, EveryStageScriptTagAnswersEveryHandler)
 
     // The defaults: a click is not taken, the cursor is a number and the
     // sparkle an id, under the keys 0 and 1.
-    EXPECT_NO_THROW(game.mLua->RunScript(
-        "assert(ScnBase.OnClick(nil, '', nil, 0, 0, 0) == false)\n"
-        "local c = ScnBase.GetCursorInfo(nil, 0, '')\n"
-        "assert(c[0] == true and c[1] == XeGobj.CURSOR_HAND)\n"
-        "local p = ScnBase.GetParticleSystemInfo(nil, 0, '')\n"
-        "assert(p[0] == true and type(p[1]) == 'string')"));
+    EXPECT_NO_THROW(game.mLua->RunScript("assert(ScnBase.OnClick(nil, '', nil, 0, 0, 0) == false)\n"
+                                         "local c = ScnBase.GetCursorInfo(nil, 0, '')\n"
+                                         "assert(c[0] == true and c[1] == XeGobj.CURSOR_HAND)\n"
+                                         "local p = ScnBase.GetParticleSystemInfo(nil, 0, '')\n"
+                                         "assert(p[0] == true and type(p[1]) == 'string')"));
 }
 
 } // namespace
