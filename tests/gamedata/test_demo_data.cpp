@@ -55,10 +55,15 @@ TEST(DemoData, TheDemoTreeLoadsWithTheNamesItsPlayersNeed)
     }
     EXPECT_TRUE(owner.mLog.empty()) << owner.mLog.front();
 
-    ASSERT_EQ(data.Stages().size(), 1u);
+    // Marrow House, then the Undertide, the last stage.
+    ASSERT_EQ(data.Stages().size(), 2u);
     EXPECT_EQ(data.Stages()[0]->mLocations.size(), 2u);
-    EXPECT_EQ(data.Stages()[0]->mDbObjects.size(), 1u);
+    EXPECT_EQ(data.Stages()[0]->mDbObjects.size(), 2u);
     EXPECT_EQ(data.Stages()[0]->mImageGrp, "Stage0");
+    EXPECT_FALSE(data.Stages()[0]->mLastStage);
+    EXPECT_EQ(data.Stages()[1]->mLocations.size(), 1u);
+    EXPECT_EQ(data.Stages()[1]->mImageGrp, "Stage1");
+    EXPECT_TRUE(data.Stages()[1]->mLastStage);
     EXPECT_NE(data.GetScript("01_BOOT").find("DefaultHandlers"), std::string::npos);
     for (const char* id : {"MV_INTF_OK", "MV_INTF_YES", "MV_INTF_NO", "MV_INTF_CANCEL",
                            "MV_INTF_SLIPHELP", "MV_INTF_JIGPHELP", "MV_INTF_ARESURE"})

@@ -74,8 +74,11 @@ TEST(ParticleContent, BundledEmittersRunAndDraw)
     {
         const char* id;
         size_t emitters;
-    } cases[] = {
-        {"tscr_morvessatn_02", 2}, {"MV_PSYS_UNDYING_SPARKLE", 1}, {"MV_PSYS_SUDDEN_SPARKLE", 1}};
+    } cases[] = {{"tscr_morvessatn_02", 2},
+                 {"MV_PSYS_UNDYING_SPARKLE", 1},
+                 {"MV_PSYS_SUDDEN_SPARKLE", 1},
+                 {"MV_PSYS_MOUSE_SPARKLE", 1},
+                 {"MV_PSYS_GEN_TELEPORT_TUNNEL", 1}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.id);

@@ -70,6 +70,9 @@ TEST_F(FontLoading, DemoFontsLoadThroughTheManifest)
                       "<Font id='STRIP' path='" +
                       kGameFonts + "legacy_widths.txt' image='" + kGameFonts +
                       "legacy_strip.png'/>"
+                      "<Font id='STACK' path='" +
+                      kGameFonts + "stack_widths.txt' image='" + kGameFonts +
+                      "stack_strip.png'/>"
                       "<Font id='SYS' path='!sys:Tahoma' size='10'/>"
                       "<Font id='SYSB' path='!sys:Tahoma' size='12' bold='1' shadow='1'/>"
                       "</Resources>"))
@@ -115,6 +118,12 @@ TEST_F(FontLoading, DemoFontsLoadThroughTheManifest)
     Font* strip = mManager.GetFontOrThrow("STRIP");
     EXPECT_GT(strip->StringWidth("abc"), 0);
     EXPECT_EQ(strip->StringWidth("ABC"), strip->StringWidth("abc"));
+    // The stack count's digits fit in the corner of a 48-pixel item.
+    Font* stack = mManager.GetFontOrThrow("STACK");
+    EXPECT_GT(stack->CharWidth('1'), 0);
+    EXPECT_EQ(stack->StringWidth("12"), stack->CharWidth('1') + stack->CharWidth('2'));
+    EXPECT_LT(stack->StringWidth("99"), 24);
+    EXPECT_LT(stack->GetHeight(), 20);
 
     auto* sys = dynamic_cast<SysFont*>(mManager.GetFontOrThrow("SYS"));
     auto* sysBold = dynamic_cast<SysFont*>(mManager.GetFontOrThrow("SYSB"));

@@ -44,6 +44,7 @@ struct ArtEntry
 // The tables, in manifest order within each group.
 std::vector<ArtEntry> ShellArt();  // TitleScreen, LevelLoader, Interface, Menu, Common
 std::vector<ArtEntry> Stage0Art(); // Stage0
+std::vector<ArtEntry> Stage1Art(); // Stage1
 // Images written by other sub-commands but listed in the manifest.
 std::vector<ArtEntry> ParticleArt();
 std::vector<ArtEntry> CursorArt();

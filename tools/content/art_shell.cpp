@@ -398,6 +398,62 @@ Canvas NextStage(const ArtEntry& e)
     return c;
 }
 
+// The tunnel's wall texture: rings of stone blocks in the sea's teal, the
+// mortar darker, so that the 2D and 3D tunnels show their rush of depth.
+// Rows are depth, columns the angle round the tunnel; both wrap.
+Canvas TunnelWalls(const ArtEntry& e, Rgba stone)
+{
+    const int w = e.mCelWidth, h = e.mCelHeight;
+    Canvas c(w, h, Darker(stone, 0.65));
+    platform::SeedRand(HashName(e.mId));
+    const int rows = 8, cols = 16, bh = h / rows, bw = w / cols;
+    for (int r = 0; r < rows; ++r)
+        for (int k = 0; k < cols; ++k)
+        {
+            const int shift = (r % 2) * bw / 2;
+            const int shade = platform::Rand() % 40;
+            const Rgba face = Mix(stone, Hex(0x000000), shade / 160.0);
+            const int x = k * bw + shift, y = r * bh;
+            // Wrapped round the right edge (Fill clips each copy).
+            for (int px : {x, x - w})
+            {
+                c.Fill(px + 2, y + 2, bw - 4, bh - 4, face);
+                c.Fill(px + 3, y + 3, bw - 8, 1, Lighter(face, 0.25));
+            }
+        }
+    return c;
+}
+
+// The far end of the tunnel: a bright disc with a soft halo, turned by the
+// tunnel as it runs (the rays show the turn).
+Canvas TunnelEnd(const ArtEntry& e)
+{
+    const double r = e.mCelWidth / 2.0;
+    Canvas c(e.mCelWidth, e.mCelHeight);
+    for (int i = 0; i < 6; ++i)
+        c.Paint(Fill(c, EllipseContour(r, r, r - 1 - i * r / 8, r - 1 - i * r / 8)),
+                Hex(0xDFF6FF, 30 + i * 12));
+    for (int i = 0; i < 8; ++i)
+    {
+        const double t = i * 3.14159265358979323846 / 4;
+        c.Paint(
+            Fill(c, SegmentContour(r, r, r + std::cos(t) * (r - 6), r + std::sin(t) * (r - 6), 6)),
+            Hex(0xFFFFFF, 90));
+    }
+    c.Paint(Fill(c, EllipseContour(r, r, r * 0.25, r * 0.25)), Hex(0xFFFFFF));
+    return c;
+}
+
+// The clear picture the 3D tunnel's end is drawn with: white fading out.
+Canvas Transparent(const ArtEntry& e)
+{
+    const double r = e.mCelWidth / 2.0;
+    Canvas c(e.mCelWidth, e.mCelHeight);
+    for (int i = 0; i < 8; ++i)
+        c.Paint(Fill(c, EllipseContour(r, r, r - i * r / 8, r - i * r / 8)), Hex(0xFFFFFF, 24));
+    return c;
+}
+
 // The big cloud that drifts over the menu: flat white blobs in three levels
 // of alpha, the denser inside the lighter.
 Canvas BigCloud(const ArtEntry& e)
@@ -532,6 +588,14 @@ std::vector<ArtEntry> ShellArt()
               1, 3, [](const ArtEntry& e) { return CloseButtons(e, 0); }),
         Entry("Common", "MV_IMG_CMN_NEXT_STAGE", "images/cmn/next_stage", 64, 64, 1, 1, NextStage,
               ArtFormat::Tga),
+        // The level-to-level tunnel.
+        Entry("Common", "MV_IMG_CMN_TunnelWalls2D", "images/cmn/tunnel_walls_2d", 256, 256, 1, 1,
+              [teal](const ArtEntry& e) { return TunnelWalls(e, teal); }),
+        Entry("Common", "MV_IMG_CMN_TunnelWalls", "images/cmn/tunnel_walls", 256, 256, 1, 1,
+              [](const ArtEntry& e) { return TunnelWalls(e, Hex(0x6E7F8C)); }),
+        Entry("Common", "MV_IMG_CMN_TunnelEnd", "images/cmn/tunnel_end", 256, 256, 1, 1, TunnelEnd),
+        Entry("Common", "MV_IMG_CMN_ElTransparento", "images/cmn/el_transparento", 64, 64, 1, 1,
+              Transparent),
     };
     return art;
 }

@@ -8,7 +8,9 @@
 //   fonts/title_outline.png            drawn at 24 points and rescaled for
 //                                      other sizes;
 //   fonts/legacy_strip.png,            the older strip form: capitals drawn in
-//   fonts/legacy_widths.txt            the lower-case slots of a widths file.
+//   fonts/legacy_widths.txt            the lower-case slots of a widths file;
+//   fonts/stack_strip.png,             the same form: the digits of a stack
+//   fonts/stack_widths.txt             of carried items.
 //
 // Rasterisation depends on the installed FreeType and fonts, so these files
 // are left out of `check`; they change only when remade on purpose.
@@ -398,18 +400,38 @@ bool MakeTitle(Output& out)
 }
 
 // ---------------------------------------------------------------------------
-// Legacy strip font
+// Strip fonts
 
-bool MakeLegacy(Output& out)
+// A glyph's colour in a strip: row from the top of the cell and the font's
+// ascent give its place on the letter.
+using StripColour = uint32_t (*)(int alpha, int row, int ascent);
+
+// Gold, deepening toward the baseline.
+uint32_t Gold(int a, int row, int ascent)
 {
-    const int em = 18;
+    const double t = std::clamp(row / static_cast<double>(ascent), 0.0, 1.0);
+    return Argb(a, 255 - static_cast<int>(40 * t), 228 - static_cast<int>(100 * t),
+                140 - static_cast<int>(110 * t));
+}
+
+// Plain white, tinted by the text colour.
+uint32_t White(int a, int, int)
+{
+    return Argb(a, 255, 255, 255);
+}
+
+// The older strip form: one row of glyphs, each as wide as its advance, and
+// a widths file ("<space width> <ascent>", then "<char> <width>" lines).
+// `drawn` maps a slot's character to the one rendered into it.
+bool MakeStrip(Output& out, const std::string& base, int em,
+               const std::vector<unsigned char>& names, unsigned char (*drawn)(unsigned char),
+               StripColour colour)
+{
     auto font = OpenFont(em, true);
     if (!font)
         return false;
     const platform::FontMetrics& m = font->Metrics();
 
-    // Capitals go into the lower-case slots: upper-case text then finds
-    // them through the case fallback of the strip form.
     struct Slot
     {
         unsigned char name;
@@ -418,17 +440,10 @@ bool MakeLegacy(Output& out)
         int shift;
     };
     std::vector<Slot> slots;
-    std::vector<unsigned char> names = Range('a', 'z');
-    for (unsigned char c : Range('0', '9'))
-        names.push_back(c);
-    for (unsigned char c : {'.', ',', '!', '?', '-', ':', '\''})
-        names.push_back(c);
     int stripWidth = 0;
     for (unsigned char name : names)
     {
-        const unsigned char drawn =
-            (name >= 'a' && name <= 'z') ? static_cast<unsigned char>(name - 'a' + 'A') : name;
-        Glyph g = RenderGlyph(*font, drawn);
+        Glyph g = RenderGlyph(*font, drawn(name));
         // A glyph's width is its advance; ink past either end widens it.
         const int shift = g.inked ? std::max(0, -g.left) : 0;
         const int width = std::max(g.advance + shift, g.inked ? g.left + shift + g.width : 0);
@@ -446,30 +461,54 @@ bool MakeLegacy(Output& out)
             const int row = g.top + y;
             if (row < 0 || row >= m.height)
                 continue;
-            // Gold, deepening toward the baseline.
-            const double t = std::clamp(row / static_cast<double>(m.ascent), 0.0, 1.0);
-            const int r = 255 - static_cast<int>(40 * t);
-            const int gr = 228 - static_cast<int>(100 * t);
-            const int b = 140 - static_cast<int>(110 * t);
             for (int gx = 0; gx < g.width; ++gx)
             {
                 const int a = g.coverage[static_cast<size_t>(y) * g.width + gx];
                 if (a)
-                    sheet.At(x + s.shift + g.left + gx, row) = Argb(a, r, gr, b);
+                    sheet.At(x + s.shift + g.left + gx, row) = colour(a, row, m.ascent);
             }
         }
         widths += std::string(1, static_cast<char>(s.name)) + " " + Num(s.width) + "\n";
         x += s.width;
     }
-    return out.Write("fonts/legacy_strip.png", SheetPng(sheet)) &&
-           out.Write("fonts/legacy_widths.txt", widths);
+    return out.Write("fonts/" + base + "_strip.png", SheetPng(sheet)) &&
+           out.Write("fonts/" + base + "_widths.txt", widths);
+}
+
+unsigned char AsCapital(unsigned char name)
+{
+    return (name >= 'a' && name <= 'z') ? static_cast<unsigned char>(name - 'a' + 'A') : name;
+}
+
+unsigned char AsItself(unsigned char name)
+{
+    return name;
+}
+
+// Capitals in gold, drawn into the lower-case slots: upper-case text then
+// finds them through the case fallback of the strip form.
+bool MakeLegacy(Output& out)
+{
+    std::vector<unsigned char> names = Range('a', 'z');
+    for (unsigned char c : Range('0', '9'))
+        names.push_back(c);
+    for (unsigned char c : {'.', ',', '!', '?', '-', ':', '\''})
+        names.push_back(c);
+    return MakeStrip(out, "legacy", 18, names, AsCapital, Gold);
+}
+
+// The count on a stack of carried items: bold white digits, small enough
+// to sit in the corner of a 48-pixel icon.
+bool MakeStack(Output& out)
+{
+    return MakeStrip(out, "stack", 12, Range('0', '9'), AsItself, White);
 }
 
 } // namespace
 
 bool MakeFonts(Output& out)
 {
-    return MakeBody(out) && MakeTitle(out) && MakeLegacy(out);
+    return MakeBody(out) && MakeTitle(out) && MakeLegacy(out) && MakeStack(out);
 }
 
 } // namespace content

@@ -19,11 +19,14 @@ namespace
 // Groups in the order the game loads them: "Init" and "TitleScreen" at
 // start, the six queued for the loading thread, the stage loader's bar and
 // the stages.
-const char* const kGroups[] = {"Init", "TitleScreen",  "Effects", "Fonts",       "Interface",
-                               "Menu", "SoundEffects", "Common",  "LevelLoader", "Stage0"};
+const char* const kGroups[] = {"Init",        "TitleScreen", "Effects",      "Fonts",
+                               "Interface",   "Menu",        "SoundEffects", "Common",
+                               "LevelLoader", "Stage0",      "Stage1"};
 
-// The fonts of game/fonts as the text page lists them, and the hint line of
-// the stage loader on the title font until its own font is made.
+// The fonts of game/fonts as the text page lists them; the ids the screens
+// and the level look up stand on those faces until their own are made (the
+// stage loader's hint line, the pause screen, the boxes and books), and the
+// stack count has its own strip of digits.
 const char* const kFonts[] = {
     R"(<Font id="BODY" path="body.txt"/>)",
     R"(<Font id="TITLE" path="title.txt" tags="Shadow"/>)",
@@ -32,6 +35,13 @@ const char* const kFonts[] = {
     R"(<Font id="SYS" path="!sys:Tahoma" size="10"/>)",
     R"(<Font id="SYS_BOLD" path="!sys:Tahoma" size="12" bold="1" shadow="1"/>)",
     R"(<Font id="LINE_INFO_TEXT" path="!ref:MV_FONT_TITLE"/>)",
+    R"(<Font id="DLG_HEADER" path="!ref:MV_FONT_TITLE"/>)",
+    R"(<Font id="DLG_TXT" path="!ref:MV_FONT_BODY"/>)",
+    R"(<Font id="DLG_BUTTON" path="!ref:MV_FONT_BODY"/>)",
+    R"(<Font id="TEXT" path="!ref:MV_FONT_BODY"/>)",
+    R"(<Font id="HELP_TEXT" path="!ref:MV_FONT_BODY"/>)",
+    R"(<Font id="LEVEL_INFO_SMALL" path="!ref:MV_FONT_BODY"/>)",
+    R"(<Font id="STACK" path="stack_widths.txt" image="fonts/stack_strip.png"/>)",
 };
 
 std::string Folder(const std::string& path)
@@ -85,7 +95,7 @@ void ImageLines(std::string& xml, const std::vector<ArtEntry>& art, const std::s
 bool MakeManifest(Output& out)
 {
     std::vector<ArtEntry> art = CursorArt();
-    for (const std::vector<ArtEntry>& more : {ParticleArt(), ShellArt(), Stage0Art()})
+    for (const std::vector<ArtEntry>& more : {ParticleArt(), ShellArt(), Stage0Art(), Stage1Art()})
         art.insert(art.end(), more.begin(), more.end());
 
     std::string xml = "<?xml version=\"1.0\"?>\n"

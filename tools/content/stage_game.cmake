@@ -2,11 +2,11 @@
 #   -DGAME=<game/ of the source tree> -DBIN=<the program's folder>
 #   -DWORK=<scratch folder> -DXEPAK=<xepak program>
 #
-# main.pak holds properties/, images/, sounds/, fonts/ (but the strip font's
-# widths file, which is read outside the archive) and the music modules (the
+# main.pak holds properties/, images/, sounds/, fonts/ (but the strip fonts'
+# widths files, which are read outside the archive) and the music modules (the
 # music names without an extension). Loose beside it: data/ and scripts/
 # (always read from files), the music streams (*.ogg), movies/, the widths
-# file, and the cursor files, which the platform reads from the disk.
+# files, and the cursor files, which the platform reads from the disk.
 
 foreach(v GAME BIN WORK XEPAK)
   if(NOT DEFINED ${v})
@@ -20,7 +20,7 @@ file(MAKE_DIRECTORY ${WORK})
 foreach(dir properties images sounds fonts)
   if(EXISTS ${GAME}/${dir})
     file(COPY ${GAME}/${dir} DESTINATION ${WORK}
-      PATTERN "legacy_widths.txt" EXCLUDE)
+      PATTERN "*_widths.txt" EXCLUDE)
   endif()
 endforeach()
 file(GLOB music_files RELATIVE ${GAME}/music ${GAME}/music/*)
@@ -47,8 +47,9 @@ file(GLOB streams ${GAME}/music/*.ogg)
 if(streams)
   file(COPY ${streams} DESTINATION ${BIN}/music)
 endif()
-if(EXISTS ${GAME}/fonts/legacy_widths.txt)
-  file(COPY ${GAME}/fonts/legacy_widths.txt DESTINATION ${BIN}/fonts)
+file(GLOB widths ${GAME}/fonts/*_widths.txt)
+if(widths)
+  file(COPY ${widths} DESTINATION ${BIN}/fonts)
 endif()
 file(GLOB cursors ${GAME}/properties/*.cur)
 if(cursors)

@@ -1,6 +1,7 @@
-// Stage 0's pictures (Marrow House: the Hall, the Workshop, the
+// The stages' pictures. Stage 0 (Marrow House: the Hall, the Workshop, the
 // Observatory): the three backgrounds, the scene objects with their cels,
-// the close-up pictures and the carried items. Each location has its own
+// the close-up pictures and the carried items. Stage 1 (the Undertide): the
+// Sluice Gallery's background, objects, water and items. Each location has its own
 // palette; objects are flat silhouettes whose outline tells them apart, with
 // their name written on them, and exits carry an arrow.
 
@@ -27,6 +28,8 @@ const Palette kWorkshop = {Hex(0x4F3C1F), Hex(0x33270F), Hex(0x3E2F17),
                            Hex(0x1D150A), Hex(0xA37C38), Hex(0xEBB649)};
 const Palette kObservatory = {Hex(0x1A1D46), Hex(0x2D2152), Hex(0x241A3E),
                               Hex(0x110C21), Hex(0x55599A), Hex(0xA890E6)};
+const Palette kGallery = {Hex(0x1F4A4A), Hex(0x163636), Hex(0x1C3B30),
+                          Hex(0x0C1E18), Hex(0x3F7F6A), Hex(0x8FE0C0)};
 
 const Rgba kDark = Hex(0x0B0806);
 const Rgba kPaper = Hex(0xEEE3C8);
@@ -69,15 +72,16 @@ void Room(Canvas& c, int top, const Palette& p, const std::string& name, bool da
         c.Fill(0, top, w, 768, Hex(0x000000, 150));
 }
 
-ArtEntry Picture(const std::string& name, int w, int h, int rows, int cols,
+ArtEntry Picture(int stage, const std::string& name, int w, int h, int rows, int cols,
                  std::function<Canvas(const ArtEntry&)> paint, ArtFormat format = ArtFormat::Png)
 {
+    const std::string n = std::to_string(stage);
     ArtEntry e;
-    e.mGroup = "Stage0";
-    e.mId = "MV_IMG_S0_" + name;
+    e.mGroup = "Stage" + n;
+    e.mId = "MV_IMG_S" + n + "_" + name;
     std::string file = name;
     std::transform(file.begin(), file.end(), file.begin(), ::tolower);
-    e.mPath = "images/s0/" + file;
+    e.mPath = "images/s" + n + "/" + file;
     e.mCelWidth = w;
     e.mCelHeight = h;
     e.mRows = rows;
@@ -117,7 +121,7 @@ enum class Kind
 
 struct ObjectArt
 {
-    const char* mName; // the id after MV_IMG_S0_
+    const char* mName; // the id after MV_IMG_S0_ or MV_IMG_S1_
     int mWidth;
     int mHeight;
     int mCels; // in one row
@@ -640,6 +644,36 @@ const ObjectArt kObjects[] = {
     {"STAIRS_DOWN", 60, 180, 1, Kind::Door, "DOWN", 90, &kObservatory},
 };
 
+// Stage 1: the Sluice Gallery.
+const ObjectArt kGalleryObjects[] = {
+    {"GATE_PLAQUE", 120, 80, 1, Kind::Sheet, "PLAQUE", -1, &kGallery},
+    {"LOCKER", 150, 300, 2, Kind::Cabinet, "LOCKER", -1, &kGallery},
+    {"SLUICE_PANEL", 160, 200, 1, Kind::Board, "SLUICE", -1, &kGallery},
+    {"STEAM_VALVE", 100, 100, 1, Kind::Vault, "VALVE", -1, &kGallery},
+    {"WARDEN_DOOR", 140, 360, 2, Kind::Door, "WARDEN", 0, &kGallery},
+};
+
+// The flooded floor of the gallery: see-through water whose ripples the
+// object's script moves.
+Canvas Water(const ArtEntry& e)
+{
+    const int w = e.mCelWidth, h = e.mCelHeight;
+    Canvas c(w, h);
+    c.Gradient(0, 0, w, h, Hex(0x2E8C86, 150), Hex(0x0C2E30, 220));
+    platform::SeedRand(HashName(e.mId));
+    for (int i = 0; i < 120; ++i)
+    {
+        const int y = 6 + platform::Rand() % (h - 12);
+        const double len = 20 + platform::Rand() % 80;
+        const double x = platform::Rand() % w;
+        c.Paint(FillPolygon(w, h, RectContour(x - len / 2, y, len, 2)),
+                Hex(0xBFF2EA, 40 + platform::Rand() % 70));
+    }
+    c.Fill(0, 0, w, 3, Hex(0xDFFFF8, 160));
+    MarkCels(c, e);
+    return c;
+}
+
 // ---- close-ups and items -----------------------------------------------------------------
 
 Canvas Note(const ArtEntry& e)
@@ -771,6 +805,17 @@ Canvas Item(int which)
         c.Paint(shape({EllipseContour(24, 24, 13, 13)}), Hex(0x9FD8F0, 170));
         c.Paint(shape({EllipseContour(19, 19, 4, 3)}), Hex(0xFFFFFF, 220));
         break;
+    case 4: // oil can
+        Silhouette(c,
+                   Union(shape({RoundRectContour(8, 18, 26, 24, 4)}),
+                         Union(shape({SegmentContour(32, 24, 44, 10, 4)}),
+                               shape({RectContour(16, 12, 10, 7)}))),
+                   Hex(0x5E7F6E));
+        break;
+    case 5: // flame-heart
+        Silhouette(c, shape({StarContour(24, 25, 19, 9, 6)}), Hex(0xF08A2C));
+        c.Paint(shape({EllipseContour(24, 26, 8, 9)}), Hex(0xFFE08A));
+        break;
     default: // crank
         Silhouette(c,
                    Union(shape({SegmentContour(10, 38, 34, 14, 6)}),
@@ -790,7 +835,7 @@ std::vector<ArtEntry> Stage0Art()
     // MV_IMG_S0_BG_HALL), as data/Stage00.xml looks them up.
     std::vector<ArtEntry> art;
     art.push_back(Picture(
-        "BG_HALL", 1024, 768, 1, 1,
+        0, "BG_HALL", 1024, 768, 1, 1,
         [](const ArtEntry& e)
         {
             Canvas c(1024, 768);
@@ -800,7 +845,7 @@ std::vector<ArtEntry> Stage0Art()
         },
         ArtFormat::Jpeg));
     art.push_back(Picture(
-        "BG_WORKSHOP", 1024, 768, 2, 1,
+        0, "BG_WORKSHOP", 1024, 768, 2, 1,
         [](const ArtEntry& e)
         {
             Canvas c(1024, 768 * 2);
@@ -810,7 +855,7 @@ std::vector<ArtEntry> Stage0Art()
             return c;
         },
         ArtFormat::Jpeg));
-    art.push_back(Picture("BG_OBSERVATORY", 1024, 768, 1, 1,
+    art.push_back(Picture(0, "BG_OBSERVATORY", 1024, 768, 1, 1,
                           [](const ArtEntry& e)
                           {
                               Canvas c(1024, 768);
@@ -819,10 +864,10 @@ std::vector<ArtEntry> Stage0Art()
                               return c;
                           }));
     for (const ObjectArt& o : kObjects)
-        art.push_back(Picture(o.mName, o.mWidth, o.mHeight, 1, o.mCels,
+        art.push_back(Picture(0, o.mName, o.mWidth, o.mHeight, 1, o.mCels,
                               [&o](const ArtEntry& e) { return PaintObject(e, o); }));
     for (int i = 0; i < 6; ++i)
-        art.push_back(Picture("WAYGLASS_" + std::to_string(i), 240, 420, 1, 1,
+        art.push_back(Picture(0, "WAYGLASS_" + std::to_string(i), 240, 420, 1, 1,
                               [i](const ArtEntry& e)
                               {
                                   Canvas c(240, 420);
@@ -832,17 +877,46 @@ std::vector<ArtEntry> Stage0Art()
                                   MarkCels(c, e);
                                   return c;
                               }));
-    art.push_back(Picture("EASEL_SKETCHES", 170, 260, 1, 1,
+    art.push_back(Picture(0, "EASEL_SKETCHES", 170, 260, 1, 1,
                           [](const ArtEntry& e) { return EaselPicture(e, false); }));
-    art.push_back(Picture("EASEL_DIAGRAM", 170, 260, 1, 1,
+    art.push_back(Picture(0, "EASEL_DIAGRAM", 170, 260, 1, 1,
                           [](const ArtEntry& e) { return EaselPicture(e, true); }));
-    art.push_back(Picture("NOTE_BIG", 560, 400, 1, 1, Note));
-    art.push_back(Picture("CABINET_BIG", 520, 380, 1, 2, CabinetBig));
-    art.push_back(Picture("TOBB_FACE", 96, 96, 1, 1, TobbFace));
-    art.push_back(Picture("ALMANAC_PLATE", 220, 140, 1, 1, AlmanacPlate));
+    art.push_back(Picture(0, "NOTE_BIG", 560, 400, 1, 1, Note));
+    art.push_back(Picture(0, "CABINET_BIG", 520, 380, 1, 2, CabinetBig));
+    art.push_back(Picture(0, "TOBB_FACE", 96, 96, 1, 1, TobbFace));
+    art.push_back(Picture(0, "ALMANAC_PLATE", 220, 140, 1, 1, AlmanacPlate));
     const char* items[] = {"INV_KEY", "INV_COIN", "INV_LENS", "INV_CRANK"};
     for (int i = 0; i < 4; ++i)
-        art.push_back(Picture(items[i], 48, 48, 1, 1, [i](const ArtEntry&) { return Item(i); }));
+        art.push_back(Picture(0, items[i], 48, 48, 1, 1, [i](const ArtEntry&) { return Item(i); }));
+    // Cel cycles run on the images' own frame delays.
+    for (ArtEntry& e : art)
+        if (e.mId == "MV_IMG_S0_PORTRAIT")
+            e.mAttributes = "anim=\"loop\" framedelay=\"25\"";
+        else if (e.mId == "MV_IMG_S0_GREAT_CLOCK")
+            e.mAttributes = "anim=\"loop\" framedelay=\"20\"";
+    return art;
+}
+
+std::vector<ArtEntry> Stage1Art()
+{
+    std::vector<ArtEntry> art;
+    art.push_back(Picture(
+        1, "BG_GALLERY", 1024, 768, 1, 1,
+        [](const ArtEntry& e)
+        {
+            Canvas c(1024, 768);
+            Room(c, 0, kGallery, "THE UNDERTIDE - SLUICE GALLERY", false);
+            MarkCels(c, e);
+            return c;
+        },
+        ArtFormat::Jpeg));
+    for (const ObjectArt& o : kGalleryObjects)
+        art.push_back(Picture(1, o.mName, o.mWidth, o.mHeight, 1, o.mCels,
+                              [&o](const ArtEntry& e) { return PaintObject(e, o); }));
+    // Wider than the screen by the sway on each side.
+    art.push_back(Picture(1, "WATER", 1040, 200, 1, 1, Water));
+    art.push_back(Picture(1, "INV_OILCAN", 48, 48, 1, 1, [](const ArtEntry&) { return Item(4); }));
+    art.push_back(Picture(1, "INV_HEART", 48, 48, 1, 1, [](const ArtEntry&) { return Item(5); }));
     return art;
 }
 

@@ -1,0 +1,75 @@
+# Runs the level road on a fresh per-user folder, then checks the log's
+# level lines and the stages' own steps come in order, the profile holds
+# the progress keys of both stages and the end of the game, the level save
+# written at the level change holds the carried coin at the Workshop, and
+# the frames were kept.
+#   -DGAME=<morvessa> -DSCRIPT=<script> -DWORK=<scratch folder>
+include("${CMAKE_CURRENT_LIST_DIR}/run_game.cmake")
+
+xe_expect_in_order("${log}"
+  "DEMO: level 0.0 enter"
+  "DEMO: item inv_key"
+  "DEMO: item inv_coin 2"
+  "DEMO: cabinet open"
+  "DEMO: cabinet shut"
+  "DEMO: hall shake"
+  "DEMO: hall pause"
+  "DEMO: hall unpause"
+  "DEMO: hall leave"
+  "Stage 0, Level 0 Time taken: "
+  "DEMO: level 0.1 enter"
+  "DEMO: workshop lights"
+  "Stage 0, Level 1 Time taken: "
+  "handle_game_state(): Stage end."
+  "handle_cutscene_state(): Cut scene end"
+  "LoadingThreadProc(): Stage1 Resource Loaded"
+  "DEMO: level 1.0 enter"
+  "DEMO: gallery game end"
+  "Stage 1, Level 0 Time taken: "
+  "handle_game_state(): Stage end."
+  "handle_credits_state(): Credits end")
+foreach(bad "Unexpected State" "CRITICAL" "Test driver: FAILED")
+  string(FIND "${log}" "${bad}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "the log holds \"${bad}\"")
+  endif()
+endforeach()
+
+file(READ "${user}/profiles/Ash.xml" profile)
+foreach(key Stage_0_Level_0 Stage_0_Level_1 Stage_0_Time Stage_1_Level_0 Stage_1_Time
+    TotalPlayTime)
+  if(NOT profile MATCHES "<${key} Value=\"[0-9]+\"")
+    message(FATAL_ERROR "the profile lacks ${key}:\n${profile}")
+  endif()
+endforeach()
+foreach(pair "CurrentStage=2" "OldStage=1" "InLocation=0" "NewGame=0" "GameFinished=1"
+    "GameCompletedCount=1")
+  string(REPLACE "=" ";" kv "${pair}")
+  list(GET kv 0 key)
+  list(GET kv 1 value)
+  if(NOT profile MATCHES "<${key} Value=\"${value}\"")
+    message(FATAL_ERROR "the profile lacks ${key} ${value}:\n${profile}")
+  endif()
+endforeach()
+
+file(GLOB saves "${user}/saves/*")
+list(LENGTH saves count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "expected one level save, found: ${saves}")
+endif()
+file(READ "${saves}" save)
+foreach(part "<XELEVELPLAYSTATE" "<mCurLevel Value=\"1\"" "<mObjs0>" "inv_coin"
+    "<StackCount Value=\"2\"")
+  string(FIND "${save}" "${part}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the level save lacks ${part}:\n${save}")
+  endif()
+endforeach()
+string(FIND "${save}" "<mObjs1>" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the used key is still carried in the level save")
+endif()
+
+xe_expect_frames(level-hall.png level-hall-closeup.png level-hall-shake.png level-pause.png
+  level-tunnel.png level-workshop.png level-workshop-lit.png level-gallery.png level-menu.png)
+message("level road: ok")
