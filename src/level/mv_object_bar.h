@@ -23,8 +23,8 @@ public:
         int mId = -1; // after a save was read, the id of the object it holds
         unsigned mUpdateCount = 0;
         bool mOccupied = false;
-        bool mDraw = false;   // draw the placeholder image mImgName
-        std::string mImgName; // resource id of the placeholder image
+        bool mDraw = false;              // draw the placeholder image mImgName
+        std::string mImgName;            // resource id of the placeholder image
         MorvessaObject* mPobj = nullptr; // not owned, not saved
         XeAutoMover mMover;              // the slot's position and slides
         FrameworkX::Rect mDim;           // the slot's square when it was added
@@ -42,7 +42,7 @@ public:
     int mState = kHidden;
     int mAnimTimer = 0;
     unsigned mUpdateCount = 0;
-    XeAutoMover mMover; // the bar's position (top-left of its image) and slides
+    XeAutoMover mMover;            // the bar's position (top-left of its image) and slides
     std::vector<MvObjSlot> mSlots; // left to right
 
     bool CanAddSlot() const { return mSlots.size() < kMaxSlots; }

@@ -5,6 +5,7 @@
 
 #include "level/xe_game_object.h"
 
+#include "gamedata/levelsave/xe_level_save.h"
 #include "gamedata/xe_object_xml.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
@@ -85,12 +86,12 @@ XeParticleInitInfo::ColorF ToColorF(const FrameworkX::Color& c)
 
 } // namespace
 
-MvGameObject::MvGameObject(XeLevelHost* gobj, XeLevelPlayData* pdata) : mGobj(gobj), mPdata(pdata)
+MvGameObject::MvGameObject(XeGobj* gobj, XeLevelPlayData* pdata) : mGobj(gobj), mPdata(pdata)
 {
     mCb.mOwner = this;
 }
 
-MvGameObject::MvGameObject(const MorvessaObject& source, XeLevelHost* gobj, XeLevelPlayData* pdata)
+MvGameObject::MvGameObject(const MorvessaObject& source, XeGobj* gobj, XeLevelPlayData* pdata)
     : MorvessaObject(source), mGobj(gobj), mPdata(pdata)
 {
     mCb.mOwner = this;
@@ -526,12 +527,20 @@ void MvGameObject::DrawParticles(FrameworkX::Graphics* pG)
 
 void MvGameObject::ToXml(TiXmlNode* parent, const std::string& name) const
 {
-    WriteState(parent, name);
+    TiXmlElement* element = WriteState(parent, name);
+    MvObjCloseBtnToXml(element, "mCb", mCb);
 }
 
 int MvGameObject::FromXml(const TiXmlNode* parent, const std::string& name)
 {
-    return ReadState(parent, name, false);
+    const int result = ReadState(parent, name, false);
+    if (result != 2)
+        return result;
+    // The particle system is not saved: a discovered object gets its
+    // sparkle back on its first move step.
+    const TiXmlNode* element = parent->FirstChild(name.c_str());
+    MvObjCloseBtnFromXml(mCb, element, "mCb");
+    return result;
 }
 
 // --- Factory ---------------------------------------------------------------------------

@@ -9,8 +9,9 @@
 // discovered objects and the drawing styles (xe_object_styles.cpp).
 //
 // What it needs of the application and the level comes through the selected
-// MvGameObjectHost; mGobj (the application's level services) and mPdata are
-// carried for the scripts and handed back to the host.
+// MvGameObjectHost; mGobj and mPdata are carried for the scripts (the
+// application object is never used through mGobj below the game library),
+// and the level is handed back to the host.
 
 #include "gamedata/xe_data_manager.h"
 #include "gamedata/xe_morvessa_object.h"
@@ -23,7 +24,6 @@
 #include <string>
 
 class XeGobj;
-class XeLevelHost;
 class XeLevelPlayData;
 
 namespace FrameworkX
@@ -34,7 +34,7 @@ class Image;
 class MvGameObject : public MorvessaObject
 {
 public:
-    XeLevelHost* mGobj = nullptr;
+    XeGobj* mGobj = nullptr;
     XeLevelPlayData* mPdata = nullptr;
     XeParticleSystem mPsys;
     std::string mPsysId; // the particle system last set up
@@ -47,14 +47,11 @@ public:
     static constexpr int kShapeCircle = 3;
     static constexpr int kShapeArea = 5;
 
-    MvGameObject(XeLevelHost* gobj, XeLevelPlayData* pdata);
+    // The script constructors too.
+    MvGameObject(XeGobj* gobj, XeLevelPlayData* pdata);
+    explicit MvGameObject(XeGobj* gobj) : MvGameObject(gobj, nullptr) {}
     // Copies every scene-object field of the template; the particle system
     // and the close button start fresh.
-    MvGameObject(const MorvessaObject& source, XeLevelHost* gobj, XeLevelPlayData* pdata);
-    // The script constructors, which scripts call with the application
-    // object; defined with the script registration, where that is known.
-    explicit MvGameObject(XeGobj* gobj);
-    MvGameObject(XeGobj* gobj, XeLevelPlayData* pdata);
     MvGameObject(const MorvessaObject& source, XeGobj* gobj, XeLevelPlayData* pdata);
     ~MvGameObject() override;
     MvGameObject(const MvGameObject&) = delete;
@@ -137,10 +134,10 @@ private:
 class MvGameObjectFactory : public MvStageObjectFactory
 {
 public:
-    MvGameObjectFactory(XeLevelHost* gobj, XeLevelPlayData* pdata) : mGobj(gobj), mPdata(pdata) {}
+    MvGameObjectFactory(XeGobj* gobj, XeLevelPlayData* pdata) : mGobj(gobj), mPdata(pdata) {}
     std::unique_ptr<MorvessaObject> CopyObject(const MorvessaObject& source) override;
 
 private:
-    XeLevelHost* mGobj;
+    XeGobj* mGobj;
     XeLevelPlayData* mPdata;
 };

@@ -31,6 +31,7 @@
 class MorvessaObject;
 class MvGameObject;
 class XeEffect;
+class XeGobj;
 class XeLevelHost;
 
 // The play record: where the player is and how the level is to end.
@@ -129,6 +130,9 @@ public:
     XeEffect* mHelp = nullptr;     // owned
 
     explicit XeLevelPlayData(XeLevelHost* gobj);
+    // The script constructor: the application object's level services.
+    // Defined with the script registration, where the application is known.
+    explicit XeLevelPlayData(XeGobj& gobj);
     ~XeLevelPlayData() override;
 
     // --- Widget ---------------------------------------------------------------

@@ -11,12 +11,12 @@
 
 #include "app/core/xe_log.h"
 #include "app/framework/xe_app_base.h"
+#include "gamedata/levelsave/xe_level_save.h"
 #include "gamedata/xe_data_manager.h"
 #include "gamedata/xe_morvessa_object.h"
+#include "gamedata/xe_profile_manager.h"
 #include "gamedata/xe_xml_data.h"
 #include "graphics/xe_image.h"
-#include "gamedata/levelsave/xe_level_save.h"
-#include "gamedata/xe_profile_manager.h"
 #include "level/xe_effect.h"
 #include "level/xe_game_object.h"
 #include "level/xe_level_host.h"
@@ -349,8 +349,7 @@ void XeLevelPlayData::AddKeyObject(const std::string& name, float x, float y)
         // A script naming an item the stage does not have is a content
         // fault: the level goes on without the item.
         mGobj->LevelLog().WriteFormat(
-            "XeLevelPlayData :: AddKeyObject(): No database object named \"%s\".\n",
-            name.c_str());
+            "XeLevelPlayData :: AddKeyObject(): No database object named \"%s\".\n", name.c_str());
         return;
     }
 

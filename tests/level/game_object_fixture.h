@@ -177,7 +177,7 @@ protected:
     // An object of the script table T at (x, y).
     std::unique_ptr<MvGameObject> MakeObject(float x = 0, float y = 0, const std::string& tag = "T")
     {
-        auto o = std::make_unique<MvGameObject>(static_cast<XeLevelHost*>(nullptr), nullptr);
+        auto o = std::make_unique<MvGameObject>(nullptr, nullptr);
         o->mName = "obj";
         o->mScriptTag = tag;
         o->SetPosition(x, y);

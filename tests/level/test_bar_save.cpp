@@ -60,8 +60,8 @@ TEST(BarSave, RoundTripKeepsEveryFieldAndTheWrittenOrder)
     for (const TiXmlElement* e = slot->FirstChildElement(); e; e = e->NextSiblingElement())
         names.push_back(e->ValueStr());
     EXPECT_EQ(names, (std::vector<std::string>{"mId", "mUpdateCount", "mOccupied", "mDraw",
-                                               "mImgName", "mDim_mHeight", "mDim_mWidth",
-                                               "mDim_mX", "mDim_mY", "mMover"}));
+                                               "mImgName", "mDim_mHeight", "mDim_mWidth", "mDim_mX",
+                                               "mDim_mY", "mMover"}));
 
     MvObjectBar back;
     ASSERT_EQ(MvObjectBarFromXml(back, &root, "mBar"), XeXmlData::kRead);
@@ -87,8 +87,7 @@ TEST(BarSave, RoundTripKeepsEveryFieldAndTheWrittenOrder)
 
 TEST(BarSave, ReaderResults)
 {
-    const std::string slot0 =
-        "<Slot0><mId Value=\"3\"/><mImgName Value=\"A\"/></Slot0>";
+    const std::string slot0 = "<Slot0><mId Value=\"3\"/><mImgName Value=\"A\"/></Slot0>";
     struct Case
     {
         const char* name;
@@ -100,9 +99,8 @@ TEST(BarSave, ReaderResults)
         {"missing", "<Other/>", XeXmlData::kNotRead, 0},
         {"no mState", std::string("<mBar>") + kMover + "</mBar>", XeXmlData::kNotRead, 0},
         {"no mMover", "<mBar><mState Value=\"0\"/>" + slot0 + "</mBar>", XeXmlData::kNotRead, 0},
-        {"only the required fields", std::string("<mBar><mState Value=\"0\"/>") + kMover +
-                                         "</mBar>",
-         XeXmlData::kRead, 0},
+        {"only the required fields",
+         std::string("<mBar><mState Value=\"0\"/>") + kMover + "</mBar>", XeXmlData::kRead, 0},
         // A slot without its image name ends the list; the bar still reads.
         {"slot 1 without mImgName",
          std::string("<mBar><mState Value=\"0\"/>") + kMover + slot0 +
@@ -113,8 +111,9 @@ TEST(BarSave, ReaderResults)
          std::string("<mBar><mState Value=\"0\"/>") + kMover +
              "<Slot0><mImgName Value=\"A\"/></Slot0></mBar>",
          XeXmlData::kRead, 0},
-        {"slot gap", std::string("<mBar><mState Value=\"0\"/>") + kMover + slot0 +
-                         "<Slot2><mId Value=\"5\"/><mImgName Value=\"C\"/></Slot2></mBar>",
+        {"slot gap",
+         std::string("<mBar><mState Value=\"0\"/>") + kMover + slot0 +
+             "<Slot2><mId Value=\"5\"/><mImgName Value=\"C\"/></Slot2></mBar>",
          XeXmlData::kRead, 1},
     };
     for (const Case& c : cases)

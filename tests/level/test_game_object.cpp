@@ -68,7 +68,7 @@ TEST_F(GameObjectTest, ScriptResultsAreConvertedOrFailAsCasts)
         "  return { [0] = false, [1] = 'PS_' .. heldName } end");
     auto o = MakeObject(100, 50);
     o->mScrHspots = {Square(0, 0, 10, false), Square(0, 0, 20)};
-    MvGameObject held(static_cast<XeLevelHost*>(nullptr), nullptr);
+    MvGameObject held(nullptr, nullptr);
     held.mName = "key";
 
     Run("answer = true");
@@ -344,21 +344,34 @@ TEST_F(GameObjectTest, StageCopiesAreGameObjectsOfTheLevel)
     EXPECT_NE(dynamic_cast<MvGameObject*>(copy->mDbObjects[0].get()), nullptr);
 }
 
-TEST_F(GameObjectTest, TheStateElementDoesNotRequireTheAlpha)
+TEST_F(GameObjectTest, TheStateElementEndsWithTheCloseButtonAndNeedsNoAlpha)
 {
     auto o = MakeObject(3, 4);
     o->mAlpha.SetValues(77, 77);
+    o->mCb.SetPos(XeVector2d(8, 9));
+    o->mCb.StartAppearing(20, 6);
     TiXmlDocument doc;
     TiXmlElement* root = new TiXmlElement("Root");
     doc.LinkEndChild(root);
     o->ToXml(root, "Obj");
-    root->FirstChildElement("Obj")->RemoveChild(
-        root->FirstChildElement("Obj")->FirstChildElement("mAlpha"));
+    TiXmlElement* element = root->FirstChildElement("Obj");
+    ASSERT_NE(element, nullptr);
+    EXPECT_STREQ(element->LastChild()->Value(), "mCb");
 
-    MvGameObject back(static_cast<XeLevelHost*>(nullptr), nullptr);
+    MvGameObject back(nullptr, nullptr);
     EXPECT_EQ(back.FromXml(root, "Obj"), 2);
     EXPECT_EQ(back.mName, "obj");
     EXPECT_EQ(back.GetPosition().y, 4);
+    EXPECT_EQ(back.mCb.mState, MvObjCloseBtn::STATE_APPEARING);
+    EXPECT_EQ(back.mCb.mTimer, 20);
+    EXPECT_EQ(back.mCb.mDisTimer, 6);
+    EXPECT_EQ(back.mCb.GetPos().y, 9);
+    EXPECT_EQ(back.mCb.mOwner, &back);
+
+    // Without "mAlpha" a game object still reads; a plain object does not.
+    element->RemoveChild(element->FirstChildElement("mAlpha"));
+    MvGameObject noAlpha(nullptr, nullptr);
+    EXPECT_EQ(noAlpha.FromXml(root, "Obj"), 2);
     MorvessaObject plain;
     EXPECT_EQ(plain.FromXml(root, "Obj"), 1);
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -151,7 +152,7 @@ TEST(LevelSaveRecords, RequiredFieldsAndResults)
 
 std::unique_ptr<MvGameObject> Object(XeLevelPlayData* level, const std::string& name, int id)
 {
-    auto obj = std::make_unique<MvGameObject>(nullptr, level);
+    auto obj = std::make_unique<MvGameObject>(static_cast<XeGobj*>(nullptr), level);
     obj->mId = id;
     obj->mName = name;
     obj->mSmallImage = "IMG_" + name;
@@ -199,7 +200,10 @@ std::unique_ptr<XeLevelPlayData> MakeLevel()
         l->mBar.mSlots.push_back(slot);
     }
     l->mCsData.SetVal("DoorOpen", true);
-    l->mCsData.SetVal("Talked to 7", 3); // written in its escaped form
+    // Keys that are no XML names are written in an escaped form, so they
+    // cannot make the save unreadable.
+    l->mCsData.SetVal("Talked to 7", 3);
+    l->mCsData.SetVal("", true);
     l->mCsData.SetVal("Note", "a < b");
     return level;
 }
@@ -227,6 +231,7 @@ TEST(LevelSave, WriteReadWriteGivesTheSameBytes)
     const std::string first = xetest::ReadFileBytes(path);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first.rfind("<XELEVELPLAYSTATE>", 0), 0u) << first.substr(0, 80);
+    EXPECT_NE(first.find("<_k Key=\"\" Value=\"1\" />"), std::string::npos);
 
     auto back = std::make_unique<XeLevelPlayData>(nullptr);
     ReadLevelPlayState(nullptr, path, back.get());
@@ -279,6 +284,11 @@ TEST(LevelSave, WhatTheReaderRestoresAndWhatItLeaves)
     for (MorvessaObject* obj : level->mObjs)
         delete obj;
     level->mObjs.clear();
+    // A script's division by zero must not make the save unreadable.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    level->mStage->mLocations[0]->mObjects[0]->mMover.mAmVel = {nan, 1};
+    level->mStage->mLocations[0]->mObjects[0]->mSize.mAncVal = nan;
+    level->mLpStats.mOrigVolume = std::numeric_limits<double>::infinity();
     TiXmlElement root("SomeOtherRoot");
     XeLevelPlayDataToXml(&root, "XeLevelPlayData", level.get());
     EXPECT_EQ(root.FirstChild("XeLevelPlayData")->FirstChild("mObjs0"), nullptr);
@@ -290,6 +300,9 @@ TEST(LevelSave, WhatTheReaderRestoresAndWhatItLeaves)
     // The start level belongs to the stage as built, not to the save.
     EXPECT_EQ(back->mStage->mStartLevel, 0);
     EXPECT_EQ(back->mStage->mName, "Stage two");
+    ASSERT_EQ(back->mStage->mLocations[0]->mObjects.size(), 1u);
+    EXPECT_EQ(back->mStage->mLocations[0]->mObjects[0]->mMover.mAmVel.x, 0.0f);
+    EXPECT_EQ(back->mLpStats.mOrigVolume, 0.0);
 }
 
 TEST(LevelSave, CarriedObjectsEndAtTheFirstThatDoesNotRead)
@@ -324,10 +337,10 @@ TEST(LevelSave, ReaderFailures)
     struct Case
     {
         const char* name;
-        const char* remove;    // a child of the level element taken out
-        const char* setState;  // a field of mPstate set to a text
+        const char* remove;   // a child of the level element taken out
+        const char* setState; // a field of mPstate set to a text
         const char* stateText;
-        int slots;             // slots on the bar, when not 0
+        int slots; // slots on the bar, when not 0
         std::string error;
     };
     const Case cases[] = {
@@ -360,21 +373,22 @@ TEST(LevelSave, ReaderFailures)
         if (c.remove)
             e->RemoveChild(e->FirstChild(c.remove));
         if (c.setState)
-            e->FirstChild("mPstate")->FirstChildElement(c.setState)->SetAttribute("Value",
-                                                                                    c.stateText);
+            e->FirstChild("mPstate")
+                ->FirstChildElement(c.setState)
+                ->SetAttribute("Value", c.stateText);
         auto back = std::make_unique<XeLevelPlayData>(nullptr);
-        EXPECT_EQ(ErrorOf([&] { XeLevelPlayDataFromXml(&root, "XeLevelPlayData", nullptr,
-                                                       back.get()); }),
-                  c.error);
+        EXPECT_EQ(
+            ErrorOf([&] { XeLevelPlayDataFromXml(&root, "XeLevelPlayData", nullptr, back.get()); }),
+            c.error);
     }
     auto back = std::make_unique<XeLevelPlayData>(nullptr);
     TiXmlElement root("Root");
-    EXPECT_EQ(ErrorOf([&] { XeLevelPlayDataFromXml(&root, "XeLevelPlayData", nullptr,
-                                                   back.get()); }),
-              prefix + "Failed to find the child node.");
-    EXPECT_EQ(ErrorOf([&] { XeLevelPlayDataFromXml(nullptr, "XeLevelPlayData", nullptr,
-                                                   back.get()); }),
-              prefix + "Failed to find the child node.");
+    EXPECT_EQ(
+        ErrorOf([&] { XeLevelPlayDataFromXml(&root, "XeLevelPlayData", nullptr, back.get()); }),
+        prefix + "Failed to find the child node.");
+    EXPECT_EQ(
+        ErrorOf([&] { XeLevelPlayDataFromXml(nullptr, "XeLevelPlayData", nullptr, back.get()); }),
+        prefix + "Failed to find the child node.");
 }
 
 // Damaged files through the level's resume road: each is logged, set aside
@@ -412,10 +426,9 @@ TEST(LevelSave, DamagedSavesAreSetAside)
         {"a declaration first", "<?xml version=\"1.0\" ?>\n" + good,
          "Failed to find the child node."},
         {"mCurLevel out of range",
-         replaced("<mCurLevel Value=\"1\" />", "<mCurLevel Value=\"7\" />"),
-         "mCurLevel (7)"},
-        {"a stage without mLastStage",
-         replaced("<mLastStage Value=\"0\" />", ""), "Failed to load mLastStage"},
+         replaced("<mCurLevel Value=\"1\" />", "<mCurLevel Value=\"7\" />"), "mCurLevel (7)"},
+        {"a stage without mLastStage", replaced("<mLastStage Value=\"0\" />", ""),
+         "Failed to load mLastStage"},
         {"another root, still whole", replaced("XELEVELPLAYSTATE>", "OTHER>"), nullptr},
     };
     for (const Case& c : cases)

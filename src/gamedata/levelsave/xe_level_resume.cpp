@@ -9,8 +9,7 @@
 
 #include <exception>
 
-bool ResumeOrSetAside(const std::string& path, const LevelSaveReader& read,
-                      const LevelSaveLog& log)
+bool ResumeOrSetAside(const std::string& path, const LevelSaveReader& read, const LevelSaveLog& log)
 {
     std::string reason;
     try

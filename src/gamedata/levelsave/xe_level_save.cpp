@@ -127,8 +127,8 @@ void CheckResumable(const XeLevelPlayData& level)
     const size_t locations = level.mStage ? level.mStage->mLocations.size() : 0;
     if (level.mPstate.mCurLevel >= locations)
         ThrowLevelError("mCurLevel (" + std::to_string(level.mPstate.mCurLevel) +
-                        ") is not a location of the stage, which has " +
-                        std::to_string(locations) + ".");
+                        ") is not a location of the stage, which has " + std::to_string(locations) +
+                        ".");
     if (level.mBar.mSlots.size() > MvObjectBar::kMaxSlots)
         ThrowLevelError("mBar holds " + std::to_string(level.mBar.mSlots.size()) +
                         " slots, more than the " + std::to_string(MvObjectBar::kMaxSlots) +

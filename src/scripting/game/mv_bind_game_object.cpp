@@ -1,47 +1,12 @@
 // Script classes of the level's scene objects: the game object (with the
 // scene object as its base, so every member of the base works on it) and its
-// close button. Scripts pass the application object; the object keeps its
-// level services, which the application object provides.
+// close button.
 
 #include "app/engine/xe_gobj.h"
 #include "level/xe_game_object.h"
-#include "level/xe_level_host.h"
 #include "level/xe_level_play_data.h"
 #include "scripting/game/mv_lua.h"
 #include "scripting/xe_lua_include.h"
-
-namespace
-{
-
-// Null when the application object offers no level services.
-XeLevelHost* LevelServices(XeGobj* gobj)
-{
-    return dynamic_cast<XeLevelHost*>(gobj);
-}
-
-XeGobj* GetGobj(const MvGameObject& o)
-{
-    return dynamic_cast<XeGobj*>(o.mGobj);
-}
-
-void SetGobj(MvGameObject& o, XeGobj* gobj)
-{
-    o.mGobj = LevelServices(gobj);
-}
-
-} // namespace
-
-MvGameObject::MvGameObject(XeGobj* gobj) : MvGameObject(LevelServices(gobj), nullptr) {}
-
-MvGameObject::MvGameObject(XeGobj* gobj, XeLevelPlayData* pdata)
-    : MvGameObject(LevelServices(gobj), pdata)
-{
-}
-
-MvGameObject::MvGameObject(const MorvessaObject& source, XeGobj* gobj, XeLevelPlayData* pdata)
-    : MvGameObject(source, LevelServices(gobj), pdata)
-{
-}
 
 void RegisterGameObjectApi(lua_State* L)
 {
@@ -64,7 +29,7 @@ void RegisterGameObjectApi(lua_State* L)
                   .def(constructor<XeGobj*>())
                   .def(constructor<XeGobj*, XeLevelPlayData*>())
                   .def(constructor<const MorvessaObject&, XeGobj*, XeLevelPlayData*>())
-                  .property("mGobj", &GetGobj, &SetGobj)
+                  .def_readwrite("mGobj", &MvGameObject::mGobj)
                   .def_readwrite("mPdata", &MvGameObject::mPdata)
                   .def_readwrite("mCb", &MvGameObject::mCb)
                   .def("SetupParticleSystem", &MvGameObject::SetupParticleSystem)

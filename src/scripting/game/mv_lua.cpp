@@ -6,4 +6,5 @@ void MvLua::RegisterFunctions()
     RegisterDataApi(mLuaState);
     RegisterAppApi(mLuaState);
     RegisterGameObjectApi(mLuaState);
+    RegisterLevelApi(mLuaState);
 }

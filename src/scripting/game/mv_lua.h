@@ -22,3 +22,5 @@ void RegisterDataApi(lua_State* L);
 // MvObjCloseBtn and MvGameObject; after RegisterDataApi, which registers the
 // game object's base.
 void RegisterGameObjectApi(lua_State* L);
+// XeLevelPlayData.
+void RegisterLevelApi(lua_State* L);

@@ -55,6 +55,13 @@ const ClassCase kClasses[] = {
     {"MvObjCloseBtn",
      "MvObjCloseBtn()",
      {"StartAppearing", "InstantAppear", "Disappear", "SetPos", "GetPos", "SetImage"}},
+    {"XeLevelPlayData",
+     "XeLevelPlayData(gGobj)",
+     {"mCsData", "IfObjectExists", "FindObjectByName", "FindObjectWset", "FindGameObjectWset",
+      "IsFinished", "IsPlaying", "IsLevelFinished", "PauseLevel", "UnpauseLevel", "SetNextLevel",
+      "GetNextLevel", "GetCurrentLevel", "LevelComplete", "SetupScreenShake", "AddKeyObject",
+      "MouseTheObject", "UnMouseObject", "IsObjectMoused", "IsMoused", "FindObjectUnderMouse",
+      "SetupCutScene", "SetupZoom", "GetLevelTimeSec"}},
     {"XeGobj", "gGobj", {"mFrameTime", "mWidth", "mHeight", "mSoundPlayer", "mDataManager"}},
     {"XeSoundPlayer",
      "gGobj.mSoundPlayer",
@@ -65,7 +72,7 @@ const ClassCase kClasses[] = {
 };
 
 // Registered with the level and its inventory bar, not yet.
-const char* const kLevelClasses[] = {"XeLevelPlayData", "MvObjectBar", "MvShowInfo"};
+const char* const kLevelClasses[] = {"MvObjectBar", "MvShowInfo"};
 
 class GameScriptApi : public ::testing::Test
 {
@@ -133,6 +140,14 @@ TEST_F(GameScriptApi, ConstantsAndTheApplicationsOwnObjects)
         {"local o = MvGameObject(gGobj) o:SetPos(3, 4) assert(o.mMover.mAmPos.y == 4)"},
         {"local b = MvObjCloseBtn() b:SetPos(XeVector2d(5, 6)) assert(b:GetPos().y == 6)"},
         {"local o = MvGameObject(gGobj) o.mCb:InstantAppear(9) o.mCb:Disappear()"},
+        {"assert(XeLevelPlayData.XE_LPIDM_NORMAL_INFO_OVERLAY == 2)"},
+        {"assert(XeLevelPlayData.XE_LPIDM_NORMAL_INFO_FULL_STAY == 1)"},
+        {"assert(XeLevelPlayData.XE_LPIDM_NORMAL_INFO == 0)"},
+        {"assert(XeLevelPlayData.XE_LPDCW_MENUBUTTON_ID == 0)"},
+        // A level made by a script holds no stage: its look-ups find nothing.
+        {"local l = XeLevelPlayData(gGobj) assert(l:FindObjectByName('x') == nil)"},
+        {"local l = XeLevelPlayData(gGobj) l:SetNextLevel(2) assert(l:GetNextLevel() == 2)"},
+        {"local l = XeLevelPlayData(gGobj) l.mCsData:SetVal('k', true) assert(l.mCsData:GetBool('k'))"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Run(c.script), "") << c.script;
