@@ -6,5 +6,6 @@ void MvLua::RegisterFunctions()
     RegisterDataApi(mLuaState);
     RegisterAppApi(mLuaState);
     RegisterGameObjectApi(mLuaState);
+    RegisterBarApi(mLuaState);
     RegisterLevelApi(mLuaState);
 }
