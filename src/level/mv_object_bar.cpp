@@ -8,7 +8,6 @@
 #include "level/xe_level_play_data.h"
 #include "resources/player/xe_sound_player.h"
 #include "resources/xe_resource_manager.h"
-#include "scripting/xe_script_app.h"
 
 #include <algorithm>
 
@@ -23,26 +22,19 @@ int Round(float v)
     return int(v + 0.5f);
 }
 
-// The bar's services in the running game: the application's resources and
-// sound, the level's sound player and mouse fields. The level has no info
+// The bar's services in the running game: the objects' images, the
+// application's sound, the level's sound player and mouse fields. The level has no info
 // box yet, so the rules never wait for one.
 class MvLevelBarHost : public MvObjectBarHost
 {
 public:
     MvLevelBarHost(XeLevelHost* app, XeLevelPlayData* level) : mApp(app), mLevel(level) {}
 
+    // The same images as the level's objects.
     FrameworkX::Image* BarImage(const std::string& id) override
     {
-        if (!mApp)
-            return nullptr;
-        try
-        {
-            return XeGetImage(id);
-        }
-        catch (const FrameworkX::ResourceManagerException&)
-        {
-            return nullptr;
-        }
+        MvGameObjectHost* objects = GetGameObjectHost();
+        return objects ? objects->FindObjectImage(id) : nullptr;
     }
 
     void PlayBarSound(const std::string& id) override

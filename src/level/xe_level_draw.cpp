@@ -73,10 +73,11 @@ void XeLevelPlayData::DrawScene(FrameworkX::Graphics* g)
             obj->Draw(g);
     if (mLpStats.mSparkleLayer == 2)
         DrawParticleSystem(g, mLpStats.mSparkle);
-    // The info text draws here unless it is on top; then the level info box
-    // and the bar, once they exist.
+    // The info text draws here unless it is on top; then the level info box,
+    // once it exists, and the bar.
     if (mInfoText && !mInfoText->IsOnTop())
         mInfoText->Draw(g);
+    mBar.Draw(g);
     for (MorvessaObject* obj : mObjs)
         if (obj != mMousedObj && obj->mCurImg != 1)
             obj->Draw(g);

@@ -98,8 +98,8 @@ XeLevelPlayData::XeLevelPlayData(XeLevelHost* gobj) : mGobj(gobj)
     InitParticleSystem(mLpStats.mSparkle);
     mObjs.reserve(kReservedObjects);
     mLevelObjs.reserve(kReservedObjects);
-    // The inventory bar, the info boxes and the menu button are set up here
-    // once they exist.
+    mBar.Init(gobj, this);
+    // The info boxes and the menu button are set up here once they exist.
 }
 
 XeLevelPlayData::~XeLevelPlayData()
@@ -245,8 +245,9 @@ void XeLevelPlayData::UpdatePlay()
         mInfoText->Update();
     if (mHelp)
         mHelp->Update();
-    // The level info box, the object info box and the bar update here once
-    // they exist.
+    // The level info box and the object info box update here once they
+    // exist.
+    mBar.Update();
     Compact();
     if (mPstate.mLevelDone)
     {
@@ -282,6 +283,7 @@ void XeLevelPlayData::UpdateLevelDone()
         mInfoText->Update();
     if (mHelp)
         mHelp->Update();
+    mBar.Update();
     mLpStats.mShakeAmplitude.EndChange();
 
     XeLevelProfile profile(*mGobj);
@@ -328,7 +330,8 @@ void XeLevelPlayData::UpdateLeaveLevel()
     if (mHelp)
         mHelp->Update();
     Compact();
-    // The bar and the object info box update here once they exist.
+    mBar.Update();
+    // The object info box updates here once it exists.
 
     XeLevelProfile(*mGobj).SetInt("InLocation", 1);
     AddPlayTime();
@@ -345,13 +348,15 @@ void XeLevelPlayData::UpdateLeaveLevel()
 
 void XeLevelPlayData::UpdateTunnelStart()
 {
+    mBar.Update();
     UpdateLevelObjects();
     if (mHelp)
         mHelp->Update();
+    mBar.Update();
     Compact();
     delete mHelp;
     mHelp = nullptr;
-    // The bar (twice) and the tunnel update here once they exist.
+    // The tunnel updates here once it exists.
     mPrevState = kStateTunnelStart;
     mState = kStateTunnel;
 }
@@ -382,13 +387,14 @@ void XeLevelPlayData::UpdateBeforeLeave()
         mInfoText->Update();
     if (mHelp)
         mHelp->Update();
+    mBar.Update();
     mPrevState = kStateBeforeLeave;
     mState = kStateLeaveStage;
 }
 
 void XeLevelPlayData::UpdateLeaveStage()
 {
-    // The bar updates here once it exists.
+    mBar.Update();
     if (!mPstate.mPlayerLost)
     {
         if (mPstate.mPlayerExit)
@@ -461,7 +467,8 @@ void XeLevelPlayData::UpdateF(float pScaleFactor)
         mInfoText->Move(pScaleFactor);
     if (mHelp)
         mHelp->Move(pScaleFactor);
-    // The info boxes and the bar move here once they exist.
+    // The info boxes move here once they exist.
+    mBar.Move(pScaleFactor);
     if (mNumba.IsChanging())
         mNumba.Change(pScaleFactor);
 }

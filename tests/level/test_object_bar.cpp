@@ -1,5 +1,7 @@
 #include "level/mv_object_bar.h"
 
+#include "level_fixture.h"
+
 #include "gamedata/xe_morvessa_object.h"
 #include "graphics/xe_graphics.h"
 
@@ -615,6 +617,48 @@ TEST_F(ObjectBar, ResetEmptiesTheBarAndKeepsItsLinks)
     MvObjectBar moved = std::move(mBar);
     EXPECT_EQ(moved.Host(), &mHost);
     EXPECT_EQ(mBar.Host(), nullptr);
+}
+
+// The level's own bar: set up with the level, stepped in play, slots
+// relinked to the level's objects after a restore.
+TEST(LevelBar, TheLevelRunsItsBar)
+{
+    leveltest::LevelHostFixture host;
+    host.AddImage(MvObjectBar::kImageId, 1024, 168);
+    leveltest::LevelRun run(host);
+    MvObjectBar& bar = run.mLevel.mBar;
+    EXPECT_EQ(bar.mLevel, &run.mLevel);
+    EXPECT_EQ(bar.mGobj, &host);
+    ASSERT_NE(bar.Host(), nullptr);
+    EXPECT_EQ(bar.mHiddenPos.y, 747.0f);
+    run.Start();
+    bar.ShowBar(40, true);
+    bar.AddSlot(3);
+    run.Update(39);
+    EXPECT_EQ(bar.mState, MvObjectBar::kShowing);
+    run.mLevel.UpdateF(1.0f);
+    EXPECT_LT(bar.GetPos().y, 747.0f);
+    EXPECT_GT(bar.GetPos().y, 600.0f);
+    run.Update();
+    EXPECT_EQ(bar.mState, MvObjectBar::kShown);
+    EXPECT_EQ(bar.GetPos().y, 600.0f);
+    EXPECT_EQ(bar.mSlots[0].mUpdateCount, 40u);
+
+    // The level's held object and mouse reach the bar's rules.
+    ASSERT_FALSE(run.mLevel.mLevelObjs.empty());
+    MorvessaObject* obj = run.mLevel.mLevelObjs[0];
+    run.mLevel.mMousedObj = obj;
+    run.Update();
+    EXPECT_EQ(bar.mState, MvObjectBar::kShown);
+    run.mLevel.mMousedObj = nullptr;
+    run.Update();
+    EXPECT_EQ(bar.mState, MvObjectBar::kHiding);
+
+    bar.mSlots[0].mId = obj->mId;
+    bar.mSlots[0].mLevel = nullptr;
+    bar.RelinkSlots(run.mLevel.mLevelObjs);
+    EXPECT_EQ(bar.mSlots[0].mPobj, obj);
+    EXPECT_EQ(bar.mSlots[0].mLevel, &run.mLevel);
 }
 
 } // namespace

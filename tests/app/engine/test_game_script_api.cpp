@@ -192,7 +192,8 @@ TEST_F(GameScriptApi, TheBarAndItsSlots)
              " assert(b:FindSlot(2).mImgName == 'kept' and s.mMover.mAmTpos.x == 160)",
              // By name: only occupied slots holding an object.
              "local b = MvObjectBar() b:AddSlot(1) local s = b:FindSlot(1)"
-             " local o = MorvessaObject() o.mName = 'Key' s.mPobj = o assert(b:FindSlot('Key') == nil) s.mOccupied = true"
+             " local o = MorvessaObject() o.mName = 'Key' s.mPobj = o"
+             " assert(b:FindSlot('Key') == nil) s.mOccupied = true"
              " assert(b:FindSlot('Key').mId == 1) s.mPobj = nil assert(b:FindSlot('Key') == nil)",
              "local b = MvObjectBar() for i = 1, 15 do b:AddSlot(i) end assert(not b:CanAddSlot())",
              // A bar made by a script has no level: it slides without a sound.
