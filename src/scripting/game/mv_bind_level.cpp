@@ -14,6 +14,17 @@ XeLevelPlayData::XeLevelPlayData(XeGobj& gobj) : XeLevelPlayData(static_cast<XeL
 {
 }
 
+namespace
+{
+
+// The level's own bar; scripts cannot replace it.
+MvObjectBar* GetBar(XeLevelPlayData& level)
+{
+    return &level.mBar;
+}
+
+} // namespace
+
 void RegisterLevelApi(lua_State* L)
 {
     using namespace luabind;
@@ -28,6 +39,7 @@ void RegisterLevelApi(lua_State* L)
                                       value("XE_LPIDM_NORMAL_INFO_OVERLAY",
                                             L_::XE_LPIDM_NORMAL_INFO_OVERLAY)]
                   .def_readwrite("mCsData", &L_::mCsData)
+                  .property("mBar", &GetBar)
                   .def("IfObjectExists", &L_::IfObjectExists)
                   .def("FindObjectByName", &L_::FindObjectByName)
                   .def("FindObjectWset", &L_::FindObjectWset)

@@ -196,6 +196,9 @@ TEST_F(GameScriptApi, TheBarAndItsSlots)
              " assert(b:FindSlot('Key') == nil) s.mOccupied = true"
              " assert(b:FindSlot('Key').mId == 1) s.mPobj = nil assert(b:FindSlot('Key') == nil)",
              "local b = MvObjectBar() for i = 1, 15 do b:AddSlot(i) end assert(not b:CanAddSlot())",
+             // A level's scripts fill the level's own bar.
+             "local l = XeLevelPlayData(gGobj) l.mBar:AddSlot(3)"
+             " assert(l.mBar:FindSlot(3).mId == 3 and l.mBar:GetSlotWidth() == 56)",
              // A bar made by a script has no level: it slides without a sound.
              "local b = MvObjectBar() b:ShowBar(40, true) b:HideBar(40, false)"
              " assert(b:GetSlotWidth() == 56 and b:GetSlotHeight() == 56"
@@ -215,6 +218,7 @@ TEST_F(GameScriptApi, TheBarAndItsSlots)
              "local b = MvObjectBar() b:AddSlot(1) b:FindSlot(1).mPobj = 5",
              "local s = MvObjectBar.MvObjSlot() s.mMover = nil",
              "local b = MvObjectBar() b:FindSlot(9).mId = 1",
+             "XeLevelPlayData(gGobj).mBar = MvObjectBar()",
          })
         EXPECT_NE(Run(script), "") << script;
 }
