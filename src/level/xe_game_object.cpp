@@ -10,6 +10,7 @@
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
 #include "graphics/xe_polygon2d.h"
+#include "level/xe_level_host.h"
 #include "resources/xe_resource_manager.h"
 #include "scripting/xe_script_call.h"
 
@@ -79,6 +80,11 @@ void GrowRect(FrameworkX::FRect& r, const XeVector2d& p)
     r = FrameworkX::FRect(left, top, right - left, bottom - top);
 }
 
+XeGobj* ApplicationOf(XeLevelHost* services)
+{
+    return services ? services->LevelGobj() : nullptr;
+}
+
 XeParticleInitInfo::ColorF ToColorF(const FrameworkX::Color& c)
 {
     return {float(c.mRed), float(c.mGreen), float(c.mBlue), float(c.mAlpha)};
@@ -95,6 +101,17 @@ MvGameObject::MvGameObject(const MorvessaObject& source, XeGobj* gobj, XeLevelPl
     : MorvessaObject(source), mGobj(gobj), mPdata(pdata)
 {
     mCb.mOwner = this;
+}
+
+MvGameObject::MvGameObject(XeLevelHost* services, XeLevelPlayData* pdata)
+    : MvGameObject(ApplicationOf(services), pdata)
+{
+}
+
+MvGameObject::MvGameObject(const MorvessaObject& source, XeLevelHost* services,
+                           XeLevelPlayData* pdata)
+    : MvGameObject(source, ApplicationOf(services), pdata)
+{
 }
 
 MvGameObject::~MvGameObject()
@@ -162,18 +179,21 @@ void MvGameObject::OnUnMoused()
 
 bool MvGameObject::OnClick(int x, int y, int poly, MorvessaObject* held)
 {
+    MvObjectSample sample(mName, " :: OnClick()");
     return XeCallScriptHandler<bool>(ScriptState(), mScriptTag, "OnClick", mName, this,
                                      HeldName(held), HeldGameObject(held), poly, x, y);
 }
 
 void MvGameObject::OnMouseEnter(int /*poly*/, MorvessaObject* held)
 {
+    MvObjectSample sample(mName, " :: OnMouseEnter()");
     XeCallScriptHandler(ScriptState(), mScriptTag, "OnMouseEnter", mName, this,
                         HeldGameObject(held));
 }
 
 void MvGameObject::OnMouseLeave(int /*poly*/, MorvessaObject* held)
 {
+    MvObjectSample sample(mName, " :: OnMouseLeave()");
     XeCallScriptHandler(ScriptState(), mScriptTag, "OnMouseLeave", mName, this,
                         HeldGameObject(held));
 }
@@ -225,11 +245,15 @@ void MvGameObject::Update()
 {
     if (mIsDone)
         return;
+    MvObjectSample sample(mName, " :: Update()");
     ++mUpdateCount;
     mMover.Update(1);
     // Scripts run at half the update rate.
     if (mUpdateCount % 2 == 0)
+    {
+        MvObjectSample luaSample(mName, " :: Update(): LuaCall()");
         CallScriptFunction("OnUpdate");
+    }
     mCb.UpdateNormalSize();
 }
 
@@ -237,6 +261,7 @@ void MvGameObject::Move(float pScale)
 {
     if (mIsDone)
         return;
+    MvObjectSample sample(mName, " :: Move(float pScale)");
     if (mMover.IsMoving())
     {
         const XeVector2d before = GetPosition();
@@ -544,6 +569,11 @@ int MvGameObject::FromXml(const TiXmlNode* parent, const std::string& name)
 }
 
 // --- Factory ---------------------------------------------------------------------------
+
+MvGameObjectFactory::MvGameObjectFactory(XeLevelHost* services, XeLevelPlayData* pdata)
+    : mGobj(ApplicationOf(services)), mPdata(pdata)
+{
+}
 
 std::unique_ptr<MorvessaObject> MvGameObjectFactory::CopyObject(const MorvessaObject& source)
 {

@@ -13,6 +13,7 @@
 // application object is never used through mGobj below the game library),
 // and the level is handed back to the host.
 
+#include "app/core/xe_profiler.h"
 #include "gamedata/xe_data_manager.h"
 #include "gamedata/xe_morvessa_object.h"
 #include "graphics/xe_color.h"
@@ -20,16 +21,34 @@
 #include "level/xe_game_object_host.h"
 #include "widgets/xe_particle_tav.h"
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 class XeGobj;
+class XeLevelHost;
 class XeLevelPlayData;
 
 namespace FrameworkX
 {
 class Image;
 }
+
+// One profiler sample of a game object's operation, named after the object;
+// the name is built only while the profiler runs.
+class MvObjectSample
+{
+public:
+    MvObjectSample(const std::string& objectName, const char* operation)
+    {
+        if (XeProfiler::IsRunning())
+            mScope.emplace(objectName + operation);
+    }
+
+private:
+    std::optional<XeProfileScope> mScope;
+};
 
 class MvGameObject : public MorvessaObject
 {
@@ -53,6 +72,18 @@ public:
     // Copies every scene-object field of the template; the particle system
     // and the close button start fresh.
     MvGameObject(const MorvessaObject& source, XeGobj* gobj, XeLevelPlayData* pdata);
+    // The same from the level's services, which name the application object.
+    MvGameObject(XeLevelHost* services, XeLevelPlayData* pdata);
+    MvGameObject(const MorvessaObject& source, XeLevelHost* services, XeLevelPlayData* pdata);
+    // No application object (tests, tools): neither form is meant.
+    MvGameObject(std::nullptr_t, XeLevelPlayData* pdata)
+        : MvGameObject(static_cast<XeGobj*>(nullptr), pdata)
+    {
+    }
+    MvGameObject(const MorvessaObject& source, std::nullptr_t, XeLevelPlayData* pdata)
+        : MvGameObject(source, static_cast<XeGobj*>(nullptr), pdata)
+    {
+    }
     ~MvGameObject() override;
     MvGameObject(const MvGameObject&) = delete;
     MvGameObject& operator=(const MvGameObject&) = delete;
@@ -135,6 +166,8 @@ class MvGameObjectFactory : public MvStageObjectFactory
 {
 public:
     MvGameObjectFactory(XeGobj* gobj, XeLevelPlayData* pdata) : mGobj(gobj), mPdata(pdata) {}
+    MvGameObjectFactory(XeLevelHost* services, XeLevelPlayData* pdata);
+    MvGameObjectFactory(std::nullptr_t, XeLevelPlayData* pdata) : mGobj(nullptr), mPdata(pdata) {}
     std::unique_ptr<MorvessaObject> CopyObject(const MorvessaObject& source) override;
 
 private:

@@ -6,6 +6,7 @@
 
 #include "level/xe_level_play_data.h"
 
+#include "app/core/xe_profiler.h"
 #include "app/framework/xe_app_base.h"
 #include "gamedata/xe_morvessa_object.h"
 #include "graphics/xe_font.h"
@@ -36,6 +37,7 @@ bool CarriedBefore(const MorvessaObject* a, const MorvessaObject* b)
 
 void XeLevelPlayData::Draw(FrameworkX::Graphics* g)
 {
+    XeProfileScope sample("XeLevelPlayData :: Draw(Graphics* g)");
     FrameworkX::GraphicsStateScope state(g);
     if (mState == kStatePlay && mLpStats.mDoShake)
     {
@@ -90,6 +92,7 @@ void XeLevelPlayData::DrawScene(FrameworkX::Graphics* g)
 
 void XeLevelPlayData::DrawOverlay(FrameworkX::Graphics* g)
 {
+    XeProfileScope sample("XeLevelPlayData :: DrawOverlay(Graphics* g)");
     FrameworkX::GraphicsStateScope state(g);
     if (mState == kStatePaused && mLpStats.mDrawPause)
         DrawPauseScreen(g);

@@ -9,6 +9,7 @@
 #include "level/xe_level_play_data.h"
 
 #include "app/core/xe_log.h"
+#include "app/core/xe_profiler.h"
 #include "app/framework/xe_app_base.h"
 #include "gamedata/xe_data_manager.h"
 #include "gamedata/xe_morvessa_object.h"
@@ -138,6 +139,7 @@ void XeLevelPlayData::MouseDown(int x, int y, int pClickCount)
         return;
     if (pClickCount == 2 || pClickCount == -2 || pClickCount == 3)
         return;
+    XeProfileScope sample("XeLevelPlayData :: MouseDown(int x, int y, int pClickCount)");
     // The level info box takes the click while it is open, and an open help
     // box or object info box is dismissed, once they exist.
     if (pClickCount != 1)
@@ -288,8 +290,22 @@ void XeLevelPlayData::KeyDown(int key)
             PauseLevel(true);
         return;
     }
-    // Escape opens the in-game menu once the menu button exists; F4 toggles
-    // the profiler when the debug keys are on.
+    // Escape opens the in-game menu here once the menu button exists.
+    FrameworkX::LumoAppBase& app = mGobj->LevelApp();
+    if (key == platform::VK_F4 && app.mDebugKeys)
+    {
+        if (XeProfiler::IsRunning())
+        {
+            XeProfiler::Stop();
+            XeProfiler::WriteReport(mGobj->LevelLog());
+            app.ResetUpdateClock();
+        }
+        else
+        {
+            app.ResetUpdateClock();
+            XeProfiler::Start();
+        }
+    }
     // An open help box is dismissed by any other key here once it exists.
 }
 

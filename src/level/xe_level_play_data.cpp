@@ -10,6 +10,7 @@
 #include "level/xe_level_play_data.h"
 
 #include "app/core/xe_log.h"
+#include "app/core/xe_profiler.h"
 #include "app/framework/xe_app_base.h"
 #include "gamedata/xe_morvessa_object.h"
 #include "gamedata/xe_profile_manager.h"
@@ -138,6 +139,7 @@ void XeLevelPlayData::DialogButtonClicked(int dialogId, int buttonId)
 
 void XeLevelPlayData::Update()
 {
+    XeProfileScope sample("XeLevelPlayData :: Update()");
     if (mState >= kStatePlay && mState <= kStateLeaveStage)
         ++mUpdateCount;
     switch (mState)
@@ -238,6 +240,7 @@ void XeLevelPlayData::UpdateInit()
 
 void XeLevelPlayData::UpdatePlay()
 {
+    XeProfileScope sample("XeLevelPlayData :: UpdatePlay()");
     ++mLpStats.mLPlayTime;
     ++mLpStats.mTPlayTime;
     UpdateLevelObjects();
@@ -262,7 +265,10 @@ void XeLevelPlayData::UpdatePlay()
             // The menu button is disabled here once it exists.
         }
     }
-    // Otherwise the mouse sparkle steps here once the input side exists.
+    else
+    {
+        UpdateMouseSparkle();
+    }
 }
 
 void XeLevelPlayData::UpdatePaused()
@@ -444,6 +450,7 @@ void XeLevelPlayData::CallOnLevelExit()
 
 void XeLevelPlayData::UpdateF(float pScaleFactor)
 {
+    XeProfileScope sample("XeLevelPlayData :: UpdateF(float pScaleFactor)");
     if (IsFinished())
         return;
     Invalidate();

@@ -92,11 +92,13 @@ void MvGameObject::Draw(Graphics* pG)
 {
     if (mIsDone)
         return;
+    MvObjectSample sample(mName, " :: Draw(Graphics *pG)");
     FrameworkX::GraphicsStateScope scope(pG);
 
     bool drawCloseButton = false;
     if (mDrawer.empty() || mDrawer == "DrawInLua")
     {
+        MvObjectSample luaSample(mName, " :: Draw(Graphics *pG) : LuaCall()");
         FrameworkX::GraphicsStateScope scriptScope(pG);
         XeCallScriptHandler(ScriptState(), mScriptTag, "OnDraw", mName, this, pG);
         drawCloseButton = true;

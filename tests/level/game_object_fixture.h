@@ -1,10 +1,9 @@
 #pragma once
 // Game objects under test: the game's real Lua host with its full script
 // API, a host of pictures, fonts and emitter lists made here, and a drawing
-// destination that records every blit as "<image id>:<cel>@<x>,<y>/<alpha>"
-// (a "+" after the alpha for additive drawing) and every text as
-// "text '<text>'@<x>,<y>".
+// destination that records every blit and text.
 
+#include "../support/xe_recording_image.h"
 #include "graphics/xe_font.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
@@ -26,6 +25,9 @@ namespace leveltest
 using FrameworkX::Color;
 using FrameworkX::Rect;
 
+// The application object of objects under test.
+constexpr XeGobj* kNoGobj = nullptr;
+
 // A picture of cols x rows cels, named by its resource id.
 class SourceImage : public FrameworkX::Image
 {
@@ -45,26 +47,32 @@ public:
     }
 };
 
-// Records the blits drawn into it.
-class RecordingImage : public FrameworkX::Image
+// The destination: the tests' shared recorder, read back as
+// "<image id>:<cel>@<x>,<y>/<alpha>" per blit (a "+" for additive drawing)
+// and as the text the font wrote for each text.
+class RecordingImage : public xetest::RecordingImage
 {
 public:
-    std::vector<std::string> mCalls;
+    RecordingImage() : xetest::RecordingImage(1024, 768) {}
 
-    RecordingImage()
+    std::vector<std::string> Drawn() const
     {
-        mWidth = 1024;
-        mHeight = 768;
+        std::vector<std::string> out;
+        for (const Call& c : mCalls)
+            out.push_back(c.mSource ? Describe(c) : c.mText);
+        return out;
     }
 
-    void Blit(Image* image, int x, int y, const Rect& src, const Color& c, int mode) override
+private:
+    static std::string Describe(const Call& c)
     {
+        const FrameworkX::Image* image = c.mSource;
         const int cw = image->GetCelWidth();
         const int ch = image->GetCelHeight();
-        const int cel = (cw > 0 && ch > 0) ? (src.mY / ch) * image->mCols + src.mX / cw : -1;
-        mCalls.push_back(image->mFilePath + ":" + std::to_string(cel) + "@" + std::to_string(x) +
-                         "," + std::to_string(y) + "/" + std::to_string(c.mAlpha) +
-                         (mode == FrameworkX::DRAWMODE_ADDITIVE ? "+" : ""));
+        const int cel = (cw > 0 && ch > 0) ? (c.mSrc.mY / ch) * image->mCols + c.mSrc.mX / cw : -1;
+        return image->mFilePath + ":" + std::to_string(cel) + "@" + std::to_string(int(c.mX)) +
+               "," + std::to_string(int(c.mY)) + "/" + std::to_string(c.mColor.mAlpha) +
+               (c.mMode == FrameworkX::DRAWMODE_ADDITIVE ? "+" : "");
     }
 };
 
@@ -83,9 +91,10 @@ public:
                     const Color& color, const Rect&) override
     {
         auto* dest = static_cast<RecordingImage*>(g->mImage);
-        dest->mCalls.push_back("text '" + text + "'@" + std::to_string(x + int(g->mTranslateX)) +
-                               "," + std::to_string(y + int(g->mTranslateY)) + "/" +
-                               std::to_string(color.mAlpha));
+        RecordingImage::Call call;
+        call.mText = "text '" + text + "'@" + std::to_string(x + int(g->mTranslateX)) + "," +
+                     std::to_string(y + int(g->mTranslateY)) + "/" + std::to_string(color.mAlpha);
+        dest->mCalls.push_back(call);
     }
     Font* Clone() override { return new RecordingFont(*this); }
 };
@@ -177,7 +186,7 @@ protected:
     // An object of the script table T at (x, y).
     std::unique_ptr<MvGameObject> MakeObject(float x = 0, float y = 0, const std::string& tag = "T")
     {
-        auto o = std::make_unique<MvGameObject>(nullptr, nullptr);
+        auto o = std::make_unique<MvGameObject>(kNoGobj, nullptr);
         o->mName = "obj";
         o->mScriptTag = tag;
         o->SetPosition(x, y);

@@ -5,8 +5,9 @@
 // memory (written to the test's folder when the level saves profiles), and
 // a level save folder of its own.
 //
-// Every object's handlers append "<name>:<handler>" to the script global
-// `calls` (OnUpdate excepted) and then run hooks["<name>:<handler>"] when a
+// Every object's small image is "IMG_<name>", 40 by 40 unless a test
+// replaces it. Every object's handlers append "<name>:<handler>" to the
+// script global `calls` (OnUpdate excepted) and then run hooks["<name>:<handler>"] when a
 // test set one; OnClick answers what the hook answers, else false.
 
 #include "app/core/xe_log.h"
@@ -63,8 +64,8 @@ Obj.GetParticleSystemInfo = function(obj) return {[0] = false, [1] = ""} end
 )";
 
 // A scene object of the stage file, handled by the table Obj.
-inline std::string Object(const std::string& tag, int id, const std::string& name, float x,
-                          float y, const std::string& type = "", int z = 0)
+inline std::string Object(const std::string& tag, int id, const std::string& name, float x, float y,
+                          const std::string& type = "", int z = 0)
 {
     std::string text = datatree::Object(tag, id, name, x, y, 0, z);
     const std::string at = "<mName Value=";
@@ -148,6 +149,15 @@ public:
         mLua.RegisterFunctions();
         mLua.RunScript(kObjectScript);
         SetGameObjectHost(this);
+        // Objects measure their small image in hit tests.
+        for (const StageSpec& stage : stages)
+        {
+            for (const auto& location : stage.mLocations)
+                for (const std::string& name : location)
+                    AddImage("IMG_" + name, 40, 40);
+            for (const std::string& name : stage.mDbObjects)
+                AddImage("IMG_" + name, 40, 40);
+        }
     }
     ~LevelHostFixture() override
     {
@@ -192,6 +202,9 @@ public:
             state.mMouseOldX = level->mLpStats.mMouseOldX;
             state.mMouseOldY = level->mLpStats.mMouseOldY;
             state.mMousedObj = level->mMousedObj;
+            const int index = level->mLpStats.mMouseObjIdx;
+            if (index >= 0 && size_t(index) < level->mLevelObjs.size())
+                state.mMouseOverObject = level->mLevelObjs[size_t(index)];
         }
         return state;
     }
@@ -216,7 +229,10 @@ public:
         XeXmlData::get_string(Profile(), key, value);
         return value;
     }
-    void SetProfile(const std::string& key, int value) { XeXmlData::set_int(Profile(), key, value); }
+    void SetProfile(const std::string& key, int value)
+    {
+        XeXmlData::set_int(Profile(), key, value);
+    }
     void SetCfg(const std::string& key, const std::string& value)
     {
         if (!mCfg.FirstChild())
@@ -246,10 +262,7 @@ public:
         mLog.flush();
         return xetest::ReadFileBytes(mDir / "log.txt");
     }
-    std::string SavePath()
-    {
-        return GetCurrentSaveGameFilePath(mProfiles, mDir.Path());
-    }
+    std::string SavePath() { return GetCurrentSaveGameFilePath(mProfiles, mDir.Path()); }
 
     xetest::TempDir mDir;
     datatree::FakeOwner mOwner;

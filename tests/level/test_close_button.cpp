@@ -36,7 +36,7 @@ protected:
         RecordingImage dest;
         FrameworkX::Graphics g(&dest);
         mObj->mCb.Draw(&g, x, y);
-        return dest.mCalls;
+        return dest.Drawn();
     }
     int Closed() { return int(Number("closed")); }
 

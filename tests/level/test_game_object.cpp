@@ -3,6 +3,7 @@
 
 #include "game_object_fixture.h"
 
+#include "app/core/xe_profiler.h"
 #include "gamedata/xe_data_manager.h"
 
 #include <tinyxml.h>
@@ -54,7 +55,7 @@ TEST_F(GameObjectTest, UpdatesCallTheScriptOnEvenCountsAndDoneObjectsAreInert)
     EXPECT_EQ(o->mUpdateCount, 4);
     EXPECT_EQ(o->GetPosition().x, 0);
     EXPECT_EQ(o->mCb.mTimer, 5);
-    EXPECT_TRUE(dest.mCalls.empty());
+    EXPECT_TRUE(dest.Drawn().empty());
 }
 
 TEST_F(GameObjectTest, ScriptResultsAreConvertedOrFailAsCasts)
@@ -68,7 +69,7 @@ TEST_F(GameObjectTest, ScriptResultsAreConvertedOrFailAsCasts)
         "  return { [0] = false, [1] = 'PS_' .. heldName } end");
     auto o = MakeObject(100, 50);
     o->mScrHspots = {Square(0, 0, 10, false), Square(0, 0, 20)};
-    MvGameObject held(nullptr, nullptr);
+    MvGameObject held(kNoGobj, nullptr);
     held.mName = "key";
 
     Run("answer = true");
@@ -167,7 +168,7 @@ TEST_F(GameObjectTest, PolygonsAtAPointInTheSceneAndInTheCloseUp)
 TEST_F(GameObjectTest, DiscoveredObjectsSparkleOnlyInTheScene)
 {
     Run("T = {}");
-    mHost.mEmitters["MV_PSYS_UNDYING_SPARKLE"] = {Emitter(MvGameObject::kShapeArea, 1)};
+    mHost.mEmitters["MV_PSYS_UNDYING_SPARKLE"] = {Emitter(MvGameObject::kShapeArea, 5)};
     mHost.mEmitters["GLOW"] = {Emitter(MvGameObject::kShapePoints, 1)};
     auto o = MakeObject(200, 100);
     o->mScrHspots = {Square(0, 0, 10, false), Square(0, 0, 20, false), Square(5, 5, 30, false)};
@@ -190,6 +191,17 @@ TEST_F(GameObjectTest, DiscoveredObjectsSparkleOnlyInTheScene)
     o->mCurImg = 1;
     o->Move(1);
     EXPECT_TRUE(o->mPsys.mEmitters[0]->mStopped);
+    // Closed again, it starts afresh once the old particles have died out.
+    o->mCurImg = 0;
+    int moves = 0;
+    while (moves < 50 && !o->mPsys.mEmitters.empty() && o->mPsys.mEmitters[0]->mStopped)
+    {
+        o->Move(1);
+        ++moves;
+    }
+    ASSERT_EQ(o->mPsys.mEmitters.size(), 1u);
+    EXPECT_TRUE(o->mPsys.mEmitters[0]->mEmitting);
+    EXPECT_GT(moves, 5); // the stopped particles lived their ten ticks first
 
     // The data tables' own system, and a default polygon past the list: the
     // emitter waits at the object's position.
@@ -333,7 +345,7 @@ TEST_F(GameObjectTest, StageCopiesAreGameObjectsOfTheLevel)
     stage.mDbObjects.push_back(std::make_unique<MorvessaObject>());
 
     auto* level = reinterpret_cast<XeLevelPlayData*>(&stage); // only carried, never used
-    MvGameObjectFactory factory(nullptr, level);
+    MvGameObjectFactory factory(kNoGobj, level);
     auto copy = MvDataManager::DuplicateStage(stage, factory);
     auto* door = dynamic_cast<MvGameObject*>(copy->mLocations[0]->mObjects[0].get());
     ASSERT_NE(door, nullptr);
@@ -358,7 +370,7 @@ TEST_F(GameObjectTest, TheStateElementEndsWithTheCloseButtonAndNeedsNoAlpha)
     ASSERT_NE(element, nullptr);
     EXPECT_STREQ(element->LastChild()->Value(), "mCb");
 
-    MvGameObject back(nullptr, nullptr);
+    MvGameObject back(kNoGobj, nullptr);
     EXPECT_EQ(back.FromXml(root, "Obj"), 2);
     EXPECT_EQ(back.mName, "obj");
     EXPECT_EQ(back.GetPosition().y, 4);
@@ -370,8 +382,39 @@ TEST_F(GameObjectTest, TheStateElementEndsWithTheCloseButtonAndNeedsNoAlpha)
 
     // Without "mAlpha" a game object still reads; a plain object does not.
     element->RemoveChild(element->FirstChildElement("mAlpha"));
-    MvGameObject noAlpha(nullptr, nullptr);
+    MvGameObject noAlpha(kNoGobj, nullptr);
     EXPECT_EQ(noAlpha.FromXml(root, "Obj"), 2);
     MorvessaObject plain;
     EXPECT_EQ(plain.FromXml(root, "Obj"), 1);
+}
+
+TEST_F(GameObjectTest, ProfiledOperationsAreSampledUnderTheObjectsName)
+{
+    Run("T = {} function T.OnUpdate(o) end function T.OnDraw(o, g) end "
+        "function T.OnClick(o) return false end");
+    auto o = MakeObject();
+    XeProfiler::Start();
+    o->Update();
+    o->Update();
+    o->Move(1);
+    RecordingImage dest;
+    FrameworkX::Graphics g(&dest);
+    o->Draw(&g);
+    o->OnClick(0, 0, 0, nullptr);
+    XeProfiler::Stop();
+    o->Update();
+
+    std::map<std::string, uint64_t> counts;
+    for (const XeProfiler::Stats& s : XeProfiler::Samples())
+        counts[s.mName] = s.mCount;
+    const std::map<std::string, uint64_t> expected = {
+        {"obj :: Update()", 2},
+        {"obj :: Update(): LuaCall()", 1},
+        {"obj :: Move(float pScale)", 1},
+        {"obj :: Draw(Graphics *pG)", 1},
+        {"obj :: Draw(Graphics *pG) : LuaCall()", 1},
+        {"obj :: OnClick()", 1},
+    };
+    for (const auto& [name, count] : expected)
+        EXPECT_EQ(counts[name], count) << name;
 }

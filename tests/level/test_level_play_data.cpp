@@ -273,6 +273,28 @@ TEST(LevelController, DeletingAPausedLevelRestoresTheMusic)
     EXPECT_DOUBLE_EQ(host.mApp.GetMusicLevel(), 0.6);
 }
 
+TEST(LevelController, AScriptErrorDuringPlayLeavesTheUpdate)
+{
+    // The application's entry turns it into its critical error box.
+    LevelHostFixture host;
+    LevelRun run(host);
+    run.Start();
+    host.Run("hooks['door:OnUpdate'] = function() error('the lever broke') end");
+    try
+    {
+        run.Update(2);
+        ADD_FAILURE() << "the error was swallowed";
+    }
+    catch (const luabind::error& e)
+    {
+        // The message waits on the script stack for the one that reports it.
+        const char* message = lua_tostring(e.state(), -1);
+        ASSERT_NE(message, nullptr);
+        EXPECT_NE(std::string(message).find("the lever broke"), std::string::npos) << message;
+        lua_pop(e.state(), 1);
+    }
+}
+
 TEST(LevelController, UnexpectedStatesAreLoggedAndKept)
 {
     LevelHostFixture host;
@@ -343,7 +365,7 @@ TEST(LevelStage, EntryAndLevelChangesCallTheRightHandlers)
     LevelRun run(host);
     run.Start();
     EXPECT_EQ(host.TakeCalls(), (std::vector<std::string>{"bg:OnInit", "door:OnInit",
-                                                           "bg:OnLevelLoad", "door:OnLevelLoad"}));
+                                                          "bg:OnLevelLoad", "door:OnLevelLoad"}));
     XeLevelPlayData& level = run.mLevel;
     level.AddKeyObject("inv_key", 0, 0);
     EXPECT_EQ(host.TakeCalls(), std::vector<std::string>{"inv_key:OnInit"});
@@ -358,7 +380,7 @@ TEST(LevelStage, EntryAndLevelChangesCallTheRightHandlers)
     level.ChangeLevel();
     EXPECT_EQ(level.GetCurrentLevel(), 0);
     EXPECT_EQ(host.TakeCalls(), (std::vector<std::string>{"inv_key:OnLevelLoad", "bg:OnLevelLoad",
-                                                           "door:OnLevelLoad"}));
+                                                          "door:OnLevelLoad"}));
 }
 
 TEST(LevelStage, ObjectsAddedDuringEntryAreNotCalledByIt)
@@ -382,7 +404,8 @@ TEST(LevelStage, CarriedObjectsTakeIdsAndArePlacedByTheirCentre)
     XeLevelPlayData& level = run.mLevel;
     level.AddKeyObject("inv_key", 100, 200);
     level.AddKeyObject("inv_key", 5, 5);
-    level.AddKeyObject("inv_gem", 40, 50); // its image is not loaded
+    host.mImages.erase("IMG_inv_gem"); // not loaded: placed by its corner
+    level.AddKeyObject("inv_gem", 40, 50);
     ASSERT_EQ(level.mObjs.size(), 3u);
     EXPECT_EQ(level.mObjs[0]->mId, 100);
     EXPECT_EQ(level.mObjs[1]->mId, 101);
@@ -390,6 +413,7 @@ TEST(LevelStage, CarriedObjectsTakeIdsAndArePlacedByTheirCentre)
     EXPECT_EQ(level.mObjs[0]->mMover.GetPos().x, 85.0f);
     EXPECT_EQ(level.mObjs[0]->mMover.GetPos().y, 190.0f);
     EXPECT_EQ(level.mObjs[2]->mMover.GetPos().x, 40.0f);
+    EXPECT_EQ(level.mObjs[2]->mMover.GetPos().y, 50.0f);
     EXPECT_NE(dynamic_cast<MvGameObject*>(level.mObjs[0]), nullptr);
     EXPECT_EQ(level.mLevelObjs.back(), level.mObjs[2]);
 }

@@ -179,6 +179,7 @@ std::unique_ptr<XeLevelPlayData> MakeLevel()
     l->mLpStats.mOrigVolume = 0.123456789;
     l->mObjs.push_back(Object(l, "Key", 7).release());
     l->mObjs.push_back(Object(l, "Coin", 8).release());
+    static_cast<MvGameObject*>(l->mObjs[1])->mCb.mDisTimer = 20;
     l->mStage = std::make_unique<MvStage>("Stage two");
     l->mStage->mUniqueId = 9;
     l->mStage->mImageGrp = "STAGE_TWO";
@@ -246,6 +247,7 @@ TEST(LevelSave, WriteReadWriteGivesTheSameBytes)
     // Carried objects and every stage object are game objects of the new level.
     ASSERT_EQ(back->mObjs.size(), 2u);
     EXPECT_EQ(back->mObjs[1]->mName, "Coin");
+    EXPECT_EQ(static_cast<MvGameObject*>(back->mObjs[1])->mCb.mDisTimer, 20);
     std::vector<MorvessaObject*> all(back->mObjs.begin(), back->mObjs.end());
     ASSERT_TRUE(back->mStage);
     ASSERT_EQ(back->mStage->mLocations.size(), 2u);

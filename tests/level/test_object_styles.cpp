@@ -42,7 +42,7 @@ protected:
         RecordingImage dest;
         FrameworkX::Graphics g(&dest);
         o.Draw(&g);
-        return dest.mCalls;
+        return dest.Drawn();
     }
     // A fade at alpha 100 that is still running.
     static void Fading(MvGameObject& o, int oldCell)

@@ -32,12 +32,11 @@ void RegisterLevelApi(lua_State* L)
 
     module(L)[class_<L_>("XeLevelPlayData")
                   .def(constructor<XeGobj&>())
-                  .enum_("constants")[value("XE_LPDCW_MENUBUTTON_ID", L_::XE_LPDCW_MENUBUTTON_ID),
-                                      value("XE_LPIDM_NORMAL_INFO", L_::XE_LPIDM_NORMAL_INFO),
-                                      value("XE_LPIDM_NORMAL_INFO_FULL_STAY",
-                                            L_::XE_LPIDM_NORMAL_INFO_FULL_STAY),
-                                      value("XE_LPIDM_NORMAL_INFO_OVERLAY",
-                                            L_::XE_LPIDM_NORMAL_INFO_OVERLAY)]
+                  .enum_("constants")
+                      [value("XE_LPDCW_MENUBUTTON_ID", L_::XE_LPDCW_MENUBUTTON_ID),
+                       value("XE_LPIDM_NORMAL_INFO", L_::XE_LPIDM_NORMAL_INFO),
+                       value("XE_LPIDM_NORMAL_INFO_FULL_STAY", L_::XE_LPIDM_NORMAL_INFO_FULL_STAY),
+                       value("XE_LPIDM_NORMAL_INFO_OVERLAY", L_::XE_LPIDM_NORMAL_INFO_OVERLAY)]
                   .def_readwrite("mCsData", &L_::mCsData)
                   .property("mBar", &GetBar)
                   .def("IfObjectExists", &L_::IfObjectExists)
