@@ -482,8 +482,9 @@ void MvObjectBar::DrawSlot(MvObjSlot& slot, FrameworkX::Graphics* g)
     const XeVector2d pos = slot.GetPos();
     const float x = pos.x + float(slot.mDim.mWidth - image->GetCelWidth()) / 2;
     const float y = pos.y + float(slot.mDim.mHeight - image->GetCelHeight()) / 2;
+    // Cel 0 either way: a picture sheet must not show whole while it moves.
     if (slot.mMover.IsMoving())
-        g->DrawImageF(image, x, y);
+        g->DrawImageF(image, x, y, image->GetCelRect(0));
     else
         g->DrawImage(image, int(x), int(y), image->GetCelRect(0));
     g->PopState();

@@ -34,6 +34,7 @@ public:
         AddImage(MvObjectBar::kImageId, 1024, kBarHeight);
         AddImage("SMALL", 40, 30);
         AddImage("PLACEHOLDER", 30, 20);
+        mImages["PLACEHOLDER"]->mCols = 2;
     }
     void AddImage(const std::string& id, int w, int h)
     {
@@ -567,7 +568,7 @@ TEST_F(ObjectBar, DrawsThePictureAndDimmedPlaceholders)
     mBar.AddSlot(2);
     mBar.AddSlot(3);
     mBar.mSlots[0].mDraw = true;
-    mBar.mSlots[0].mImgName = "PLACEHOLDER"; // 30 by 20
+    mBar.mSlots[0].mImgName = "PLACEHOLDER"; // two cels of 15 by 20
     mBar.mSlots[1].mDraw = true;             // no image name
     mBar.mSlots[2].mDraw = true;
     mBar.mSlots[2].mImgName = "PLACEHOLDER";
@@ -586,12 +587,14 @@ TEST_F(ObjectBar, DrawsThePictureAndDimmedPlaceholders)
 
     const auto& still = dest.mCalls[1];
     EXPECT_EQ(still.mKind, RecordingImage::Kind::kBlit);
-    EXPECT_EQ(still.mX, 160 + 13);
+    EXPECT_EQ(still.mX, 160 + 20);
+    EXPECT_EQ(still.mSrc, Rect(0, 0, 15, 20));
     EXPECT_EQ(still.mY, 621 + 18);
     EXPECT_EQ(still.mColor, FrameworkX::Color(100, 100, 100, 180));
     const auto& moving = dest.mCalls[2];
     EXPECT_EQ(moving.mKind, RecordingImage::Kind::kBlitF);
-    EXPECT_FLOAT_EQ(float(moving.mX), 272 + 13.0f);
+    EXPECT_FLOAT_EQ(float(moving.mX), 272 + 20.5f);
+    EXPECT_EQ(moving.mSrc, Rect(0, 0, 15, 20)); // the first cel of a two-cel sheet
     EXPECT_EQ(moving.mColor, FrameworkX::Color(100, 100, 100, 180));
 
     // The state is given back.
