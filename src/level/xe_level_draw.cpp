@@ -76,10 +76,11 @@ void XeLevelPlayData::DrawScene(FrameworkX::Graphics* g)
     if (mLpStats.mSparkleLayer == 2)
         DrawParticleSystem(g, mLpStats.mSparkle);
     // The info text draws here unless it is on top; then the level info box
-    // and the bar, once it exists.
+    // and the bar.
     if (mInfoText && !mInfoText->IsOnTop())
         mInfoText->Draw(g);
     mInfo.Draw(g);
+    mBar.Draw(g);
     for (MorvessaObject* obj : mObjs)
         if (obj != mMousedObj && obj->mCurImg != 1)
             obj->Draw(g);

@@ -99,9 +99,10 @@ XeLevelPlayData::XeLevelPlayData(XeLevelHost* gobj) : mGobj(gobj)
     InitParticleSystem(mLpStats.mSparkle);
     mObjs.reserve(kReservedObjects);
     mLevelObjs.reserve(kReservedObjects);
+    mBar.Init(gobj, this);
     mInfo.Init(this, gobj, "");
     mObjInfo.Init(this, gobj);
-    // The inventory bar and the menu button are set up here once they exist.
+    // The menu button is set up here once it exists.
 }
 
 XeLevelPlayData::~XeLevelPlayData()
@@ -251,7 +252,7 @@ void XeLevelPlayData::UpdatePlay()
         mHelp->Update();
     mInfo.Update();
     mObjInfo.Update();
-    // The bar updates here once it exists.
+    mBar.Update();
     Compact();
     if (mPstate.mLevelDone)
     {
@@ -291,6 +292,7 @@ void XeLevelPlayData::UpdateLevelDone()
     if (mHelp)
         mHelp->Update();
     mObjInfo.Update();
+    mBar.Update();
     mLpStats.mShakeAmplitude.EndChange();
 
     XeLevelProfile profile(*mGobj);
@@ -337,8 +339,8 @@ void XeLevelPlayData::UpdateLeaveLevel()
     if (mHelp)
         mHelp->Update();
     Compact();
+    mBar.Update();
     mObjInfo.Update();
-    // The bar updates here once it exists.
 
     XeLevelProfile(*mGobj).SetInt("InLocation", 1);
     AddPlayTime();
@@ -355,13 +357,15 @@ void XeLevelPlayData::UpdateLeaveLevel()
 
 void XeLevelPlayData::UpdateTunnelStart()
 {
+    mBar.Update();
     UpdateLevelObjects();
     if (mHelp)
         mHelp->Update();
+    mBar.Update();
     Compact();
     delete mHelp;
     mHelp = nullptr;
-    // The bar (twice) and the tunnel update here once they exist.
+    // The tunnel updates here once it exists.
     mPrevState = kStateTunnelStart;
     mState = kStateTunnel;
 }
@@ -392,13 +396,14 @@ void XeLevelPlayData::UpdateBeforeLeave()
         mInfoText->Update();
     if (mHelp)
         mHelp->Update();
+    mBar.Update();
     mPrevState = kStateBeforeLeave;
     mState = kStateLeaveStage;
 }
 
 void XeLevelPlayData::UpdateLeaveStage()
 {
-    // The bar updates here once it exists.
+    mBar.Update();
     if (!mPstate.mPlayerLost)
     {
         if (mPstate.mPlayerExit)
@@ -474,7 +479,7 @@ void XeLevelPlayData::UpdateF(float pScaleFactor)
         mHelp->Move(pScaleFactor);
     mInfo.Move(pScaleFactor);
     mObjInfo.Move(pScaleFactor);
-    // The bar moves here once it exists.
+    mBar.Move(pScaleFactor);
     if (mNumba.IsChanging())
         mNumba.Change(pScaleFactor);
 }

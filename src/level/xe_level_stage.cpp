@@ -220,17 +220,7 @@ void XeLevelPlayData::WriteSave()
 
 void XeLevelPlayData::RelinkBar()
 {
-    for (MvObjSlot& slot : mBar.mSlots)
-    {
-        for (MorvessaObject* obj : mLevelObjs)
-        {
-            if (obj->mId == slot.mId)
-            {
-                slot.mPobj = obj;
-                break;
-            }
-        }
-    }
+    mBar.RelinkSlots(mLevelObjs);
 }
 
 void XeLevelPlayData::StartAfresh()
@@ -244,7 +234,7 @@ void XeLevelPlayData::StartAfresh()
     XeParticleSystem sparkle = std::move(mLpStats.mSparkle);
     mLpStats = XeLevelPlayStats();
     mLpStats.mSparkle = std::move(sparkle);
-    mBar = MvObjectBar();
+    mBar.Reset();
 }
 
 // --- Resets --------------------------------------------------------------------------------

@@ -14,6 +14,17 @@ XeLevelPlayData::XeLevelPlayData(XeGobj& gobj) : XeLevelPlayData(static_cast<XeL
 {
 }
 
+namespace
+{
+
+// The level's own bar; scripts cannot replace it.
+MvObjectBar* GetBar(XeLevelPlayData& level)
+{
+    return &level.mBar;
+}
+
+} // namespace
+
 void RegisterLevelApi(lua_State* L)
 {
     using namespace luabind;
@@ -35,6 +46,7 @@ void RegisterLevelApi(lua_State* L)
                   .def("ShowCurLevelInfo", static_cast<void (L_::*)()>(&L_::ShowCurLevelInfo))
                   .def("ShowCurLevelInfo",
                        static_cast<void (L_::*)(const std::string&)>(&L_::ShowCurLevelInfo))
+                  .property("mBar", &GetBar)
                   .def("IfObjectExists", &L_::IfObjectExists)
                   .def("FindObjectByName", &L_::FindObjectByName)
                   .def("FindObjectWset", &L_::FindObjectWset)

@@ -7,5 +7,6 @@ void MvLua::RegisterFunctions()
     RegisterAppApi(mLuaState);
     RegisterGameObjectApi(mLuaState);
     RegisterLevelBoxApi(mLuaState);
+    RegisterBarApi(mLuaState);
     RegisterLevelApi(mLuaState);
 }

@@ -22,6 +22,8 @@ void RegisterDataApi(lua_State* L);
 // MvObjCloseBtn and MvGameObject; after RegisterDataApi, which registers the
 // game object's base.
 void RegisterGameObjectApi(lua_State* L);
+// MvObjectBar with its slot class inside its scope.
+void RegisterBarApi(lua_State* L);
 // XeLevelPlayData.
 void RegisterLevelApi(lua_State* L);
 // MvShowInfo, the level's info box.

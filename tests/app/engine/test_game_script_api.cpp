@@ -1,6 +1,5 @@
 // The game's script API: every class and member scripts are promised, read
-// through the globals the start-up sets and through objects scripts make;
-// the level's classes are listed with the work that registers them.
+// through the globals the start-up sets and through objects scripts make.
 
 #include "gobj_fixture.h"
 
@@ -56,6 +55,13 @@ const ClassCase kClasses[] = {
     {"MvObjCloseBtn",
      "MvObjCloseBtn()",
      {"StartAppearing", "InstantAppear", "Disappear", "SetPos", "GetPos", "SetImage"}},
+    {"MvObjectBar",
+     "MvObjectBar()",
+     {"ShowBar", "HideBar", "AddSlot", "RemoveSlot", "FindSlot", "CanAddSlot", "GetWidth",
+      "GetSlotHeight", "GetSlotWidth", "GetWorkingHeight"}},
+    {"MvObjectBar.MvObjSlot",
+     "MvObjectBar.MvObjSlot()",
+     {"mId", "mUpdateCount", "mOccupied", "mImgName", "mMover"}},
     {"XeLevelPlayData",
      "XeLevelPlayData(gGobj)",
      {"mCsData", "IfObjectExists", "FindObjectByName", "FindObjectWset", "FindGameObjectWset",
@@ -75,9 +81,6 @@ const ClassCase kClasses[] = {
       "FadeoutAmbientLayer", "FadeoutLoopingSfx", "IsMusicPlaying", "SetLoopingSfxVolume",
       "IsAmbientPlaying"}},
 };
-
-// Registered with the level and its inventory bar, not yet.
-const char* const kLevelClasses[] = {"MvObjectBar"};
 
 class GameScriptApi : public ::testing::Test
 {
@@ -121,8 +124,6 @@ TEST_F(GameScriptApi, EveryClassHasItsMembers)
                           " ~= nil)\nassert(" + c.name + ")"),
                       "")
                 << c.name << "." << member;
-    for (const char* name : kLevelClasses)
-        EXPECT_EQ(Run(std::string("assert(") + name + " == nil)"), "") << name;
 }
 
 TEST_F(GameScriptApi, ConstantsAndTheApplicationsOwnObjects)
@@ -177,6 +178,51 @@ TEST_F(GameScriptApi, WhatScriptsCannotDoIsAScriptError)
              "local c = MvCustomData() c:StartIntIter() local k, v = '', 0 c:GetNext(k, v)",
              "local g = XeGobj()",
              "MvGameObject(gGobj):SetupParticleSystem('NO_SUCH_SYSTEM')",
+         })
+        EXPECT_NE(Run(script), "") << script;
+}
+
+TEST_F(GameScriptApi, TheBarAndItsSlots)
+{
+    for (const char* script : {
+             // The slot class lives inside the bar's scope only.
+             "assert(MvObjSlot == nil) local s = MvObjectBar.MvObjSlot()"
+             " assert(s.mId == -1 and s.mPobj == nil and s.mUpdateCount == 0)",
+             "local b = MvObjectBar() assert(b:AddSlot(4) == 0 and b:AddSlot(5) == 1)"
+             " assert(b:FindSlot(5).mId == 5 and b:FindSlot(6) == nil)",
+             // A slot a script holds survives the others coming and going.
+             "local b = MvObjectBar() b:AddSlot(1) b:AddSlot(2) local s = b:FindSlot(2)"
+             " for i = 3, 30 do b:AddSlot(i) end b:RemoveSlot(1) s.mImgName = 'kept'"
+             " assert(b:FindSlot(2).mImgName == 'kept' and s.mMover.mAmTpos.x == 160)",
+             // By name: only occupied slots holding an object.
+             "local b = MvObjectBar() b:AddSlot(1) local s = b:FindSlot(1)"
+             " local o = MorvessaObject() o.mName = 'Key' s.mPobj = o"
+             " assert(b:FindSlot('Key') == nil) s.mOccupied = true"
+             " assert(b:FindSlot('Key').mId == 1) s.mPobj = nil assert(b:FindSlot('Key') == nil)",
+             "local b = MvObjectBar() for i = 1, 15 do b:AddSlot(i) end assert(not b:CanAddSlot())",
+             // A level's scripts fill the level's own bar.
+             "local l = XeLevelPlayData(gGobj) l.mBar:AddSlot(3)"
+             " assert(l.mBar:FindSlot(3).mId == 3 and l.mBar:GetSlotWidth() == 56)",
+             // A bar made by a script has no level: it slides without a sound.
+             "local b = MvObjectBar() b:ShowBar(40, true) b:HideBar(40, false)"
+             " assert(b:GetSlotWidth() == 56 and b:GetSlotHeight() == 56"
+             " and b:GetWorkingHeight() == 80 and b:GetWidth() == 0)",
+         })
+        EXPECT_EQ(Run(script), "") << script;
+
+    // Nil or foreign objects in place of the bar, a slot or an object.
+    for (const char* script : {
+             "MvObjectBar.AddSlot(nil, 1)",
+             "MvObjectBar.ShowBar(MvClickPoly(), 40, true)",
+             "MvObjectBar.FindSlot(MvObjectBar.MvObjSlot(), 1)",
+             "MvObjectBar():FindSlot(MvClickPoly())",
+             "MvObjectBar():FindSlot(nil)",
+             "MvObjectBar():AddSlot('x')",
+             "local b = MvObjectBar() b:AddSlot(1) b:FindSlot(1).mPobj = MvClickPoly()",
+             "local b = MvObjectBar() b:AddSlot(1) b:FindSlot(1).mPobj = 5",
+             "local s = MvObjectBar.MvObjSlot() s.mMover = nil",
+             "local b = MvObjectBar() b:FindSlot(9).mId = 1",
+             "XeLevelPlayData(gGobj).mBar = MvObjectBar()",
          })
         EXPECT_NE(Run(script), "") << script;
 }
