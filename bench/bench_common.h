@@ -4,9 +4,19 @@
 // source pixels and tint masks for pixman (when it is installed), the rate
 // counter, a console reporter that keeps each run's best rate for a closing
 // table, and a main that repeats every benchmark by default.
+//
+// For the scene benchmarks (level, screens, puzzles): a drawing pass
+// recorded call by call and replayed through SDL2's software renderer onto a
+// 1024 x 768 ARGB surface, the same images as SDL textures, with the same
+// blending and colour modulation, so SDL gets the same job as our drawing.
 
 #include "graphics/xe_color.h"
+#include "graphics/xe_graphics.h"
+#include "graphics/xe_memory_image.h"
 
+#include "xe_recording_image.h"
+
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #if __has_include(<pixman.h>)
@@ -18,6 +28,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -195,6 +206,320 @@ inline int RunBenchmarks(int argc, char** argv, int repetitions,
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
+}
+
+// ---- recorded drawing replayed through SDL2 --------------------------------
+
+// The calls one drawing pass makes onto a 1024 x 768 screen.
+inline std::vector<xetest::RecordingImage::Call>
+RecordDrawing(const std::function<void(FrameworkX::Graphics&)>& draw)
+{
+    xetest::RecordingImage screen(kDestW, kDestH);
+    FrameworkX::Graphics g(&screen);
+    draw(g);
+    return std::move(screen.mCalls);
+}
+
+// Replays recorded calls through SDL2's software renderer. The source images
+// must be memory images; their pixels are uploaded once, at construction.
+// A call SDL cannot draw the same way is counted in Skipped, not drawn.
+class SdlReplay
+{
+public:
+    using Call = xetest::RecordingImage::Call;
+    using Kind = xetest::RecordingImage::Kind;
+
+    explicit SdlReplay(std::vector<Call> calls) : mCalls(std::move(calls))
+    {
+        mSurface = SDL_CreateRGBSurfaceWithFormat(0, kDestW, kDestH, 32, SDL_PIXELFORMAT_ARGB8888);
+        mRenderer = mSurface ? SDL_CreateSoftwareRenderer(mSurface) : nullptr;
+        if (!mRenderer)
+            return;
+        for (const Call& call : mCalls)
+            if (call.mSource && !mTextures.count(call.mSource))
+                mTextures[call.mSource] = Upload(call.mSource);
+    }
+    ~SdlReplay()
+    {
+        for (auto& entry : mTextures)
+            if (entry.second.mTexture)
+                SDL_DestroyTexture(entry.second.mTexture);
+        if (mRenderer)
+            SDL_DestroyRenderer(mRenderer);
+        if (mSurface)
+            SDL_FreeSurface(mSurface);
+    }
+    SdlReplay(const SdlReplay&) = delete;
+    SdlReplay& operator=(const SdlReplay&) = delete;
+
+    bool Ok() const { return mRenderer != nullptr; }
+    size_t Calls() const { return mCalls.size(); }
+    size_t Skipped() const { return mSkipped; }
+    // The screen, 0xAARRGGBB, kDestW pixels a row.
+    const uint32_t* Pixels() const { return static_cast<const uint32_t*>(mSurface->pixels); }
+    uint32_t* Pixels() { return static_cast<uint32_t*>(mSurface->pixels); }
+
+    // Every call in order, then the renderer's queue flushed onto the screen.
+    void Play()
+    {
+        mSkipped = 0;
+        mClipSet = false;
+        SDL_RenderSetClipRect(mRenderer, nullptr);
+        for (const Call& call : mCalls)
+            PlayOne(call);
+        SDL_RenderFlush(mRenderer);
+    }
+
+private:
+    struct Texture
+    {
+        SDL_Texture* mTexture = nullptr;
+        int mWidth = 0, mHeight = 0;
+        bool mOpaque = false;
+    };
+
+    Texture Upload(FrameworkX::Image* image)
+    {
+        Texture t;
+        auto* memory = dynamic_cast<FrameworkX::MemoryImage*>(image);
+        uint32_t* bits = memory ? memory->GetBits() : nullptr;
+        if (!bits || image->GetWidth() <= 0 || image->GetHeight() <= 0)
+            return t;
+        t.mWidth = image->GetWidth();
+        t.mHeight = image->GetHeight();
+        t.mOpaque = std::all_of(bits, bits + size_t(t.mWidth) * t.mHeight,
+                                [](uint32_t p) { return p >> 24 == 255; });
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(bits, t.mWidth, t.mHeight, 32,
+                                                            t.mWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+        t.mTexture = s ? SDL_CreateTextureFromSurface(mRenderer, s) : nullptr;
+        if (s)
+            SDL_FreeSurface(s);
+        return t;
+    }
+
+    static SDL_Rect ToSdl(const FrameworkX::Rect& r) { return {r.mX, r.mY, r.mWidth, r.mHeight}; }
+
+    // Only the calls that take a clip set one; the others draw unclipped.
+    void Clip(const FrameworkX::Rect* clip)
+    {
+        if (!clip)
+        {
+            if (mClipSet)
+                SDL_RenderSetClipRect(mRenderer, nullptr);
+            mClipSet = false;
+            return;
+        }
+        if (mClipSet && *clip == mClip)
+            return;
+        const SDL_Rect r = ToSdl(*clip);
+        SDL_RenderSetClipRect(mRenderer, &r);
+        mClip = *clip;
+        mClipSet = true;
+    }
+
+    // Blending as ours chooses it: an opaque image drawn untinted is copied.
+    // Geometry takes the colour in its vertices instead of the texture's
+    // modulation.
+    SDL_Texture* Prepare(const Call& call, bool modulate)
+    {
+        auto found = mTextures.find(call.mSource);
+        if (found == mTextures.end() || !found->second.mTexture)
+            return nullptr;
+        const Texture& t = found->second;
+        const FrameworkX::Color& c = call.mColor;
+        SDL_BlendMode blend = call.mMode == FrameworkX::DRAWMODE_ADDITIVE ? SDL_BLENDMODE_ADD
+                              : t.mOpaque && c.mAlpha == 255 ? SDL_BLENDMODE_NONE
+                                                             : SDL_BLENDMODE_BLEND;
+        const FrameworkX::Color m = modulate ? c : FrameworkX::Color::White;
+        SDL_SetTextureBlendMode(t.mTexture, blend);
+        SDL_SetTextureColorMod(t.mTexture, Uint8(m.mRed), Uint8(m.mGreen), Uint8(m.mBlue));
+        SDL_SetTextureAlphaMod(t.mTexture, Uint8(m.mAlpha));
+        return t.mTexture;
+    }
+
+    void DrawColour(const Call& call)
+    {
+        const FrameworkX::Color& c = call.mColor;
+        SDL_SetRenderDrawBlendMode(mRenderer, call.mKind == Kind::kClearRect ? SDL_BLENDMODE_NONE
+                                              : call.mMode == FrameworkX::DRAWMODE_ADDITIVE
+                                                  ? SDL_BLENDMODE_ADD
+                                              : c.mAlpha == 255 ? SDL_BLENDMODE_NONE
+                                                                : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(mRenderer, Uint8(c.mRed), Uint8(c.mGreen), Uint8(c.mBlue),
+                               Uint8(c.mAlpha));
+    }
+
+    void PlayOne(const Call& call)
+    {
+        const FrameworkX::Rect& src = call.mSrc;
+        const SDL_Rect sdlSrc = ToSdl(src);
+        switch (call.mKind)
+        {
+        case Kind::kFillRect:
+        case Kind::kClearRect:
+        case Kind::kDrawRect:
+        {
+            Clip(nullptr);
+            DrawColour(call);
+            SDL_Rect r = ToSdl(call.mDest);
+            if (call.mKind == Kind::kDrawRect)
+            {
+                // Ours covers width + 1 by height + 1 pixels.
+                ++r.w;
+                ++r.h;
+                SDL_RenderDrawRect(mRenderer, &r);
+            }
+            else
+                SDL_RenderFillRect(mRenderer, &r);
+            return;
+        }
+        case Kind::kDrawLine:
+        case Kind::kDrawLineSmooth:
+            Clip(nullptr);
+            DrawColour(call);
+            SDL_RenderDrawLineF(mRenderer, float(call.mX), float(call.mY), float(call.mX2),
+                                float(call.mY2));
+            return;
+        case Kind::kFillSpansCoverage:
+        {
+            // The coverage has no SDL form: the spans are filled whole.
+            Clip(nullptr);
+            DrawColour(call);
+            std::vector<SDL_Rect> rects;
+            for (const FrameworkX::ScanSpan& s : call.mSpans)
+                rects.push_back({s.x, s.y, s.width, 1});
+            SDL_RenderFillRects(mRenderer, rects.data(), int(rects.size()));
+            ++mSkipped;
+            return;
+        }
+        default:
+            break;
+        }
+
+        const bool geometry = call.mKind == Kind::kBlitMatrix || call.mKind == Kind::kBlitTriangles;
+        SDL_Texture* texture = Prepare(call, !geometry);
+        const FrameworkX::Color& c = call.mColor;
+        if (!texture)
+        {
+            ++mSkipped;
+            return;
+        }
+        switch (call.mKind)
+        {
+        case Kind::kBlit:
+        case Kind::kBlitMirror:
+        {
+            Clip(nullptr);
+            const SDL_Rect dest{int(call.mX), int(call.mY), src.mWidth, src.mHeight};
+            if (call.mKind == Kind::kBlit)
+                SDL_RenderCopy(mRenderer, texture, &sdlSrc, &dest);
+            else
+                SDL_RenderCopyEx(mRenderer, texture, &sdlSrc, &dest, 0, nullptr,
+                                 SDL_FLIP_HORIZONTAL);
+            return;
+        }
+        case Kind::kBlitF:
+        {
+            Clip(&call.mClip);
+            const SDL_FRect dest{float(call.mX), float(call.mY), float(src.mWidth),
+                                 float(src.mHeight)};
+            SDL_RenderCopyF(mRenderer, texture, &sdlSrc, &dest);
+            return;
+        }
+        case Kind::kBlitRotated:
+        {
+            Clip(&call.mClip);
+            const SDL_FRect dest{float(call.mX), float(call.mY), float(src.mWidth),
+                                 float(src.mHeight)};
+            const SDL_FPoint centre{call.mCenterX, call.mCenterY};
+            // Ours turns counter-clockwise in radians, SDL clockwise in degrees.
+            SDL_RenderCopyExF(mRenderer, texture, &sdlSrc, &dest, -call.mAngle * 57.29577951308232,
+                              &centre, SDL_FLIP_NONE);
+            return;
+        }
+        case Kind::kBlitStretched:
+        case Kind::kBlitStretchedMirror:
+        {
+            Clip(&call.mClip);
+            const SDL_Rect dest = ToSdl(call.mDest);
+            if (call.mKind == Kind::kBlitStretched)
+                SDL_RenderCopy(mRenderer, texture, &sdlSrc, &dest);
+            else
+                SDL_RenderCopyEx(mRenderer, texture, &sdlSrc, &dest, 0, nullptr,
+                                 SDL_FLIP_HORIZONTAL);
+            return;
+        }
+        case Kind::kBlitMatrix:
+        {
+            // The source rectangle centred on the origin, through the matrix,
+            // moved to the position: four corners, two triangles.
+            Clip(&call.mClip);
+            const Texture& t = mTextures[call.mSource];
+            const float hw = src.mWidth / 2.0f, hh = src.mHeight / 2.0f;
+            const float u0 = float(src.mX) / t.mWidth, u1 = float(src.mX + src.mWidth) / t.mWidth;
+            const float v0 = float(src.mY) / t.mHeight,
+                        v1 = float(src.mY + src.mHeight) / t.mHeight;
+            const float corners[4][4] = {
+                {-hw, -hh, u0, v0}, {hw, -hh, u1, v0}, {-hw, hh, u0, v1}, {hw, hh, u1, v1}};
+            SDL_Vertex v[4];
+            const auto& m = call.mMatrix.m;
+            for (int i = 0; i < 4; ++i)
+            {
+                const float x = corners[i][0], y = corners[i][1];
+                v[i].position = {m[0][0] * x + m[0][1] * y + m[0][2] + float(call.mX),
+                                 m[1][0] * x + m[1][1] * y + m[1][2] + float(call.mY)};
+                v[i].color = {Uint8(c.mRed), Uint8(c.mGreen), Uint8(c.mBlue), Uint8(c.mAlpha)};
+                v[i].tex_coord = {corners[i][2], corners[i][3]};
+            }
+            static const int indices[6] = {0, 1, 2, 1, 3, 2};
+            SDL_RenderGeometry(mRenderer, texture, v, 4, indices, 6);
+            return;
+        }
+        case Kind::kBlitTriangles:
+        {
+            Clip(&call.mClip);
+            std::vector<SDL_Vertex> v;
+            for (const FrameworkX::TriangleVertex& t : call.mVertices)
+            {
+                // The vertex colour (none: white) times the call's.
+                const uint32_t k = t.color ? t.color : 0xFFFFFFFFu;
+                auto mul = [](uint32_t a, int b) { return Uint8((a & 255) * uint32_t(b) / 255); };
+                v.push_back({{t.x, t.y},
+                             {mul(k >> 16, c.mRed), mul(k >> 8, c.mGreen), mul(k, c.mBlue),
+                              mul(k >> 24, c.mAlpha)},
+                             {t.u, t.v}});
+            }
+            SDL_RenderGeometry(mRenderer, texture, v.data(), int(v.size()), nullptr, 0);
+            return;
+        }
+        default:
+            ++mSkipped;
+            return;
+        }
+    }
+
+    std::vector<Call> mCalls;
+    SDL_Surface* mSurface = nullptr;
+    SDL_Renderer* mRenderer = nullptr;
+    std::map<FrameworkX::Image*, Texture> mTextures;
+    FrameworkX::Rect mClip;
+    bool mClipSet = false;
+    size_t mSkipped = 0;
+};
+
+// The share of pixels (0..1) whose channels differ by more than the
+// tolerance: a check that a replay drew the same picture as ours.
+inline double PixelDifference(const uint32_t* a, const uint32_t* b, size_t count, int tolerance)
+{
+    size_t differing = 0;
+    for (size_t i = 0; i < count; ++i)
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(int((a[i] >> shift) & 255) - int((b[i] >> shift) & 255)) > tolerance)
+            {
+                ++differing;
+                break;
+            }
+    return count ? double(differing) / double(count) : 0.0;
 }
 
 } // namespace xebench

@@ -5,14 +5,32 @@
 //
 // The images are made at start with the library's writers and packed with
 // its archive writer into a temporary folder, removed at the end.
+//
+// Then the start-up's loading: the six groups the game queues for its
+// loading thread (the demo's own manifest and files, copied to a temporary
+// folder), loaded by the framework's loading thread while the main loop runs
+// the real title screen at 100 updates a second (drawn and presented on an
+// offscreen window), against the same thread loading them with the main
+// thread idle. The game object goes through its real start-up; the title
+// screen is brought to its loading state (logos skipped) before timing, and
+// kept there: it is not told when a load completes. Goal: at least 0.8 of
+// the idle throughput. Times are taken on the loading thread, from its
+// release to its end, so the main loop's pace does not round them.
 
+#include "app/engine/xe_gobj.h"
+#include "app/engine/xe_title_screen.h"
 #include "graphics/xe_image_registry.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/named_slot.h"
+#include "platform/sanitizer_excuses.h"
 #include "resources/xe_image_lib.h"
 #include "resources/xe_pak.h"
+#include "resources/xe_music_interface.h"
 #include "resources/xe_resource_manager.h"
+#include "platform/window.h"
+#include "widgets/xe_widget_manager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +39,9 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <atomic>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -277,11 +298,254 @@ void BM_GroupArchive(benchmark::State& state)
     platform::SetNamedSlot(slot, old);
 }
 
+// ---------------------------------------------------------------------------
+// The start-up's queued groups: behind the title screen, and alone.
+
+// The game object as the start-up tests run it: no second-copy lock, no
+// music library, windowed, and the current folder kept. The loading thread
+// notes when its pass ends.
+class BenchGobj : public XeGobj
+{
+public:
+    BenchGobj()
+    {
+        mOnlyAllowOneCopyToRun = false;
+        mAutoStartLoadingThread = false;
+        mIsWindowed = true;
+    }
+    ~BenchGobj() override { mWidgetManager->RemoveAllChildren(false, true); }
+
+    bool VetoDirectoryChange(const std::string&) override { return true; }
+    std::unique_ptr<MusicInterface> CreateMusicInterface() override
+    {
+        return std::make_unique<MusicInterface>();
+    }
+    void LoadRegistrySettings() override
+    {
+        LumoAppBase::LoadRegistrySettings();
+        mIsWindowed = true;
+    }
+    void ChangeScreenMode(bool windowed, bool, bool) override { mIsWindowed = windowed; }
+    void LoadingThreadProc() override
+    {
+        XeGobj::LoadingThreadProc();
+        mPassEnd = platform::PerfCounter();
+    }
+
+    std::atomic<uint64_t> mPassEnd{0};
+};
+
+// The demo game in a temporary folder with per-user folders of its own, and
+// the game object started in it, its title screen waiting in the loading
+// state. Made once, on first use.
+class StartedGame
+{
+public:
+    static StartedGame& Get()
+    {
+        if (!Instance())
+            Instance().reset(new StartedGame);
+        return *Instance();
+    }
+    // Closes the game (before its folder is removed).
+    static void Release() { Instance().reset(); }
+    ~StartedGame()
+    {
+        if (mApp)
+        {
+            mApp->mLoadingThread.Join();
+            mApp.reset();
+        }
+        if (!mOldDir.empty())
+            platform::SetCurrentDirectory(mOldDir);
+    }
+
+    BenchGobj* App() { return mApp.get(); }
+    const std::string& Error() const { return mError; }
+
+    // One pass of the loading thread over the queued groups from nothing
+    // loaded; the main loop runs (frames counted) unless idle. Seconds from
+    // the release to the pass's end; negative when the pass failed.
+    double LoadQueued(bool idle, int* frames)
+    {
+        BenchGobj& app = *mApp;
+        for (const std::string& group : app.mLoadingGroups)
+            app.mResourceManager->UnloadGroup(group);
+        app.PurgeUnusedSharedImages();
+        app.mLoadingThreadStarted = false;
+        app.mLoadingThreadDone = false;
+        app.mLoadingCompletionHandled = false;
+        app.mCompletedLoadingThreadTasks = 0;
+        app.mLoadingDone = false;
+        app.ResetUpdateClock();
+        const int drawn = app.mDrawCount;
+
+        const uint64_t start = platform::PerfCounter();
+        app.mLoadingEvent.Set();
+        app.RestartLoadingThread();
+        if (idle)
+        {
+            app.mLoadingThread.Join();
+            // What the main loop does with a finished pass, so both ways end
+            // in the same state.
+            app.StepUpdate();
+        }
+        else
+            while (!app.mLoadingCompletionHandled && !app.mCloseRequested)
+                app.AdvanceFrame();
+        *frames = app.mDrawCount - drawn;
+        if (!app.mLoadingDone)
+            return -1;
+        return double(app.mPassEnd - start) / double(platform::PerfFrequency());
+    }
+
+private:
+    static std::unique_ptr<StartedGame>& Instance()
+    {
+        static std::unique_ptr<StartedGame> game;
+        return game;
+    }
+
+    StartedGame()
+    {
+        namespace fs = std::filesystem;
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        if (!platform::Window::VideoAvailable(&mError))
+            return;
+        mRoot = Files().mRoot + "/game";
+        fs::copy(fs::path(XE_SOURCE_DIR) / "game", mRoot, fs::copy_options::recursive);
+        for (const char* var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
+        {
+            const std::string dir = Files().mRoot + "/" + var;
+            platform::MakeDirectories(dir);
+            fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
+            setenv(var, dir.c_str(), 1);
+        }
+        mOldDir = platform::CurrentDirectory();
+        platform::SetCurrentDirectory(mRoot);
+
+        mApp = std::make_unique<BenchGobj>();
+        mApp->Initialize();
+        if (mApp->mStartupFailed || mApp->mCloseRequested)
+        {
+            mError = "the game's start-up failed; see its log";
+            return;
+        }
+        if (mApp->mLoadingGroups.size() != 6)
+        {
+            mError = "the start-up did not queue six groups";
+            return;
+        }
+        // To the loading state on a manual clock, each logo skipped at once.
+        platform::ManualClock clock;
+        platform::SetClockSource(&clock);
+        mApp->ResetUpdateClock();
+        for (int i = 0; i < 100000 && !mApp->mCloseRequested; ++i)
+        {
+            XeTitleScreen* title = mApp->mTscr;
+            if (title && title->mState == XeTitleScreen::kLoading)
+                break;
+            if (title && (title->mState == XeTitleScreen::kLogos ||
+                          title->mState == XeTitleScreen::kLastLogo))
+                title->KeyDown(' ');
+            mApp->AdvanceFrame();
+        }
+        platform::SetClockSource(nullptr);
+        if (!mApp->mTscr || mApp->mTscr->mState != XeTitleScreen::kLoading)
+        {
+            mError = "the title screen did not reach its loading state";
+            return;
+        }
+        // Not told of completed loads, the title screen stays in its loading
+        // state: the bar, the room and the logo's particles, every frame.
+        mApp->mTscr = nullptr;
+    }
+
+    std::unique_ptr<BenchGobj> mApp;
+    std::string mRoot, mOldDir, mError;
+};
+
+void QueuedGroups(benchmark::State& state, bool idle)
+{
+    StartedGame& game = StartedGame::Get();
+    if (!game.App())
+    {
+        state.SkipWithError(game.Error().empty() ? "no game" : game.Error().c_str());
+        return;
+    }
+    int64_t resources = 0, frames = 0;
+    for (auto _ : state)
+    {
+        int drawn = 0;
+        const double seconds = game.LoadQueued(idle, &drawn);
+        if (seconds < 0)
+        {
+            state.SkipWithError("a queued group failed to load; see the game's log");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        resources += game.App()->mCompletedLoadingThreadTasks;
+        frames += drawn;
+    }
+    state.SetItemsProcessed(resources);
+    state.counters["frames"] =
+        benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
+}
+
+void BM_QueuedGroupsBehindTitle(benchmark::State& state)
+{
+    QueuedGroups(state, false);
+}
+
+void BM_QueuedGroupsAlone(benchmark::State& state)
+{
+    QueuedGroups(state, true);
+}
+
 BENCHMARK(BM_PlainDecodeFormat)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaderDecodeFormat)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_GroupLoose)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_GroupArchive)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_QueuedGroupsAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_QueuedGroupsBehindTitle)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// The usual table, then the queued groups' throughput behind the title
+// screen as a share of their throughput alone (the fastest repetition of
+// each: other work on the machine only slows a run down).
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+            {
+                double& best = mTimes[r.run_name.function_name];
+                const double t = r.GetAdjustedRealTime();
+                if (best == 0 || t < best)
+                    best = t;
+            }
+    }
+    void PrintRatio() const
+    {
+        const auto alone = mTimes.find("BM_QueuedGroupsAlone");
+        const auto behind = mTimes.find("BM_QueuedGroupsBehindTitle");
+        if (alone == mTimes.end() || behind == mTimes.end())
+            return;
+        std::printf("\nQueued groups: alone %.3f ms, behind the title screen %.3f ms: "
+                    "throughput %.2fx of alone (goal at least 0.8x)\n",
+                    alone->second, behind->second, alone->second / behind->second);
+    }
+
+private:
+    std::map<std::string, double> mTimes;
+};
 
 } // namespace
 
@@ -289,8 +553,11 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     Files();
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio();
     benchmark::Shutdown();
+    StartedGame::Release();
     platform::RemoveTree(Files().mRoot);
     return 0;
 }

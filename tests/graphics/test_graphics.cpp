@@ -2,6 +2,8 @@
 #include "graphics/xe_image_registry.h"
 #include "graphics/xe_memory_image.h"
 
+#include "../support/xe_recording_image.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,105 +18,8 @@ using namespace FrameworkX;
 namespace
 {
 
-std::string Num(double v)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
-
-std::string RectText(const Rect& r)
-{
-    return Num(r.mX) + "," + Num(r.mY) + "," + Num(r.mWidth) + "," + Num(r.mHeight);
-}
-
-// Logs every drawing slot call; the rules of the context are about which slot
-// it calls with what.
-class RecordingImage : public Image
-{
-public:
-    struct Call
-    {
-        std::string text; // slot name and geometry
-        Color color;
-        int mode = -1;
-        Rect clip;
-        bool flag = false; // fast stretch or linear blend
-    };
-    std::vector<Call> mCalls;
-
-    RecordingImage(int w, int h)
-    {
-        mWidth = w;
-        mHeight = h;
-    }
-
-    std::vector<std::string> Texts() const
-    {
-        std::vector<std::string> out;
-        for (const Call& c : mCalls)
-            out.push_back(c.text);
-        return out;
-    }
-
-    void FillRect(const Rect& r, const Color& c, int mode) override
-    {
-        Log("FillRect " + RectText(r), c, mode);
-    }
-    void DrawRect(const Rect& r, const Color& c, int mode) override
-    {
-        Log("DrawRect " + RectText(r), c, mode);
-    }
-    void DrawLine(double x1, double y1, double x2, double y2, const Color& c, int mode) override
-    {
-        Log("DrawLine " + Num(x1) + "," + Num(y1) + "," + Num(x2) + "," + Num(y2), c, mode);
-    }
-    void Blit(Image*, int x, int y, const Rect& src, const Color& c, int mode) override
-    {
-        Log("Blit " + Num(x) + "," + Num(y) + " src " + RectText(src), c, mode);
-    }
-    void BlitMirror(Image*, int x, int y, const Rect& src, const Color& c, int mode) override
-    {
-        Log("BlitMirror " + Num(x) + "," + Num(y) + " src " + RectText(src), c, mode);
-    }
-    void BlitF(Image*, float x, float y, const Rect& src, const Rect& clip, const Color& c,
-               int mode) override
-    {
-        Log("BlitF " + Num(x) + "," + Num(y) + " src " + RectText(src), c, mode, clip);
-    }
-    void BlitRotated(Image*, float x, float y, const Rect& src, const Rect& clip, const Color& c,
-                     int mode, double angle, float cx, float cy) override
-    {
-        Log("BlitRotated " + Num(x) + "," + Num(y) + " src " + RectText(src) + " angle " +
-                Num(angle) + " centre " + Num(cx) + "," + Num(cy),
-            c, mode, clip);
-    }
-    void BlitStretched(Image*, const Rect& dest, const Rect& src, const Rect& clip, const Color& c,
-                       int mode, bool fast) override
-    {
-        Log("BlitStretched " + RectText(dest) + " src " + RectText(src), c, mode, clip, fast);
-    }
-    void BlitStretchedMirror(Image*, const Rect& dest, const Rect& src, const Rect& clip,
-                             const Color& c, int mode, bool fast) override
-    {
-        Log("BlitStretchedMirror " + RectText(dest) + " src " + RectText(src), c, mode, clip, fast);
-    }
-    void BlitMatrix(Image*, float x, float y, const Matrix3x3& m, const Rect& clip, const Color& c,
-                    int mode, const Rect& src, bool linear) override
-    {
-        Log("BlitMatrix " + Num(x) + "," + Num(y) + " src " + RectText(src) + " m " +
-                Num(m.m[0][0]) + "," + Num(m.m[0][1]) + "," + Num(m.m[0][2]) + "," +
-                Num(m.m[1][0]) + "," + Num(m.m[1][1]) + "," + Num(m.m[1][2]),
-            c, mode, clip, linear);
-    }
-
-private:
-    void Log(std::string text, const Color& c, int mode, const Rect& clip = Rect(),
-             bool flag = false)
-    {
-        mCalls.push_back({std::move(text), c, mode, clip, flag});
-    }
-};
+using xetest::RecordingImage;
+using xetest::RectText;
 
 using Texts = std::vector<std::string>;
 
@@ -161,8 +66,8 @@ TEST(Graphics, FillsAndOutlines)
     g.SetClipRect(0, 0, 11, 11);
     g.DrawRect(0, 0, 10, 10);
     EXPECT_EQ(dest.Texts(), Texts{"DrawRect 0,0,10,10"});
-    EXPECT_EQ(dest.mCalls[0].color, Color(1, 2, 3, 4));
-    EXPECT_EQ(dest.mCalls[0].mode, DRAWMODE_ADDITIVE);
+    EXPECT_EQ(dest.mCalls[0].mColor, Color(1, 2, 3, 4));
+    EXPECT_EQ(dest.mCalls[0].mMode, DRAWMODE_ADDITIVE);
 
     // One pixel less: four clipped fills; right and bottom fall outside.
     dest.mCalls.clear();
@@ -272,15 +177,15 @@ TEST(Graphics, ColourModeAndFlagsReachTheSlots)
     g.FillRect(0, 0, 1, 1); // fills always use the colour
 
     ASSERT_EQ(dest.mCalls.size(), 4u);
-    EXPECT_EQ(dest.mCalls[0].color, Color::White);
+    EXPECT_EQ(dest.mCalls[0].mColor, Color::White);
     for (size_t i = 1; i < 4; ++i)
     {
-        EXPECT_EQ(dest.mCalls[i].color, Color(10, 20, 30, 128)) << i;
-        EXPECT_EQ(dest.mCalls[i].mode, DRAWMODE_ADDITIVE) << i;
+        EXPECT_EQ(dest.mCalls[i].mColor, Color(10, 20, 30, 128)) << i;
+        EXPECT_EQ(dest.mCalls[i].mMode, DRAWMODE_ADDITIVE) << i;
     }
-    EXPECT_EQ(dest.mCalls[1].clip, Rect(1, 1, 50, 50));
-    EXPECT_TRUE(dest.mCalls[1].flag); // fast stretch
-    EXPECT_TRUE(dest.mCalls[2].flag); // linear blend
+    EXPECT_EQ(dest.mCalls[1].mClip, Rect(1, 1, 50, 50));
+    EXPECT_TRUE(dest.mCalls[1].mFlag); // fast stretch
+    EXPECT_TRUE(dest.mCalls[2].mFlag); // linear blend
 }
 
 // A source rectangle that is not wholly inside the image would be read out of
