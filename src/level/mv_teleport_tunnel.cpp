@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -61,6 +62,9 @@ void RunLinear(XeAutoNumChgr& value, float from, float to, int updates)
 std::shared_ptr<const MvTunnelTables> MvTunnelTables::Get(int rows, int cols, int texWidth,
                                                          int texHeight)
 {
+    if (rows < 1 || cols < 1 || texWidth < 1 || texHeight < 1 || texWidth > kMaxTexture ||
+        texHeight > kMaxTexture)
+        return nullptr;
     TableCache& cache = Cache();
     std::lock_guard<std::mutex> lock(cache.mLock);
     const TableKey key(rows, cols, texWidth, texHeight);
@@ -95,24 +99,28 @@ int MvTunnelTables::BuildCount()
 
 void MvTunnelTables::Build()
 {
-    const size_t n = size_t(mRows) * size_t(mCols);
-    mDepth.assign(n, 0);
-    mAngle.assign(n, 0);
+    const int planeCols = PlaneCols();
+    const int planeRows = (mRows + 1) / 2;
+    for (std::vector<uint32_t>& plane : mPlanes)
+        plane.assign(size_t(planeRows) * size_t(planeCols), 0);
     const int midRow = mRows / 2;
     const int midCol = mCols / 2;
-    size_t k = 0;
     for (int i = 0; i < mRows; ++i)
     {
         const double dy = i - midRow;
-        for (int j = 0; j < mCols; ++j, ++k)
+        uint32_t* even = mPlanes[(i & 1) * 2].data() + size_t(i / 2) * size_t(planeCols);
+        uint32_t* odd = mPlanes[(i & 1) * 2 + 1].data() + size_t(i / 2) * size_t(planeCols);
+        for (int j = 0; j < mCols; ++j)
         {
             const double dx = j - midCol;
             const double d = std::max(0.01, std::sqrt(dx * dx + dy * dy));
-            mDepth[k] = static_cast<int>(kDepthScale / d + 0.5) % mTexHeight;
+            const int depth = static_cast<int>(kDepthScale / d + 0.5) % mTexHeight;
             double a = std::atan2(double(midRow - i), double(j - midCol));
             if (a < 0)
                 a += kTwoPi;
-            mAngle[k] = static_cast<int>(a / kTwoPi * mTexWidth);
+            const int angle = static_cast<int>(a / kTwoPi * mTexWidth);
+            uint32_t* plane = (j & 1) != 0 ? odd : even;
+            plane[j / 2] = uint32_t(depth) | (uint32_t(angle) << 16);
         }
     }
 }
@@ -323,32 +331,39 @@ void MvTeleportTunnel::RenderFrame()
         return;
 
     // The shifts are never negative, so the integer part of table value plus
-    // shift is the table value plus the shift's integer part.
+    // shift is the table value plus the shift's integer part. The shifted,
+    // wrapped row offset of every depth and column of every angle are made
+    // once per frame, leaving two small look-ups per block.
     const int su = static_cast<int>(shiftU) % tw;
     const int sv = static_cast<int>(shiftV) % th;
-    const int32_t* depth = tables.mDepth.data();
-    const int32_t* angle = tables.mAngle.data();
-    const size_t cols = size_t(tables.mCols);
+    mRowOffsets.resize(size_t(th));
+    for (int d = 0; d < th; ++d)
+        mRowOffsets[size_t(d)] = uint32_t((d + sv) % th) * uint32_t(pitch);
+    mColumns.resize(size_t(tw) + 1);
+    for (int a = 0; a <= tw; ++a)
+        mColumns[size_t(a)] = uint32_t((a + su) % tw);
+    const uint32_t* rowOffsets = mRowOffsets.data();
+    const uint32_t* columns = mColumns.data();
+
+    // Rows lookY, lookY + 2, ... and columns lookX, lookX + 2, ... all lie in
+    // the plane of lookY's and lookX's parities.
+    const uint32_t* plane = tables.mPlanes[(lookY & 1) * 2 + (lookX & 1)].data();
+    const size_t planeCols = size_t(tables.PlaneCols());
+    const size_t pitchOut = size_t(w);
+    const int blocks = w / 2;
     for (int y = 0; y + 1 < h; y += 2)
     {
-        const size_t at = size_t(lookY + y) * cols + size_t(lookX);
-        const int32_t* depthRow = depth + at;
-        const int32_t* angleRow = angle + at;
-        uint32_t* row0 = out + size_t(y) * size_t(w);
-        uint32_t* row1 = row0 + w;
-        for (int x = 0; x + 1 < w; x += 2)
+        const uint32_t* entries = plane + size_t((lookY + y) / 2) * planeCols + size_t(lookX / 2);
+        uint32_t* row0 = out + size_t(y) * pitchOut;
+        uint32_t* row1 = row0 + pitchOut;
+        for (int b = 0; b < blocks; ++b)
         {
-            int v = depthRow[x] + sv;
-            if (v >= th)
-                v -= th;
-            int u = angleRow[x] + su;
-            if (u >= tw)
-                u -= tw;
-            const uint32_t texel = texels[size_t(v) * size_t(pitch) + size_t(u)];
-            row0[x] = texel;
-            row0[x + 1] = texel;
-            row1[x] = texel;
-            row1[x + 1] = texel;
+            const uint32_t entry = entries[b];
+            const uint64_t texel = texels[rowOffsets[entry & 0xFFFFu] + columns[entry >> 16]];
+            // A row of the block in one store.
+            const uint64_t pair = texel | (texel << 32);
+            std::memcpy(row0 + 2 * b, &pair, sizeof pair);
+            std::memcpy(row1 + 2 * b, &pair, sizeof pair);
         }
     }
     mTunnelImage->MarkBitsChanged();

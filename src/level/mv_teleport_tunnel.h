@@ -46,20 +46,38 @@ public:
 // The look-up tables of the 2D tunnel for one level size and one texture
 // size: for each point of a field twice the level's size, the texture row
 // (depth) and column (angle) seen there from the field's centre.
+//
+// A frame reads every other row and column of the field from a moving
+// corner, so the entries are kept in four planes by the parity of row and
+// column, each entry the depth in its low and the angle in its high 16 bits:
+// a frame then reads one plane straight through, a quarter of the bytes two
+// separate tables would cost. Textures are thus limited to 65535 pixels a
+// side.
 struct MvTunnelTables
 {
+    static constexpr int kMaxTexture = 65535;
+
     int mRows = 0;
     int mCols = 0;
     int mTexWidth = 0;
     int mTexHeight = 0;
-    std::vector<int32_t> mDepth; // mRows x mCols, each in 0..mTexHeight-1
-    std::vector<int32_t> mAngle; // mRows x mCols, each in 0..mTexWidth
+    // Plane (row & 1) * 2 + (col & 1); entry (row / 2) * PlaneCols + col / 2.
+    std::vector<uint32_t> mPlanes[4];
 
-    int Depth(int row, int col) const { return mDepth[size_t(row) * size_t(mCols) + size_t(col)]; }
-    int Angle(int row, int col) const { return mAngle[size_t(row) * size_t(mCols) + size_t(col)]; }
+    int PlaneCols() const { return (mCols + 1) / 2; }
+    uint32_t Entry(int row, int col) const
+    {
+        return mPlanes[(row & 1) * 2 + (col & 1)][size_t(row / 2) * size_t(PlaneCols()) +
+                                                  size_t(col / 2)];
+    }
+    // In 0..mTexHeight-1.
+    int Depth(int row, int col) const { return int(Entry(row, col) & 0xFFFFu); }
+    // In 0..mTexWidth.
+    int Angle(int row, int col) const { return int(Entry(row, col) >> 16); }
 
     // The tables for these sizes, built on the first request and shared
-    // afterwards. Sizes must be positive.
+    // afterwards; null for sizes that are not positive or a texture over the
+    // limit.
     static std::shared_ptr<const MvTunnelTables> Get(int rows, int cols, int texWidth,
                                                      int texHeight);
     // How many tables have been built since the program started.
@@ -163,4 +181,7 @@ private:
 
     FrameworkX::SharedImageHandle mWalls2D;
     FrameworkX::SharedImageHandle mEndImage;
+    // The frame's texture row offset by depth and column by angle.
+    std::vector<uint32_t> mRowOffsets;
+    std::vector<uint32_t> mColumns;
 };

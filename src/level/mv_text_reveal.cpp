@@ -54,14 +54,43 @@ public:
             return 0;
         if (!mAdditive)
             return mFont->StringWidth(mText.substr(mStart, end - mStart));
+        const char* text = mText.data();
+        long long width = mWidth;
+        char previous = mEnd == mStart ? 0 : text[mEnd - 1];
         for (; mEnd < end; ++mEnd)
-            mWidth += mFont->CharWidthKern(mText[mEnd], mEnd == mStart ? 0 : mText[mEnd - 1]);
+        {
+            width += Kerned(text[mEnd], previous);
+            previous = text[mEnd];
+        }
+        mWidth = width;
         if (mWidth > INT_MAX)
             return INT_MAX;
         return mWidth < INT_MIN ? INT_MIN : static_cast<int>(mWidth);
     }
 
 private:
+    // A text uses a few hundred letter pairs; asking the font for each
+    // letter again would cost several times the wrap itself.
+    static constexpr int kSlots = 1024;
+    struct Slot
+    {
+        int mPair = -1;
+        int mWidth = 0;
+    };
+
+    int Kerned(char c, char previous)
+    {
+        const int pair = (static_cast<unsigned char>(previous) << 8) | static_cast<unsigned char>(c);
+        Slot& slot = mSlots[(pair * 40503u >> 6) & (kSlots - 1)];
+        if (slot.mPair != pair)
+        {
+            slot.mPair = pair;
+            slot.mWidth = mFont->CharWidthKern(c, previous);
+        }
+        return slot.mWidth;
+    }
+
+    Slot mSlots[kSlots];
     FrameworkX::Font* mFont;
     const std::string& mText;
     bool mAdditive;
