@@ -15,6 +15,7 @@
 
 #include <climits>
 #include <typeinfo>
+#include <utility>
 
 namespace
 {
@@ -29,6 +30,13 @@ bool IsWhite(char c)
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r';
+}
+
+size_t WordEnd(const std::string& text, size_t pos)
+{
+    while (pos < text.size() && !IsWhite(text[pos]))
+        ++pos;
+    return pos;
 }
 
 // Widths of text[start, end) for growing ends since the last Begin.
@@ -63,12 +71,43 @@ public:
             previous = text[mEnd];
         }
         mWidth = width;
+        return Saturated();
+    }
+
+    // The width to the end of the word that begins at pos, which is set to
+    // that end; one pass over the word for the image fonts.
+    int WordWidth(size_t& pos)
+    {
+        if (!mFont || !mAdditive)
+        {
+            pos = WordEnd(mText, pos);
+            return WidthTo(pos);
+        }
+        const char* text = mText.data();
+        const size_t n = mText.size();
+        long long width = mWidth;
+        size_t k = mEnd;
+        char previous = k == mStart ? 0 : text[k - 1];
+        while (k < n && (k < pos || !IsWhite(text[k])))
+        {
+            width += Kerned(text[k], previous);
+            previous = text[k];
+            ++k;
+        }
+        mEnd = k;
+        mWidth = width;
+        pos = k;
+        return Saturated();
+    }
+
+private:
+    int Saturated() const
+    {
         if (mWidth > INT_MAX)
             return INT_MAX;
         return mWidth < INT_MIN ? INT_MIN : static_cast<int>(mWidth);
     }
 
-private:
     // A text uses a few hundred letter pairs; asking the font for each
     // letter again would cost several times the wrap itself.
     static constexpr int kSlots = 1024;
@@ -113,13 +152,6 @@ size_t SkipBlanks(const std::string& text, size_t pos)
     return pos;
 }
 
-size_t WordEnd(const std::string& text, size_t pos)
-{
-    while (pos < text.size() && !IsWhite(text[pos]))
-        ++pos;
-    return pos;
-}
-
 void Wrap(const std::string& text, FrameworkX::Font* font, int width,
           std::vector<std::string>& lines)
 {
@@ -143,8 +175,8 @@ void Wrap(const std::string& text, FrameworkX::Font* font, int width,
                 ++i;
                 continue;
             }
-            const size_t end = WordEnd(text, i);
-            if (measure.WidthTo(end) > width)
+            size_t end = i;
+            if (measure.WordWidth(end) > width)
             {
                 overflow = true;
                 break;
@@ -156,7 +188,7 @@ void Wrap(const std::string& text, FrameworkX::Font* font, int width,
         {
             std::string last = TrimEnd(text, pos, n);
             if (!last.empty())
-                lines.push_back(last);
+                lines.push_back(std::move(last));
             return;
         }
         if (!overflow)
