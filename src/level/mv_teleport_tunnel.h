@@ -38,8 +38,8 @@ public:
     virtual int TunnelHeight() = 0;
     // Draws the level as it looks now, scene and overlay, into the snapshot.
     virtual void DrawTunnelSnapshot(FrameworkX::Graphics* g) = 0;
-    // The image of a resource id; throws for an unknown id, as the resource
-    // manager does.
+    // The image of a resource id; an empty handle when the level has none
+    // (the tunnel then draws without that picture).
     virtual FrameworkX::SharedImageHandle TunnelImage(const std::string& id) = 0;
 };
 

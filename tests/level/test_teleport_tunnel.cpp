@@ -11,7 +11,6 @@
 #include <cmath>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 using FrameworkX::Color;
@@ -62,11 +61,10 @@ public:
     }
     FrameworkX::SharedImageHandle TunnelImage(const std::string& id) override
     {
-        auto found = mImages.find(id);
-        if (found == mImages.end())
-            throw std::runtime_error("no image " + id);
         FrameworkX::SharedImageHandle handle;
-        handle = found->second.get();
+        auto found = mImages.find(id);
+        if (found != mImages.end())
+            handle = found->second.get();
         return handle;
     }
 };
@@ -293,4 +291,19 @@ TEST(TeleportTunnel, FrameReadsOneTexelPerBlockFromTheTables)
         }
     EXPECT_FALSE(tunnel.mTunnelImage->mHasAlpha);
     EXPECT_FALSE(tunnel.mTunnelImage->mHasTrans);
+}
+
+TEST(TeleportTunnel, WithoutItsPicturesTheLongTunnelStillRunsItsCourse)
+{
+    FakeLevel level(64, 48);
+    level.mImages.clear();
+    MvTeleportTunnel tunnel;
+    tunnel.SetImages(&level, "MV_IMG_CMN_TunnelWalls2D", "", "");
+    EXPECT_EQ(tunnel.mTables, nullptr);
+    EXPECT_EQ(tunnel.StartTransition(3, 0, 0), MvTeleportTunnel::kLongUpdates);
+    Step(tunnel, MvTeleportTunnel::kLongUpdates);
+    EXPECT_EQ(tunnel.mPhase, MvTeleportTunnel::kPhaseEnd);
+    const auto calls = DrawCalls(tunnel, 64, 48);
+    ASSERT_EQ(calls.size(), 1u); // the empty frame, no far end
+    EXPECT_EQ(calls[0].mSource, tunnel.mTunnelImage.get());
 }
