@@ -7,6 +7,7 @@
 #include "app/engine/xe_placeholder_screens.h"
 #include "app/engine/xe_title_screen.h"
 #include "gamedata/xe_xml_data.h"
+#include "level/xe_level_play_data.h"
 #include "widgets/xe_widget_manager.h"
 
 #include <new>

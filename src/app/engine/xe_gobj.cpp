@@ -7,8 +7,8 @@
 
 #include "app/core/xe_string.h"
 #include "app/engine/xe_coordinator.h"
-#include "app/engine/xe_placeholder_screens.h"
 #include "gamedata/xe_xml_data.h"
+#include "level/xe_level_play_data.h"
 #include "graphics/swraster/xe_raster.h"
 #include "resources/xe_dsound_manager.h"
 #include "resources/xe_music_interface.h"
@@ -60,6 +60,7 @@ XeGobj::XeGobj()
     mDataManager.SetOwner(this);
 
     SetScriptAppServices(this);
+    SetGameObjectHost(&mObjectHost);
     SetHandleResourceManager(mResourceManager.get());
     SetToolkitLogSink(&ToolkitLineToGobj);
 
@@ -107,6 +108,8 @@ XeGobj::~XeGobj()
 
     if (GetScriptAppServices() == this)
         SetScriptAppServices(nullptr);
+    if (GetGameObjectHost() == &mObjectHost)
+        SetGameObjectHost(nullptr);
     SetToolkitLogSink(nullptr);
     SetHandleResourceManager(nullptr);
     mSoundPlayer.SetServices(XeSoundServices());
@@ -180,6 +183,21 @@ void XeGobj::PlayHoverSound(const std::string& soundId)
 int XeGobj::CoordinatorState() const
 {
     return mCoordinator ? mCoordinator->mState : -1;
+}
+
+XeLua* XeGobj::LevelLua()
+{
+    return mLua;
+}
+
+void XeGobj::SaveAllProfiles()
+{
+    mProfileManager.save_profiles(XeWideToUtf8(fpath.profile_dir), "\\");
+}
+
+std::string XeGobj::LevelSaveFolder()
+{
+    return XeWideToUtf8(fpath.save_dir);
 }
 
 int XeGobj::LevelState() const

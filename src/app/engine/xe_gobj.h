@@ -18,6 +18,8 @@
 #include "gamedata/xe_data_manager.h"
 #include "gamedata/xe_data_owner.h"
 #include "gamedata/xe_profile_manager.h"
+#include "level/xe_game_object_host.h"
+#include "level/xe_level_host.h"
 #include "resources/player/xe_sound_player.h"
 #include "scripting/xe_script_app.h"
 #include "widgets/mv_widget_button.h"
@@ -66,7 +68,8 @@ class XeGobj : public FrameworkX::LumoAppBase,
                public MvDataOwner,
                public ScriptAppServices,
                public MvWidgetButtonHost,
-               public FrameworkX::XeTestStateSource
+               public FrameworkX::XeTestStateSource,
+               public XeLevelHost
 {
 public:
     XeLog mLog;
@@ -122,11 +125,27 @@ public:
     FrameworkX::Image* FindButtonImage(const std::string& id) override;
     void PlayHoverSound(const std::string& soundId) override;
 
+    // --- XeLevelHost ---------------------------------------------------------
+    XeGobj* LevelGobj() override { return this; }
+    FrameworkX::LumoAppBase& LevelApp() override { return *this; }
+    XeLog& LevelLog() override { return mLog; }
+    TiXmlDocument& LevelConfig() override { return mCfg; }
+    XeProfileManager& LevelProfiles() override { return mProfileManager; }
+    MvDataManager& LevelData() override { return mDataManager; }
+    XeSoundPlayer& LevelSound() override { return mSoundPlayer; }
+    XeLua* LevelLua() override;
+    void SaveAllProfiles() override;
+    std::string LevelSaveFolder() override;
+
     // --- XeTestStateSource --------------------------------------------------
     int CoordinatorState() const override;
     int LevelState() const override;
 
 private:
+    // What the level's objects reach through their host: this object's
+    // services and the level's mouse fields. Selected while this object
+    // exists.
+    MvLevelObjectHost mObjectHost{*this};
     // Effect ids for the sound player, from the resource manager.
     std::unique_ptr<XeResourceSoundIds> mSoundIds;
 };

@@ -1,9 +1,9 @@
 #pragma once
-// Stand-ins for the menu, cut-scene, credits and level screens until the
-// real ones exist: each is black with its name in the middle and keeps the
-// states the coordinator and the test driver look at. A click ends each of
-// them; on the menu a click is Play and Escape is Exit. The level sends the
-// player back to the menu. The real screens replace this whole file.
+// Stand-ins for the menu, cut-scene and credits screens until the real ones
+// exist: each is black with its name in the middle and keeps the states the
+// coordinator and the test driver look at. A click ends each of them; on the
+// menu a click is Play and Escape is Exit. The real screens replace this
+// whole file.
 
 #include "app/engine/xe_gobj.h"
 #include "gamedata/xe_xml_data.h"
@@ -119,28 +119,4 @@ public:
 protected:
     void Shown() override { mState = kScrolling; }
     void Clicked() override { mState = kFinished; }
-};
-
-class XeLevelPlayData : public XePlaceholderScreen
-{
-public:
-    static constexpr int kPlaying = 4;
-    static constexpr int kFinished = 12;
-
-    explicit XeLevelPlayData(XeGobj* gobj) : XePlaceholderScreen(gobj, "Level") {}
-    bool IsFinished() override { return mState == kFinished; }
-
-protected:
-    void Shown() override
-    {
-        mState = kPlaying;
-        if (mManager)
-            mManager->SetFocusWidget(this);
-    }
-    void Clicked() override
-    {
-        if (TiXmlDocument* profile = mGobj->mProfileManager.get_current_profile())
-            XeXmlData::set_string(*profile, "SwitchTo", "SwitchToMenu");
-        mState = kFinished;
-    }
 };

@@ -5,4 +5,6 @@ void MvLua::RegisterFunctions()
     XeLua::RegisterFunctions();
     RegisterDataApi(mLuaState);
     RegisterAppApi(mLuaState);
+    RegisterGameObjectApi(mLuaState);
+    RegisterLevelApi(mLuaState);
 }

@@ -19,3 +19,8 @@ public:
 void RegisterAppApi(lua_State* L);
 // MorvessaObject, MvClickPoly, MvCustomData, MvDialogData and MvBookPages.
 void RegisterDataApi(lua_State* L);
+// MvObjCloseBtn and MvGameObject; after RegisterDataApi, which registers the
+// game object's base.
+void RegisterGameObjectApi(lua_State* L);
+// XeLevelPlayData.
+void RegisterLevelApi(lua_State* L);

@@ -7,6 +7,7 @@
 #include "app/engine/xe_fader_widget.h"
 #include "app/engine/xe_placeholder_screens.h"
 #include "app/engine/xe_title_screen.h"
+#include "level/xe_level_play_data.h"
 
 #include "game_harness.h"
 
@@ -226,7 +227,7 @@ TEST_F(Coordinator, LevelEndFollowsSwitchTo)
         XeCoordinator co(g.mApp.get());
         co.Resize(0, 0, 1024, 768);
         co.mPlayWidget = new XeLevelPlayData(g.mApp.get());
-        co.mPlayWidget->mState = XeLevelPlayData::kFinished;
+        co.mPlayWidget->mState = XeLevelPlayData::kStateFinished;
         co.mState = XeCoordinator::kLevel;
         co.Update();
         EXPECT_EQ(co.mNextState, c.next);

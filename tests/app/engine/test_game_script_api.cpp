@@ -47,6 +47,21 @@ const ClassCase kClasses[] = {
      {"IfExistsBool", "IfExistsInt", "IfExistsFloat", "IfExistsString", "GetBool", "GetInt",
       "GetFloat", "GetString", "StartBoolIter", "StartIntIter", "StartFloatIter", "StartStringIter",
       "SetVal", "SetValf", "GetNext", "GetNextf"}},
+    {"MvGameObject",
+     "MvGameObject(gGobj)",
+     {"mCb", "SetupParticleSystem", "StartParticleEmission", "StopParticleEmission",
+      "SetEmitterColors", "ParticleSystemOn", "ParticleSystemFinished", "GetMouseOverPoly",
+      "SetPos", "StartFadeRects", "mName", "GetFirstActive", "mCsData"}},
+    {"MvObjCloseBtn",
+     "MvObjCloseBtn()",
+     {"StartAppearing", "InstantAppear", "Disappear", "SetPos", "GetPos", "SetImage"}},
+    {"XeLevelPlayData",
+     "XeLevelPlayData(gGobj)",
+     {"mCsData", "IfObjectExists", "FindObjectByName", "FindObjectWset", "FindGameObjectWset",
+      "IsFinished", "IsPlaying", "IsLevelFinished", "PauseLevel", "UnpauseLevel", "SetNextLevel",
+      "GetNextLevel", "GetCurrentLevel", "LevelComplete", "SetupScreenShake", "AddKeyObject",
+      "MouseTheObject", "UnMouseObject", "IsObjectMoused", "IsMoused", "FindObjectUnderMouse",
+      "SetupCutScene", "SetupZoom", "GetLevelTimeSec"}},
     {"XeGobj", "gGobj", {"mFrameTime", "mWidth", "mHeight", "mSoundPlayer", "mDataManager"}},
     {"XeSoundPlayer",
      "gGobj.mSoundPlayer",
@@ -57,8 +72,7 @@ const ClassCase kClasses[] = {
 };
 
 // Registered with the level and its inventory bar, not yet.
-const char* const kLevelClasses[] = {"MvGameObject", "MvObjCloseBtn", "XeLevelPlayData",
-                                     "MvObjectBar", "MvShowInfo"};
+const char* const kLevelClasses[] = {"MvObjectBar", "MvShowInfo"};
 
 class GameScriptApi : public ::testing::Test
 {
@@ -119,6 +133,21 @@ TEST_F(GameScriptApi, ConstantsAndTheApplicationsOwnObjects)
         {"gGobj.mFrameTime = 20 assert(gGobj.mFrameTime == 20) gGobj.mFrameTime = 10"},
         {"local o = MorvessaObject() o.mCsData:SetVal('k', 5) assert(o.mCsData:GetInt('k') == 5)"},
         {"local d = MvDialogData() assert(d:AddOption('a', 'b', 'c', 'd') == 0)"},
+        // A game object is a scene object; made by a script it has no level.
+        {"local o = MvGameObject(gGobj) assert(o.mPdata == nil) o.mGobj = gGobj local g = o.mGobj"},
+        {"local o = MvGameObject(gGobj, nil) o.mState = 3 assert(o:IsPolyActive(0, 0) == false)"},
+        {"local o = MvGameObject(MorvessaObject(), gGobj, nil) assert(o.mCb:GetPos().x == 0)"},
+        {"local o = MvGameObject(gGobj) o:SetPos(3, 4) assert(o.mMover.mAmPos.y == 4)"},
+        {"local b = MvObjCloseBtn() b:SetPos(XeVector2d(5, 6)) assert(b:GetPos().y == 6)"},
+        {"local o = MvGameObject(gGobj) o.mCb:InstantAppear(9) o.mCb:Disappear()"},
+        {"assert(XeLevelPlayData.XE_LPIDM_NORMAL_INFO_OVERLAY == 2)"},
+        {"assert(XeLevelPlayData.XE_LPIDM_NORMAL_INFO_FULL_STAY == 1)"},
+        {"assert(XeLevelPlayData.XE_LPIDM_NORMAL_INFO == 0)"},
+        {"assert(XeLevelPlayData.XE_LPDCW_MENUBUTTON_ID == 0)"},
+        // A level made by a script holds no stage: its look-ups find nothing.
+        {"local l = XeLevelPlayData(gGobj) assert(l:FindObjectByName('x') == nil)"},
+        {"local l = XeLevelPlayData(gGobj) l:SetNextLevel(2) assert(l:GetNextLevel() == 2)"},
+        {"local l = XeLevelPlayData(gGobj) l.mCsData:SetVal('k', true) assert(l.mCsData:GetBool('k'))"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Run(c.script), "") << c.script;
@@ -137,6 +166,7 @@ TEST_F(GameScriptApi, WhatScriptsCannotDoIsAScriptError)
              "local x = MvClickPoly().mPoly",
              "local c = MvCustomData() c:StartIntIter() local k, v = '', 0 c:GetNext(k, v)",
              "local g = XeGobj()",
+             "MvGameObject(gGobj):SetupParticleSystem('NO_SUCH_SYSTEM')",
          })
         EXPECT_NE(Run(script), "") << script;
 }

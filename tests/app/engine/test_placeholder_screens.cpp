@@ -1,10 +1,11 @@
-// The stand-in screens (deleted with them): how each ends, and a whole
-// round through the coordinator driven by clicks and keys.
+// The stand-in screens (deleted with them): how each ends, and a round
+// through the coordinator driven by clicks up to the level.
 
 #include "app/engine/mv_res_loader.h"
 #include "app/engine/xe_coordinator.h"
 #include "app/engine/xe_placeholder_screens.h"
 #include "app/engine/xe_title_screen.h"
+#include "level/xe_level_play_data.h"
 
 #include "game_harness.h"
 
@@ -18,12 +19,11 @@ using xetest::GameHarness;
 TEST(PlaceholderScreens, EndedByAClickOnceShown)
 {
     GameHarness g;
-    TiXmlDocument& profile = g.AddProfile();
+    g.AddProfile();
     MvMenu menu(g.mApp.get());
     MvCutScene cut(g.mApp.get(), false);
     MvCineCredits credits(g.mApp.get());
-    XeLevelPlayData level(g.mApp.get());
-    XePlaceholderScreen* screens[] = {&menu, &cut, &credits, &level};
+    XePlaceholderScreen* screens[] = {&menu, &cut, &credits};
     for (XePlaceholderScreen* s : screens)
     {
         s->MouseDown(5, 5, 1); // not shown yet
@@ -34,10 +34,6 @@ TEST(PlaceholderScreens, EndedByAClickOnceShown)
         EXPECT_TRUE(s->IsFinished()) << s->mName;
     }
     EXPECT_FALSE(menu.mExitRequested);
-    EXPECT_EQ(level.mState, XeLevelPlayData::kFinished);
-    std::string switchTo;
-    XeXmlData::get_string(profile, "SwitchTo", switchTo);
-    EXPECT_EQ(switchTo, "SwitchToMenu");
 
     MvMenu exitMenu(g.mApp.get());
     exitMenu.Trigger();
@@ -68,13 +64,20 @@ TEST(PlaceholderScreens, RoundThroughTheCoordinator)
     settle(XeCoordinator::kResLoader);
     g.UpdateUntil([&] { return bool(g.mApp->mStageLoading); });
     g.mApp->WaitForLoadingThread();
-    settle(XeCoordinator::kLevel);
-    click(); // back to the menu
-    settle(XeCoordinator::kMenu);
-    g.mApp->mWidgetManager->mFocusWidget->KeyDown(platform::VK_ESCAPE);
-    settle(XeCoordinator::kQuit);
-    g.Update();
-    EXPECT_TRUE(g.mApp->mShutdown);
+    // The harness holds no game data: the level's first update cannot enter
+    // a stage and raises the reason out of the update.
+    try
+    {
+        settle(XeCoordinator::kLevel);
+        g.Update();
+        ADD_FAILURE() << "the level entered a stage without game data";
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_STREQ(e.what(), "XeLevelPlayData :: UpdateInit(): Runtime error: NewStage() "
+                               "failed: XeLevelPlayData :: NewStage(): Current Stage (-1) is not "
+                               "valid.");
+    }
 
     const std::vector<std::string> expected = {
         "XeCoordinator :: switch_to_titlescreen_state(): TitleScreen Added.",
@@ -83,8 +86,6 @@ TEST(PlaceholderScreens, RoundThroughTheCoordinator)
         "XeCoordinator :: handle_cutscene_state(): Cut scene end",
         "XeCoordinator :: handle_cutscene_state(): Switch to res_loader.",
         "XeCoordinator :: handle_res_loader_state(): Resource Loader Finished",
-        "XeCoordinator :: handle_game_state(): Stage end.",
-        "XeCoordinator :: handle_menu_state(): Exit Request",
     };
     std::vector<std::string> lines;
     for (const std::string& line : g.LogLines())

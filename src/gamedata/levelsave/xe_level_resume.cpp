@@ -1,0 +1,33 @@
+// A level save that cannot be resumed is set aside rather than read again on
+// every start: otherwise one corrupt or hand-edited file would lock its
+// player out of the game for good. The file is kept under another name so
+// that it can still be looked at.
+
+#include "gamedata/levelsave/xe_level_save.h"
+
+#include "platform/files.h"
+
+#include <exception>
+
+bool ResumeOrSetAside(const std::string& path, const LevelSaveReader& read, const LevelSaveLog& log)
+{
+    std::string reason;
+    try
+    {
+        read(path);
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        reason = e.what();
+    }
+    const std::string aside = path + ".bad";
+    log("The level save " + path + " cannot be resumed: " + reason);
+    if (platform::RenameFile(path, aside))
+        log("The level save was set aside as " + aside + "; the stage starts afresh");
+    else if (platform::FileExists(path))
+        log("Could not set the level save aside as " + aside + "; the stage starts afresh");
+    else
+        log("The stage starts afresh");
+    return false;
+}

@@ -1,0 +1,163 @@
+// How the level controller paints a level: the location in its draw order,
+// the carried objects in two passes around the boxes and the bar, the mouse
+// sparkle on its layer, the screen shake, and the overlay pass after the
+// whole widget tree (pause screen, held object), which does not shake. The
+// controller marks itself dirty every frame, so this runs every frame.
+
+#include "level/xe_level_play_data.h"
+
+#include "app/core/xe_profiler.h"
+#include "app/framework/xe_app_base.h"
+#include "gamedata/xe_morvessa_object.h"
+#include "graphics/xe_font.h"
+#include "graphics/xe_graphics.h"
+#include "level/xe_effect.h"
+#include "level/xe_level_host.h"
+#include "resources/xe_resource_manager.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+
+// The blink of the pause line: up and down over 200 updates.
+constexpr int kBlinkPeriod = 200;
+
+bool CarriedBefore(const MorvessaObject* a, const MorvessaObject* b)
+{
+    if (a->mZ != b->mZ)
+        return a->mZ < b->mZ;
+    const XeVector2d pa = a->mMover.GetPos();
+    const XeVector2d pb = b->mMover.GetPos();
+    return pa.y * 800.0f + pa.x < pb.y * 800.0f + pb.x;
+}
+
+} // namespace
+
+void XeLevelPlayData::Draw(FrameworkX::Graphics* g)
+{
+    XeProfileScope sample("XeLevelPlayData :: Draw(Graphics* g)");
+    FrameworkX::GraphicsStateScope state(g);
+    if (mState == kStatePlay && mLpStats.mDoShake)
+    {
+        const float a = mLpStats.mShakeAmplitude.GetVal();
+        if (a == 0.0f)
+        {
+            mLpStats.mDoShake = false;
+            mLpStats.mShakeSign = false;
+        }
+        else
+        {
+            // Each axis takes its own sign, x first.
+            const float dx = (std::rand() % 2 == 0) ? -a : a;
+            const float dy = (std::rand() % 2 == 0) ? -a : a;
+            g->TranslateF(dx, dy);
+            mLpStats.mShakeSign = !mLpStats.mShakeSign;
+        }
+    }
+    DrawScene(g);
+    if (mState < kStateTunnelStart)
+        QueueOverlay();
+    // In the tunnel states the tunnel draws over the scene here once it
+    // exists.
+}
+
+void XeLevelPlayData::DrawScene(FrameworkX::Graphics* g)
+{
+    if (mStage && mPstate.mCurLevel < mStage->mLocations.size())
+        mStage->mLocations[mPstate.mCurLevel]->Draw(g);
+    if (mLpStats.mSparkleLayer == 1)
+        DrawParticleSystem(g, mLpStats.mSparkle);
+    std::stable_sort(mObjs.begin(), mObjs.end(), CarriedBefore);
+    for (MorvessaObject* obj : mObjs)
+        if (obj != mMousedObj && obj->mCurImg == 1)
+            obj->Draw(g);
+    if (mLpStats.mSparkleLayer == 2)
+        DrawParticleSystem(g, mLpStats.mSparkle);
+    // The info text draws here unless it is on top; then the level info box
+    // and the bar, once they exist.
+    if (mInfoText && !mInfoText->IsOnTop())
+        mInfoText->Draw(g);
+    for (MorvessaObject* obj : mObjs)
+        if (obj != mMousedObj && obj->mCurImg != 1)
+            obj->Draw(g);
+    if (mLpStats.mSparkleLayer == 3)
+        DrawParticleSystem(g, mLpStats.mSparkle);
+    // The object info box draws here once it exists.
+    if (mHelp)
+        mHelp->Draw(g);
+}
+
+void XeLevelPlayData::DrawOverlay(FrameworkX::Graphics* g)
+{
+    XeProfileScope sample("XeLevelPlayData :: DrawOverlay(Graphics* g)");
+    FrameworkX::GraphicsStateScope state(g);
+    if (mState == kStatePaused && mLpStats.mDrawPause)
+        DrawPauseScreen(g);
+    if (mState >= kStatePlay && mMousedObj)
+        mMousedObj->Draw(g);
+    if (mInfoText && mInfoText->IsOnTop())
+        mInfoText->Draw(g);
+}
+
+void XeLevelPlayData::DrawPauseScreen(FrameworkX::Graphics* g)
+{
+    const int alpha = std::max(0, static_cast<int>(mNumba.GetVal()));
+    g->SetColor(FrameworkX::Color(0, 0, 0, alpha));
+    g->FillRect(0, 0, mWidth, mHeight);
+
+    FrameworkX::ResourceManager* resources = mGobj->LevelApp().mResourceManager.get();
+    if (!resources)
+        return;
+    FrameworkX::Font* title = resources->GetFontOrThrow("MV_FONT_DLG_HEADER");
+    FrameworkX::Font* line = resources->GetFontOrThrow("MV_FONT_DLG_TXT");
+
+    static const std::string kTitle = "GAME PAUSED";
+    static const std::string kLine = "PRESS SPACE BAR TO RESUME PLAY";
+    const int y0 = (mHeight - title->GetHeight()) / 2;
+    g->SetFont(title);
+    g->SetColor(FrameworkX::Color(255, 255, 255, alpha));
+    g->DrawString(kTitle, (mWidth - title->StringWidth(kTitle)) / 2, y0 + title->GetAscent());
+
+    const int c = mUpdateCount % kBlinkPeriod;
+    const int b = c <= kBlinkPeriod / 2 ? c : kBlinkPeriod - c;
+    const int blink = b * 255 / (kBlinkPeriod / 2);
+    g->SetFont(line);
+    g->SetColor(FrameworkX::Color(255, 255, 255, blink));
+    g->DrawString(kLine, (mWidth - line->StringWidth(kLine)) / 2,
+                  y0 + title->GetHeight() + line->GetAscent());
+}
+
+void XeLevelPlayData::SetupScreenShake(float amplitude, int frames)
+{
+    mLpStats.mDoShake = true;
+    mLpStats.mShakeSign = false;
+    XeAutoNumChgr& shake = mLpStats.mShakeAmplitude;
+    shake.SetCurrent(amplitude);
+    shake.mAncPval = amplitude;
+    shake.SetTarget(0.0f);
+    shake.SetChangeMode(XE_ANCM_DECCEL);
+    shake.StartChange(frames);
+}
+
+void XeLevelPlayData::SetupZoom(float from, float to, int mode, int frames, bool centre)
+{
+    if (centre)
+    {
+        mLpStats.mZoomCenterX = mWidth / 2;
+        mLpStats.mZoomCenterY = mHeight / 2;
+    }
+    else
+    {
+        mLpStats.mZoomCenterX = mLpStats.mMouseOldX;
+        mLpStats.mZoomCenterY = mLpStats.mMouseOldY;
+    }
+    XeAutoNumChgr& zoom = mLpStats.mZoom;
+    zoom.Reset();
+    zoom.SetCurrent(from);
+    zoom.mAncPval = from;
+    zoom.SetTarget(to);
+    zoom.SetChangeMode(mode);
+    zoom.StartChange(frames);
+}

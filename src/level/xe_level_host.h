@@ -1,0 +1,47 @@
+#pragma once
+// What the level, its objects and its save file need of the application
+// object that sits above them: the framework application (cursor, music
+// level, update clock, resources, widget manager, frame time, screen size),
+// the log, the configuration, the player profiles, the data tables, the
+// sound player, the script host and the folders for profiles and saves. The
+// game's application object implements it; level tests use a small host of
+// their own.
+
+#include <string>
+
+class TiXmlDocument;
+class XeGobj;
+class XeLog;
+class XeLua;
+class XeProfileManager;
+class MvDataManager;
+class XeSoundPlayer;
+
+namespace FrameworkX
+{
+class LumoAppBase;
+}
+
+class XeLevelHost
+{
+public:
+    virtual ~XeLevelHost() = default;
+
+    // The application object as the objects and scripts carry it (their
+    // mGobj); never used through this pointer below the game library. Null
+    // in tests.
+    virtual XeGobj* LevelGobj() = 0;
+    virtual FrameworkX::LumoAppBase& LevelApp() = 0;
+    virtual XeLog& LevelLog() = 0;
+    // The configuration document ("LoadStage", "LoadLevel").
+    virtual TiXmlDocument& LevelConfig() = 0;
+    virtual XeProfileManager& LevelProfiles() = 0;
+    virtual MvDataManager& LevelData() = 0;
+    virtual XeSoundPlayer& LevelSound() = 0;
+    // Null before the script host is up.
+    virtual XeLua* LevelLua() = 0;
+    // Writes every profile to the profile folder.
+    virtual void SaveAllProfiles() = 0;
+    // The folder the level save files live in.
+    virtual std::string LevelSaveFolder() = 0;
+};

@@ -1,0 +1,390 @@
+// The level controller's input: the click road from the mouse to the scene
+// objects, the object under the mouse, the object held at the mouse, the
+// cursor and sparkle that follow the hovered object, and the keys.
+//
+// Every hit test sorts mLevelObjs into hit order first (close-ups, then
+// depth, then lower on the screen first), and the list keeps that order, so
+// updates and name look-ups follow it too.
+
+#include "level/xe_level_play_data.h"
+
+#include "app/core/xe_log.h"
+#include "app/core/xe_profiler.h"
+#include "app/framework/xe_app_base.h"
+#include "gamedata/xe_data_manager.h"
+#include "gamedata/xe_morvessa_object.h"
+#include "graphics/xe_image.h"
+#include "graphics/xe_polygon2d.h"
+#include "level/xe_effect.h"
+#include "level/xe_game_object_host.h"
+#include "level/xe_level_host.h"
+#include "platform/window.h"
+#include "resources/xe_resource_manager.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace
+{
+
+const char* const kKeyType = "Key";
+
+bool IsKey(const MorvessaObject* obj)
+{
+    return obj->mType == kKeyType;
+}
+
+float ScreenOrder(const MorvessaObject* obj)
+{
+    const XeVector2d pos = obj->mMover.GetPos();
+    return pos.y * 800.0f + pos.x;
+}
+
+// The sparkle's rate follows the size of the hovered polygon, within bounds.
+float SparkleRatio(float area, float ownArea)
+{
+    float ratio = area / ownArea;
+    if (ratio > 3.0f)
+        ratio = ratio < 7.5f ? 3.0f : ratio / 2.5f;
+    return ratio;
+}
+
+// The area of a polygon that has one; 0 when it cannot be measured.
+float MeasurableArea(const std::vector<XeVector2d>& poly)
+{
+    return poly.size() >= 3 ? PolygonArea(poly) : 0.0f;
+}
+
+FrameworkX::FRect BoundingRect(const std::vector<XeVector2d>& poly)
+{
+    float left = poly.front().x;
+    float top = poly.front().y;
+    float right = left;
+    float bottom = top;
+    for (const XeVector2d& p : poly)
+    {
+        left = std::min(left, p.x);
+        top = std::min(top, p.y);
+        right = std::max(right, p.x);
+        bottom = std::max(bottom, p.y);
+    }
+    return FrameworkX::FRect(left, top, right - left, bottom - top);
+}
+
+void StopSparkle(XeParticleSystem& sparkle)
+{
+    for (const auto& emitter : sparkle.mEmitters)
+    {
+        if (emitter->mEmitting && !emitter->mStopped)
+        {
+            StopParticleSystemEmission(-1, sparkle, false);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+// --- Hit order and the object under the mouse ------------------------------------------
+
+void XeLevelPlayData::SortHitOrder()
+{
+    std::stable_sort(mLevelObjs.begin(), mLevelObjs.end(),
+                     [](const MorvessaObject* a, const MorvessaObject* b)
+                     {
+                         if (a->mCurImg != b->mCurImg)
+                             return a->mCurImg > b->mCurImg;
+                         if (a->mZ != b->mZ)
+                             return a->mZ > b->mZ;
+                         return ScreenOrder(a) > ScreenOrder(b);
+                     });
+}
+
+int XeLevelPlayData::FindObjectUnderMouse(int& poly, bool acceptBox)
+{
+    if (mState != kStatePlay)
+        return -1;
+    SortHitOrder();
+    const int x = mLpStats.mMouseOldX;
+    const int y = mLpStats.mMouseOldY;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const bool keys = pass == 0;
+        // The bar, once it exists, hides the scene objects under its picture
+        // here (between the two passes).
+        for (size_t i = 0; i < mLevelObjs.size(); ++i)
+        {
+            MorvessaObject* obj = mLevelObjs[i];
+            if (IsKey(obj) != keys || obj == mMousedObj)
+                continue;
+            bool inBox = false;
+            const int r = obj->GetPolyAt(x, y, false, &inBox);
+            if (r >= 0)
+            {
+                poly = r;
+                return static_cast<int>(i);
+            }
+            if (acceptBox && inBox)
+                return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// --- Mouse ------------------------------------------------------------------------------
+
+void XeLevelPlayData::MouseDown(int x, int y, int pClickCount)
+{
+    if (mState != kStatePlay)
+        return;
+    if (pClickCount == 2 || pClickCount == -2 || pClickCount == 3)
+        return;
+    XeProfileScope sample("XeLevelPlayData :: MouseDown(int x, int y, int pClickCount)");
+    // The level info box takes the click while it is open, and an open help
+    // box or object info box is dismissed, once they exist.
+    if (pClickCount != 1)
+        return;
+
+    SortHitOrder();
+    std::vector<MorvessaObject*> keys;
+    std::vector<MorvessaObject*> others;
+    for (MorvessaObject* obj : mLevelObjs)
+        (IsKey(obj) ? keys : others).push_back(obj);
+
+    // Handlers may change the lists; the split copies stay valid because
+    // location objects live as long as the stage and carried objects are
+    // deleted only by Compact, between updates.
+    for (MorvessaObject* obj : keys)
+    {
+        if (obj == mMousedObj)
+            continue;
+        bool inBox = false;
+        const int poly = obj->GetPolyAt(x, y, true, &inBox);
+        if (poly >= 0 && obj->OnClick(x, y, poly, mMousedObj))
+            return; // the bar's idle count restarts here once the bar exists
+        if (inBox)
+        {
+            UnMouseObject();
+            return;
+        }
+    }
+    // The bar takes its clicks here once it exists.
+    for (MorvessaObject* obj : others)
+    {
+        bool inBox = false;
+        const int poly = obj->GetPolyAt(x, y, true, &inBox);
+        if (poly >= 0 && obj->OnClick(x, y, poly, mMousedObj))
+            return;
+        if (inBox)
+            break;
+    }
+    UnMouseObject();
+}
+
+void XeLevelPlayData::MouseMove(int x, int y)
+{
+    // While the level info box is open only the position is kept, once the
+    // box exists.
+    if (mMousedObj)
+        MouseTheObjectAt(mMousedObj);
+    mLpStats.mMouseOldX = x;
+    mLpStats.mMouseOldY = y;
+
+    const int old = mLpStats.mMouseObjIdx;
+    int poly = -1;
+    const int now = FindObjectUnderMouse(poly, true);
+    if (now != old)
+    {
+        if (old >= 0 && old < static_cast<int>(mLevelObjs.size()))
+            mLevelObjs[old]->OnMouseLeave(poly, mMousedObj);
+        if (now >= 0 && now < static_cast<int>(mLevelObjs.size()))
+            mLevelObjs[now]->OnMouseEnter(poly, mMousedObj);
+    }
+}
+
+void XeLevelPlayData::MouseDrag(int x, int y)
+{
+    MouseMove(x, y);
+}
+
+void XeLevelPlayData::MouseLeave()
+{
+    UnMouseObject();
+    mLpStats.mMouseObjIdx = -1;
+    mLpStats.mMousePolyIdx = -1;
+}
+
+// --- The object held at the mouse -----------------------------------------------------------
+
+FrameworkX::Image* XeLevelPlayData::SmallImage(const MorvessaObject& obj)
+{
+    MvGameObjectHost* host = GetGameObjectHost();
+    if (obj.mSmallImage.empty() || !host)
+        return nullptr;
+    return host->FindObjectImage(obj.mSmallImage);
+}
+
+void XeLevelPlayData::MouseTheObjectAt(MorvessaObject* obj)
+{
+    int dx = 0;
+    int dy = 0;
+    if (obj->mCsData.IfExistsInt("MouseOffX0"))
+    {
+        dx = obj->mCsData.GetInt("MouseOffX0");
+        dy = obj->mCsData.GetInt("MouseOffY0");
+    }
+    else if (!obj->mSmallImage.empty())
+    {
+        FrameworkX::Image* image = SmallImage(*obj);
+        if (image)
+        {
+            dx = 3 * image->GetCelWidth() / 4;
+            dy = 3 * image->GetCelHeight() / 4;
+        }
+    }
+    obj->SetPosition(static_cast<float>(mLpStats.mMouseOldX - dx),
+                     static_cast<float>(mLpStats.mMouseOldY - dy));
+}
+
+void XeLevelPlayData::MouseTheObject(MorvessaObject* obj)
+{
+    mMousedObj = obj;
+    if (!obj)
+        return;
+    MouseTheObjectAt(obj);
+    obj->OnMoused();
+}
+
+void XeLevelPlayData::UnMouseObject()
+{
+    if (!mMousedObj)
+        return;
+    MorvessaObject* obj = mMousedObj;
+    obj->OnUnMoused();
+    obj->mCsData.SetVal("Unmousing", true);
+    mMousedObj = nullptr;
+}
+
+bool XeLevelPlayData::IsMoused() const
+{
+    return mMousedObj != nullptr;
+}
+
+bool XeLevelPlayData::IsObjectMoused(const MorvessaObject* obj) const
+{
+    return mMousedObj == obj;
+}
+
+// --- Keys -----------------------------------------------------------------------------
+
+void XeLevelPlayData::KeyDown(int key)
+{
+    if (key == platform::VK_PAUSE || key == platform::VK_SPACE)
+    {
+        // Only a level in play or on its way between levels pauses: before
+        // the trigger and once finished the level is fading in or out, and a
+        // pause then would leave the music lowered after it is gone.
+        if (mState == kStatePaused)
+            UnpauseLevel();
+        else if (mState >= kStatePlay && mState <= kStateLeaveStage)
+            PauseLevel(true);
+        return;
+    }
+    // Escape opens the in-game menu here once the menu button exists.
+    FrameworkX::LumoAppBase& app = mGobj->LevelApp();
+    if (key == platform::VK_F4 && app.mDebugKeys)
+    {
+        if (XeProfiler::IsRunning())
+        {
+            XeProfiler::Stop();
+            XeProfiler::WriteReport(mGobj->LevelLog());
+            app.ResetUpdateClock();
+        }
+        else
+        {
+            app.ResetUpdateClock();
+            XeProfiler::Start();
+        }
+    }
+    // An open help box is dismissed by any other key here once it exists.
+}
+
+void XeLevelPlayData::ButtonClicked(int id)
+{
+    // The menu button (id 0) and the journal button (id 1) report here once
+    // they exist.
+    (void)id;
+}
+
+// --- The hovered object's cursor and sparkle ------------------------------------------
+
+void XeLevelPlayData::UpdateMouseSparkle()
+{
+    static const std::string kPrefix = "XeLevelPlayData :: UpdateMouseSparkle(): ";
+    // While the level info box is open the sparkle stops too, once it exists.
+    if (!mIsOver)
+    {
+        mLpStats.mMouseObjIdx = -1;
+        StopSparkle(mLpStats.mSparkle);
+        return;
+    }
+    const int oldIdx = mLpStats.mMouseObjIdx;
+    const int oldPoly = mLpStats.mMousePolyIdx;
+    int poly = -1;
+    mLpStats.mMouseObjIdx = FindObjectUnderMouse(poly, false);
+    mLpStats.mMousePolyIdx = poly;
+
+    FrameworkX::LumoAppBase& app = mGobj->LevelApp();
+    if (mLpStats.mMouseObjIdx == -1)
+    {
+        StopSparkle(mLpStats.mSparkle);
+        if (app.CurrentCursor() != 0)
+            app.ChangeCursor(0);
+        // The object info box closes here once it exists.
+        return;
+    }
+    MorvessaObject* obj = mLevelObjs[mLpStats.mMouseObjIdx];
+    if (mLpStats.mMouseObjIdx != oldIdx || mLpStats.mMousePolyIdx != oldPoly)
+    {
+        StopSparkle(mLpStats.mSparkle);
+        XeVector2d origin;
+        MvClickPoly cursorPoly;
+        int cursor = 0;
+        if (obj->GetCursorInfo(origin, cursorPoly, cursor))
+            app.ChangeCursor(cursor);
+    }
+    if (IsParticleSystemAlive(mLpStats.mSparkle))
+        return;
+
+    XeVector2d position;
+    MvClickPoly sparklePoly;
+    std::string id;
+    if (!obj->GetParticleSystemInfo(position, sparklePoly, id))
+        return;
+    mLpStats.mSparkleLayer = !IsKey(obj) ? 1 : (obj->mCurImg == 0 ? 3 : 2);
+    std::vector<XeParticleInitInfo> infos;
+    if (!mGobj->LevelData().FindEmitterInfos(id, infos))
+        throw std::runtime_error(kPrefix + "Could not find emitter info for " + id);
+    CreateParticleSystem(infos, mLpStats.mSparkle);
+    const float area = MeasurableArea(sparklePoly.mPoly);
+    for (const auto& emitter : mLpStats.mSparkle.mEmitters)
+    {
+        XeParticleInitInfo& info = emitter->mInfo;
+        const float ownArea = MeasurableArea(info.mPts);
+        info.mPos = position;
+        if (!sparklePoly.mPoly.empty())
+        {
+            info.mPts = sparklePoly.mPoly;
+            info.mRect = BoundingRect(sparklePoly.mPoly);
+        }
+        // A polygon that cannot be measured leaves the rate as described.
+        if (ownArea <= 0.0f || area <= 0.0f)
+            continue;
+        const float oldRate = info.mSpawnRate;
+        float rate = oldRate * SparkleRatio(area, ownArea);
+        if (oldRate > 0.1f && rate < 0.02f)
+            rate = 0.02f;
+        info.mSpawnRate = rate;
+    }
+    RestartParticleSystem(mLpStats.mSparkle);
+}

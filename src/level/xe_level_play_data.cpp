@@ -1,0 +1,618 @@
+// The level controller's state machine: one step per fixed update, the
+// smooth step per drawn frame, pause, completion, leaving and the play-time
+// bookkeeping into the player's profile. Stage entry, level change and saves
+// live in xe_level_stage.cpp, drawing in xe_level_draw.cpp.
+//
+// Objects and scripts call back into the controller from inside its own
+// passes, so every object loop reads the list size again after each call and
+// the playing step looks at the state again after the objects have run.
+
+#include "level/xe_level_play_data.h"
+
+#include "app/core/xe_log.h"
+#include "app/core/xe_profiler.h"
+#include "app/framework/xe_app_base.h"
+#include "gamedata/xe_morvessa_object.h"
+#include "gamedata/xe_profile_manager.h"
+#include "gamedata/xe_xml_data.h"
+#include "level/xe_effect.h"
+#include "level/xe_level_host.h"
+#include "level/xe_level_profile.h"
+#include "resources/player/xe_sound_player.h"
+#include "widgets/xe_widget_manager.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <new>
+#include <stdexcept>
+
+namespace
+{
+
+constexpr int kPauseKey = 19;
+constexpr int kSpaceKey = 32;
+
+// The menu's musics, which a level entered from the menu fades out.
+const char* const kMenuMusics[] = {"MenuDaySunny", "MenuDayRainy", "MenuNightNormal",
+                                   "MenuNightRainy"};
+constexpr int kMenuMusicFade = 100;
+constexpr int kLeaveStageFade = 20;
+
+// Drops every null or done entry by moving the last live one into its
+// place; the order of what stays is not kept. Entries behind a null one are
+// kept: a null entry is a fault to skip, not the end of the list.
+template <typename T, typename Done, typename Drop>
+void CompactList(std::vector<T*>& list, Done isDone, Drop drop)
+{
+    size_t i = 0;
+    size_t n = list.size();
+    while (i < n)
+    {
+        T* entry = list[i];
+        if (entry && !isDone(entry))
+        {
+            ++i;
+            continue;
+        }
+        if (entry)
+            drop(entry);
+        list[i] = list[n - 1];
+        list[n - 1] = nullptr;
+        --n;
+    }
+    list.resize(n);
+}
+
+} // namespace
+
+// --- Play statistics ------------------------------------------------------------
+
+void XeLevelPlayStats::Move(float pScaleFactor)
+{
+    MoveParticleSystem(mSparkle, pScaleFactor);
+    UpdateParticleSystem(mSparkle, pScaleFactor);
+    for (XeAutoNumChgr* changer : {&mZoom, &mShakeAmplitude, &aLFAlpha})
+    {
+        if (changer->IsChanging())
+            changer->Change(pScaleFactor);
+        changer->Update(pScaleFactor);
+    }
+}
+
+void XeLevelPlayStats::ResetForLevel()
+{
+    mMouseObjIdx = -1;
+    mMousePolyIdx = -1;
+    mSparkleLayer = -1;
+    mLPlayTime = 0;
+    mDoShake = false;
+    mShakeSign = false;
+    mDrawPause = false;
+    StopParticleSystemEmission(-1, mSparkle, false);
+}
+
+// --- Construction ---------------------------------------------------------------
+
+XeLevelPlayData::XeLevelPlayData(XeLevelHost* gobj) : mGobj(gobj)
+{
+    InitParticleSystem(mLpStats.mSparkle);
+    mObjs.reserve(kReservedObjects);
+    mLevelObjs.reserve(kReservedObjects);
+    // The inventory bar, the info boxes and the menu button are set up here
+    // once they exist.
+}
+
+XeLevelPlayData::~XeLevelPlayData()
+{
+    // A level deleted while its pause screen had lowered the music must not
+    // leave the application at a quarter of the player's volume.
+    if (mState == kStatePaused && mLpStats.mDrawPause && mGobj)
+        mGobj->LevelApp().SetMusicLevel(mLpStats.mOrigVolume);
+    Reset();
+    RemoveAllChildren(true, false);
+    DeleteParticleSystem(mLpStats.mSparkle);
+}
+
+// --- XeTriggerable ----------------------------------------------------------------
+
+void XeLevelPlayData::Trigger()
+{
+    mState = kStatePlay;
+    mAnimTimer = 0;
+    SetFocusToSelf();
+    // The menu button is enabled here once it exists.
+}
+
+bool XeLevelPlayData::IsFinished()
+{
+    return mState == kStateFinished;
+}
+
+void XeLevelPlayData::DialogButtonClicked(int dialogId, int buttonId)
+{
+    (void)dialogId;
+    (void)buttonId;
+}
+
+// --- Update -------------------------------------------------------------------------
+
+void XeLevelPlayData::Update()
+{
+    XeProfileScope sample("XeLevelPlayData :: Update()");
+    if (mState >= kStatePlay && mState <= kStateLeaveStage)
+        ++mUpdateCount;
+    switch (mState)
+    {
+    case kStateStart:
+        mState = mPrevState = kStateInit;
+        break;
+    case kStateInit:
+        UpdateInit();
+        break;
+    case kStateWaitTrigger:
+        break;
+    case kStatePlay:
+        UpdatePlay();
+        break;
+    case kStatePaused:
+        UpdatePaused();
+        break;
+    case kStateLevelDone:
+        UpdateLevelDone();
+        break;
+    case kStateLeaveLevel:
+        UpdateLeaveLevel();
+        break;
+    case kStateTunnelStart:
+        UpdateTunnelStart();
+        break;
+    case kStateTunnel:
+        UpdateTunnel();
+        break;
+    case kStateBeforeLeave:
+        UpdateBeforeLeave();
+        break;
+    case kStateLeaveStage:
+        UpdateLeaveStage();
+        break;
+    case kStateFinished:
+        break;
+    default:
+        Log("Unexpected State!\n");
+        break;
+    }
+}
+
+void XeLevelPlayData::UpdateInit()
+{
+    static const std::string kPrefix = "XeLevelPlayData :: UpdateInit(): ";
+    mPstate.mFirstTime = true;
+
+    bool load = false;
+    int loadStage = 0;
+    if (XeXmlData::get_int(mGobj->LevelConfig(), "LoadStage", loadStage) != XeXmlData::kRead)
+    {
+        XeLevelProfile profile(*mGobj);
+        load = profile.GetInt("InLocation", 0) != 0 && profile.GetInt("NewGame", 0) == 0;
+    }
+    const std::string call = load ? "LoadSaveGame()" : "NewStage()";
+    std::string error;
+    try
+    {
+        if (load)
+            LoadSaveGame();
+        else
+            NewStage();
+    }
+    catch (const std::bad_alloc& e)
+    {
+        error = kPrefix + "Out of memory: " + call + " failed: " + e.what();
+    }
+    catch (const std::exception& e)
+    {
+        error = kPrefix + "Runtime error: " + call + " failed: " + e.what();
+    }
+    catch (...)
+    {
+        error = kPrefix + "Unknown error: " + call + " failed.";
+    }
+    if (!error.empty())
+    {
+        Log(error + "\n");
+        throw std::runtime_error(error);
+    }
+
+    // The tunnel takes its images here once it exists.
+
+    XeSoundPlayer& sound = mGobj->LevelSound();
+    for (const char* music : kMenuMusics)
+    {
+        if (sound.IsMusicPlaying(music))
+        {
+            sound.ClearMusic(kMenuMusicFade);
+            break;
+        }
+    }
+    mPrevState = mState;
+    mState = kStateWaitTrigger;
+}
+
+void XeLevelPlayData::UpdatePlay()
+{
+    XeProfileScope sample("XeLevelPlayData :: UpdatePlay()");
+    ++mLpStats.mLPlayTime;
+    ++mLpStats.mTPlayTime;
+    UpdateLevelObjects();
+    if (mInfoText)
+        mInfoText->Update();
+    if (mHelp)
+        mHelp->Update();
+    // The level info box, the object info box and the bar update here once
+    // they exist.
+    Compact();
+    if (mPstate.mLevelDone)
+    {
+        // A script may have paused the level during the object pass: the
+        // completion then waits for the first playing update after the
+        // unpause.
+        if (mState == kStatePlay)
+        {
+            mPrevState = kStatePlay;
+            mAnimTimer = 1;
+            mState = kStateLevelDone;
+            // The menu button is disabled here once it exists.
+        }
+    }
+    else
+    {
+        UpdateMouseSparkle();
+    }
+}
+
+void XeLevelPlayData::UpdatePaused()
+{
+    mNumba.Update(1);
+}
+
+void XeLevelPlayData::UpdateLevelDone()
+{
+    mGobj->LevelApp().ChangeCursor(0);
+    mPstate.mFirstTime = false;
+    UpdateLevelObjects();
+    for (size_t i = 0; i < mEffects.size(); ++i)
+        if (mEffects[i])
+            mEffects[i]->Update();
+    Compact();
+    if (mInfoText)
+        mInfoText->Update();
+    if (mHelp)
+        mHelp->Update();
+    mLpStats.mShakeAmplitude.EndChange();
+
+    XeLevelProfile profile(*mGobj);
+    const int stage = profile.GetInt("CurrentStage", 0);
+    const unsigned seconds = PlaySeconds(mLpStats.mLPlayTime);
+    mGobj->LevelLog().WriteString(
+        "\n===============================================================\n");
+    mGobj->LevelLog().WriteFormat("Stage %d, Level %d Time taken: %2.2dMin:%2.2dSec\n\n", stage,
+                                  static_cast<int>(mPstate.mCurLevel),
+                                  static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
+    char key[64];
+    std::snprintf(key, sizeof key, "Stage_%d_Level_%u", stage, mPstate.mCurLevel);
+    profile.AddInt(key, static_cast<int>(seconds));
+    std::snprintf(key, sizeof key, "Stage_%d_Time", stage);
+    profile.AddInt(key, static_cast<int>(seconds));
+
+    mPrevState = kStateLevelDone;
+    if (mPstate.mPlayerExit)
+    {
+        profile.SetString("SwitchTo", "SwitchToMenu");
+        mState = kStateLeaveStage;
+    }
+    else if (mPstate.mStageDone)
+    {
+        profile.SetString("SwitchTo", "SwitchToCutscene");
+        mState = kStateLeaveStage;
+    }
+    else
+    {
+        mState = kStateLeaveLevel;
+    }
+}
+
+void XeLevelPlayData::UpdateLeaveLevel()
+{
+    mAnimTimer = kTunnelUpdates;
+    // The tunnel starts here once it exists: modes 0 to 2 at the last mouse
+    // position, 4 and 5 at the centre; mode 3 is the long tunnel.
+    if (mPstate.mTransition == 3)
+        mAnimTimer = kLongTunnelUpdates;
+
+    UpdateLevelObjects();
+    CallOnLevelExit();
+    if (mHelp)
+        mHelp->Update();
+    Compact();
+    // The bar and the object info box update here once they exist.
+
+    XeLevelProfile(*mGobj).SetInt("InLocation", 1);
+    AddPlayTime();
+    mGobj->SaveAllProfiles();
+
+    ChangeLevel();
+    SaveGame();
+
+    mGobj->LevelApp().ResetUpdateClock();
+    mLpStats.mLevelFade = true;
+    mPrevState = kStateLeaveLevel;
+    mState = kStateTunnelStart;
+}
+
+void XeLevelPlayData::UpdateTunnelStart()
+{
+    UpdateLevelObjects();
+    if (mHelp)
+        mHelp->Update();
+    Compact();
+    delete mHelp;
+    mHelp = nullptr;
+    // The bar (twice) and the tunnel update here once they exist.
+    mPrevState = kStateTunnelStart;
+    mState = kStateTunnel;
+}
+
+void XeLevelPlayData::UpdateTunnel()
+{
+    // The tunnel updates here once it exists; the phase timer runs anyway, so
+    // a level change keeps its length.
+    if (--mAnimTimer <= 0)
+    {
+        mAnimTimer = 0;
+        mLpStats.mZoom.EndChange();
+        mLpStats.mZoom.SetCurrent(1.0f);
+        mPrevState = kStateTunnel;
+        mPstate.mTransition = 0;
+        mState = kStatePlay;
+        // The menu button is enabled here once it exists.
+        SetFocusToSelf();
+    }
+}
+
+void XeLevelPlayData::UpdateBeforeLeave()
+{
+    for (size_t i = 0; i < mEffects.size(); ++i)
+        if (mEffects[i])
+            mEffects[i]->Update();
+    if (mInfoText)
+        mInfoText->Update();
+    if (mHelp)
+        mHelp->Update();
+    mPrevState = kStateBeforeLeave;
+    mState = kStateLeaveStage;
+}
+
+void XeLevelPlayData::UpdateLeaveStage()
+{
+    // The bar updates here once it exists.
+    if (!mPstate.mPlayerLost)
+    {
+        if (mPstate.mPlayerExit)
+        {
+            CallOnLevelExit();
+            MarkInLocation();
+            if (mPstate.mSaveOnExit)
+                SaveGame();
+        }
+        else if (mPstate.mStageDone)
+        {
+            CallOnLevelExit();
+            XeLevelProfile profile(*mGobj);
+            profile.SetInt("InLocation", 0);
+            profile.SetInt("SwitchToMap", 1);
+            const int stage = profile.GetInt("CurrentStage", 0);
+            profile.SetInt("OldStage", stage);
+            profile.SetInt("CurrentStage", stage + 1);
+            if (mStage && mStage->mLastStage)
+            {
+                profile.SetInt("GameFinished", 1);
+                profile.AddInt("GameCompletedCount", 1);
+            }
+            AddPlayTime();
+        }
+    }
+    mGobj->SaveAllProfiles();
+    mGobj->LevelSound().ClearMusic(kLeaveStageFade);
+    mGobj->LevelSound().FadeoutAmbient(kLeaveStageFade);
+    mPrevState = kStateLeaveStage;
+    mState = kStateFinished;
+}
+
+void XeLevelPlayData::UpdateLevelObjects()
+{
+    for (size_t i = 0; i < mLevelObjs.size(); ++i)
+        mLevelObjs[i]->Update();
+}
+
+void XeLevelPlayData::CallOnLevelExit()
+{
+    for (size_t i = 0; i < mLevelObjs.size(); ++i)
+        mLevelObjs[i]->OnLevelExit();
+}
+
+// --- Frame step ---------------------------------------------------------------------
+
+void XeLevelPlayData::UpdateF(float pScaleFactor)
+{
+    XeProfileScope sample("XeLevelPlayData :: UpdateF(float pScaleFactor)");
+    if (IsFinished())
+        return;
+    Invalidate();
+    if (mState <= kStateWaitTrigger)
+        return;
+    if (mState == kStatePaused)
+    {
+        mNumba.Change(pScaleFactor);
+        return;
+    }
+    mLpStats.Move(pScaleFactor);
+    // The tunnel moves here in states 8 and above once it exists.
+    if (mState == kStateTunnel)
+        return;
+    for (size_t i = 0; i < mLevelObjs.size(); ++i)
+        mLevelObjs[i]->Move(pScaleFactor);
+    for (size_t i = 0; i < mEffects.size(); ++i)
+        if (mEffects[i])
+            mEffects[i]->Move(pScaleFactor);
+    if (mInfoText)
+        mInfoText->Move(pScaleFactor);
+    if (mHelp)
+        mHelp->Move(pScaleFactor);
+    // The info boxes and the bar move here once they exist.
+    if (mNumba.IsChanging())
+        mNumba.Change(pScaleFactor);
+}
+
+// --- Pause, completion, leaving -------------------------------------------------
+
+void XeLevelPlayData::PauseLevel(bool drawPause)
+{
+    // Pausing a paused level keeps the state to return to and the volume to
+    // restore: taking them again would lock the level in its pause and
+    // compound the lowered music.
+    if (mState != kStatePaused)
+    {
+        mPrevState = mState;
+        mState = kStatePaused;
+        if (drawPause)
+        {
+            mLpStats.mOrigVolume = mGobj->LevelApp().GetMusicLevel();
+            mGobj->LevelApp().SetMusicLevel(mLpStats.mOrigVolume * 0.25);
+        }
+        mLpStats.mDrawPause = drawPause;
+    }
+    else if (drawPause && !mLpStats.mDrawPause)
+    {
+        mLpStats.mOrigVolume = mGobj->LevelApp().GetMusicLevel();
+        mGobj->LevelApp().SetMusicLevel(mLpStats.mOrigVolume * 0.25);
+        mLpStats.mDrawPause = true;
+    }
+    // The menu button is disabled here once it exists.
+}
+
+void XeLevelPlayData::UnpauseLevel()
+{
+    mState = mPrevState;
+    if (mLpStats.mDrawPause)
+    {
+        mGobj->LevelApp().SetMusicLevel(mLpStats.mOrigVolume);
+        SetFocusToSelf();
+    }
+    // The menu button is enabled here once it exists.
+}
+
+void XeLevelPlayData::LevelComplete(bool stageDone, int transition)
+{
+    mPstate.mTransition = transition;
+    mPstate.mLevelDone = true;
+    mPstate.mPlayerWon = true;
+    if (stageDone)
+        mPstate.mStageDone = true;
+}
+
+void XeLevelPlayData::SetNextLevel(int level)
+{
+    mPstate.mNextLevel = level;
+}
+
+void XeLevelPlayData::ExitToMenu(bool save)
+{
+    mPstate.mLevelDone = true;
+    mPstate.mPlayerExit = true;
+    mPstate.mSaveOnExit = save;
+}
+
+bool XeLevelPlayData::IsLevelFinished() const
+{
+    return mPstate.mLevelDone;
+}
+
+bool XeLevelPlayData::IsPlaying() const
+{
+    return mState == kStatePlay;
+}
+
+int XeLevelPlayData::GetCurrentLevel() const
+{
+    return static_cast<int>(mPstate.mCurLevel);
+}
+
+int XeLevelPlayData::GetNextLevel() const
+{
+    return mPstate.mNextLevel;
+}
+
+unsigned int XeLevelPlayData::PlaySeconds(unsigned int updates) const
+{
+    const unsigned frameTime = static_cast<unsigned>(mGobj->LevelApp().mFrameTime);
+    return frameTime * updates / 1000u;
+}
+
+int XeLevelPlayData::GetLevelTimeSec() const
+{
+    return static_cast<int>(PlaySeconds(mLpStats.mTPlayTime));
+}
+
+void XeLevelPlayData::SetupCutScene(int cutScene)
+{
+    XeLevelProfile(*mGobj).SetInt("CurrentCutScene", cutScene);
+}
+
+// --- Compact --------------------------------------------------------------------------
+
+void XeLevelPlayData::Compact()
+{
+    if (mInfoText && mInfoText->IsDone())
+    {
+        delete mInfoText;
+        mInfoText = nullptr;
+    }
+    if (mHelp && mHelp->IsDone())
+    {
+        delete mHelp;
+        mHelp = nullptr;
+    }
+    CompactList(
+        mEffects, [](XeEffect* e) { return e->IsDone(); }, [](XeEffect* e) { delete e; });
+    CompactList(
+        mLevelObjs, [](MorvessaObject* o) { return o->mIsDone; }, [](MorvessaObject*) {});
+    CompactList(
+        mObjs, [](MorvessaObject* o) { return o->mIsDone; },
+        [this](MorvessaObject* o)
+        {
+            ForgetObject(o);
+            delete o;
+        });
+}
+
+void XeLevelPlayData::ForgetObject(MorvessaObject* obj)
+{
+    if (mMousedObj == obj)
+        mMousedObj = nullptr;
+    for (MvObjSlot& slot : mBar.mSlots)
+        if (slot.mPobj == obj)
+            slot.mPobj = nullptr;
+}
+
+// --- Helpers --------------------------------------------------------------------------
+
+void XeLevelPlayData::SetFocusToSelf()
+{
+    if (mManager)
+        mManager->SetFocusWidget(this);
+}
+
+void XeLevelPlayData::Log(const std::string& text)
+{
+    mGobj->LevelLog().WriteString(text);
+}

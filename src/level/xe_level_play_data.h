@@ -1,0 +1,243 @@
+#pragma once
+// The level controller: the screen that runs while the player plays a stage.
+// It owns its copy of the stage, the carried objects and the effects, runs a
+// thirteen-state machine one step per fixed update (plus a smooth step per
+// drawn frame) and calls its objects' operations at fixed moments; the
+// objects carry the behaviour of a level through their scripts.
+//
+// The coordinator builds it, triggers it when the fade into it has ended and
+// polls IsFinished; it then reads the profile's "SwitchTo" (written here)
+// and deletes it. Everything runs on the main thread, and scripts call back
+// into the controller from inside its own passes, which is why the passes
+// read their list sizes again after every call.
+//
+// The bodies are split by concern: xe_level_play_data.cpp (state machine,
+// pause, completion, Compact), xe_level_stage.cpp (stage entry, level change,
+// saves, look-ups) and xe_level_draw.cpp (drawing).
+
+#include "gamedata/xe_custom_data.h"
+#include "gamedata/xe_stage.h"
+#include "level/mv_object_bar.h"
+#include "widgets/xe_auto_numc.h"
+#include "widgets/xe_listeners.h"
+#include "widgets/xe_particle_tav.h"
+#include "widgets/xe_triggerable.h"
+#include "widgets/xe_widget.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class MorvessaObject;
+class MvGameObject;
+class XeEffect;
+class XeGobj;
+class XeLevelHost;
+
+// The play record: where the player is and how the level is to end.
+struct XeLevelPlayState
+{
+    unsigned int mGameMode = 0;
+    unsigned int mCurLevel = 0;
+    int mNextLevel = 0; // not saved
+    bool mFirstTime = false;
+    bool mLevelDone = false;
+    bool mPlayerWon = false;
+    bool mPlayerLost = false;
+    bool mPlayerExit = false;
+    bool mStageDone = false;
+    bool mSaveOnExit = true; // not saved
+    int mTransition = 0;     // the tunnel mode of the next level change; not saved
+};
+
+// The running figures of the level: mouse, play time, shake, pause, zoom.
+struct XeLevelPlayStats
+{
+    int mMouseOldX = 0;
+    int mMouseOldY = 0;
+    unsigned int mLPlayTime = 0; // updates played in this level
+    unsigned int mTPlayTime = 0; // updates played since built or restored
+    bool mDoShake = false;
+    bool mShakeSign = false;
+    bool mDrawPause = false;
+    bool mLevelFade = false;
+    XeAutoNumChgr aLFAlpha;
+    double mOrigVolume = 0;
+    XeAutoNumChgr mShakeAmplitude;
+    int mMouseObjIdx = -1;
+    int mMousePolyIdx = -1;
+    int mSparkleLayer = -1;
+    XeParticleSystem mSparkle;
+    XeAutoNumChgr mZoom{1.0f};
+    int mZoomCenterX = 0;
+    int mZoomCenterY = 0;
+
+    // The per-frame step of the sparkle and the three changers.
+    void Move(float pScaleFactor);
+    // What a level change clears: the mouse indexes, the level's play time,
+    // shake and pause; the sparkle stops emitting and its particles live on.
+    void ResetForLevel();
+};
+
+class XeLevelPlayData : public FrameworkX::Widget,
+                        public FrameworkX::ButtonListener,
+                        public FrameworkX::DialogListener,
+                        public XeTriggerable
+{
+public:
+    enum State : unsigned int
+    {
+        kStateStart = 0,
+        kStateInit = 1,
+        kStateWaitTrigger = 2,
+        kStateUnused = 3,
+        kStatePlay = 4,
+        kStatePaused = 5,
+        kStateLevelDone = 6,
+        kStateLeaveLevel = 7,
+        kStateTunnelStart = 8,
+        kStateTunnel = 9,
+        kStateBeforeLeave = 10,
+        kStateLeaveStage = 11,
+        kStateFinished = 12,
+    };
+    // Tunnel phases in updates: the short cross-fades and the long tunnel.
+    static constexpr int kTunnelUpdates = 60;
+    static constexpr int kLongTunnelUpdates = 542;
+    static constexpr int kReservedObjects = 128;
+
+    // Script constants.
+    static constexpr int XE_LPDCW_MENUBUTTON_ID = 0;
+    static constexpr unsigned XE_LPIDM_NORMAL_INFO = 0;
+    static constexpr unsigned XE_LPIDM_NORMAL_INFO_FULL_STAY = 1;
+    static constexpr unsigned XE_LPIDM_NORMAL_INFO_OVERLAY = 2;
+
+    XeLevelHost* mGobj = nullptr;
+    unsigned int mState = kStateInit;
+    unsigned int mPrevState = kStateInit;
+    int mAnimTimer = 0;
+    XeAutoNumChgr mNumba; // the pause screen's alpha, 0..255
+    XeLevelPlayState mPstate;
+    XeLevelPlayStats mLpStats;
+    std::vector<XeEffect*> mEffects;         // owned
+    std::vector<MorvessaObject*> mObjs;      // the carried objects, owned
+    std::vector<MorvessaObject*> mLevelObjs; // mObjs then the location's objects; not owned
+    std::unique_ptr<MvStage> mStage;
+    MvObjectBar mBar;
+    MorvessaObject* mMousedObj = nullptr; // held at the mouse; not owned
+    MvCustomData mCsData;
+    XeEffect* mInfoText = nullptr; // owned
+    XeEffect* mHelp = nullptr;     // owned
+
+    explicit XeLevelPlayData(XeLevelHost* gobj);
+    // The script constructor: the application object's level services.
+    // Defined with the script registration, where the application is known.
+    explicit XeLevelPlayData(XeGobj& gobj);
+    ~XeLevelPlayData() override;
+
+    // --- Widget ---------------------------------------------------------------
+    void Update() override;
+    void UpdateF(float pScaleFactor) override;
+    void Draw(FrameworkX::Graphics* g) override;
+    void DrawOverlay(FrameworkX::Graphics* g) override;
+    void KeyDown(int key) override;
+    void MouseLeave() override;
+    void MouseMove(int x, int y) override;
+    void MouseDown(int x, int y, int pClickCount) override;
+    void MouseDrag(int x, int y) override;
+
+    // --- ButtonListener ----------------------------------------------------------
+    void ButtonClicked(int id) override;
+
+    // --- DialogListener: nothing -----------------------------------------------
+    void DialogButtonClicked(int dialogId, int buttonId) override;
+
+    // --- XeTriggerable ---------------------------------------------------------
+    void Trigger() override;
+    bool IsFinished() override;
+
+    // --- Controller ------------------------------------------------------------
+    void PauseLevel(bool drawPause);
+    void UnpauseLevel();
+    void LevelComplete(bool stageDone, int transition);
+    void SetNextLevel(int level);
+    void ExitToMenu(bool save);
+    bool IsLevelFinished() const;
+    bool IsPlaying() const;
+    int GetCurrentLevel() const;
+    int GetNextLevel() const;
+    int GetLevelTimeSec() const;
+    void SetupCutScene(int cutScene);
+    void Compact();
+
+    // --- Stage entry, level change, saves ---------------------------------------
+    void NewStage();
+    void LoadSaveGame();
+    void ChangeLevel();
+    void SaveGame();
+    void PartialReset();
+    void Reset();
+    void MarkInLocation();
+    void AddPlayTime();
+    void AddKeyObject(const std::string& name, float x, float y);
+    MorvessaObject* FindObjectByName(const std::string& name);
+    bool IfObjectExists(const std::string& name);
+    MorvessaObject* FindObjectWset(const std::string& name);
+    MvGameObject* FindGameObjectWset(const std::string& name);
+
+    // --- Input ------------------------------------------------------------------
+    int FindObjectUnderMouse(int& poly, bool acceptBox);
+    void MouseTheObject(MorvessaObject* obj);
+    void UnMouseObject();
+    bool IsMoused() const;
+    bool IsObjectMoused(const MorvessaObject* obj) const;
+    void UpdateMouseSparkle();
+
+    // --- Drawing ---------------------------------------------------------------
+    void SetupScreenShake(float amplitude, int frames);
+    void SetupZoom(float from, float to, int mode, int frames, bool centre);
+
+    // The seconds of a counter of updates at the application's frame time.
+    unsigned int PlaySeconds(unsigned int updates) const;
+
+private:
+    void UpdateInit();
+    void UpdatePlay();
+    void UpdatePaused();
+    void UpdateLevelDone();
+    void UpdateLeaveLevel();
+    void UpdateTunnelStart();
+    void UpdateTunnel();
+    void UpdateBeforeLeave();
+    void UpdateLeaveStage();
+
+    void DrawScene(FrameworkX::Graphics* g);
+    void DrawPauseScreen(FrameworkX::Graphics* g);
+
+    // The level save of the current profile, through the save file's reader
+    // and writer.
+    // False when the save could not be resumed and was set aside.
+    bool ReadSave();
+    // A failed write is logged; the old save stays whole.
+    void WriteSave();
+    // Back to the level as it was built, for a fresh start after a save that
+    // could not be resumed.
+    void StartAfresh();
+    // The bar's slots find their objects in mLevelObjs again.
+    void RelinkBar();
+    // Sorts mLevelObjs into hit order: the object tested first comes first.
+    void SortHitOrder();
+
+    // Every object of mLevelObjs, the size read again after each call.
+    void UpdateLevelObjects();
+    void CallOnLevelExit();
+    // Forgets a carried object that is about to be deleted.
+    void ForgetObject(MorvessaObject* obj);
+    // The object's small image, by which carried objects are placed; null
+    // when it has none or the image is not loaded.
+    static FrameworkX::Image* SmallImage(const MorvessaObject& obj);
+    // Places the held object at the stored mouse position, less its grip.
+    void MouseTheObjectAt(MorvessaObject* obj);
+    void SetFocusToSelf();
+    void Log(const std::string& text);
+};

@@ -1,0 +1,403 @@
+// Stage entry, level change and the level save calls of the level
+// controller, the carried objects added at run time, the name look-ups and
+// the player's progress keys.
+//
+// Every object of mLevelObjs is owned either by mObjs or by the current
+// location of the stage copy; the held object, when set, is one of them. The
+// stage copy is made once, when the stage is entered, so a revisited
+// location keeps the state its objects had.
+
+#include "level/xe_level_play_data.h"
+
+#include "app/core/xe_log.h"
+#include "app/framework/xe_app_base.h"
+#include "gamedata/levelsave/xe_level_save.h"
+#include "gamedata/xe_data_manager.h"
+#include "gamedata/xe_morvessa_object.h"
+#include "gamedata/xe_profile_manager.h"
+#include "gamedata/xe_xml_data.h"
+#include "graphics/xe_image.h"
+#include "level/xe_effect.h"
+#include "level/xe_game_object.h"
+#include "level/xe_level_host.h"
+#include "level/xe_level_profile.h"
+#include "resources/xe_resource_manager.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace
+{
+
+std::string Format(const char* format, int value)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+} // namespace
+
+// --- Stage entry ----------------------------------------------------------------------
+
+void XeLevelPlayData::NewStage()
+{
+    static const std::string kPrefix = "XeLevelPlayData :: NewStage(): ";
+    int stage = -1;
+    int level = static_cast<int>(mPstate.mCurLevel);
+    int loadStage = 0;
+    const bool forced =
+        XeXmlData::get_int(mGobj->LevelConfig(), "LoadStage", loadStage) == XeXmlData::kRead;
+    if (forced)
+    {
+        stage = loadStage;
+        XeXmlData::get_int_from_real(mGobj->LevelConfig(), "LoadLevel", level);
+    }
+    else
+    {
+        stage = XeLevelProfile(*mGobj).GetInt("CurrentStage", -1);
+        level = 0;
+    }
+
+    MvDataManager& data = mGobj->LevelData();
+    const int stageCount = static_cast<int>(data.Stages().size());
+    if (stage < 0 || stage >= stageCount)
+        throw std::runtime_error(kPrefix + Format("Current Stage (%d) is not valid.", stage));
+
+    MvGameObjectFactory factory(mGobj->LevelGobj(), this);
+    std::unique_ptr<MvStage> copy = data.GetStageCopy(stage, factory);
+    if (!forced)
+        level = copy->mStartLevel;
+    // A level outside the stage would index past its locations.
+    if (level < 0 || level >= static_cast<int>(copy->mLocations.size()))
+        throw std::runtime_error(kPrefix + Format("Current Level (%d) is not valid.", level));
+
+    mCsData.Clear();
+    mStage = std::move(copy);
+    mPstate.mCurLevel = static_cast<unsigned>(level);
+
+    MvLocation& location = *mStage->mLocations[mPstate.mCurLevel];
+    mLevelObjs.clear();
+    for (const auto& obj : location.mObjects)
+        mLevelObjs.push_back(obj.get());
+    location.mVisited = true;
+
+    // Objects that these calls add are not called by them.
+    const size_t n = mLevelObjs.size();
+    for (size_t i = 0; i < n && i < mLevelObjs.size(); ++i)
+        mLevelObjs[i]->OnInit();
+    for (size_t i = 0; i < n && i < mLevelObjs.size(); ++i)
+        mLevelObjs[i]->OnLevelLoad();
+}
+
+void XeLevelPlayData::LoadSaveGame()
+{
+    if (!ReadSave())
+    {
+        // The save was set aside: the stage starts afresh on a level as it
+        // was built, since the failed read may have restored part of it.
+        StartAfresh();
+        NewStage();
+        return;
+    }
+
+    SetFocusToSelf();
+    // The menu button is enabled here once it exists.
+
+    mPstate.mNextLevel = 0;
+    mPstate.mFirstTime = false;
+    mPstate.mLevelDone = false;
+    mPstate.mPlayerWon = false;
+    mPstate.mPlayerLost = false;
+    mPstate.mPlayerExit = false;
+    mPstate.mStageDone = false;
+    mPstate.mSaveOnExit = true;
+    mLpStats.mMouseOldX = 0;
+    mLpStats.mMouseOldY = 0;
+
+    mLevelObjs.assign(mObjs.begin(), mObjs.end());
+    for (const auto& obj : mStage->mLocations[mPstate.mCurLevel]->mObjects)
+        mLevelObjs.push_back(obj.get());
+
+    RelinkBar();
+    mMousedObj = nullptr;
+
+    const size_t n = mLevelObjs.size();
+    for (size_t i = 0; i < n && i < mLevelObjs.size(); ++i)
+        mLevelObjs[i]->OnLoad();
+    for (size_t i = 0; i < n && i < mLevelObjs.size(); ++i)
+        mLevelObjs[i]->OnLevelLoad();
+}
+
+// --- Level change -------------------------------------------------------------------------
+
+void XeLevelPlayData::ChangeLevel()
+{
+    int next = mPstate.mNextLevel;
+    const int count = mStage ? static_cast<int>(mStage->mLocations.size()) : 0;
+    if (next < 0 || next >= count)
+    {
+        // The player stays where they are rather than leaving the stage.
+        mGobj->LevelLog().WriteFormat(
+            "XeLevelPlayData :: ChangeLevel(): Next Level (%d) is not valid.\n", next);
+        next = static_cast<int>(mPstate.mCurLevel);
+        if (next >= count)
+            return;
+    }
+    mPstate.mCurLevel = static_cast<unsigned>(next);
+    PartialReset();
+
+    MvLocation& location = *mStage->mLocations[mPstate.mCurLevel];
+    std::vector<MorvessaObject*> list;
+    for (const auto& obj : location.mObjects)
+        list.push_back(obj.get());
+    if (!location.mVisited)
+        for (MorvessaObject* obj : list)
+            obj->OnInit();
+
+    mLevelObjs.assign(mObjs.begin(), mObjs.end());
+    mLevelObjs.insert(mLevelObjs.end(), list.begin(), list.end());
+    location.mVisited = true;
+
+    const size_t n = mLevelObjs.size();
+    for (size_t i = 0; i < n && i < mLevelObjs.size(); ++i)
+        mLevelObjs[i]->OnLevelLoad();
+}
+
+// --- Saves ---------------------------------------------------------------------------------
+
+void XeLevelPlayData::SaveGame()
+{
+    if (mMousedObj)
+        UnMouseObject();
+    const size_t n = mLevelObjs.size();
+    for (size_t i = 0; i < n && i < mLevelObjs.size(); ++i)
+        mLevelObjs[i]->OnSave();
+    WriteSave();
+}
+
+bool XeLevelPlayData::ReadSave()
+{
+    const std::string path =
+        GetCurrentSaveGameFilePath(mGobj->LevelProfiles(), mGobj->LevelSaveFolder());
+    XeLog& log = mGobj->LevelLog();
+    if (path.empty())
+    {
+        log.WriteString("XeLevelPlayData :: LoadSaveGame(): No level save to resume; the stage "
+                        "starts afresh\n");
+        return false;
+    }
+    return ResumeOrSetAside(
+        path,
+        [this](const std::string& file)
+        {
+            ReadLevelPlayState(mGobj->LevelGobj(), file, this);
+            CheckResumable(*this);
+        },
+        [&log](const std::string& line) { log.WriteString(line + "\n"); });
+}
+
+void XeLevelPlayData::WriteSave()
+{
+    const std::string path =
+        GetCurrentSaveGameFilePath(mGobj->LevelProfiles(), mGobj->LevelSaveFolder());
+    if (path.empty())
+        return; // logged by the look-up; without a player there is nothing to keep
+    try
+    {
+        WriteLevelPlayState(this, path);
+    }
+    catch (const std::exception& e)
+    {
+        // The old save stays whole; the player keeps playing and the next
+        // level change or exit tries again.
+        mGobj->LevelLog().WriteString(std::string("XeLevelPlayData :: SaveGame(): ") + e.what() +
+                                      "\n");
+    }
+}
+
+void XeLevelPlayData::RelinkBar()
+{
+    for (MvObjSlot& slot : mBar.mSlots)
+    {
+        for (MorvessaObject* obj : mLevelObjs)
+        {
+            if (obj->mId == slot.mId)
+            {
+                slot.mPobj = obj;
+                break;
+            }
+        }
+    }
+}
+
+void XeLevelPlayData::StartAfresh()
+{
+    Reset();
+    mState = mPrevState = kStateInit;
+    mAnimTimer = 0;
+    mNumba = XeAutoNumChgr();
+    mPstate = XeLevelPlayState();
+    StopParticleSystemEmission(-1, mLpStats.mSparkle, true);
+    XeParticleSystem sparkle = std::move(mLpStats.mSparkle);
+    mLpStats = XeLevelPlayStats();
+    mLpStats.mSparkle = std::move(sparkle);
+    mBar = MvObjectBar();
+}
+
+// --- Resets --------------------------------------------------------------------------------
+
+void XeLevelPlayData::PartialReset()
+{
+    static const char* kLogName = "XeLevelPlayData :: PartialReset() ";
+    mMousedObj = nullptr;
+    mPstate.mNextLevel = 0;
+    mPstate.mFirstTime = false;
+    mPstate.mLevelDone = false;
+    mPstate.mPlayerWon = false;
+    mPstate.mPlayerLost = false;
+    mPstate.mPlayerExit = false;
+    mPstate.mStageDone = false;
+    mPstate.mSaveOnExit = true;
+    mLpStats.ResetForLevel();
+    for (XeEffect* effect : mEffects)
+    {
+        if (effect)
+            delete effect;
+        else
+            mGobj->LevelLog().WriteFormat("%s: NULL Effect found after Compact()!\n", kLogName);
+    }
+    mEffects.clear();
+    mLevelObjs.clear();
+    delete mInfoText;
+    mInfoText = nullptr;
+    delete mHelp;
+    mHelp = nullptr;
+}
+
+void XeLevelPlayData::Reset()
+{
+    static const char* kLogName = "XeLevelPlayData :: Reset() ";
+    Compact();
+    for (XeEffect* effect : mEffects)
+    {
+        if (effect)
+            delete effect;
+        else
+            mGobj->LevelLog().WriteFormat("%s: NULL Effect found after Compact()!\n", kLogName);
+    }
+    mEffects.clear();
+    for (MorvessaObject* obj : mObjs)
+    {
+        if (obj)
+        {
+            ForgetObject(obj);
+            delete obj;
+        }
+        else
+        {
+            mGobj->LevelLog().WriteFormat("%s: NULL object found after Compact()!\n", kLogName);
+        }
+    }
+    mObjs.clear();
+    mLevelObjs.clear();
+    mCsData.Clear();
+    mStage.reset();
+    mMousedObj = nullptr;
+    delete mInfoText;
+    mInfoText = nullptr;
+    delete mHelp;
+    mHelp = nullptr;
+}
+
+// --- Profile bookkeeping ----------------------------------------------------------------
+
+void XeLevelPlayData::MarkInLocation()
+{
+    XeLevelProfile profile(*mGobj);
+    profile.SetInt("InLocation", 1);
+    profile.SetInt("NewGame", 0);
+}
+
+void XeLevelPlayData::AddPlayTime()
+{
+    XeLevelProfile profile(*mGobj);
+    profile.SetInt("NewGame", 0);
+    profile.AddInt("TotalPlayTime", static_cast<int>(PlaySeconds(mLpStats.mLPlayTime)));
+}
+
+// --- Carried objects ------------------------------------------------------------------------
+
+void XeLevelPlayData::AddKeyObject(const std::string& name, float x, float y)
+{
+    const MorvessaObject* source = nullptr;
+    if (mStage)
+    {
+        for (const auto& obj : mStage->mDbObjects)
+        {
+            if (obj->mName == name)
+            {
+                source = obj.get();
+                break;
+            }
+        }
+    }
+    if (!source)
+    {
+        // A script naming an item the stage does not have is a content
+        // fault: the level goes on without the item.
+        mGobj->LevelLog().WriteFormat(
+            "XeLevelPlayData :: AddKeyObject(): No database object named \"%s\".\n", name.c_str());
+        return;
+    }
+
+    auto obj = std::make_unique<MvGameObject>(*source, mGobj->LevelGobj(), this);
+    obj->mId = mStage->mUniqueId++;
+    float px = x;
+    float py = y;
+    if (!obj->mSmallImage.empty())
+    {
+        FrameworkX::Image* image = SmallImage(*obj);
+        if (image)
+        {
+            px = x - image->GetCelWidth() / 2;
+            py = y - image->GetCelHeight() / 2;
+        }
+    }
+    obj->mMover.SetCurrentPosition(XeVector2d(px, py));
+    MorvessaObject* raw = obj.get();
+    raw->OnInit();
+    mObjs.push_back(obj.release());
+    mLevelObjs.push_back(raw);
+}
+
+// --- Look-ups --------------------------------------------------------------------------------
+
+MorvessaObject* XeLevelPlayData::FindObjectByName(const std::string& name)
+{
+    for (MorvessaObject* obj : mLevelObjs)
+        if (obj->mName == name)
+            return obj;
+    return nullptr;
+}
+
+bool XeLevelPlayData::IfObjectExists(const std::string& name)
+{
+    return FindObjectByName(name) != nullptr;
+}
+
+MorvessaObject* XeLevelPlayData::FindObjectWset(const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    return FindObjectByName(name);
+}
+
+MvGameObject* XeLevelPlayData::FindGameObjectWset(const std::string& name)
+{
+    // Every object of a level is made as a game object; the cast only guards
+    // against a plain object slipped in by a caller below the game.
+    return dynamic_cast<MvGameObject*>(FindObjectWset(name));
+}
