@@ -18,6 +18,7 @@
 #include "gamedata/xe_custom_data.h"
 #include "gamedata/xe_stage.h"
 #include "level/mv_object_bar.h"
+#include "level/xe_level_tunnel.h"
 #include "widgets/xe_auto_numc.h"
 #include "widgets/xe_listeners.h"
 #include "widgets/xe_particle_tav.h"
@@ -128,6 +129,9 @@ public:
     MvCustomData mCsData;
     XeEffect* mInfoText = nullptr; // owned
     XeEffect* mHelp = nullptr;     // owned
+    // The level-to-level transition, and the level as it sees it.
+    XeLevelTunnelView mTunnelView{this};
+    MvTeleportTunnel mTunnel;
 
     explicit XeLevelPlayData(XeLevelHost* gobj);
     // The script constructor: the application object's level services.
@@ -201,6 +205,7 @@ public:
     unsigned int PlaySeconds(unsigned int updates) const;
 
 private:
+    friend class XeLevelTunnelView; // draws the scene into the tunnel's snapshot
     void UpdateInit();
     void UpdatePlay();
     void UpdatePaused();
