@@ -120,8 +120,8 @@ std::unique_ptr<FrameworkX::ImageFont> BodyFont(benchmark::State& state)
     using namespace FrameworkX;
     InstallImageFileLoader(GetDefaultImageRegistryHost().GetSharedImages(), nullptr);
     InstallDescriptorFileLoader();
-    auto font =
-        std::make_unique<ImageFont>(static_cast<ImageRegistryHost*>(nullptr), GameFontPath("body.txt"));
+    auto font = std::make_unique<ImageFont>(static_cast<ImageRegistryHost*>(nullptr),
+                                            GameFontPath("body.txt"));
     if (!font->mSharedData->mLoaded)
     {
         state.SkipWithError("body font did not load");

@@ -60,7 +60,7 @@ void RunLinear(XeAutoNumChgr& value, float from, float to, int updates)
 // Tables
 
 std::shared_ptr<const MvTunnelTables> MvTunnelTables::Get(int rows, int cols, int texWidth,
-                                                         int texHeight)
+                                                          int texHeight)
 {
     if (rows < 1 || cols < 1 || texWidth < 1 || texHeight < 1 || texWidth > kMaxTexture ||
         texHeight > kMaxTexture)
@@ -153,8 +153,8 @@ void MvTeleportTunnel::SetImages(MvTunnelHost* level, const std::string& walls2D
     mTables.reset();
     FrameworkX::MemoryImage* texture = WallsTexture();
     if (texture && w > 0 && h > 0 && texture->GetCelWidth() > 0 && texture->GetCelHeight() > 0)
-        mTables = MvTunnelTables::Get(2 * h, 2 * w, texture->GetCelWidth(),
-                                      texture->GetCelHeight());
+        mTables =
+            MvTunnelTables::Get(2 * h, 2 * w, texture->GetCelWidth(), texture->GetCelHeight());
 }
 
 FrameworkX::MemoryImage* MvTeleportTunnel::WallsTexture()

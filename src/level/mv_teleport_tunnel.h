@@ -67,8 +67,8 @@ struct MvTunnelTables
     int PlaneCols() const { return (mCols + 1) / 2; }
     uint32_t Entry(int row, int col) const
     {
-        return mPlanes[(row & 1) * 2 + (col & 1)][size_t(row / 2) * size_t(PlaneCols()) +
-                                                  size_t(col / 2)];
+        return mPlanes[(row & 1) * 2 + (col & 1)]
+                      [size_t(row / 2) * size_t(PlaneCols()) + size_t(col / 2)];
     }
     // In 0..mTexHeight-1.
     int Depth(int row, int col) const { return int(Entry(row, col) & 0xFFFFu); }
@@ -145,7 +145,7 @@ public:
     XeAutoNumChgr mWallsAlpha; // the long tunnel, 0..255
     float mEndX = 0;           // where the far end of the 2D tunnel is seen
     float mEndY = 0;
-    std::string mWallsName;  // the 3D style's textures: kept, not drawn
+    std::string mWallsName; // the 3D style's textures: kept, not drawn
     std::string mEndTexName;
 
     MvTeleportTunnel();

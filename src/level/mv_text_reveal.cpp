@@ -119,7 +119,8 @@ private:
 
     int Kerned(char c, char previous)
     {
-        const int pair = (static_cast<unsigned char>(previous) << 8) | static_cast<unsigned char>(c);
+        const int pair =
+            (static_cast<unsigned char>(previous) << 8) | static_cast<unsigned char>(c);
         Slot& slot = mSlots[(pair * 40503u >> 6) & (kSlots - 1)];
         if (slot.mPair != pair)
         {

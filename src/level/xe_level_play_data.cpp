@@ -326,8 +326,8 @@ void XeLevelPlayData::UpdateLeaveLevel()
 {
     // Modes 0 to 2 at the last mouse position, 4 and 5 at the centre, 3 the
     // long tunnel; its length is the tunnel phase's.
-    mAnimTimer = mTunnel.StartTransition(mPstate.mTransition, mLpStats.mMouseOldX,
-                                         mLpStats.mMouseOldY);
+    mAnimTimer =
+        mTunnel.StartTransition(mPstate.mTransition, mLpStats.mMouseOldX, mLpStats.mMouseOldY);
 
     UpdateLevelObjects();
     CallOnLevelExit();

@@ -40,8 +40,8 @@ FrameworkX::SharedImageHandle XeLevelTunnelView::TunnelImage(const std::string& 
     }
     catch (const std::exception& e)
     {
-        mLevel->mGobj->LevelLog().WriteString("XeLevelPlayData :: UpdateInit(): no tunnel image " + id +
-                                      ": " + e.what() + "\n");
+        mLevel->mGobj->LevelLog().WriteString("XeLevelPlayData :: UpdateInit(): no tunnel image " +
+                                              id + ": " + e.what() + "\n");
         return {};
     }
 }

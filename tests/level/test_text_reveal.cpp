@@ -92,9 +92,13 @@ TEST(TextReveal, WrapsAtWordsLineFeedsAndOverWideWords)
         {"two line feeds leave an empty line", "a\n\nb", 200, {"a", "", "b"}},
         {"a closing line feed adds no line", "abc\n", 200, {"abc"}},
         {"an over-wide word is cut by letters", "abcdefghij xy", 50, {"abcde", "fghij", "xy"}},
-        {"an over-wide word after a line", "ab verylongword cd", 60,
+        {"an over-wide word after a line",
+         "ab verylongword cd",
+         60,
          {"ab", "verylo", "ngword", "cd"}},
-        {"the line feed after an over-wide word ends its line", "toolongword\nnext", 50,
+        {"the line feed after an over-wide word ends its line",
+         "toolongword\nnext",
+         50,
          {"toolo", "ngwor", "d", "next"}},
         {"a word that fits only alone ends at its line feed", "  abcde \nfg", 50, {"abcde", "fg"}},
         {"no room at all still moves on", "ab", 0, {"a", "b"}},
@@ -144,10 +148,8 @@ TEST(TextReveal, RevealsOneLetterPerUpdateLineByLine)
         int line, letters, state;
     };
     const Step steps[] = {
-        {0, 1, MvTextReveal::kRevealing},
-        {1, 0, MvTextReveal::kRevealing},
-        {1, 1, MvTextReveal::kRevealing},
-        {2, 0, MvTextReveal::kShown},
+        {0, 1, MvTextReveal::kRevealing}, {1, 0, MvTextReveal::kRevealing},
+        {1, 1, MvTextReveal::kRevealing}, {2, 0, MvTextReveal::kShown},
         {2, 0, MvTextReveal::kShown},
     };
     for (const Step& s : steps)
@@ -221,7 +223,8 @@ TEST(TextReveal, WordPrefixEndsAtTheWordHoldingThePosition)
         size_t pos;
         std::string prefix;
     };
-    const Case cases[] = {{0, "ab"}, {1, "ab"}, {2, "ab"}, {3, "ab cd"}, {5, "ab cd"}, {9, "ab cd"}};
+    const Case cases[] = {{0, "ab"},    {1, "ab"},    {2, "ab"},
+                          {3, "ab cd"}, {5, "ab cd"}, {9, "ab cd"}};
     for (const Case& c : cases)
         EXPECT_EQ(MvTextReveal::WordPrefix("ab cd", c.pos), c.prefix) << c.pos;
 }
