@@ -13,9 +13,12 @@
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image_font.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -47,6 +50,17 @@ public:
         : mFont(font), mText(text),
           mAdditive(font && typeid(*font) == typeid(FrameworkX::ImageFont))
     {
+        if (!mAdditive)
+            return;
+        PairTable& table = Pairs();
+        if (++table.mWrap == 0)
+        {
+            // After four billion wraps the numbers come round: start clean.
+            std::fill(table.mEntries.begin(), table.mEntries.end(), PairWidth());
+            table.mWrap = 1;
+        }
+        mPairs = table.mEntries.data();
+        mWrap = table.mWrap;
     }
 
     void Begin(size_t start)
@@ -109,28 +123,41 @@ private:
     }
 
     // A text uses a few hundred letter pairs; asking the font for each
-    // letter again would cost several times the wrap itself.
-    static constexpr int kSlots = 1024;
-    struct Slot
+    // letter again would cost several times the wrap itself. The widths are
+    // kept per pair for one wrap only: an entry counts when it carries this
+    // wrap's number.
+    struct PairWidth
     {
-        int mPair = -1;
+        uint32_t mWrap = 0;
         int mWidth = 0;
     };
+    struct PairTable
+    {
+        std::vector<PairWidth> mEntries = std::vector<PairWidth>(65536);
+        uint32_t mWrap = 0;
+    };
+
+    static PairTable& Pairs()
+    {
+        thread_local PairTable table;
+        return table;
+    }
 
     int Kerned(char c, char previous)
     {
-        const int pair =
+        const unsigned pair =
             (static_cast<unsigned char>(previous) << 8) | static_cast<unsigned char>(c);
-        Slot& slot = mSlots[(pair * 40503u >> 6) & (kSlots - 1)];
-        if (slot.mPair != pair)
+        PairWidth& entry = mPairs[pair];
+        if (entry.mWrap != mWrap)
         {
-            slot.mPair = pair;
-            slot.mWidth = mFont->CharWidthKern(c, previous);
+            entry.mWrap = mWrap;
+            entry.mWidth = mFont->CharWidthKern(c, previous);
         }
-        return slot.mWidth;
+        return entry.mWidth;
     }
 
-    Slot mSlots[kSlots];
+    PairWidth* mPairs = nullptr;
+    uint32_t mWrap = 0;
     FrameworkX::Font* mFont;
     const std::string& mText;
     bool mAdditive;
