@@ -59,8 +59,8 @@ void XeLevelPlayData::Draw(FrameworkX::Graphics* g)
     DrawScene(g);
     if (mState < kStateTunnelStart)
         QueueOverlay();
-    // In the tunnel states the tunnel draws over the scene here once it
-    // exists.
+    if (mState == kStateTunnelStart || mState == kStateTunnel)
+        mTunnel.Draw(g);
 }
 
 void XeLevelPlayData::DrawScene(FrameworkX::Graphics* g)

@@ -225,7 +225,8 @@ void XeLevelPlayData::UpdateInit()
         throw std::runtime_error(error);
     }
 
-    // The tunnel takes its images here once it exists.
+    mTunnel.SetImages(&mTunnelView, "MV_IMG_CMN_TunnelWalls2D", "MV_IMG_CMN_TunnelWalls",
+                      "MV_IMG_CMN_ElTransparento");
 
     XeSoundPlayer& sound = mGobj->LevelSound();
     for (const char* music : kMenuMusics)
@@ -328,11 +329,10 @@ void XeLevelPlayData::UpdateLevelDone()
 
 void XeLevelPlayData::UpdateLeaveLevel()
 {
-    mAnimTimer = kTunnelUpdates;
-    // The tunnel starts here once it exists: modes 0 to 2 at the last mouse
-    // position, 4 and 5 at the centre; mode 3 is the long tunnel.
-    if (mPstate.mTransition == 3)
-        mAnimTimer = kLongTunnelUpdates;
+    // Modes 0 to 2 at the last mouse position, 4 and 5 at the centre, 3 the
+    // long tunnel; its length is the tunnel phase's.
+    mAnimTimer =
+        mTunnel.StartTransition(mPstate.mTransition, mLpStats.mMouseOldX, mLpStats.mMouseOldY);
 
     UpdateLevelObjects();
     CallOnLevelExit();
@@ -365,15 +365,14 @@ void XeLevelPlayData::UpdateTunnelStart()
     Compact();
     delete mHelp;
     mHelp = nullptr;
-    // The tunnel updates here once it exists.
+    mTunnel.Update();
     mPrevState = kStateTunnelStart;
     mState = kStateTunnel;
 }
 
 void XeLevelPlayData::UpdateTunnel()
 {
-    // The tunnel updates here once it exists; the phase timer runs anyway, so
-    // a level change keeps its length.
+    mTunnel.Update();
     if (--mAnimTimer <= 0)
     {
         mAnimTimer = 0;
@@ -465,7 +464,8 @@ void XeLevelPlayData::UpdateF(float pScaleFactor)
         return;
     }
     mLpStats.Move(pScaleFactor);
-    // The tunnel moves here in states 8 and above once it exists.
+    if (mState == kStateTunnelStart || mState == kStateTunnel)
+        mTunnel.Move(pScaleFactor);
     if (mState == kStateTunnel)
         return;
     for (size_t i = 0; i < mLevelObjs.size(); ++i)

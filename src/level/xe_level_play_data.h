@@ -20,6 +20,7 @@
 #include "level/mv_obj_info_box.h"
 #include "level/mv_object_bar.h"
 #include "level/mv_show_info.h"
+#include "level/xe_level_tunnel.h"
 #include "widgets/xe_auto_numc.h"
 #include "widgets/xe_listeners.h"
 #include "widgets/xe_particle_tav.h"
@@ -132,6 +133,9 @@ public:
     XeEffect* mHelp = nullptr;     // owned
     MvShowInfo mInfo;
     MvObjInfoBox mObjInfo;
+    // The level-to-level transition, and the level as it sees it.
+    XeLevelTunnelView mTunnelView{this};
+    MvTeleportTunnel mTunnel;
 
     explicit XeLevelPlayData(XeLevelHost* gobj);
     // The script constructor: the application object's level services.
@@ -215,6 +219,7 @@ public:
     unsigned int PlaySeconds(unsigned int updates) const;
 
 private:
+    friend class XeLevelTunnelView; // draws the scene into the tunnel's snapshot
     void UpdateInit();
     void UpdatePlay();
     void UpdatePaused();

@@ -1,0 +1,309 @@
+#include "level/mv_teleport_tunnel.h"
+
+#include "graphics/xe_dd_image.h"
+#include "graphics/xe_graphics.h"
+#include "graphics/xe_memory_image.h"
+
+#include "../support/xe_recording_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+
+using FrameworkX::Color;
+using FrameworkX::MemoryImage;
+using Kind = xetest::RecordingImage::Kind;
+
+namespace
+{
+
+// A level of a given size whose scene is one colour, with the tunnel's
+// pictures made in memory.
+class FakeLevel : public MvTunnelHost
+{
+public:
+    int mWidth;
+    int mHeight;
+    Color mScene = Color(200, 0, 0);
+    int mSnapshots = 0;
+    std::map<std::string, std::unique_ptr<MemoryImage>> mImages;
+
+    FakeLevel(int w, int h, int texW = 16, int texH = 32) : mWidth(w), mHeight(h)
+    {
+        // Texel (row, col) holds both numbers, so a frame pixel tells where
+        // in the texture it was read.
+        std::vector<uint32_t> texels(size_t(texW) * size_t(texH));
+        for (int r = 0; r < texH; ++r)
+            for (int c = 0; c < texW; ++c)
+                texels[size_t(r) * size_t(texW) + size_t(c)] =
+                    0xFF000000u | (uint32_t(r) << 8) | uint32_t(c);
+        Add("Walls2D", texels, texW, texH);
+        Add("MV_IMG_CMN_TunnelEnd", std::vector<uint32_t>(20 * 10, 0xFFFFFFFFu), 20, 10);
+    }
+
+    void Add(const std::string& id, const std::vector<uint32_t>& bits, int w, int h)
+    {
+        auto image = std::make_unique<MemoryImage>();
+        image->SetBits(bits.data(), w, h, true);
+        mImages[id] = std::move(image);
+    }
+
+    int TunnelWidth() override { return mWidth; }
+    int TunnelHeight() override { return mHeight; }
+    void DrawTunnelSnapshot(FrameworkX::Graphics* g) override
+    {
+        ++mSnapshots;
+        g->SetColor(mScene);
+        g->FillRect(0, 0, mWidth, mHeight);
+    }
+    FrameworkX::SharedImageHandle TunnelImage(const std::string& id) override
+    {
+        FrameworkX::SharedImageHandle handle;
+        auto found = mImages.find(id);
+        if (found != mImages.end())
+            handle = found->second.get();
+        return handle;
+    }
+};
+
+// One update as the level runs it in its tunnel states: the update, then a
+// drawn frame covering it.
+void Step(MvTeleportTunnel& tunnel, int updates)
+{
+    for (int i = 0; i < updates; ++i)
+    {
+        tunnel.Update();
+        tunnel.Move(1.0f);
+    }
+}
+
+std::vector<xetest::RecordingImage::Call> DrawCalls(MvTeleportTunnel& tunnel, int w, int h)
+{
+    xetest::RecordingImage dest(w, h);
+    FrameworkX::Graphics g(&dest);
+    tunnel.Draw(&g);
+    return dest.mCalls;
+}
+
+} // namespace
+
+TEST(TeleportTunnel, TransitionsStartTheirStylesForTheirLengths)
+{
+    struct Case
+    {
+        int transition;
+        int updates; // what the level counts down
+        int style;
+        float midScale; // after half of a short tunnel
+        int centreX;    // the point the picture scales about
+        int centreY;
+    };
+    // The mouse is at (10, 12) in a 64 x 48 level.
+    const Case cases[] = {
+        {0, 60, MvTeleportTunnel::kStyleFade, 1.0f, 0, 0},
+        {1, 60, MvTeleportTunnel::kStyleZoomIn, 1.15f, 10, 12},
+        {2, 60, MvTeleportTunnel::kStyleZoomOut, 0.9f, 32, 24}, // the centre, not the mouse
+        {3, 542, MvTeleportTunnel::kStyle2D, 1.0f, 0, 0},
+        {4, 60, MvTeleportTunnel::kStyleZoomIn, 1.15f, 32, 24},
+        {5, 60, MvTeleportTunnel::kStyleZoomOut, 0.9f, 32, 24},
+        {7, 60, MvTeleportTunnel::kStyleNone, 1.0f, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("transition " + std::to_string(c.transition));
+        FakeLevel level(64, 48);
+        MvTeleportTunnel tunnel;
+        tunnel.SetImages(&level, "Walls2D", "Walls", "End");
+        EXPECT_EQ(tunnel.StartTransition(c.transition, 10, 12), c.updates);
+        EXPECT_EQ(tunnel.mStyle, c.style);
+        if (c.style == MvTeleportTunnel::kStyleNone)
+        {
+            EXPECT_EQ(tunnel.mPhase, MvTeleportTunnel::kPhaseIdle);
+            EXPECT_TRUE(DrawCalls(tunnel, 64, 48).empty());
+            continue;
+        }
+        EXPECT_EQ(level.mSnapshots, 1);
+        if (c.style == MvTeleportTunnel::kStyle2D)
+            continue; // its phases are below
+
+        Step(tunnel, 30);
+        EXPECT_NEAR(tunnel.mScale.GetVal(), c.midScale, 1e-4);
+        const auto calls = DrawCalls(tunnel, 64, 48);
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].mSource, tunnel.mSnapshot.get());
+        EXPECT_EQ(calls[0].mColor, Color(255, 255, 255, 128)); // half faded
+        if (c.midScale == 1.0f)
+        {
+            EXPECT_EQ(calls[0].mKind, Kind::kBlit);
+        }
+        else
+        {
+            // Scaling about (cx, cy) moves the corner (0, 0) to cx - cx * s.
+            const float s = tunnel.mScale.GetVal();
+            ASSERT_EQ(calls[0].mKind, Kind::kBlitStretched);
+            EXPECT_EQ(calls[0].mDest.mX, int(std::floor(-c.centreX * s)) + c.centreX);
+            EXPECT_EQ(calls[0].mDest.mY, int(std::floor(-c.centreY * s)) + c.centreY);
+            EXPECT_EQ(calls[0].mDest.mWidth, int(std::ceil(64 * s)));
+        }
+
+        Step(tunnel, 29);
+        EXPECT_EQ(tunnel.mPhase, MvTeleportTunnel::kPhaseFade);
+        Step(tunnel, 1);
+        EXPECT_EQ(tunnel.mPhase, MvTeleportTunnel::kPhaseDone);
+        EXPECT_EQ(tunnel.mScale.GetVal(), 1.0f);
+        EXPECT_TRUE(DrawCalls(tunnel, 64, 48).empty());
+    }
+}
+
+TEST(TeleportTunnel, TheSnapshotIsTheOldLevelAndTheNextStartTakesANewOne)
+{
+    FakeLevel level(8, 6);
+    MvTeleportTunnel tunnel;
+    tunnel.SetImages(&level, "Walls2D", "", "");
+    tunnel.StartTransition(0, 0, 0);
+    level.mScene = Color(0, 0, 200); // the new level, after the change
+    Step(tunnel, 10);
+    EXPECT_EQ(tunnel.mSnapshot->GetBits()[0], 0xFFC80000u);
+
+    tunnel.StartTransition(1, 0, 0);
+    EXPECT_EQ(tunnel.mSnapshot->GetBits()[0], 0xFF0000C8u);
+    EXPECT_EQ(level.mSnapshots, 2);
+}
+
+TEST(TeleportTunnel, LongTunnelFadesItsWallsInAndOutOverItsPhases)
+{
+    FakeLevel level(64, 48);
+    MvTeleportTunnel tunnel;
+    tunnel.SetImages(&level, "Walls2D", "Walls", "End");
+    tunnel.StartTransition(3, 5, 5);
+
+    struct Point
+    {
+        int after; // updates since the start
+        int phase;
+        int wallsAlpha;
+        bool snapshot;
+    };
+    const Point points[] = {
+        {60, MvTeleportTunnel::kPhaseWallsIn, 128, true},
+        {119, MvTeleportTunnel::kPhaseWallsIn, 253, true},
+        {120, MvTeleportTunnel::kPhaseMiddle, 255, false},
+        {471, MvTeleportTunnel::kPhaseMiddle, 255, false},
+        {472, MvTeleportTunnel::kPhaseEnd, 251, false}, // one frame into the fade-out
+        {499, MvTeleportTunnel::kPhaseEnd, 153, false},
+        {542, MvTeleportTunnel::kPhaseEnd, 0, false},
+        {700, MvTeleportTunnel::kPhaseEnd, 0, false}, // until the level lets go
+    };
+    int done = 0;
+    for (const Point& p : points)
+    {
+        SCOPED_TRACE("after " + std::to_string(p.after));
+        Step(tunnel, p.after - done);
+        done = p.after;
+        EXPECT_EQ(tunnel.mPhase, p.phase);
+        EXPECT_EQ(tunnel.mShowSnapshot, p.snapshot);
+        EXPECT_FLOAT_EQ(tunnel.mTime, float(p.after));
+
+        const auto calls = DrawCalls(tunnel, 64, 48);
+        // Snapshot (while shown), the frame, the far end turning about its centre.
+        ASSERT_EQ(calls.size(), p.snapshot ? 3u : 2u);
+        const auto& frame = calls[calls.size() - 2];
+        EXPECT_EQ(frame.mSource, tunnel.mTunnelImage.get());
+        EXPECT_EQ(frame.mColor.mAlpha, p.wallsAlpha);
+        const auto& end = calls.back();
+        ASSERT_EQ(end.mKind, Kind::kBlitRotated);
+        EXPECT_FLOAT_EQ(end.mX + end.mCenterX, tunnel.mEndX);
+        EXPECT_FLOAT_EQ(end.mY + end.mCenterY, tunnel.mEndY);
+        EXPECT_NEAR(end.mAngle, -p.after / 3.0 * 3.14159265 / 180.0, 1e-4);
+    }
+}
+
+TEST(TeleportTunnel, TablesHoldDepthAndAngleSeenFromTheCentre)
+{
+    // An 8 x 8 field, texture 64 wide and 100 high: depth 99798 / distance
+    // (0.01 at the centre), the angle counter-clockwise from the right.
+    auto tables = MvTunnelTables::Get(8, 8, 64, 100);
+    struct Case
+    {
+        int row, col, depth, angle;
+    };
+    const Case cases[] = {
+        {4, 4, 0, 0},   {4, 6, 99, 0}, {2, 4, 99, 16}, {4, 2, 99, 32},
+        {6, 4, 99, 48}, {1, 7, 23, 8}, {0, 0, 42, 24}, {7, 1, 23, 40},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
+        EXPECT_EQ(tables->Depth(c.row, c.col), c.depth);
+        EXPECT_EQ(tables->Angle(c.row, c.col), c.angle);
+    }
+}
+
+TEST(TeleportTunnel, TablesAreBuiltOncePerSize)
+{
+    FakeLevel level(30, 20);
+    MvTeleportTunnel first;
+    MvTeleportTunnel second;
+    const int before = MvTunnelTables::BuildCount();
+    first.SetImages(&level, "Walls2D", "", "");
+    second.SetImages(&level, "Walls2D", "", "");
+    EXPECT_EQ(MvTunnelTables::BuildCount(), before + 1);
+    EXPECT_EQ(first.mTables, second.mTables);
+    EXPECT_EQ(first.mTables->mRows, 40);
+    EXPECT_EQ(first.mTables->mCols, 60);
+
+    FakeLevel other(32, 20);
+    MvTeleportTunnel third;
+    third.SetImages(&other, "Walls2D", "", "");
+    EXPECT_EQ(MvTunnelTables::BuildCount(), before + 2);
+}
+
+TEST(TeleportTunnel, FrameReadsOneTexelPerBlockFromTheTables)
+{
+    const int w = 40, h = 30, tw = 16, th = 32;
+    FakeLevel level(w, h, tw, th);
+    MvTeleportTunnel tunnel;
+    tunnel.SetImages(&level, "Walls2D", "", "");
+    tunnel.mTime = 37.0f;
+    tunnel.RenderFrame();
+
+    const float t = 37.0f * 0.5f;
+    const int lookX = int((std::sin(t / 150.0f) * 0.35f + 0.5f) * w);
+    const int lookY = int((std::cos(t / 220.0f) * 0.185f + 0.5f) * h);
+    EXPECT_EQ(tunnel.mEndX, float(w - lookX));
+    EXPECT_EQ(tunnel.mEndY, float(h - lookY));
+    const MvTunnelTables& tables = *tunnel.mTables;
+    const uint32_t* out = tunnel.mTunnelImage->GetBits();
+    for (int y = 0; y < h; y += 2)
+        for (int x = 0; x < w; x += 2)
+        {
+            const int row = int(tables.Depth(lookY + y, lookX + x) + t * 12.52f) % th;
+            const int col = int(tables.Angle(lookY + y, lookX + x) + t * 1.2f) % tw;
+            const uint32_t want = 0xFF000000u | (uint32_t(row) << 8) | uint32_t(col);
+            const size_t at = size_t(y) * w + size_t(x);
+            ASSERT_EQ(out[at], want) << x << "," << y;
+            ASSERT_EQ(out[at + 1], want);
+            ASSERT_EQ(out[at + w], want);
+            ASSERT_EQ(out[at + w + 1], want);
+        }
+    EXPECT_FALSE(tunnel.mTunnelImage->mHasAlpha);
+    EXPECT_FALSE(tunnel.mTunnelImage->mHasTrans);
+}
+
+TEST(TeleportTunnel, WithoutItsPicturesTheLongTunnelStillRunsItsCourse)
+{
+    FakeLevel level(64, 48);
+    level.mImages.clear();
+    MvTeleportTunnel tunnel;
+    tunnel.SetImages(&level, "MV_IMG_CMN_TunnelWalls2D", "", "");
+    EXPECT_EQ(tunnel.mTables, nullptr);
+    EXPECT_EQ(tunnel.StartTransition(3, 0, 0), MvTeleportTunnel::kLongUpdates);
+    Step(tunnel, MvTeleportTunnel::kLongUpdates);
+    EXPECT_EQ(tunnel.mPhase, MvTeleportTunnel::kPhaseEnd);
+    const auto calls = DrawCalls(tunnel, 64, 48);
+    ASSERT_EQ(calls.size(), 1u); // the empty frame, no far end
+    EXPECT_EQ(calls[0].mSource, tunnel.mTunnelImage.get());
+}
