@@ -198,17 +198,26 @@ void MvGameObject::OnMouseLeave(int /*poly*/, MorvessaObject* held)
                         HeldGameObject(held));
 }
 
-bool MvGameObject::GetCursorInfo(XeVector2d& origin, MvClickPoly& poly, int& cursor)
+int MvGameObject::HoveredPoly(const MvLevelMouseState& level, XeVector2d& origin,
+                              MvClickPoly& poly)
 {
-    const MvLevelMouseState level = LevelMouse();
     if (level.mMouseOverObject != this || ListInUse().empty())
-        return false;
+        return -1;
     bool inBox = false;
     const int index = GetPolyAt(level.mMouseOldX, level.mMouseOldY, false, &inBox);
     if (index < 0)
-        return false;
+        return -1;
     origin = Anchor();
     poly = ListInUse()[size_t(index)];
+    return index;
+}
+
+bool MvGameObject::GetCursorInfo(XeVector2d& origin, MvClickPoly& poly, int& cursor)
+{
+    const MvLevelMouseState level = LevelMouse();
+    const int index = HoveredPoly(level, origin, poly);
+    if (index < 0)
+        return false;
     const luabind::object t = XeCallScriptHandler<luabind::object>(
         ScriptState(), mScriptTag, "GetCursorInfo", mName, this, index, HeldName(level.mMousedObj));
     // A result that is no table has no fields: the casts of nil fail.
@@ -222,14 +231,9 @@ bool MvGameObject::GetParticleSystemInfo(XeVector2d& origin, MvClickPoly& poly,
                                          std::string& systemId)
 {
     const MvLevelMouseState level = LevelMouse();
-    if (level.mMouseOverObject != this || ListInUse().empty())
-        return false;
-    bool inBox = false;
-    const int index = GetPolyAt(level.mMouseOldX, level.mMouseOldY, false, &inBox);
+    const int index = HoveredPoly(level, origin, poly);
     if (index < 0)
         return false;
-    origin = Anchor();
-    poly = ListInUse()[size_t(index)];
     const luabind::object t =
         XeCallScriptHandler<luabind::object>(ScriptState(), mScriptTag, "GetParticleSystemInfo",
                                              mName, this, index, HeldName(level.mMousedObj));

@@ -150,6 +150,9 @@ private:
     void ShiftParticles(const XeVector2d& delta);
     const std::vector<MvClickPoly>& ListInUse() const;
     MvLevelMouseState LevelMouse() const;
+    // The polygon under the level's mouse when this object is the one under
+    // it, with the object's anchor and that polygon; -1 otherwise.
+    int HoveredPoly(const MvLevelMouseState& level, XeVector2d& origin, MvClickPoly& poly);
     lua_State* ScriptState() const;
 
     // The drawing styles, by the name in mDrawer (xe_object_styles.cpp).

@@ -242,6 +242,9 @@ private:
     // Back to the level as it was built, for a fresh start after a save that
     // could not be resumed.
     void StartAfresh();
+    // Runs each handler over the level's objects as they stand: the first over
+    // all of them, then the second.
+    void CallLevelObjects(void (MorvessaObject::*first)(), void (MorvessaObject::*second)());
     // The bar's slots find their objects in mLevelObjs again.
     void RelinkBar();
     // Sorts mLevelObjs into hit order: the object tested first comes first.

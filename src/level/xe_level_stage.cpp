@@ -84,12 +84,19 @@ void XeLevelPlayData::NewStage()
         mLevelObjs.push_back(obj.get());
     location.mVisited = true;
 
-    // Objects that these calls add are not called by them.
+    CallLevelObjects(&MorvessaObject::OnInit, &MorvessaObject::OnLevelLoad);
+}
+
+void XeLevelPlayData::CallLevelObjects(void (MorvessaObject::*first)(),
+                                       void (MorvessaObject::*second)())
+{
+    // Objects that these calls add are not called by them; the list may
+    // also shrink under a call, so its size is read again each time.
     const size_t n = mLevelObjs.size();
     for (size_t i = 0; i < n && i < mLevelObjs.size(); ++i)
-        mLevelObjs[i]->OnInit();
+        (mLevelObjs[i]->*first)();
     for (size_t i = 0; i < n && i < mLevelObjs.size(); ++i)
-        mLevelObjs[i]->OnLevelLoad();
+        (mLevelObjs[i]->*second)();
 }
 
 void XeLevelPlayData::LoadSaveGame()
@@ -124,11 +131,7 @@ void XeLevelPlayData::LoadSaveGame()
     RelinkBar();
     mMousedObj = nullptr;
 
-    const size_t n = mLevelObjs.size();
-    for (size_t i = 0; i < n && i < mLevelObjs.size(); ++i)
-        mLevelObjs[i]->OnLoad();
-    for (size_t i = 0; i < n && i < mLevelObjs.size(); ++i)
-        mLevelObjs[i]->OnLevelLoad();
+    CallLevelObjects(&MorvessaObject::OnLoad, &MorvessaObject::OnLevelLoad);
 }
 
 // --- Level change -------------------------------------------------------------------------
