@@ -111,8 +111,10 @@ int XeLevelPlayData::FindObjectUnderMouse(int& poly, bool acceptBox)
     for (int pass = 0; pass < 2; ++pass)
     {
         const bool keys = pass == 0;
-        // The bar, once it exists, hides the scene objects under its picture
-        // here (between the two passes).
+        // The bar hides the scene objects under its picture, not the items
+        // in it.
+        if (!keys && mBar.ContainsPoint(x, y))
+            return -1;
         for (size_t i = 0; i < mLevelObjs.size(); ++i)
         {
             MorvessaObject* obj = mLevelObjs[i];
@@ -173,14 +175,21 @@ void XeLevelPlayData::MouseDown(int x, int y, int pClickCount)
         bool inBox = false;
         const int poly = obj->GetPolyAt(x, y, true, &inBox);
         if (poly >= 0 && obj->OnClick(x, y, poly, mMousedObj))
-            return; // the bar's idle count restarts here once the bar exists
+        {
+            mBar.mIdleCount = 0;
+            return;
+        }
         if (inBox)
         {
             UnMouseObject();
             return;
         }
     }
-    // The bar takes its clicks here once it exists.
+    if (mBar.OnMouseDown(x, y))
+    {
+        UnMouseObject();
+        return;
+    }
     for (MorvessaObject* obj : others)
     {
         bool inBox = false;

@@ -6,6 +6,7 @@
 #include "level_fixture.h"
 
 #include "gamedata/xe_morvessa_object.h"
+#include "level/mv_object_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,47 @@ TEST_F(LevelInput, TheHoveredObjectSetsTheCursor)
     mRun.Update();
     EXPECT_EQ(Level().mLpStats.mMouseObjIdx, -1);
     EXPECT_EQ(mHost.mApp.CurrentCursor(), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(LevelInput, TheBarCoversTheSceneButNotItsItems)
+{
+    mHost.AddImage(MvObjectBar::kImageId, 1024, 168);
+    Level().mBar.Init(&mHost, &Level()); // measured again with its picture
+    Level().mLpStats.mMouseOldX = 208;
+    Level().mLpStats.mMouseOldY = 602;
+    Level().mBar.mMode = MvObjectBar::kModeAutomatic; // stays up under the mouse
+    Level().mBar.ShowBar(1, false);
+    mRun.Update(2);
+    ASSERT_EQ(Level().mBar.mState, MvObjectBar::kShown);
+    ASSERT_TRUE(Level().mBar.ContainsPoint(208, 602));
+
+    // The door lies under the bar's picture: neither found nor clicked.
+    Obj("door")->SetPosition(200, 600);
+    int poly = -1;
+    EXPECT_EQ(Level().FindObjectUnderMouse(poly, false), -1);
+    Level().AddKeyObject("inv_key", 500, 500);
+    MorvessaObject* key = Obj("inv_key");
+    Level().MouseTheObject(key);
+    mHost.TakeCalls();
+    Level().MouseDown(208, 602, 1);
+    EXPECT_EQ(Clicks(), std::vector<std::string>{"inv_key:OnUnMoused"}); // the bar took it
+
+    // An item on the bar is found, and one that takes a click restarts the
+    // bar's idle count.
+    key->SetPosition(200, 600);
+    const int index = Level().FindObjectUnderMouse(poly, false);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(Level().mLevelObjs[size_t(index)], key);
+    mHost.Run("hooks['inv_key:OnClick'] = function() return true end");
+    Level().mBar.mIdleCount = 500;
+    Level().MouseDown(208, 602, 1);
+    EXPECT_EQ(Clicks(), std::vector<std::string>{"inv_key:OnClick"});
+    EXPECT_EQ(Level().mBar.mIdleCount, 0);
 }
 
 } // namespace
