@@ -18,7 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -88,20 +87,10 @@ void BM_MemcpyFrame(benchmark::State& state)
 }
 BENCHMARK(BM_MemcpyFrame);
 
-// The game's fonts, found from this file's place in the source tree (Ninja
-// gives the compiler a path relative to the build directory).
+// The game's fonts, in the sources.
 std::string GameFontPath(const std::string& name)
 {
-    namespace fs = std::filesystem;
-    fs::path here = __FILE__;
-    if (here.is_relative())
-    {
-        std::error_code error;
-        const fs::path program = fs::read_symlink("/proc/self/exe", error);
-        if (!error)
-            here = program.parent_path().parent_path() / here;
-    }
-    return (here.parent_path().parent_path() / "game" / "fonts" / name).lexically_normal().string();
+    return std::string(XE_SOURCE_DIR) + "/game/fonts/" + name;
 }
 
 std::string Text()

@@ -12,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -52,21 +51,10 @@ void BM_SystemFontParagraph(benchmark::State& state)
 }
 BENCHMARK(BM_SystemFontParagraph);
 
-// The game's fonts, found from this file's place in the source tree. Ninja
-// hands the compiler a path relative to the build directory, which is the
-// parent of the one the program lies in; the program may be run from anywhere.
+// The game's fonts, in the sources.
 std::string GameFontPath(const std::string& name)
 {
-    namespace fs = std::filesystem;
-    fs::path here = __FILE__;
-    if (here.is_relative())
-    {
-        std::error_code error;
-        const fs::path program = fs::read_symlink("/proc/self/exe", error);
-        if (!error)
-            here = program.parent_path().parent_path() / here;
-    }
-    return (here.parent_path().parent_path() / "game" / "fonts" / name).lexically_normal().string();
+    return std::string(XE_SOURCE_DIR) + "/game/fonts/" + name;
 }
 
 // One frame's paragraph, word-wrapped into 1000 pixels of a 1024x768 page

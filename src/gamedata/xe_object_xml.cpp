@@ -358,7 +358,7 @@ void MvCustomDataToXml(TiXmlNode* parent, MvCustomData& data, const std::string&
 
 int MvCustomDataFromXml(const std::string& name, MvCustomData& data, const TiXmlNode* parent)
 {
-    const TiXmlElement* e = parent ? parent->FirstChildElement(name.c_str()) : nullptr;
+    const TiXmlElement* e = FindChildElement(parent, name);
     if (!e)
         return kNotRead;
     // Every section is read even when one has a bad entry.

@@ -333,7 +333,7 @@ void MvLoadSliderDataFromXml(const std::string& path, std::vector<MvSliderPuzzle
 
 int MvSliderFromXml(const TiXmlNode* parent, const std::string& name, MvSliderEntry& slider)
 {
-    const TiXmlElement* element = parent ? parent->FirstChildElement(name.c_str()) : nullptr;
+    const TiXmlElement* element = FindChildElement(parent, name);
     if (!element)
         return XeXmlData::kNotRead;
     XeXmlData::read_int(element, "mId", slider.mId);

@@ -555,6 +555,11 @@ TiXmlElement* NewChildElement(TiXmlNode* node, const std::string& name)
     return node->LinkEndChild(new TiXmlElement(name))->ToElement();
 }
 
+const TiXmlElement* FindChildElement(const TiXmlNode* node, const std::string& name)
+{
+    return node ? node->FirstChildElement(name.c_str()) : nullptr;
+}
+
 void PointToXml(TiXmlNode* node, const std::string& name, const XeVector2d& point)
 {
     if (TiXmlElement* element = NewChildElement(node, name))

@@ -150,6 +150,8 @@ int PolygonFromXml(const std::string& name, std::vector<XeVector2d>& out, const 
 
 // Appends an element called name to node and returns it.
 TiXmlElement* NewChildElement(TiXmlNode* node, const std::string& name);
+// The first child element called name; null for a null node or none.
+const TiXmlElement* FindChildElement(const TiXmlNode* node, const std::string& name);
 // Writers always append a new element, even when one of that name exists.
 // Numbers are written as "%f" (12.5 is 12.500000).
 void PointToXml(TiXmlNode* node, const std::string& name, const XeVector2d& point);

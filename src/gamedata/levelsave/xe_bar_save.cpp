@@ -31,7 +31,7 @@ void MvObjSlotToXml(const MvObjSlot& slot, TiXmlNode* parent, const std::string&
 
 int MvObjSlotFromXml(MvObjSlot& slot, const TiXmlNode* parent, const std::string& name)
 {
-    const TiXmlElement* e = parent ? parent->FirstChildElement(name.c_str()) : nullptr;
+    const TiXmlElement* e = FindChildElement(parent, name);
     if (!e || XeXmlData::read_int(e, "mId", slot.mId) != kRead)
         return kNotRead;
     XeXmlData::read_uint(e, "mUpdateCount", slot.mUpdateCount);
@@ -62,7 +62,7 @@ void MvObjectBarToXml(const MvObjectBar& bar, TiXmlNode* parent, const std::stri
 
 int MvObjectBarFromXml(MvObjectBar& bar, const TiXmlNode* parent, const std::string& name)
 {
-    const TiXmlElement* e = parent ? parent->FirstChildElement(name.c_str()) : nullptr;
+    const TiXmlElement* e = FindChildElement(parent, name);
     if (!e || XeXmlData::read_int(e, "mState", bar.mState) != kRead)
         return kNotRead;
     XeXmlData::read_int(e, "mAnimTimer", bar.mAnimTimer);

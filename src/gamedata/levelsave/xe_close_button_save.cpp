@@ -23,7 +23,7 @@ void MvObjCloseBtnToXml(TiXmlNode* parent, const std::string& name, const MvObjC
 
 int MvObjCloseBtnFromXml(MvObjCloseBtn& button, const TiXmlNode* parent, const std::string& name)
 {
-    const TiXmlElement* e = parent ? parent->FirstChildElement(name.c_str()) : nullptr;
+    const TiXmlElement* e = FindChildElement(parent, name);
     if (!e)
         return XeXmlData::kNotRead;
     XeXmlData::read_int(e, "mState", button.mState);

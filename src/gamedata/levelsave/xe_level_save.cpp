@@ -18,11 +18,6 @@ namespace
 constexpr int kRead = XeXmlData::kRead;
 constexpr int kNotRead = XeXmlData::kNotRead;
 
-const TiXmlElement* FindChildElement(const TiXmlNode* parent, const std::string& name)
-{
-    return parent ? parent->FirstChildElement(name.c_str()) : nullptr;
-}
-
 } // namespace
 
 // --- Play record and statistics ----------------------------------------------------
