@@ -10,14 +10,27 @@
 namespace content
 {
 
-// A sound effect: its id (also the file name without extension, in sounds/),
-// the extension of its format and its synthesis.
+// A sound: its id (also the file name without extension, in sounds/), the
+// extension of its format and its synthesis, one signal per channel (all of
+// one length; WAV only has more than one).
 struct SoundAsset
 {
     const char* mId;
-    const char* mExtension; // ".wav", ".au" or ".ogg"
-    Signal (*mMake)();      // called with the generator seeded from the id
+    const char* mExtension;         // ".wav", ".au" or ".ogg"
+    std::vector<Signal> (*mMake)(); // called with the generator seeded from the id
 };
+
+// A voice-over's speaker: base pitch in Hz, length, breathiness (0..1) and
+// a metallic ring (0: none).
+struct VoiceStyle
+{
+    double mPitch;
+    double mSeconds;
+    double mBreath;
+    double mRing;
+};
+// A murmur of syllables with no words, in two channels.
+std::vector<Signal> Murmur(const VoiceStyle& style);
 
 const std::vector<SoundAsset>& SoundAssets();
 

@@ -1,6 +1,8 @@
 // The demo game's sound effects: clicks, blips, chimes, buzzes, a door
-// rattle and a seamless hum, synthesised and written as the formats the
-// game reads (16-bit 22050 Hz mono WAV, G.711 mu-law AU, Ogg Vorbis).
+// rattle, whooshes, a teleport shimmer, a seamless hum, and the voice-overs
+// (voices.cpp), synthesised and written as the formats the game reads
+// (16-bit 22050 Hz WAV, mono but for the stereo voices; G.711 mu-law AU;
+// Ogg Vorbis).
 //
 //   sounds/MvSFX_ButtonClicked.wav     click: a noise burst with a fast decay
 //   sounds/MvSFX_gen_ObjectPickup.wav  pickup: two rising blips
@@ -9,6 +11,13 @@
 //   sounds/MvSFX_gen_GoodJob.wav       success: a rising arpeggio
 //   sounds/MvSFX_DoorLocked.au         door rattle, G.711 mu-law
 //   sounds/MvSFX_WayglassHum.ogg       a hum that loops seamlessly
+//   sounds/MvSFX_gen_ObjectBarSlides.wav      the bar: a rising, then falling whoosh
+//   sounds/MvSFX_gen_InformationSlidesIn.wav  info line: a falling whoosh, a soft ping
+//   sounds/MvSFX_HELPBOXAPPEARS.wav           help box: two bubble pops
+//   sounds/MvSFX_gen_InfoMouseOver.wav        object label: a faint tick
+//   sounds/MvSFX_PlayerTeleports.wav          tunnel: a rising shimmer
+//   sounds/MvSFX_gen_CloseLook.wav            close look: a paper rustle
+//   sounds/MvSFX_VO_Intro.wav, _VO_Hall.wav, _VO_Tobb.wav   voice-overs, stereo
 //
 // Every random choice comes from the project's generator seeded with a hash
 // of the sound's id, and the Ogg serial numbers come from the same hash.
@@ -148,25 +157,161 @@ Signal Hum()
     return s;
 }
 
+// Noise through a resonator whose centre slides from hz0 to hz1, under a
+// raised-cosine envelope leaning towards its start (skew < 0.5) or end.
+Signal Whoosh(double seconds, double hz0, double hz1, double bandwidth, double skew)
+{
+    const int n = Frames(seconds);
+    Signal s(size_t(n), 0.0);
+    Resonator band;
+    for (int i = 0; i < n; ++i)
+    {
+        const double u = double(i) / n;
+        const double w = u < skew ? 0.5 * u / skew : 0.5 + 0.5 * (u - skew) / (1.0 - skew);
+        const double envelope = 0.5 * (1.0 - std::cos(kTwoPi * w));
+        s[size_t(i)] = envelope * band.Step(Noise(), hz0 * std::pow(hz1 / hz0, u), bandwidth);
+    }
+    return s;
+}
+
+Signal BarSlides()
+{
+    Signal s = Whoosh(0.34, 350, 1300, 260, 0.45);
+    Signal down = Whoosh(0.34, 1300, 700, 300, 0.55);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] += 0.5 * down[i];
+    // The bar settling at the end of its slide.
+    AddTone(s, 0.27, 0.07, 180, 0.15, 0.02);
+    Normalise(s, 0.55);
+    return s;
+}
+
+Signal InformationSlidesIn()
+{
+    Signal s = Whoosh(0.5, 2200, 600, 350, 0.3);
+    Normalise(s, 1.0);
+    AddTone(s, 0.22, 0.28, 1567.98, 0.35, 0.09); // G6
+    AddTone(s, 0.22, 0.28, 3135.96, 0.08, 0.04);
+    Normalise(s, 0.55);
+    return s;
+}
+
+Signal HelpBoxAppears()
+{
+    Signal s(size_t(Frames(0.3)));
+    AddGlide(s, 0.00, 0.09, 380, 900, 0.6);
+    AddGlide(s, 0.08, 0.12, 520, 1250, 0.5);
+    AddTone(s, 0.17, 0.13, 1250, 0.2, 0.04);
+    Normalise(s, 0.55);
+    return s;
+}
+
+Signal InfoMouseOver()
+{
+    Signal s(size_t(Frames(0.08)));
+    AddTone(s, 0, 0.08, 2400, 0.5, 0.012);
+    AddTone(s, 0, 0.05, 3600, 0.15, 0.006);
+    for (int i = 0; i < Frames(0.004); ++i)
+        s[size_t(i)] += 0.15 * Noise();
+    Normalise(s, 0.35);
+    return s;
+}
+
+Signal PlayerTeleports()
+{
+    const double seconds = 1.4;
+    const int n = Frames(seconds);
+    Signal s(size_t(n), 0.0);
+    // Four partials climbing an octave and a half, each with its own tremolo
+    // rate, so the shimmer never settles into one beat.
+    const double base[] = {330, 495, 742, 1113};
+    const double tremolo[] = {7.0, 9.5, 11.0, 13.5};
+    for (int k = 0; k < 4; ++k)
+    {
+        double phase = 0;
+        for (int i = 0; i < n; ++i)
+        {
+            const double u = double(i) / n;
+            const double t = double(i) / kRate;
+            phase += kTwoPi * base[k] * std::pow(2.8, u) / kRate;
+            const double envelope = std::min(1.0, u / 0.15) * std::min(1.0, (1.0 - u) / 0.35);
+            const double shimmer = 0.6 + 0.4 * std::sin(kTwoPi * tremolo[k] * t + k);
+            s[size_t(i)] += envelope * shimmer * std::sin(phase) / (k + 1);
+        }
+    }
+    Signal air = Whoosh(seconds, 500, 4000, 900, 0.6);
+    Normalise(air, 0.35);
+    for (int i = 0; i < n; ++i)
+        s[size_t(i)] += air[size_t(i)];
+    Normalise(s, 0.6);
+    return s;
+}
+
+Signal CloseLook()
+{
+    const int n = Frames(0.32);
+    Signal s(size_t(n), 0.0);
+    Resonator band;
+    // Crackles of paper: noise in a high band, its level jumping every few
+    // milliseconds under an overall swell.
+    double level = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        if (i % Frames(0.006) == 0)
+            level = 0.3 + 0.7 * std::fabs(Noise());
+        const double u = double(i) / n;
+        const double envelope = std::sin(kTwoPi * 0.5 * u);
+        s[size_t(i)] = envelope * level * band.Step(Noise(), 3200 - 1200 * u, 1800);
+    }
+    Normalise(s, 0.5);
+    return s;
+}
+
+// The voice-overs' speakers: the narrator's intro, the Hall's level line,
+// and Brass Tobb, lower, with a ring of brass.
+std::vector<Signal> VoiceIntro()
+{
+    return Murmur({118, 3.5, 0.06, 0});
+}
+
+std::vector<Signal> VoiceHall()
+{
+    return Murmur({124, 2.4, 0.06, 0});
+}
+
+std::vector<Signal> VoiceTobb()
+{
+    return Murmur({92, 2.7, 0.03, 0.35});
+}
+
+template <Signal (*Make)()> std::vector<Signal> Mono()
+{
+    return {Make()};
+}
+
 // ---- file writers ----------------------------------------------------------------------
 
-std::string WavFile(const Signal& s)
+// 16-bit PCM, the channels' samples interleaved.
+std::string WavFile(const std::vector<Signal>& channels)
 {
+    const uint32_t count = uint32_t(channels.size());
+    const size_t frames = channels[0].size();
     std::string out = "RIFF";
-    uint32_t dataBytes = uint32_t(s.size() * 2);
+    uint32_t dataBytes = uint32_t(frames * count * 2);
     PutLe(out, 36 + dataBytes, 4);
     out += "WAVEfmt ";
     PutLe(out, 16, 4);
     PutLe(out, 1, 2); // PCM
-    PutLe(out, 1, 2); // mono
+    PutLe(out, count, 2);
     PutLe(out, kRate, 4);
-    PutLe(out, kRate * 2, 4);
-    PutLe(out, 2, 2);
+    PutLe(out, kRate * count * 2, 4);
+    PutLe(out, count * 2, 2);
     PutLe(out, 16, 2);
     out += "data";
     PutLe(out, dataBytes, 4);
-    for (double v : s)
-        PutLe(out, uint16_t(ToPcm16(v)), 2);
+    for (size_t i = 0; i < frames; ++i)
+        for (const Signal& c : channels)
+            PutLe(out, uint16_t(ToPcm16(c[i])), 2);
     return out;
 }
 
@@ -219,10 +364,22 @@ std::string OggFile(const std::vector<Signal>& channels, int rate, float quality
 const std::vector<SoundAsset>& SoundAssets()
 {
     static const std::vector<SoundAsset> assets = {
-        {"MvSFX_ButtonClicked", ".wav", Click}, {"MvSFX_gen_ObjectPickup", ".wav", Pickup},
-        {"MvSFX_Dong", ".wav", Chime},          {"MvSFX_gen_DoesNotWork", ".wav", Error},
-        {"MvSFX_gen_GoodJob", ".wav", GoodJob}, {"MvSFX_DoorLocked", ".au", DoorRattle},
-        {"MvSFX_WayglassHum", ".ogg", Hum},
+        {"MvSFX_ButtonClicked", ".wav", Mono<Click>},
+        {"MvSFX_gen_ObjectPickup", ".wav", Mono<Pickup>},
+        {"MvSFX_Dong", ".wav", Mono<Chime>},
+        {"MvSFX_gen_DoesNotWork", ".wav", Mono<Error>},
+        {"MvSFX_gen_GoodJob", ".wav", Mono<GoodJob>},
+        {"MvSFX_DoorLocked", ".au", Mono<DoorRattle>},
+        {"MvSFX_WayglassHum", ".ogg", Mono<Hum>},
+        {"MvSFX_gen_ObjectBarSlides", ".wav", Mono<BarSlides>},
+        {"MvSFX_gen_InformationSlidesIn", ".wav", Mono<InformationSlidesIn>},
+        {"MvSFX_HELPBOXAPPEARS", ".wav", Mono<HelpBoxAppears>},
+        {"MvSFX_gen_InfoMouseOver", ".wav", Mono<InfoMouseOver>},
+        {"MvSFX_PlayerTeleports", ".wav", Mono<PlayerTeleports>},
+        {"MvSFX_gen_CloseLook", ".wav", Mono<CloseLook>},
+        {"MvSFX_VO_Intro", ".wav", VoiceIntro},
+        {"MvSFX_VO_Hall", ".wav", VoiceHall},
+        {"MvSFX_VO_Tobb", ".wav", VoiceTobb},
     };
     return assets;
 }
@@ -233,15 +390,15 @@ bool MakeSounds(Output& out)
     for (const SoundAsset& a : SoundAssets())
     {
         platform::SeedRand(HashName(a.mId));
-        const Signal s = a.mMake();
+        const std::vector<Signal> channels = a.mMake();
         const std::string ext = a.mExtension;
         std::string bytes;
         if (ext == ".wav")
-            bytes = WavFile(s);
+            bytes = WavFile(channels);
         else if (ext == ".au")
-            bytes = AuFile(s);
+            bytes = AuFile(channels[0]);
         else
-            bytes = OggFile({s}, kRate, 0.1f, HashName(a.mId));
+            bytes = OggFile(channels, kRate, 0.1f, HashName(a.mId));
         ok &= out.Write("sounds/" + std::string(a.mId) + ext, bytes);
     }
     return ok;

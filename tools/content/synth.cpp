@@ -46,6 +46,31 @@ void AddTone(Signal& s, double start, double length, double hz, double amp, doub
     }
 }
 
+void AddGlide(Signal& s, double start, double length, double hz0, double hz1, double amp, int rate)
+{
+    const int from = Frames(start, rate);
+    const int n = Frames(length, rate);
+    double phase = 0;
+    for (int i = 0; i < n && from + i < int(s.size()); ++i)
+    {
+        const double u = double(i) / n;
+        phase += kTwoPi * hz0 * std::pow(hz1 / hz0, u) / rate;
+        s[size_t(from + i)] += amp * 0.5 * (1.0 - std::cos(kTwoPi * u)) * std::sin(phase);
+    }
+}
+
+double Resonator::Step(double x, double hz, double bandwidth, int rate)
+{
+    const double r = std::exp(-0.5 * kTwoPi * bandwidth / rate);
+    const double b1 = 2.0 * r * std::cos(kTwoPi * hz / rate);
+    const double b2 = -r * r;
+    // Scaled by (1 - r) so that narrow and wide bands come out at like levels.
+    const double y = (1.0 - r) * x + b1 * mY1 + b2 * mY2;
+    mY2 = mY1;
+    mY1 = y;
+    return y;
+}
+
 void Normalise(Signal& s, double peak)
 {
     double m = 0;

@@ -23,6 +23,20 @@ void LowPass(Signal& s, double hz, int rate = kRate);
 // tau seconds) and a short attack and release so it does not click.
 void AddTone(Signal& s, double start, double length, double hz, double amp, double tau,
              int rate = kRate);
+// Adds a sine whose frequency slides exponentially from hz0 to hz1 over its
+// length, under a raised-cosine envelope (no clicks at either end).
+void AddGlide(Signal& s, double start, double length, double hz0, double hz1, double amp,
+              int rate = kRate);
+// A two-pole resonator: a band around `hz` of width `bandwidth` Hz. The
+// centre may move from one sample to the next (sweeps, formant glides).
+class Resonator
+{
+public:
+    double Step(double x, double hz, double bandwidth, int rate = kRate);
+
+private:
+    double mY1 = 0, mY2 = 0;
+};
 // Scales the signal so its peak is at `peak` of full scale.
 void Normalise(Signal& s, double peak);
 int16_t ToPcm16(double v);

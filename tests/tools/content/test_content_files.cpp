@@ -1,14 +1,17 @@
 // The content generator's files as the game reads them: pictures in each
-// format through the game's image readers, and the eleven cursor files
-// through the platform's cursor reader.
+// format through the game's image readers, the sounds through the game's
+// sound readers, and the eleven cursor files through the platform's cursor
+// reader.
 
 #include "../../../tools/content/content.h"
 #include "../../../tools/content/image_files.h"
 #include "../../../tools/content/painter.h"
 #include "../../../tools/content/sha256.h"
+#include "../../../tools/content/sound_list.h"
 
 #include "platform/cursor.h"
 #include "resources/xe_image_lib.h"
+#include "resources/xe_sound_file.h"
 
 #include "../../support/xe_test_support.h"
 
@@ -171,6 +174,63 @@ TEST(CursorFiles, ShowTheirImagesWithTheHotSpotInTheMiddle)
         EXPECT_EQ(differences, 0);
         EXPECT_GT(shown, 60); // a picture, not an empty file
     }
+}
+
+// Every sound reads back through the game's reader for its extension as
+// 22050 Hz 16-bit (mu-law decodes to 16), mono but for the stereo
+// voice-overs; the voices' lengths are what the overlay and dialogs pace
+// their text by, and their channels must differ (a true stereo file, not
+// one channel written twice).
+TEST(SoundFiles, ReadBackInTheirFormatsAndLengths)
+{
+    xetest::TempDir dir;
+    Output out(dir.Path(), true);
+    ASSERT_TRUE(MakeSounds(out));
+    const struct
+    {
+        const char* mId;
+        double mMinSeconds, mMaxSeconds;
+    } voices[] = {
+        {"MvSFX_VO_Intro", 3.4, 3.6},
+        {"MvSFX_VO_Hall", 1.5, 3.5},
+        {"MvSFX_VO_Tobb", 1.5, 3.5},
+    };
+    int voicesSeen = 0;
+    for (const SoundAsset& a : SoundAssets())
+    {
+        SCOPED_TRACE(a.mId);
+        const std::string ext = a.mExtension;
+        const std::string file = dir / ("sounds/" + std::string(a.mId) + ext);
+        std::shared_ptr<platform::PcmData> pcm;
+        std::string error;
+        const auto read = ext == ".wav"  ? FrameworkX::ReadWavFile
+                          : ext == ".au" ? FrameworkX::ReadAuFile
+                                         : FrameworkX::ReadOggFile;
+        ASSERT_EQ(read(file, pcm, error), FrameworkX::SoundRead::Ok) << error;
+        EXPECT_EQ(pcm->format.samplesPerSec, 22050u);
+        EXPECT_EQ(pcm->format.bitsPerSample, 16);
+        const double seconds = double(pcm->Frames()) / 22050;
+        EXPECT_GT(seconds, 0.05);
+        bool voice = false;
+        for (const auto& v : voices)
+            if (std::string(v.mId) == a.mId)
+            {
+                voice = true;
+                ++voicesSeen;
+                EXPECT_GE(seconds, v.mMinSeconds);
+                EXPECT_LE(seconds, v.mMaxSeconds);
+            }
+        ASSERT_EQ(pcm->format.channels, voice ? 2 : 1);
+        if (voice)
+        {
+            const auto* samples = reinterpret_cast<const int16_t*>(pcm->bytes.data());
+            size_t differ = 0;
+            for (size_t i = 0; i < pcm->Frames(); ++i)
+                differ += samples[2 * i] != samples[2 * i + 1];
+            EXPECT_GT(differ, pcm->Frames() / 4);
+        }
+    }
+    EXPECT_EQ(voicesSeen, 3);
 }
 
 // The fingerprints `check` compares: a wrong one would pass any drift.
