@@ -121,7 +121,9 @@ void MvFrameWidget::UpdateF(float pScaleFactor)
 void MvFrameWidget::Draw(FrameworkX::Graphics* g)
 {
     FrameworkX::GraphicsStateScope scope(g);
-    if (mFade.IsChanging())
+    // A fade-out that has run its course stays faded: drawn unchanged, the
+    // box would flash up for a frame before the frame is removed.
+    if (mFade.IsChanging() || mState >= kFadingOut)
     {
         g->SetColorizeImages(true);
         const int alpha = std::clamp(static_cast<int>(mFade.GetVal()), 0, 255);
