@@ -74,8 +74,8 @@ MvFrameWidget::~MvFrameWidget()
     RemoveAllChildren(true, false);
 }
 
-MvFrameWidget* MvFrameWidget::Open(XeLevelPlayData* level, MorvessaObject* object,
-                                   int fadeInTime, int fadeOutTime, int x, int y)
+MvFrameWidget* MvFrameWidget::Open(XeLevelPlayData* level, MorvessaObject* object, int fadeInTime,
+                                   int fadeOutTime, int x, int y)
 {
     if (!level || !object)
         throw std::runtime_error("MakeFrameWidget(): no level or no object");
@@ -135,7 +135,7 @@ void MvFrameWidget::Draw(FrameworkX::Graphics* g)
 
 void MvFrameWidget::MouseDown(int x, int y, int pClickCount)
 {
-    if (pClickCount != 1 || !mObject)
+    if (pClickCount != 1 || !ObjectInLevel())
         return;
     x += mX;
     y += mY;
@@ -180,9 +180,17 @@ void MvFrameWidget::Close()
     CallNormalSize();
 }
 
+bool MvFrameWidget::ObjectInLevel() const
+{
+    if (!mObject || !mPdata)
+        return mObject != nullptr;
+    const auto& objects = mPdata->mLevelObjs;
+    return std::find(objects.begin(), objects.end(), mObject) != objects.end();
+}
+
 void MvFrameWidget::CallNormalSize()
 {
-    if (!mObject)
+    if (!ObjectInLevel())
         return;
     if (auto* game = dynamic_cast<MvGameObject*>(mObject))
     {

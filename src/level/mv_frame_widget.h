@@ -9,6 +9,8 @@
 //
 // The close runs once: a second press, or a click during the fade-out that
 // leaves the object done, would otherwise call "NormalSize" a second time.
+// An object that has left the level (a done carried object is deleted) gets
+// no more calls.
 
 #include "widgets/xe_auto_numc.h"
 #include "widgets/xe_listeners.h"
@@ -47,8 +49,7 @@ public:
     XeAutoNumChgr mFade;                              // alpha, 0..255
 
     // A missing close button picture throws the image handle's error.
-    MvFrameWidget(XeLevelPlayData* level, MorvessaObject* object, int fadeInTime,
-                  int fadeOutTime);
+    MvFrameWidget(XeLevelPlayData* level, MorvessaObject* object, int fadeInTime, int fadeOutTime);
     ~MvFrameWidget() override;
 
     // What the script function MakeFrameWidget does: builds the frame, places
@@ -77,4 +78,8 @@ private:
     // Starts the fade-out and calls "NormalSize"; only the first time.
     void Close();
     void CallNormalSize();
+    // The object is still one of the level's. The level deletes a carried
+    // object once it is done, and a frame fading out still takes clicks; an
+    // object that has left the level is not touched again.
+    bool ObjectInLevel() const;
 };

@@ -90,8 +90,8 @@ MvShowWidget* MvShowWidget::Open(XeLevelPlayData* level, MvGameObject* object,
         throw std::runtime_error("AddShowWidget(): no level or no object");
     const XeImageWrap close(kCloseImage);
     FrameworkX::GetWidgetAppHost()->ChangeCursor(FrameworkX::CURSOR_POINTER);
-    auto* widget = new MvShowWidget(key, level, level->mGobj, object, object->mBigImage,
-                                    kCloseImage);
+    auto* widget =
+        new MvShowWidget(key, level, level->mGobj, object, object->mBigImage, kCloseImage);
     try
     {
         widget->CreateCloseButton(float(close.GetCelWidth()) * 0.25f, 6.0f);

@@ -62,8 +62,7 @@ public:
     // the pointer cursor. A missing picture throws the image handle's error,
     // a missing sound the resource manager's.
     MvShowWidget(const std::string& key, XeLevelPlayData* level, XeLevelHost* gobj,
-                 MvGameObject* object, const std::string& picId,
-                 const std::string& closeImageId);
+                 MvGameObject* object, const std::string& picId, const std::string& closeImageId);
     ~MvShowWidget() override;
 
     // What the script function AddShowWidget does: measures the close
@@ -72,8 +71,7 @@ public:
     // of the button's width, 6), sizes it to the level, adds it and
     // invalidates it. Missing pictures throw the image handle's error, a null
     // level or object a runtime error.
-    static MvShowWidget* Open(XeLevelPlayData* level, MvGameObject* object,
-                              const std::string& key);
+    static MvShowWidget* Open(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
 
     // The close button, right-aligned under the picture, moved by the
     // offset; invisible and disabled until the picture has faded in.

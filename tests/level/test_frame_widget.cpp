@@ -217,6 +217,13 @@ TEST_F(FrameWidget, ADoneObjectClosesTheFrameWithOneNormalSize)
     EXPECT_EQ(Calls(), std::vector<std::string>{"click 0 at 140,90"});
     EXPECT_EQ(frame->mTimer, 7);
 
+    // The level drops its done objects (and deletes carried ones): one that
+    // has left the level gets no more clicks.
+    Level().Update();
+    ASSERT_EQ(std::count(Level().mLevelObjs.begin(), Level().mLevelObjs.end(), mDoor), 0);
+    frame->MouseDown(40, 40, 1);
+    EXPECT_TRUE(Calls().empty());
+
     for (int i = 0; i < 6; ++i)
         frame->Update();
     EXPECT_TRUE(Level().HasChild(frame));
