@@ -197,6 +197,49 @@ TEST_F(WidgetDlg, SpeakerNameTakesAColonAndAColumnOnlyWhenGiven)
     }
 }
 
+TEST_F(WidgetDlg, SpeakerPictureSetsTheColumnWhenWiderAndSitsBelowTheName)
+{
+    mServices.AddImage("FACE", 70, 60);
+    struct Case
+    {
+        std::string name;
+        std::string face;
+        int column;
+        int header;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"", "FACE", 70, 64, true},
+        {"Brass Tobb", "FACE", 110, 20 + 64, true}, // the name, with ":", is wider
+        // A missing picture is logged and leaves the column to the name.
+        {"Tobb", "NO_FACE", 50, 20, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name + "/" + c.face);
+        MvDialogData data = Dialog("Hello", {{"Yes", {{"Exit", ""}}}}, c.name);
+        data.mSpeakerImg = c.face;
+        MvWidgetDlg* dlg = Open(data);
+        EXPECT_EQ(dlg->mSpeakerRect.mWidth, c.column);
+        EXPECT_EQ(dlg->mSpeakerRect.mHeight, c.header);
+        EXPECT_EQ(Logged("speaker picture NO_FACE"), !c.drawn);
+        Step(dlg, 25);
+        mTarget.mCalls.clear();
+        dlg->Draw(&mG);
+        FrameworkX::Image* face = mServices.BoxImage("FACE");
+        std::vector<std::string> blits;
+        for (const auto& call : mTarget.mCalls)
+            if (call.mSource == face)
+                blits.push_back(std::to_string(int(call.mX)) + "," + std::to_string(int(call.mY)) +
+                                " a" + std::to_string(call.mColor.mAlpha));
+        const Rect& col = dlg->mSpeakerRect;
+        const int below = col.mY + (c.name.empty() ? 0 : 20) + 4;
+        const std::vector<std::string> expected = {std::to_string(col.mX + (c.column - 70) / 2) +
+                                                   "," + std::to_string(below) + " a255"};
+        EXPECT_EQ(blits, c.drawn ? expected : std::vector<std::string>{});
+    }
+}
+
 TEST_F(WidgetDlg, LongTextWidensTheBoxAtMostThreeTimesThenWraps)
 {
     // 10 pixels a character, margins 30, close button 30 wide: the text
