@@ -94,6 +94,10 @@ public:
     }
     int BoxScreenWidth() override { return mApp ? mApp->LevelApp().mWidth : 1024; }
     int BoxScreenHeight() override { return mApp ? mApp->LevelApp().mHeight : 768; }
+    float BoxSoundDuration(int soundId) override
+    {
+        return mApp ? mApp->LevelSound().GetSfxDuration(soundId) : 0.0f;
+    }
 
 private:
     FrameworkX::ResourceManager* Resources()

@@ -49,6 +49,8 @@ public:
     virtual void BoxLog(const std::string& text) = 0;
     virtual int BoxScreenWidth() = 0;
     virtual int BoxScreenHeight() = 0;
+    // Seconds of a loaded sound; 0 when it has no length or is not loaded.
+    virtual float BoxSoundDuration(int soundId) = 0;
 };
 
 // The services a box of that application object uses: the selected ones

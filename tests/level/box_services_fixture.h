@@ -104,6 +104,7 @@ public:
     std::vector<Color> mColors;
     std::map<std::string, int> mLoadedSounds;   // found by id
     std::map<std::string, int> mLoadableSounds; // loaded from their files
+    std::map<int, float> mDurations;            // seconds by sound id
     std::vector<std::unique_ptr<FakeVoice>> mVoices;
     // Every sound call: "sfx <id>", "load <id>", "free <n>", and the voice
     // instances' "play <n>", "stop <n>", "discard <n>".
@@ -184,6 +185,11 @@ public:
     void BoxLog(const std::string& text) override { mLog.push_back(text); }
     int BoxScreenWidth() override { return 1024; }
     int BoxScreenHeight() override { return 768; }
+    float BoxSoundDuration(int soundId) override
+    {
+        auto it = mDurations.find(soundId);
+        return it == mDurations.end() ? 0.0f : it->second;
+    }
 };
 
 // Selects the services for the test's lifetime and draws into a recording.
