@@ -413,3 +413,36 @@ TEST_F(InfoOverlay, TextLinesSitCentredInTheStripAndThePromptBelowIt)
     for (const TextCall& t : TextsAt(o))
         EXPECT_NEAR(t.alpha, 64, 1) << t.text;
 }
+
+// The picture zooms about the screen's centre and the strip about its own,
+// from 1.2 down to 1 over the opening, while both fade in over its first half.
+TEST_F(InfoOverlay, PictureAndStripZoomAndFadeIn)
+{
+    struct Case
+    {
+        int updates; // since the start
+        const char* picture;
+        const char* strip;
+        int alpha;
+    };
+    const Case cases[] = {
+        {0, "-102,-76,1228,921", "-79,550,960,120", 0},
+        {10, "-57,-43,1139,854", "-44,554,890,111", 128},
+        {40, "0,0,1024,768", "0,560,800,100", 255},
+    };
+    MvInfoOverlayWidget* o = Open("x");
+    int done = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.updates);
+        Step(o, c.updates - done);
+        done = c.updates;
+        mTarget.mCalls.clear();
+        o->Draw(&mG);
+        ASSERT_EQ(mTarget.mCalls.size(), 3u);
+        EXPECT_EQ(xetest::RectText(mTarget.mCalls[0].mDest), c.picture);
+        EXPECT_EQ(xetest::RectText(mTarget.mCalls[1].mDest), c.strip);
+        for (const auto& call : mTarget.mCalls)
+            EXPECT_EQ(call.mColor.mAlpha, c.alpha);
+    }
+}
