@@ -5,6 +5,7 @@
 // drawing destination that records every call. The fonts write their texts
 // into a list as "<text>@<x>,<y>/<alpha>".
 
+#include "gamedata/xe_dialog_data.h"
 #include "graphics/xe_font.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
@@ -110,6 +111,7 @@ public:
     std::vector<std::string> mSounds;
     std::vector<std::string> mLog;
     std::vector<TextCall> mTexts;
+    std::map<std::string, MvDialogData> mDialogs;
 
     CelImage* AddImage(const std::string& id, int celW, int celH, int rows = 1)
     {
@@ -184,6 +186,14 @@ public:
     void BoxLog(const std::string& text) override { mLog.push_back(text); }
     int BoxScreenWidth() override { return 1024; }
     int BoxScreenHeight() override { return 768; }
+    bool BoxDialog(const std::string& id, MvDialogData& out) override
+    {
+        auto it = mDialogs.find(id);
+        if (it == mDialogs.end())
+            return false;
+        out = it->second;
+        return true;
+    }
 };
 
 // Selects the services for the test's lifetime and draws into a recording.
