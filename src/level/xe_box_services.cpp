@@ -98,6 +98,10 @@ public:
     {
         return mApp && mApp->LevelData().GetDialog(id, out);
     }
+    float BoxSoundDuration(int soundId) override
+    {
+        return mApp ? mApp->LevelSound().GetSfxDuration(soundId) : 0.0f;
+    }
 
 private:
     FrameworkX::ResourceManager* Resources()

@@ -53,6 +53,8 @@ public:
     // The conversation of that id from the dialogs file; false, out
     // untouched, for an unknown id.
     virtual bool BoxDialog(const std::string& id, MvDialogData& out) = 0;
+    // Seconds of a loaded sound; 0 when it has no length or is not loaded.
+    virtual float BoxSoundDuration(int soundId) = 0;
 };
 
 // The services a box of that application object uses: the selected ones

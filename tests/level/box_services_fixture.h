@@ -105,6 +105,7 @@ public:
     std::vector<Color> mColors;
     std::map<std::string, int> mLoadedSounds;   // found by id
     std::map<std::string, int> mLoadableSounds; // loaded from their files
+    std::map<int, float> mDurations;            // seconds by sound id
     std::vector<std::unique_ptr<FakeVoice>> mVoices;
     // Every sound call: "sfx <id>", "load <id>", "free <n>", and the voice
     // instances' "play <n>", "stop <n>", "discard <n>".
@@ -193,6 +194,11 @@ public:
             return false;
         out = it->second;
         return true;
+    }
+    float BoxSoundDuration(int soundId) override
+    {
+        auto it = mDurations.find(soundId);
+        return it == mDurations.end() ? 0.0f : it->second;
     }
 };
 
