@@ -5,6 +5,7 @@
 // out on purpose: scripts cannot call them.
 
 #include "app/engine/xe_gobj.h"
+#include "gamedata/xe_dialog_data.h"
 #include "level/xe_game_object.h"
 #include "level/xe_level_play_data.h"
 #include "scripting/game/mv_lua.h"
@@ -17,7 +18,15 @@ void RegisterGameFunctions(lua_State* L)
     using ProfileBool = bool (*)(XeGobj*, const std::string&);
     using ProfileSet = void (*)(XeGobj*, const std::string&, const std::string&);
 
-    module(L)[def("ChangeParticleSystemColor", &ChangeParticleSystemColor),
-              def("GetCurrentProfileDataBool", static_cast<ProfileBool>(&GetCurrentProfileDataBool)),
-              def("SetCurrentProfileData", static_cast<ProfileSet>(&SetCurrentProfileData))];
+    using DialogRecord = void (*)(XeLevelPlayData*, MvGameObject*, const MvDialogData&, bool);
+    using DialogId = void (*)(XeLevelPlayData*, MvGameObject*, const std::string&, bool);
+
+    module(
+        L)[def("AddShowWidget", &AddShowWidget), def("AddInfoOverlayWidget", &AddInfoOverlayWidget),
+           def("AddDialogWidget", static_cast<DialogRecord>(&AddDialogWidget)),
+           def("AddDialogWidget", static_cast<DialogId>(&AddDialogWidget)),
+           def("MakeFrameWidget", &MakeFrameWidget),
+           def("ChangeParticleSystemColor", &ChangeParticleSystemColor),
+           def("GetCurrentProfileDataBool", static_cast<ProfileBool>(&GetCurrentProfileDataBool)),
+           def("SetCurrentProfileData", static_cast<ProfileSet>(&SetCurrentProfileData))];
 }
