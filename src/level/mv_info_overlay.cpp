@@ -292,8 +292,7 @@ void MvInfoOverlayWidget::Draw(FrameworkX::Graphics* g)
         color.mAlpha = Alpha(mTextFade.GetVal() * static_cast<float>(alpha));
         g->SetColor(color);
         const int lines = static_cast<int>(mReveal.mLines.size());
-        const float top =
-            strip.y + static_cast<float>(stripH - lines * font->GetHeight()) * 0.5f;
+        const float top = strip.y + static_cast<float>(stripH - lines * font->GetHeight()) * 0.5f;
         mReveal.Draw(g, font, static_cast<float>(mTextX), top);
     }
 
@@ -313,11 +312,10 @@ void MvInfoOverlayWidget::Draw(FrameworkX::Graphics* g)
             g->SetFont(font);
             g->SetColor(FrameworkX::Color(255, 255, 255,
                                           Alpha(mPromptFade.GetVal() * static_cast<float>(alpha))));
-            const int baseline = static_cast<int>(static_cast<float>(stripH) + strip.y +
-                                                  static_cast<float>(kPromptGap) +
-                                                  static_cast<float>(font->GetAscent()) -
-                                                  static_cast<float>(font->GetAscentPadding()) +
-                                                  0.5f);
+            const int baseline = static_cast<int>(
+                static_cast<float>(stripH) + strip.y + static_cast<float>(kPromptGap) +
+                static_cast<float>(font->GetAscent()) -
+                static_cast<float>(font->GetAscentPadding()) + 0.5f);
             g->DrawStringWordWrapped(mPromptText, 0, baseline, mWidth, -1, 0, nullptr);
         }
     }
