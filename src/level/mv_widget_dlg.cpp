@@ -84,8 +84,7 @@ MvWidgetDlg::MvWidgetDlg(XeLevelHost* gobj, XeLevelPlayData* level, MorvessaObje
                          const std::string& boxImageId, const std::string& closeImageId,
                          const std::string& fontId, const FrameworkX::Margins& margins,
                          bool closeButton)
-    : mGobj(gobj), mPdata(level), mObject(object), mHasCloseButton(closeButton),
-      mMargins(margins)
+    : mGobj(gobj), mPdata(level), mObject(object), mHasCloseButton(closeButton), mMargins(margins)
 {
     // The box covers a part of the level only.
     mTranslucent = true;
@@ -140,8 +139,8 @@ void MvWidgetDlg::SetData(const MvDialogData& data)
     // asked.
     if (mData.mOptions.empty())
     {
-        BoxServices(mGobj).BoxLog(
-            "MvWidgetDlg :: SetData(): the conversation has no option; its close button is shown\n");
+        BoxServices(mGobj).BoxLog("MvWidgetDlg :: SetData(): the conversation has no option; its "
+                                  "close button is shown\n");
         if (!mHasCloseButton && mState < kClosing)
         {
             mHasCloseButton = true;
@@ -279,6 +278,7 @@ void MvWidgetDlg::ButtonClicked(int id)
 
 void MvWidgetDlg::Update()
 {
+    Widget::Update();
     switch (mState)
     {
     case kAppearing:
@@ -474,9 +474,9 @@ void MvWidgetDlg::Draw(FrameworkX::Graphics* g)
     FrameworkX::Image* box = mBgImage.GetImage();
     const Rect cel = mBgImage.GetCelRect(0);
     if (mStretched)
-        g->DrawNineSlice(Rect(static_cast<int>(pos.x + 0.5f), static_cast<int>(pos.y + 0.5f),
-                              mWidth, mHeight),
-                         cel, box);
+        g->DrawNineSlice(
+            Rect(static_cast<int>(pos.x + 0.5f), static_cast<int>(pos.y + 0.5f), mWidth, mHeight),
+            cel, box);
     else
         g->DrawImage(box, static_cast<int>(pos.x), static_cast<int>(pos.y), cel);
 
@@ -507,8 +507,8 @@ void MvWidgetDlg::Draw(FrameworkX::Graphics* g)
             g->SetColor(textColor);
         }
     if (!mData.mText.empty())
-        g->DrawStringWordWrapped(mData.mText, mTextRect.mX, mTextRect.mY + ascent,
-                                 mTextRect.mWidth, -1, -1, nullptr);
+        g->DrawStringWordWrapped(mData.mText, mTextRect.mX, mTextRect.mY + ascent, mTextRect.mWidth,
+                                 -1, -1, nullptr);
 
     // The mouse as the application last saw it, in this widget's coordinates.
     bool haveMouse = false;

@@ -379,15 +379,14 @@ TEST_F(WidgetDlg, LateActionsRunOnlyWhenTheCloseFadeEnds)
 TEST_F(WidgetDlg, ObjectActionsNeedAGameObject)
 {
     MorvessaObject plain;
-    MvWidgetDlg* dlg =
-        Open(Dialog("?", {{"Go",
-                           {{"SetObjBoolFlagNow", "flag"},
-                            {"ExecuteObjLuaFuncNow", "FnNow"},
-                            {"Coins", "5"},
-                            {"ExecuteObjLuaFuncLate", "FnLate"},
-                            {"SetGlobalBoolFlagNow", "level"},
-                            {"Exit", ""}}}}),
-             true, &plain);
+    MvWidgetDlg* dlg = Open(Dialog("?", {{"Go",
+                                          {{"SetObjBoolFlagNow", "flag"},
+                                           {"ExecuteObjLuaFuncNow", "FnNow"},
+                                           {"Coins", "5"},
+                                           {"ExecuteObjLuaFuncLate", "FnLate"},
+                                           {"SetGlobalBoolFlagNow", "level"},
+                                           {"Exit", ""}}}}),
+                            true, &plain);
     Step(dlg, 30);
     Click(dlg, 0);
     Step(dlg, 25);
@@ -406,8 +405,8 @@ TEST_F(WidgetDlg, AnUnknownActionKeyStoresItsLeadingIntegerOnTheObject)
         int stored;
     };
     const Case cases[] = {
-        {"12", 12}, {"abc", 0}, {" 42 apples", 42}, {"-7", -7}, {"", 0},
-        {"99999999999", INT_MAX}, // held to the int range
+        {"12", 12}, {"abc", 0}, {" 42 apples", 42},
+        {"-7", -7}, {"", 0},    {"99999999999", INT_MAX}, // held to the int range
     };
     for (const Case& c : cases)
     {
@@ -426,10 +425,9 @@ TEST_F(WidgetDlg, LoadNextDialogFlashesSwitchesAfterTwentyUpdatesAndThenSpeaks)
     mServices.mDialogs["second"] =
         Dialog("Second", {{"Thanks", {{"ExecuteObjLuaFuncLate", "FnLate"}, {"Exit", ""}}}}, "Orv",
                "MvSFX_VO_2");
-    MvWidgetDlg* dlg = Open(Dialog("First",
-                                   {{"More", {{"SetGlobalBoolFlagLate", "a"},
-                                              {"LoadNextDialog", "second"}}}},
-                                   "Tobb", "MvSFX_VO_1"));
+    MvWidgetDlg* dlg = Open(
+        Dialog("First", {{"More", {{"SetGlobalBoolFlagLate", "a"}, {"LoadNextDialog", "second"}}}},
+               "Tobb", "MvSFX_VO_1"));
     Step(dlg, 25);
     EXPECT_FALSE(Sound("play 5"));
     Step(dlg, 1);
@@ -519,8 +517,7 @@ TEST_F(WidgetDlg, VoiceOvers)
 {
     mServices.mLoadableSounds = {{"MvSFX_VO_3", 9}};
     // A missing voice file: silent, logged, the dialog goes on.
-    MvWidgetDlg* silent =
-        Open(Dialog("...", {{"Bye", {{"Exit", ""}}}}, "", "MvSFX_gone"));
+    MvWidgetDlg* silent = Open(Dialog("...", {{"Bye", {{"Exit", ""}}}}, "", "MvSFX_gone"));
     Step(silent, 30);
     EXPECT_TRUE(Logged("no voice-over MvSFX_gone"));
     Click(silent, 0);
