@@ -17,16 +17,17 @@ void RegisterGameFunctions(lua_State* L)
     using namespace luabind;
     using ProfileBool = bool (*)(XeGobj*, const std::string&);
     using ProfileSet = void (*)(XeGobj*, const std::string&, const std::string&);
-
     using DialogRecord = void (*)(XeLevelPlayData*, MvGameObject*, const MvDialogData&, bool);
     using DialogId = void (*)(XeLevelPlayData*, MvGameObject*, const std::string&, bool);
 
-    module(
-        L)[def("AddShowWidget", &AddShowWidget), def("AddInfoOverlayWidget", &AddInfoOverlayWidget),
-           def("AddDialogWidget", static_cast<DialogRecord>(&AddDialogWidget)),
-           def("AddDialogWidget", static_cast<DialogId>(&AddDialogWidget)),
-           def("MakeFrameWidget", &MakeFrameWidget),
-           def("ChangeParticleSystemColor", &ChangeParticleSystemColor),
-           def("GetCurrentProfileDataBool", static_cast<ProfileBool>(&GetCurrentProfileDataBool)),
-           def("SetCurrentProfileData", static_cast<ProfileSet>(&SetCurrentProfileData))];
+    module(L)[ // Widgets over the running level.
+        def("AddShowWidget", &AddShowWidget), def("AddInfoOverlayWidget", &AddInfoOverlayWidget),
+        def("AddDialogWidget", static_cast<DialogRecord>(&AddDialogWidget)),
+        def("AddDialogWidget", static_cast<DialogId>(&AddDialogWidget)),
+        def("MakeFrameWidget", &MakeFrameWidget),
+        // A scene object's particle colours.
+        def("ChangeParticleSystemColor", &ChangeParticleSystemColor),
+        // The current player's profile.
+        def("GetCurrentProfileDataBool", static_cast<ProfileBool>(&GetCurrentProfileDataBool)),
+        def("SetCurrentProfileData", static_cast<ProfileSet>(&SetCurrentProfileData))];
 }
