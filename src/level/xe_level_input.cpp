@@ -283,9 +283,11 @@ void XeLevelPlayData::MouseTheObjectAt(MorvessaObject* obj)
 
 void XeLevelPlayData::MouseTheObject(MorvessaObject* obj)
 {
-    mMousedObj = obj;
+    // Scripts call this; nil would drop the held object without returning it
+    // to its place.
     if (!obj)
-        return;
+        throw std::invalid_argument("XeLevelPlayData :: MouseTheObject(): no object to hold");
+    mMousedObj = obj;
     MouseTheObjectAt(obj);
     obj->OnMoused();
 }
