@@ -324,16 +324,24 @@ int MvGameObject::GetPolyAt(int x, int y, bool testClose, bool* inBox)
         const XeVector2d pos = GetPosition();
         if (fx < pos.x || fy < pos.y)
             return -1;
-        if (!mSmallImage.empty())
-        {
-            if (FrameworkX::Image* image = MeasuredImage(mSmallImage))
-                if (fx >= pos.x + float(image->GetCelWidth()) ||
-                    fy >= pos.y + float(image->GetCelHeight()))
-                    return -1;
-        }
-        return ScreenPolyAt(x, y);
+        // Every hover and click tests the whole list: the polygons first, the
+        // image (a look-up in the resource manager) only for a hit.
+        const int poly = ScreenPolyAt(x, y);
+        if (poly < 0 || mSmallImage.empty())
+            return poly;
+        if (FrameworkX::Image* image = MeasuredImage(mSmallImage))
+            if (fx >= pos.x + float(image->GetCelWidth()) ||
+                fy >= pos.y + float(image->GetCelHeight()))
+                return -1;
+        return poly;
     }
+    return CloseUpPolyAt(x, y, testClose, boxHit);
+}
 
+int MvGameObject::CloseUpPolyAt(int x, int y, bool testClose, bool& boxHit)
+{
+    const float fx = float(x);
+    const float fy = float(y);
     if (fx < mFrmPos.x || fy < mFrmPos.y)
         return -1;
     if (testClose && mCb.HitTest(int(fx - mFrmPos.x), int(fy - mFrmPos.y)))

@@ -149,6 +149,9 @@ private:
     void MoveTo(const XeVector2d& pos, bool shiftParticles);
     void ShiftParticles(const XeVector2d& delta);
     const std::vector<MvClickPoly>& ListInUse() const;
+    // The hit test in the close-up, apart so that the scene's test, run over
+    // every object at each hover, stays short.
+    int CloseUpPolyAt(int x, int y, bool testClose, bool& boxHit);
     MvLevelMouseState LevelMouse() const;
     // The polygon under the level's mouse when this object is the one under
     // it, with the object's anchor and that polygon; -1 otherwise.

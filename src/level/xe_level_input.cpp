@@ -24,11 +24,12 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace
 {
 
-const char* const kKeyType = "Key";
+const std::string kKeyType = "Key";
 
 bool IsKey(const MorvessaObject* obj)
 {
@@ -90,15 +91,18 @@ void StopSparkle(XeParticleSystem& sparkle)
 
 void XeLevelPlayData::SortHitOrder()
 {
-    std::stable_sort(mLevelObjs.begin(), mLevelObjs.end(),
-                     [](const MorvessaObject* a, const MorvessaObject* b)
-                     {
-                         if (a->mCurImg != b->mCurImg)
-                             return a->mCurImg > b->mCurImg;
-                         if (a->mZ != b->mZ)
-                             return a->mZ > b->mZ;
-                         return ScreenOrder(a) > ScreenOrder(b);
-                     });
+    const auto before = [](const MorvessaObject* a, const MorvessaObject* b)
+    {
+        if (a->mCurImg != b->mCurImg)
+            return a->mCurImg > b->mCurImg;
+        if (a->mZ != b->mZ)
+            return a->mZ > b->mZ;
+        return ScreenOrder(a) > ScreenOrder(b);
+    };
+    // The list is sorted at every hit test and seldom changes in between: a
+    // list in order is left as it is, as the stable sort would leave it.
+    if (!std::is_sorted(mLevelObjs.begin(), mLevelObjs.end(), before))
+        std::stable_sort(mLevelObjs.begin(), mLevelObjs.end(), before);
 }
 
 int XeLevelPlayData::FindObjectUnderMouse(int& poly, bool acceptBox)
@@ -108,28 +112,34 @@ int XeLevelPlayData::FindObjectUnderMouse(int& poly, bool acceptBox)
     SortHitOrder();
     const int x = mLpStats.mMouseOldX;
     const int y = mLpStats.mMouseOldY;
-    for (int pass = 0; pass < 2; ++pass)
+    // True when the object is the one under the mouse.
+    const auto hit = [&](MorvessaObject* obj)
     {
-        const bool keys = pass == 0;
-        // The bar hides the scene objects under its picture, not the items
-        // in it.
-        if (!keys && mBar.ContainsPoint(x, y))
-            return -1;
-        for (size_t i = 0; i < mLevelObjs.size(); ++i)
-        {
-            MorvessaObject* obj = mLevelObjs[i];
-            if (IsKey(obj) != keys || obj == mMousedObj)
-                continue;
-            bool inBox = false;
-            const int r = obj->GetPolyAt(x, y, false, &inBox);
-            if (r >= 0)
-            {
-                poly = r;
-                return static_cast<int>(i);
-            }
-            if (acceptBox && inBox)
-                return static_cast<int>(i);
-        }
+        bool inBox = false;
+        const int r = obj->GetPolyAt(x, y, false, &inBox);
+        if (r >= 0)
+            poly = r;
+        return r >= 0 || (acceptBox && inBox);
+    };
+    // The items first; the walk notes the others for the second pass, which
+    // then need not look at their type again.
+    mHitOthers.clear();
+    for (size_t i = 0; i < mLevelObjs.size(); ++i)
+    {
+        MorvessaObject* obj = mLevelObjs[i];
+        if (!IsKey(obj))
+            mHitOthers.push_back(i);
+        else if (obj != mMousedObj && hit(obj))
+            return static_cast<int>(i);
+    }
+    // The bar hides the scene objects under its picture, not the items in it.
+    if (mBar.ContainsPoint(x, y))
+        return -1;
+    for (size_t i : mHitOthers)
+    {
+        MorvessaObject* obj = mLevelObjs[i];
+        if (obj != mMousedObj && hit(obj))
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -273,9 +283,11 @@ void XeLevelPlayData::MouseTheObjectAt(MorvessaObject* obj)
 
 void XeLevelPlayData::MouseTheObject(MorvessaObject* obj)
 {
-    mMousedObj = obj;
+    // Scripts call this; nil would drop the held object without returning it
+    // to its place.
     if (!obj)
-        return;
+        throw std::invalid_argument("XeLevelPlayData :: MouseTheObject(): no object to hold");
+    mMousedObj = obj;
     MouseTheObjectAt(obj);
     obj->OnMoused();
 }

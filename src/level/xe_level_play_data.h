@@ -257,6 +257,8 @@ private:
     void RelinkBar();
     // Sorts mLevelObjs into hit order: the object tested first comes first.
     void SortHitOrder();
+    // The indexes of the objects that are not items, kept between hit tests.
+    std::vector<size_t> mHitOthers;
 
     // Every object of mLevelObjs, the size read again after each call.
     void UpdateLevelObjects();

@@ -5,6 +5,7 @@
 
 #include "app/core/xe_profiler.h"
 #include "gamedata/xe_data_manager.h"
+#include "resources/xe_resource_manager.h"
 
 #include <tinyxml.h>
 
@@ -163,6 +164,14 @@ TEST_F(GameObjectTest, PolygonsAtAPointInTheSceneAndInTheCloseUp)
     EXPECT_EQ(o->mCb.mState, MvObjCloseBtn::STATE_PRESSED);
     bool inBox = false;
     EXPECT_EQ(o->GetPolyAt(60, 70, true, &inBox), 1);
+
+    // A small image that is not loaded is the resource manager's error once
+    // the point lies on a polygon; off them the object is simply missed.
+    o->mCurImg = 0;
+    o->mSmallImage = "NOT_LOADED";
+    o->mScrHspots = {Square(0, 0, 10)};
+    EXPECT_EQ(o->GetPolyAt(150, 150, false, &inBox), -1);
+    EXPECT_THROW(o->GetPolyAt(105, 105, false, &inBox), FrameworkX::ResourceManagerException);
 }
 
 TEST_F(GameObjectTest, DiscoveredObjectsSparkleOnlyInTheScene)

@@ -299,6 +299,7 @@ TEST_F(LevelBoxes, InfoBoxSizingEndsWithBadFontsAndTexts)
         // margins.
         {"font of height 0", 0, 50, 3},
         {"no picture", 20, 0, 3},
+        {"empty text", 20, 400, 0},
         {"very long text", 20, 400, 4000},
     };
     for (const Case& c : cases)
@@ -496,4 +497,24 @@ TEST_F(LevelBoxes, HelpBoxFromTheLevelAndItsDismissal)
         Step();
         EXPECT_EQ(mLevel.mHelp, nullptr);
     }
+}
+
+TEST_F(LevelBoxes, OnlySingleClicksCloseTheHelpAndTheLabel)
+{
+    mLevel.ShowHelp("Look", XeVector2d(500, 400), false, false);
+    mLevel.ShowObjInfo("Door", XeVector2d(500, 300));
+    Step(50);
+    auto* help = dynamic_cast<XeHelpEffect*>(mLevel.mHelp);
+    ASSERT_NE(help, nullptr);
+    ASSERT_EQ(help->mState, 2);
+    ASSERT_EQ(mLevel.mObjInfo.mState, MvObjInfoBox::kShown);
+    for (int count : {2, -2, 3})
+    {
+        mLevel.MouseDown(5, 6, count);
+        EXPECT_EQ(help->mState, 2) << count;
+        EXPECT_EQ(mLevel.mObjInfo.mState, MvObjInfoBox::kShown) << count;
+    }
+    mLevel.MouseDown(5, 6, -1);
+    EXPECT_EQ(help->mState, 3);
+    EXPECT_EQ(mLevel.mObjInfo.mState, MvObjInfoBox::kClosing);
 }

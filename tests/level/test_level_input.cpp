@@ -5,10 +5,15 @@
 
 #include "level_fixture.h"
 
+#include "app/core/xe_profiler.h"
 #include "gamedata/xe_morvessa_object.h"
 #include "level/mv_object_bar.h"
+#include "platform/window.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <utility>
 
 namespace
 {
@@ -190,6 +195,188 @@ TEST_F(LevelInput, TheBarCoversTheSceneButNotItsItems)
     Level().MouseDown(208, 602, 1);
     EXPECT_EQ(Clicks(), std::vector<std::string>{"inv_key:OnClick"});
     EXPECT_EQ(Level().mBar.mIdleCount, 0);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(LevelInput, HitOrder)
+{
+    // bg and door overlap at (8, 2) from (0, 0); the one tested first comes
+    // first in the list and is the one found.
+    struct Place
+    {
+        int curImg, z;
+        float x, y;
+    };
+    struct Case
+    {
+        const char* name;
+        Place bg, door;
+        const char* first;
+    } cases[] = {
+        {"deeper first", {0, 1, 0, 0}, {0, 0, 0, 0}, "bg"},
+        {"a close-up before any depth", {0, 5, 0, 0}, {1, 0, 0, 0}, "door"},
+        {"lower on the screen first", {0, 0, 7, 0}, {0, 0, 0, 1}, "door"},  // 800 > 7
+        {"y x 800 + x, not y first", {0, 0, 0, 1}, {0, 0, 801, 0}, "door"}, // 801 > 800
+        {"further right on one line", {0, 0, 3, 1}, {0, 0, 2, 1}, "bg"},
+        {"a tie keeps the order", {0, 0, 2, 1}, {0, 0, 2, 1}, "bg"},
+    };
+    mHost.AddImage("MV_IMG_CMN_ZOOM_BOX", 100, 100); // measured in a close-up
+    MorvessaObject* bg = Obj("bg");
+    MorvessaObject* door = Obj("door");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (auto [obj, spec] : {std::pair{bg, c.bg}, std::pair{door, c.door}})
+        {
+            obj->mCurImg = spec.curImg;
+            obj->mZ = spec.z;
+            obj->SetPosition(spec.x, spec.y);
+        }
+        int poly = -1;
+        Level().FindObjectUnderMouse(poly, false); // sorts the list
+        EXPECT_EQ(mRun.Names().front(), c.first);
+    }
+
+    // An item is found before the scene even under a deeper object, and an
+    // item in its close-up before a deeper item.
+    for (MorvessaObject* obj : {bg, door})
+        obj->mCurImg = 0;
+    Level().AddKeyObject("inv_key", 500, 500);
+    Level().AddKeyObject("inv_gem", 500, 500);
+    MorvessaObject* key = Obj("inv_key");
+    MorvessaObject* gem = Obj("inv_gem");
+    key->SetPosition(0, 0);
+    door->SetPosition(0, 0);
+    door->mZ = 9;
+    Level().mLpStats.mMouseOldX = 8;
+    Level().mLpStats.mMouseOldY = 2;
+    int poly = -1;
+    EXPECT_EQ(Level().mLevelObjs[size_t(Level().FindObjectUnderMouse(poly, false))], key);
+    gem->mZ = 9;
+    key->mCurImg = 1;
+    Level().FindObjectUnderMouse(poly, false);
+    EXPECT_EQ(mRun.Names().front(), "inv_key");
+}
+
+TEST_F(LevelInput, PauseKeysActOnlyBetweenPlayAndTheStageEnd)
+{
+    using State = XeLevelPlayData::State;
+    for (unsigned s = State::kStateStart; s <= State::kStateFinished; ++s)
+    {
+        if (s == State::kStatePaused)
+            continue;
+        SCOPED_TRACE(s);
+        Level().mState = s;
+        Level().KeyDown(platform::VK_SPACE);
+        const bool pauses = s >= State::kStatePlay && s <= State::kStateLeaveStage;
+        EXPECT_EQ(Level().mState, pauses ? unsigned(State::kStatePaused) : s);
+        Level().KeyDown(platform::VK_PAUSE);
+        EXPECT_EQ(Level().mState, s);
+    }
+}
+
+TEST_F(LevelInput, F4TogglesTheProfilerOnlyWithTheDeveloperKeys)
+{
+    ASSERT_FALSE(XeProfiler::IsRunning());
+    mHost.mApp.mDebugKeys = false;
+    Level().KeyDown(platform::VK_F4);
+    EXPECT_FALSE(XeProfiler::IsRunning());
+
+    mHost.mApp.mDebugKeys = true;
+    Level().KeyDown(platform::VK_F4);
+    const bool started = XeProfiler::IsRunning();
+    Level().KeyDown(platform::VK_F4);
+    EXPECT_TRUE(started);
+    EXPECT_FALSE(XeProfiler::IsRunning());
+    EXPECT_NE(mHost.LogText().find("Profiler report"), std::string::npos);
+}
+
+TEST_F(LevelInput, TheSparkleRateFollowsTheSizeOfTheHoveredPolygon)
+{
+    // Three emitters: one with a 10 x 10 spawn square, one without corners
+    // and one on a line; each at rate 1.
+    datatree::Write(mHost.mDir.Path(),
+                    {{"sparks.xml", "<ResourceManifest><Resources>"
+                                    "<Emitter id=\"SPARK\" Path=\"spark.xml\"/>"
+                                    "</Resources></ResourceManifest>"},
+                     {"spark.xml", "<Emitters>"
+                                   "<XeParticleInitInfo0><mSpawnRate Value=\"1\"/><mPts>"
+                                   "<Point0 X=\"0\" Y=\"0\"/><Point1 X=\"10\" Y=\"0\"/>"
+                                   "<Point2 X=\"10\" Y=\"10\"/><Point3 X=\"0\" Y=\"10\"/>"
+                                   "</mPts></XeParticleInitInfo0>"
+                                   "<XeParticleInitInfo1><mSpawnRate Value=\"1\"/>"
+                                   "</XeParticleInitInfo1>"
+                                   "<XeParticleInitInfo2><mSpawnRate Value=\"1\"/><mPts>"
+                                   "<Point0 X=\"0\" Y=\"0\"/><Point1 X=\"10\" Y=\"0\"/>"
+                                   "</mPts></XeParticleInitInfo2></Emitters>"}});
+    {
+        datatree::CurrentFolder here(mHost.mDir.Path());
+        mHost.mData.LoadEmitters("sparks.xml");
+    }
+    mHost.Run("sparkle = 'SPARK' Obj.GetParticleSystemInfo = function(o) "
+              "return {[0] = o.mName == 'door', [1] = sparkle} end");
+    struct Case
+    {
+        float width; // of a 10 pixel high rectangle: 10 x the emitter's area at 100
+        float rate;
+    } cases[] = {
+        {20, 2}, {30, 3}, {50, 3}, {70, 3}, {100, 4},
+    };
+    MorvessaObject* door = Obj("door");
+    Level().mIsOver = true;
+    Level().MouseMove(18, 2); // (8, 2) on the door
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.width);
+        MvClickPoly rect;
+        rect.mActive = true;
+        rect.mPoly = {{0, 0}, {c.width, 0}, {c.width, 10}, {0, 10}};
+        door->mScrHspots = {rect};
+        DeleteParticleSystem(Level().mLpStats.mSparkle);
+        mRun.Update();
+        const auto& emitters = Level().mLpStats.mSparkle.mEmitters;
+        ASSERT_EQ(emitters.size(), 3u);
+        EXPECT_FLOAT_EQ(emitters[0]->mInfo.mSpawnRate, c.rate);
+        ASSERT_EQ(emitters[0]->mInfo.mPts.size(), 4u);
+        EXPECT_EQ(emitters[0]->mInfo.mPts[2].x, c.width);
+        // An emitter polygon that cannot be measured leaves the rate.
+        EXPECT_EQ(emitters[1]->mInfo.mSpawnRate, 1.0f);
+        EXPECT_EQ(emitters[2]->mInfo.mSpawnRate, 1.0f);
+        EXPECT_EQ(Level().mLpStats.mSparkleLayer, 1);
+    }
+
+    mHost.Run("sparkle = 'NO_SUCH_SPARK'");
+    DeleteParticleSystem(Level().mLpStats.mSparkle);
+    try
+    {
+        mRun.Update();
+        ADD_FAILURE() << "an unknown sparkle was taken";
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_STREQ(e.what(), "XeLevelPlayData :: UpdateMouseSparkle(): Could not find emitter "
+                               "info for NO_SUCH_SPARK");
+    }
+}
+
+TEST_F(LevelInput, ScriptsHoldOnlyObjects)
+{
+    Level().AddKeyObject("inv_key", 500, 500);
+    mHost.Run("hooks['door:OnClick'] = function(o) level = o.mPdata return true end");
+    Level().MouseDown(18, 2, 1);
+    mHost.Run("level:MouseTheObject(level:FindObjectByName('inv_key'))");
+    ASSERT_TRUE(Level().IsObjectMoused(Obj("inv_key")));
+    for (const char* script : {"level:MouseTheObject(nil)", "level:MouseTheObject(MvClickPoly())",
+                               "level:MouseTheObject(level)", "level:MouseTheObject(3)"})
+    {
+        EXPECT_ANY_THROW(mHost.Run(script)) << script;
+        lua_settop(mHost.mLua.mLuaState, 0);
+        EXPECT_TRUE(Level().IsObjectMoused(Obj("inv_key"))) << script;
+    }
 }
 
 } // namespace
