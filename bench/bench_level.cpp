@@ -43,6 +43,8 @@
 
 #include "bench_common.h"
 
+#include "bench_level_host.h"
+
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
 
@@ -82,90 +84,17 @@ std::string ObjectScript()
 
 std::string TempRoot()
 {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/xe_bench_level_" +
-           std::to_string(platform::ProcessId());
+    return benchlevel::TempRoot("bench_level");
 }
 
-class BenchApp : public LumoAppBase
+// The shared level host running this benchmark's object handlers.
+class BenchHost : public benchlevel::BenchHost
 {
 public:
-    BenchApp()
+    explicit BenchHost(const std::string& folder)
+        : benchlevel::BenchHost(folder, ObjectScript())
     {
-        mAutoStartLoadingThread = false;
-        mPrimaryThreadId = std::this_thread::get_id();
-        mWidth = 1024;
-        mHeight = 768;
-        mFullScreenBits = 32;
-        mIsWindowed = true;
     }
-    ~BenchApp() override { mWidgetManager->RemoveAllChildren(false, true); }
-};
-
-class NoDataOwner : public MvDataOwner
-{
-public:
-    std::string GetPropertyText(const std::string&) override { return std::string(); }
-    MusicInterface* GetMusicInterface() override { return nullptr; }
-    void LogLine(const std::string&) override {}
-};
-
-// What the level and its objects ask of the application: a log, a player,
-// the game's script host with the handlers above, a save folder and the
-// images of the frame by id. Selected as the objects' host while it lives.
-class BenchHost : public XeLevelHost, public MvGameObjectHost
-{
-public:
-    explicit BenchHost(const std::string& folder) : mFolder(folder), mData(&mOwner)
-    {
-        platform::MakeDirectories(mFolder);
-        mLog.Open(XeUtf8ToWide(mFolder + "/log.txt"), false, false);
-        mApp.mLog = &mLog;
-        mProfiles.create_profile("Ash", true);
-        mProfiles.select_profile("Ash");
-        mLua.Init();
-        mLua.RegisterFunctions();
-        mLua.RunScript(ObjectScript());
-        SetGameObjectHost(this);
-    }
-    ~BenchHost() override { SetGameObjectHost(nullptr); }
-
-    XeGobj* LevelGobj() override { return nullptr; }
-    LumoAppBase& LevelApp() override { return mApp; }
-    XeLog& LevelLog() override { return mLog; }
-    TiXmlDocument& LevelConfig() override { return mCfg; }
-    XeProfileManager& LevelProfiles() override { return mProfiles; }
-    MvDataManager& LevelData() override { return mData; }
-    XeSoundPlayer& LevelSound() override { return mSound; }
-    XeLua* LevelLua() override { return &mLua; }
-    void SaveAllProfiles() override {}
-    std::string LevelSaveFolder() override { return mFolder; }
-
-    lua_State* ObjectScriptState() override { return mLua.mLuaState; }
-    bool ObjectEmitterInfos(const std::string&, std::vector<XeParticleInitInfo>&) override
-    {
-        return false;
-    }
-    Image* FindObjectImage(const std::string& id) override
-    {
-        auto it = mImages.find(id);
-        return it == mImages.end() ? nullptr : it->second.get();
-    }
-    Font* FindObjectFont(const std::string&) override { return nullptr; }
-    MvLevelMouseState LevelMouseState(XeLevelPlayData*) override { return MvLevelMouseState(); }
-
-    lua_State* L() { return mLua.mLuaState; }
-
-    std::string mFolder;
-    BenchApp mApp;
-    XeLog mLog;
-    TiXmlDocument mCfg;
-    XeProfileManager mProfiles;
-    NoDataOwner mOwner;
-    MvDataManager mData;
-    XeSoundPlayer mSound;
-    MvLua mLua;
-    std::map<std::string, std::unique_ptr<MemoryImage>> mImages;
 };
 
 MvGameObject* AddObject(XeLevelPlayData& level, BenchHost& host, MvLocation& location, int id)

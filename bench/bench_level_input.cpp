@@ -31,6 +31,8 @@
 #include "scripting/xe_lua_include.h"
 #include "widgets/xe_widget_manager.h"
 
+#include "bench_level_host.h"
+
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
 
@@ -73,110 +75,17 @@ std::string ObjectScript()
 
 std::string TempRoot()
 {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/xe_bench_level_input_" +
-           std::to_string(platform::ProcessId());
+    return benchlevel::TempRoot("bench_level_input");
 }
 
-class BenchApp : public LumoAppBase
+// The shared level host running this benchmark's object handlers.
+class BenchHost : public benchlevel::BenchHost
 {
 public:
-    BenchApp()
+    explicit BenchHost(const std::string& folder)
+        : benchlevel::BenchHost(folder, ObjectScript())
     {
-        mAutoStartLoadingThread = false;
-        mPrimaryThreadId = std::this_thread::get_id();
-        mWidth = 1024;
-        mHeight = 768;
-        mIsWindowed = true;
     }
-    ~BenchApp() override { mWidgetManager->RemoveAllChildren(false, true); }
-};
-
-class NoDataOwner : public MvDataOwner
-{
-public:
-    std::string GetPropertyText(const std::string&) override { return std::string(); }
-    MusicInterface* GetMusicInterface() override { return nullptr; }
-    void LogLine(const std::string&) override {}
-};
-
-// The level's services and the objects' host: the game's script host with
-// the handlers above, the objects' small images by id, and the level's mouse
-// read from its own fields as the game's host reads them.
-class BenchHost : public XeLevelHost, public MvGameObjectHost
-{
-public:
-    explicit BenchHost(const std::string& folder) : mFolder(folder), mData(&mOwner)
-    {
-        platform::MakeDirectories(mFolder);
-        mLog.Open(XeUtf8ToWide(mFolder + "/log.txt"), false, false);
-        mApp.mLog = &mLog;
-        mLua.Init();
-        mLua.RegisterFunctions();
-        mLua.RunScript(ObjectScript());
-        SetGameObjectHost(this);
-    }
-    ~BenchHost() override
-    {
-        SetGameObjectHost(nullptr);
-        mApp.mLog = nullptr;
-    }
-
-    XeGobj* LevelGobj() override { return nullptr; }
-    LumoAppBase& LevelApp() override { return mApp; }
-    XeLog& LevelLog() override { return mLog; }
-    TiXmlDocument& LevelConfig() override { return mCfg; }
-    XeProfileManager& LevelProfiles() override { return mProfiles; }
-    MvDataManager& LevelData() override { return mData; }
-    XeSoundPlayer& LevelSound() override { return mSound; }
-    XeLua* LevelLua() override { return &mLua; }
-    void SaveAllProfiles() override {}
-    std::string LevelSaveFolder() override { return mFolder; }
-
-    lua_State* ObjectScriptState() override { return mLua.mLuaState; }
-    bool ObjectEmitterInfos(const std::string&, std::vector<XeParticleInitInfo>&) override
-    {
-        return false;
-    }
-    Image* FindObjectImage(const std::string& id) override
-    {
-        auto it = mImages.find(id);
-        return it == mImages.end() ? nullptr : it->second.get();
-    }
-    Font* FindObjectFont(const std::string&) override { return nullptr; }
-    MvLevelMouseState LevelMouseState(XeLevelPlayData* level) override
-    {
-        MvLevelMouseState state;
-        if (!level)
-            return state;
-        state.mMouseOldX = level->mLpStats.mMouseOldX;
-        state.mMouseOldY = level->mLpStats.mMouseOldY;
-        state.mMousedObj = level->mMousedObj;
-        const int index = level->mLpStats.mMouseObjIdx;
-        if (index >= 0 && size_t(index) < level->mLevelObjs.size())
-            state.mMouseOverObject = level->mLevelObjs[size_t(index)];
-        return state;
-    }
-
-    lua_State* L() { return mLua.mLuaState; }
-    int Global(const char* name)
-    {
-        lua_getglobal(L(), name);
-        const int value = int(lua_tointeger(L(), -1));
-        lua_pop(L(), 1);
-        return value;
-    }
-
-    std::string mFolder;
-    BenchApp mApp;
-    XeLog mLog;
-    TiXmlDocument mCfg;
-    XeProfileManager mProfiles;
-    NoDataOwner mOwner;
-    MvDataManager mData;
-    XeSoundPlayer mSound;
-    MvLua mLua;
-    std::map<std::string, std::unique_ptr<MemoryImage>> mImages;
 };
 
 // An eight-cornered click area of the given radius around (cx, cy),

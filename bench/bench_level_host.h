@@ -1,0 +1,148 @@
+#pragma once
+// What a level and its objects ask of the application, for the level
+// benchmarks: a log, a player, the game's script host running the given
+// object handlers, a save folder, the objects' images by id, and the level's
+// mouse read from its own fields as the game's host reads them. Selected as
+// the objects' host while it lives.
+
+#include "app/core/xe_log.h"
+#include "app/core/xe_string.h"
+#include "app/framework/xe_app_base.h"
+#include "gamedata/xe_data_manager.h"
+#include "gamedata/xe_data_owner.h"
+#include "gamedata/xe_profile_manager.h"
+#include "graphics/xe_memory_image.h"
+#include "level/xe_game_object_host.h"
+#include "level/xe_level_host.h"
+#include "level/xe_level_play_data.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "resources/player/xe_sound_player.h"
+#include "scripting/game/mv_lua.h"
+#include "scripting/xe_lua_include.h"
+#include "widgets/xe_widget_manager.h"
+
+#include <tinyxml.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace benchlevel
+{
+
+// A scratch folder of this process under TMPDIR, named by the benchmark.
+inline std::string TempRoot(const std::string& name)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp && *tmp ? tmp : "/tmp") + "/xe_" + name + "_" +
+           std::to_string(platform::ProcessId());
+}
+
+class BenchApp : public FrameworkX::LumoAppBase
+{
+public:
+    BenchApp()
+    {
+        mAutoStartLoadingThread = false;
+        mPrimaryThreadId = std::this_thread::get_id();
+        mWidth = 1024;
+        mHeight = 768;
+        mFullScreenBits = 32;
+        mIsWindowed = true;
+    }
+    ~BenchApp() override { mWidgetManager->RemoveAllChildren(false, true); }
+};
+
+class NoDataOwner : public MvDataOwner
+{
+public:
+    std::string GetPropertyText(const std::string&) override { return std::string(); }
+    FrameworkX::MusicInterface* GetMusicInterface() override { return nullptr; }
+    void LogLine(const std::string&) override {}
+};
+
+class BenchHost : public XeLevelHost, public MvGameObjectHost
+{
+public:
+    BenchHost(const std::string& folder, const std::string& objectScript)
+        : mFolder(folder), mData(&mOwner)
+    {
+        platform::MakeDirectories(mFolder);
+        mLog.Open(XeUtf8ToWide(mFolder + "/log.txt"), false, false);
+        mApp.mLog = &mLog;
+        mProfiles.create_profile("Ash", true);
+        mProfiles.select_profile("Ash");
+        mLua.Init();
+        mLua.RegisterFunctions();
+        mLua.RunScript(objectScript);
+        SetGameObjectHost(this);
+    }
+    ~BenchHost() override
+    {
+        SetGameObjectHost(nullptr);
+        mApp.mLog = nullptr;
+    }
+
+    XeGobj* LevelGobj() override { return nullptr; }
+    FrameworkX::LumoAppBase& LevelApp() override { return mApp; }
+    XeLog& LevelLog() override { return mLog; }
+    TiXmlDocument& LevelConfig() override { return mCfg; }
+    XeProfileManager& LevelProfiles() override { return mProfiles; }
+    MvDataManager& LevelData() override { return mData; }
+    XeSoundPlayer& LevelSound() override { return mSound; }
+    XeLua* LevelLua() override { return &mLua; }
+    void SaveAllProfiles() override {}
+    std::string LevelSaveFolder() override { return mFolder; }
+
+    lua_State* ObjectScriptState() override { return mLua.mLuaState; }
+    bool ObjectEmitterInfos(const std::string&, std::vector<XeParticleInitInfo>&) override
+    {
+        return false;
+    }
+    FrameworkX::Image* FindObjectImage(const std::string& id) override
+    {
+        auto it = mImages.find(id);
+        return it == mImages.end() ? nullptr : it->second.get();
+    }
+    FrameworkX::Font* FindObjectFont(const std::string&) override { return nullptr; }
+    MvLevelMouseState LevelMouseState(XeLevelPlayData* level) override
+    {
+        MvLevelMouseState state;
+        if (!level)
+            return state;
+        state.mMouseOldX = level->mLpStats.mMouseOldX;
+        state.mMouseOldY = level->mLpStats.mMouseOldY;
+        state.mMousedObj = level->mMousedObj;
+        const int index = level->mLpStats.mMouseObjIdx;
+        if (index >= 0 && size_t(index) < level->mLevelObjs.size())
+            state.mMouseOverObject = level->mLevelObjs[size_t(index)];
+        return state;
+    }
+
+    lua_State* L() { return mLua.mLuaState; }
+    // A global number of the object scripts (their counters).
+    int Global(const char* name)
+    {
+        lua_getglobal(L(), name);
+        const int value = int(lua_tointeger(L(), -1));
+        lua_pop(L(), 1);
+        return value;
+    }
+
+    std::string mFolder;
+    BenchApp mApp;
+    XeLog mLog;
+    TiXmlDocument mCfg;
+    XeProfileManager mProfiles;
+    NoDataOwner mOwner;
+    MvDataManager mData;
+    XeSoundPlayer mSound;
+    MvLua mLua;
+    std::map<std::string, std::unique_ptr<FrameworkX::MemoryImage>> mImages;
+};
+
+} // namespace benchlevel
