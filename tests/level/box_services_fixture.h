@@ -9,16 +9,24 @@
 #include "graphics/xe_font.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
+#include "app/core/xe_log.h"
+#include "app/framework/xe_app_base.h"
+#include "gamedata/xe_profile_manager.h"
 #include "level/xe_box_services.h"
+#include "level/xe_level_host.h"
 #include "resources/xe_dsound_manager.h"
+#include "widgets/xe_widget_manager.h"
 
 #include "../support/xe_recording_image.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace boxtest
@@ -224,6 +232,45 @@ protected:
     FakeBoxServices mServices;
     xetest::RecordingImage mTarget;
     FrameworkX::Graphics mG;
+};
+
+// An application without window, display or sound.
+class BareApp : public FrameworkX::LumoAppBase
+{
+public:
+    BareApp()
+    {
+        mAutoStartLoadingThread = false;
+        mPrimaryThreadId = std::this_thread::get_id();
+        mWidth = 1024;
+        mHeight = 768;
+    }
+    ~BareApp() override { mWidgetManager->RemoveAllChildren(false, true); }
+};
+
+// A level host with an application, a log, a configuration and profiles:
+// what the level's input, the journal text and the overlay's focus need.
+// The boxes get their pictures, fonts and sounds from the test's services.
+class ConfigHost : public XeLevelHost
+{
+public:
+    ConfigHost() { mConfig.LinkEndChild(new TiXmlElement("Config")); }
+
+    XeGobj* LevelGobj() override { return nullptr; }
+    FrameworkX::LumoAppBase& LevelApp() override { return mApp; }
+    XeLog& LevelLog() override { return mLog; }
+    TiXmlDocument& LevelConfig() override { return mConfig; }
+    XeProfileManager& LevelProfiles() override { return mProfiles; }
+    MvDataManager& LevelData() override { throw std::logic_error("no data"); }
+    XeSoundPlayer& LevelSound() override { throw std::logic_error("no sound"); }
+    XeLua* LevelLua() override { return nullptr; }
+    void SaveAllProfiles() override {}
+    std::string LevelSaveFolder() override { return ""; }
+
+    BareApp mApp;
+    XeLog mLog;
+    TiXmlDocument mConfig;
+    XeProfileManager mProfiles;
 };
 
 } // namespace boxtest

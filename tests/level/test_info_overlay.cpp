@@ -24,39 +24,6 @@ using namespace boxtest;
 namespace
 {
 
-class BareApp : public FrameworkX::LumoAppBase
-{
-public:
-    BareApp()
-    {
-        mAutoStartLoadingThread = false;
-        mPrimaryThreadId = std::this_thread::get_id();
-        mWidth = 1024;
-        mHeight = 768;
-    }
-    ~BareApp() override { mWidgetManager->RemoveAllChildren(false, true); }
-};
-
-class OverlayHost : public XeLevelHost
-{
-public:
-    XeGobj* LevelGobj() override { return nullptr; }
-    FrameworkX::LumoAppBase& LevelApp() override { return mApp; }
-    XeLog& LevelLog() override { return mLog; }
-    TiXmlDocument& LevelConfig() override { return mConfig; }
-    XeProfileManager& LevelProfiles() override { return mProfiles; }
-    MvDataManager& LevelData() override { throw std::logic_error("no data"); }
-    XeSoundPlayer& LevelSound() override { throw std::logic_error("no sound"); }
-    XeLua* LevelLua() override { return nullptr; }
-    void SaveAllProfiles() override {}
-    std::string LevelSaveFolder() override { return ""; }
-
-    BareApp mApp;
-    XeLog mLog;
-    TiXmlDocument mConfig;
-    XeProfileManager mProfiles;
-};
-
 constexpr int kVoiceSound = 7;
 
 // The level sits in the application's widget tree, so focus and removal
@@ -134,7 +101,7 @@ protected:
         return mServices.mTexts;
     }
 
-    OverlayHost mHost;
+    ConfigHost mHost;
     XeLevelPlayData mLevel{&mHost};
     CelImage* mStrip = nullptr;
     CelImage* mEmblem = nullptr;

@@ -25,45 +25,6 @@ using namespace boxtest;
 namespace
 {
 
-// An application without window, display or sound.
-class BareApp : public FrameworkX::LumoAppBase
-{
-public:
-    BareApp()
-    {
-        mAutoStartLoadingThread = false;
-        mPrimaryThreadId = std::this_thread::get_id();
-        mWidth = 1024;
-        mHeight = 768;
-    }
-    ~BareApp() override { mWidgetManager->RemoveAllChildren(false, true); }
-};
-
-// A level host with an application, a log, a configuration and profiles:
-// what the level's input and the journal text need. The boxes get their
-// pictures, fonts and sounds from the test's services.
-class ConfigHost : public XeLevelHost
-{
-public:
-    ConfigHost() { mConfig.LinkEndChild(new TiXmlElement("Config")); }
-
-    XeGobj* LevelGobj() override { return nullptr; }
-    FrameworkX::LumoAppBase& LevelApp() override { return mApp; }
-    XeLog& LevelLog() override { return mLog; }
-    TiXmlDocument& LevelConfig() override { return mConfig; }
-    XeProfileManager& LevelProfiles() override { return mProfiles; }
-    MvDataManager& LevelData() override { throw std::logic_error("no data"); }
-    XeSoundPlayer& LevelSound() override { throw std::logic_error("no sound"); }
-    XeLua* LevelLua() override { return nullptr; }
-    void SaveAllProfiles() override {}
-    std::string LevelSaveFolder() override { return ""; }
-
-    BareApp mApp;
-    XeLog mLog;
-    TiXmlDocument mConfig;
-    XeProfileManager mProfiles;
-};
-
 class LevelBoxes : public BoxTest
 {
 protected:
