@@ -94,6 +94,14 @@ public:
     }
     int BoxScreenWidth() override { return mApp ? mApp->LevelApp().mWidth : 1024; }
     int BoxScreenHeight() override { return mApp ? mApp->LevelApp().mHeight : 768; }
+    bool BoxDialog(const std::string& id, MvDialogData& out) override
+    {
+        return mApp && mApp->LevelData().GetDialog(id, out);
+    }
+    float BoxSoundDuration(int soundId) override
+    {
+        return mApp ? mApp->LevelSound().GetSfxDuration(soundId) : 0.0f;
+    }
 
 private:
     FrameworkX::ResourceManager* Resources()

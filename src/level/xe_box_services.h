@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class MvDialogData;
 class XeLevelHost;
 
 namespace FrameworkX
@@ -49,6 +50,11 @@ public:
     virtual void BoxLog(const std::string& text) = 0;
     virtual int BoxScreenWidth() = 0;
     virtual int BoxScreenHeight() = 0;
+    // The conversation of that id from the dialogs file; false, out
+    // untouched, for an unknown id.
+    virtual bool BoxDialog(const std::string& id, MvDialogData& out) = 0;
+    // Seconds of a loaded sound; 0 when it has no length or is not loaded.
+    virtual float BoxSoundDuration(int soundId) = 0;
 };
 
 // The services a box of that application object uses: the selected ones

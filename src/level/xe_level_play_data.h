@@ -36,6 +36,7 @@ class MvGameObject;
 class XeEffect;
 class XeGobj;
 class XeLevelHost;
+class XeWidgetButton;
 
 // The play record: where the player is and how the level is to end.
 struct XeLevelPlayState
@@ -136,6 +137,8 @@ public:
     // The level-to-level transition, and the level as it sees it.
     XeLevelTunnelView mTunnelView{this};
     MvTeleportTunnel mTunnel;
+    // The in-game menu button, a child of the level; null while it has none.
+    XeWidgetButton* mMenuBtn = nullptr;
 
     explicit XeLevelPlayData(XeLevelHost* gobj);
     // The script constructor: the application object's level services.
@@ -177,6 +180,11 @@ public:
     int GetLevelTimeSec() const;
     void SetupCutScene(int cutScene);
     void Compact();
+
+    // --- In-game menu button (xe_level_menu_button.cpp) -------------------------
+    // Both do nothing while the level has no menu button.
+    void FadeInMenuButton(int time);
+    void FadeOutMenuButton(int time);
 
     // --- Stage entry, level change, saves ---------------------------------------
     void NewStage();

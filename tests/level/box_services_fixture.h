@@ -5,6 +5,7 @@
 // drawing destination that records every call. The fonts write their texts
 // into a list as "<text>@<x>,<y>/<alpha>".
 
+#include "gamedata/xe_dialog_data.h"
 #include "graphics/xe_font.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
@@ -104,12 +105,14 @@ public:
     std::vector<Color> mColors;
     std::map<std::string, int> mLoadedSounds;   // found by id
     std::map<std::string, int> mLoadableSounds; // loaded from their files
+    std::map<int, float> mDurations;            // seconds by sound id
     std::vector<std::unique_ptr<FakeVoice>> mVoices;
     // Every sound call: "sfx <id>", "load <id>", "free <n>", and the voice
     // instances' "play <n>", "stop <n>", "discard <n>".
     std::vector<std::string> mSounds;
     std::vector<std::string> mLog;
     std::vector<TextCall> mTexts;
+    std::map<std::string, MvDialogData> mDialogs;
 
     CelImage* AddImage(const std::string& id, int celW, int celH, int rows = 1)
     {
@@ -184,6 +187,19 @@ public:
     void BoxLog(const std::string& text) override { mLog.push_back(text); }
     int BoxScreenWidth() override { return 1024; }
     int BoxScreenHeight() override { return 768; }
+    bool BoxDialog(const std::string& id, MvDialogData& out) override
+    {
+        auto it = mDialogs.find(id);
+        if (it == mDialogs.end())
+            return false;
+        out = it->second;
+        return true;
+    }
+    float BoxSoundDuration(int soundId) override
+    {
+        auto it = mDurations.find(soundId);
+        return it == mDurations.end() ? 0.0f : it->second;
+    }
 };
 
 // Selects the services for the test's lifetime and draws into a recording.

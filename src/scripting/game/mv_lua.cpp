@@ -9,4 +9,5 @@ void MvLua::RegisterFunctions()
     RegisterLevelBoxApi(mLuaState);
     RegisterBarApi(mLuaState);
     RegisterLevelApi(mLuaState);
+    RegisterGameFunctions(mLuaState);
 }

@@ -28,3 +28,6 @@ void RegisterBarApi(lua_State* L);
 void RegisterLevelApi(lua_State* L);
 // MvShowInfo, the level's info box.
 void RegisterLevelBoxApi(lua_State* L);
+// The free functions: widget openers, particle colours, profile values;
+// after the classes their arguments name.
+void RegisterGameFunctions(lua_State* L);

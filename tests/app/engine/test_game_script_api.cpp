@@ -82,6 +82,54 @@ const ClassCase kClasses[] = {
       "IsAmbientPlaying"}},
 };
 
+// The free functions scripts are promised, in the order of their list.
+// Those whose widgets come with a later piece of work name it and are not
+// registered yet: the entry must change when they arrive.
+struct FunctionCase
+{
+    const char* name;
+    const char* comesWith; // "" when registered now
+};
+
+const char* const kPuzzlesI = "Puzzles I";
+const char* const kVideoBook = "Video widget, cut scene, journal, book and stage map";
+
+const FunctionCase kFunctions[] = {
+    {"AddSafeSliderWidget", kPuzzlesI},
+    {"AddSliderPanelWidget", kPuzzlesI},
+    {"AddCnBLockWidget", kPuzzlesI},
+    {"AddArcadeWidget", kPuzzlesI},
+    {"AddMoboWidget", kPuzzlesI},
+    {"AddBattleWidget", kPuzzlesI},
+    {"AddFifteenPuzzleWidget", kPuzzlesI},
+    {"AddVaultRevolveWidget", kPuzzlesI},
+    {"AddStoryArrangeWidget", kPuzzlesI},
+    {"AddHydraulicWidget", kPuzzlesI},
+    {"AddPortalMeterWidget", kPuzzlesI},
+    {"AddElectricPuzzleWidget", kPuzzlesI},
+    {"AddPressureControllerWidget", kPuzzlesI},
+    {"AddWindingPuzzleWidget", kPuzzlesI},
+    {"AddAnswerWidget", kPuzzlesI},
+    {"AddRiddleWidget", kPuzzlesI},
+    {"AddNumberLockWidget", kPuzzlesI},
+    {"AddPasswordPuzzleWidget", kPuzzlesI},
+    {"AddMemoryWidget", kPuzzlesI},
+    {"AddSequenceWidget", kPuzzlesI},
+    {"AddSliderWidget", kPuzzlesI},
+    {"AddJigsawWidget", kPuzzlesI},
+    {"AddShowWidget", ""},
+    {"AddInfoOverlayWidget", ""},
+    {"AddInfoWidget", kVideoBook},
+    {"AddDialogWidget", ""},
+    {"AddBookWidget", kVideoBook},
+    {"AddVideoWidget", kVideoBook},
+    {"MakeFrameWidget", ""},
+    {"MakeInfoDlg", "Shell dialogs"},
+    {"ChangeParticleSystemColor", ""},
+    {"GetCurrentProfileDataBool", ""},
+    {"SetCurrentProfileData", ""},
+};
+
 class GameScriptApi : public ::testing::Test
 {
 protected:
@@ -225,4 +273,23 @@ TEST_F(GameScriptApi, TheBarAndItsSlots)
              "XeLevelPlayData(gGobj).mBar = MvObjectBar()",
          })
         EXPECT_NE(Run(script), "") << script;
+}
+
+TEST_F(GameScriptApi, TheFreeFunctionsAndWhatScriptsCannotCall)
+{
+    for (const FunctionCase& f : kFunctions)
+    {
+        const std::string name = f.name;
+        if (*f.comesWith)
+            EXPECT_EQ(Run("assert(" + name + " == nil)"), "") << name << " (" << f.comesWith << ")";
+        else
+            EXPECT_EQ(Run("assert(type(" + name + ") == 'function')"), "") << name;
+    }
+    // The game's own builders of the same family are not for scripts.
+    for (const char* name : {"AddJournalWidget", "MakeEntryDlg", "MakeOkDlg", "MakeYesNoDlg"})
+        EXPECT_EQ(Run(std::string("assert(") + name + " == nil)"), "") << name;
+    EXPECT_NE(Run("MakeOkDlg(gGobj, 'Header', 'Body', 0, nil)"), "");
+    // Arguments of the wrong kinds match no registration.
+    EXPECT_NE(Run("GetCurrentProfileDataBool(gDataManager, 'k')"), "");
+    EXPECT_NE(Run("ChangeParticleSystemColor(gGobj, nil, 'FLAME', 1)"), "");
 }

@@ -1,0 +1,32 @@
+// The game's free script functions, in one registration into the global
+// table after the classes. Two entries under one name make one overload set,
+// chosen by the arguments' types. The game's other builders of the same
+// family (the journal, the entry, message and question dialogs) are left
+// out on purpose: scripts cannot call them.
+
+#include "app/engine/xe_gobj.h"
+#include "gamedata/xe_dialog_data.h"
+#include "level/xe_game_object.h"
+#include "level/xe_level_play_data.h"
+#include "scripting/game/mv_lua.h"
+#include "scripting/game/mv_openers.h"
+#include "scripting/xe_lua_include.h"
+
+void RegisterGameFunctions(lua_State* L)
+{
+    using namespace luabind;
+    using ProfileBool = bool (*)(XeGobj*, const std::string&);
+    using ProfileSet = void (*)(XeGobj*, const std::string&, const std::string&);
+
+    using DialogRecord = void (*)(XeLevelPlayData*, MvGameObject*, const MvDialogData&, bool);
+    using DialogId = void (*)(XeLevelPlayData*, MvGameObject*, const std::string&, bool);
+
+    module(
+        L)[def("AddShowWidget", &AddShowWidget), def("AddInfoOverlayWidget", &AddInfoOverlayWidget),
+           def("AddDialogWidget", static_cast<DialogRecord>(&AddDialogWidget)),
+           def("AddDialogWidget", static_cast<DialogId>(&AddDialogWidget)),
+           def("MakeFrameWidget", &MakeFrameWidget),
+           def("ChangeParticleSystemColor", &ChangeParticleSystemColor),
+           def("GetCurrentProfileDataBool", static_cast<ProfileBool>(&GetCurrentProfileDataBool)),
+           def("SetCurrentProfileData", static_cast<ProfileSet>(&SetCurrentProfileData))];
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The game's free script functions: the openers that lay a level widget
+// over the running level, the particle recolouring of a scene object and
+// the two functions on the current player's profile. They are plain
+// functions so that the game's own code calls them as scripts do; the
+// script registration is mv_bind_functions.cpp.
+//
+// A script may pass nil for the level, the object or the application
+// object. Every function checks its pointers first and throws
+// std::runtime_error, which the script host turns into a script error,
+// before it changes anything.
+
+#include <string>
+
+class MorvessaObject;
+class MvDialogData;
+class MvGameObject;
+class XeGobj;
+class XeLevelPlayData;
+
+// The info overlay over the level: the text of textId typed to the voice
+// soundId; the level's Bools[key] is set when it closes. A missing emblem
+// or strip picture throws before anything is made.
+void AddInfoOverlayWidget(XeLevelPlayData* level, const std::string& key, const std::string& textId,
+                          const std::string& soundId);
+// The zoom frame around the object's close-up, at (x, y) and the size of
+// the zoom box picture. The cursor stays as it is.
+void MakeFrameWidget(XeLevelPlayData* level, MorvessaObject* object, int fadeInTime,
+                     int fadeOutTime, int x, int y);
+// The object's close-up picture (its mBigImage) over the darkened level;
+// the level's Bools[key] is set when it closes.
+void AddShowWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
+// A conversation box showing a copy of the record; a speaker name gets ":".
+void AddDialogWidget(XeLevelPlayData* level, MvGameObject* object, const MvDialogData& dialog,
+                     bool closable);
+// The same with the data tables' conversation of that id; an unknown id
+// opens the box empty.
+void AddDialogWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& dialogId,
+                     bool closable);
+
+// Recolours the first emitter of the object's particle system emitterId
+// from the object's custom ints "Red_s_<n>", "Green_s_<n>", ... "Blue_e_<n>"
+// and rebuilds the system. An unknown id throws and leaves the object as
+// it was.
+void ChangeParticleSystemColor(XeLevelPlayData* level, MvGameObject* object,
+                               const std::string& emitterId, int n);
+
+// The current profile's key read as a flag (false without a profile).
+bool GetCurrentProfileDataBool(XeGobj* gobj, const std::string& key);
+// Writes the key into the current profile's document; a key that is not a
+// proper element name throws.
+void SetCurrentProfileData(XeGobj* gobj, const std::string& key, const std::string& value);
