@@ -388,6 +388,178 @@ Canvas PlainPanel(const ArtEntry& e, Rgba field)
     return c;
 }
 
+// ---- the info overlay --------------------------------------------------------------------
+
+constexpr double kTurn = 6.283185307179586;
+
+// The harbour at night with the Tide Lantern gone dark, large in the middle;
+// the lower third fades to black, where the text strip and the prompt lie.
+Canvas InfoOverlay(const ArtEntry& e)
+{
+    const int w = e.mCelWidth, h = e.mCelHeight;
+    Canvas c(w, h, Hex(0x000000));
+    HarbourNight(c, e.mId);
+    c.Fill(0, 0, w, h, Hex(0x02040C, 110));
+    // The lantern: a ring, a cap, a glass body between four bars and a base.
+    const double cx = w / 2.0, top = 110;
+    const Rgba iron = Hex(0x2A2F38), glass = Hex(0x1B2A36);
+    c.Paint(FillPolygon(
+                w, h, {EllipseContour(cx, top + 14, 20, 20), EllipseContour(cx, top + 14, 12, 12)}),
+            iron);
+    Silhouette(
+        c,
+        Fill(c,
+             {{cx - 40, top + 34}, {cx + 40, top + 34}, {cx + 86, top + 92}, {cx - 86, top + 92}}),
+        iron);
+    const Mask body = Fill(c, RoundRectContour(cx - 72, top + 92, 144, 210, 10));
+    c.Paint(body, [&](int, int y) { return Mix(glass, Hex(0x0C131A), (y - top - 92) / 210.0); });
+    for (int k = 0; k < 4; ++k)
+        c.Paint(Fill(c, RectContour(cx - 72 + k * 44, top + 92, 8, 210)), iron);
+    // What is left of the flame: an ember at the wick.
+    c.Paint(Fill(c, EllipseContour(cx, top + 270, 26, 14)), Hex(0xE0631C, 50));
+    c.Paint(Fill(c, EllipseContour(cx, top + 272, 7, 4)), Hex(0xF2B84B, 200));
+    Silhouette(c,
+               Fill(c, {{cx - 90, top + 302},
+                        {cx + 90, top + 302},
+                        {cx + 70, top + 340},
+                        {cx - 70, top + 340}}),
+               iron);
+    // Darkened edges, black below the picture's middle.
+    c.Paint(Fill(c, RectContour(0, 0, w, h)),
+            [&](int x, int y)
+            {
+                const double dx = (x - w / 2.0) / (w * 0.62), dy = (y - h * 0.4) / (h * 0.75);
+                const double edge = std::clamp(std::sqrt(dx * dx + dy * dy) - 0.45, 0.0, 1.0);
+                const double below = std::clamp((y - h * 0.58) / (h * 0.2), 0.0, 1.0);
+                return Hex(0x000000, int(std::lround(255 * std::max(edge * 1.6, below * 0.92))));
+            });
+    MarkCels(c, e);
+    return c;
+}
+
+// A dark band, clear at its top and bottom and faded towards its ends, with
+// amber rules along both edges; the typed text sits in its middle.
+Canvas InfoOverlayStrip(const ArtEntry& e)
+{
+    const int w = e.mCelWidth, h = e.mCelHeight;
+    Canvas c(w, h);
+    auto ramp = [](double d, double over) { return std::clamp(d / over, 0.0, 1.0); };
+    c.Paint(Fill(c, RectContour(0, 0, w, h)),
+            [&](int x, int y)
+            {
+                const double across = ramp(std::min(x + 0.5, w - x - 0.5), 140);
+                const double down = ramp(std::min(y + 0.5, h - y - 0.5), 22);
+                return Hex(0x0E141D, int(std::lround(200 * down * (0.45 + 0.55 * across))));
+            });
+    for (double y : {12.0, h - 14.0})
+    {
+        c.Paint(Fill(c, RectContour(40, y, w - 80, 2)),
+                [&](int x, int) {
+                    return WithAlpha(
+                        kAmber, int(std::lround(200 * ramp(std::min(x - 40, w - 40 - x), 260))));
+                });
+        c.Paint(
+            Fill(c,
+                 {{w / 2.0, y - 5}, {w / 2.0 + 6, y + 1}, {w / 2.0, y + 7}, {w / 2.0 - 6, y + 1}}),
+            kAmber);
+    }
+    MarkCels(c, e);
+    return c;
+}
+
+// One face of the emblem: a bronze ring round a sea-blue field with the
+// house's M over a wave (front) or the lantern's star (back).
+Canvas EmblemFace(int size, bool front)
+{
+    Canvas c(size, size);
+    const double r = size / 2.0, outer = r * 0.76, inner = r * 0.63;
+    c.Paint(Fill(c, EllipseContour(r, r, outer + 2, outer + 2)), Hex(0x4A2E12));
+    c.Paint(Fill(c, EllipseContour(r, r, outer, outer)),
+            [&](int, int y) { return Mix(Lighter(kAmber, 0.3), kAmberDark, y / double(size)); });
+    const Rgba field = front ? Hex(0x1E4A5A) : Hex(0x15323E);
+    c.Paint(Fill(c, EllipseContour(r, r, inner, inner)), field);
+    if (front)
+    {
+        Label(c, "M", size * 0.36, kCream, Darker(field, 0.5), int(r), int(r - size * 0.05), 1);
+        Contour wave;
+        for (int i = 0; i <= 16; ++i)
+            wave.push_back(
+                {r - inner * 0.6 + inner * 1.2 * i / 16, r + inner * 0.55 + 2 * std::sin(i * 0.8)});
+        for (int i = 16; i >= 0; --i)
+            wave.push_back({r - inner * 0.6 + inner * 1.2 * i / 16,
+                            r + inner * 0.55 + 2 * std::sin(i * 0.8) + 2.5});
+        c.Paint(Fill(c, wave), Hex(0x7FD0D8));
+    }
+    else
+        c.Paint(Fill(c, StarContour(r, r, inner * 0.75, inner * 0.32, 8)), kAmber);
+    return c;
+}
+
+// The emblem turning once round its upright axis over 23 cels while its
+// halo swells and fades twice; the unused 24th cel holds only its index.
+// Each face is squeezed across by the cosine of the turn and stands on the
+// coin's edge, which shows most when the coin is side on.
+Canvas InfoOverlayEmblem(const ArtEntry& e)
+{
+    constexpr int kUsed = 23;
+    const int size = e.mCelWidth;
+    const Canvas faces[2] = {EmblemFace(size, true), EmblemFace(size, false)};
+    Canvas c(size * e.mCols, size * e.mRows);
+    const double r = size / 2.0, radius = r * 0.76 + 2;
+    for (int k = 0; k < kUsed; ++k)
+    {
+        const int ox = k % e.mCols * size, oy = k / e.mCols * size;
+        const double angle = kTurn * k / kUsed;
+        const double squeeze = std::cos(angle), side = std::sin(angle);
+        const double glow = 0.5 + 0.5 * std::cos(2 * angle);
+        c.Paint(Fill(c, EllipseContour(ox + r, oy + r, r - 1, r - 1)),
+                Hex(0xF2B84B, int(20 + 40 * glow)));
+        c.Paint(Fill(c, EllipseContour(ox + r, oy + r, r * 0.88, r * 0.88)),
+                Hex(0xFFE2A0, int(15 + 35 * glow)));
+        // The edge: the face's outline and its copy set off by the coin's
+        // thickness, and the band between them.
+        const double rx = std::max(0.5, radius * std::fabs(squeeze)), thick = 6 * side;
+        const Mask edge = Union(Union(Fill(c, EllipseContour(ox + r, oy + r, rx, radius)),
+                                      Fill(c, EllipseContour(ox + r + thick, oy + r, rx, radius))),
+                                Fill(c, RectContour(ox + r + std::min(0.0, thick), oy + r - radius,
+                                                    std::fabs(thick), 2 * radius)));
+        c.Paint(edge, Hex(0x6B4516));
+        const double scale = std::fabs(squeeze);
+        if (scale < 0.03)
+            continue;
+        const Canvas& face = faces[squeeze >= 0 ? 0 : 1];
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                // Bilinear across, on premultiplied colour so the rim does
+                // not pick up the clear pixels' colour.
+                const double u = r + (x + 0.5 - r) / scale - 0.5;
+                const int u0 = int(std::floor(u));
+                const double f = u - u0;
+                double acc[4] = {0, 0, 0, 0};
+                for (int t = 0; t < 2; ++t)
+                {
+                    const int sx = u0 + t;
+                    if (sx < 0 || sx >= size)
+                        continue;
+                    const double wgt = t ? f : 1 - f;
+                    const Rgba p = FromArgb(face.Get(sx, y));
+                    acc[0] += wgt * p.r * p.a;
+                    acc[1] += wgt * p.g * p.a;
+                    acc[2] += wgt * p.b * p.a;
+                    acc[3] += wgt * p.a;
+                }
+                if (acc[3] <= 0.5)
+                    continue;
+                c.Blend(ox + x, oy + y,
+                        {int(std::lround(acc[0] / acc[3])), int(std::lround(acc[1] / acc[3])),
+                         int(std::lround(acc[2] / acc[3])), int(std::lround(acc[3]))});
+            }
+    }
+    MarkCels(c, e);
+    return c;
+}
+
 Canvas NextStage(const ArtEntry& e)
 {
     Canvas c(e.mCelWidth, e.mCelHeight);
@@ -586,6 +758,20 @@ std::vector<ArtEntry> ShellArt()
               [](const ArtEntry& e) { return PlainPanel(e, WithAlpha(kSlate, 240)); }),
         Entry("Common", "MV_IMG_CMN_PUZZLE_DIALOG_CLOSE", "images/cmn/puzzle_dialog_close", 40, 40,
               1, 3, [](const ArtEntry& e) { return CloseButtons(e, 0); }),
+        // The books' (and the close look's) buttons: normal, lit, pressed, off.
+        Entry("Common", "MV_IMG_CMN_BOOK_CLOSE", "images/cmn/book_close", 40, 40, 1, 4,
+              [](const ArtEntry& e) { return CloseButtons(e, 0); }),
+        Entry("Common", "MV_IMG_CMN_BOOK_NEXT", "images/cmn/book_next", 40, 40, 1, 4,
+              [](const ArtEntry& e) { return CloseButtons(e, 1); }),
+        Entry("Common", "MV_IMG_CMN_BOOK_PREV", "images/cmn/book_prev", 40, 40, 1, 4,
+              [](const ArtEntry& e) { return CloseButtons(e, -1); }),
+        // The info overlay: picture, text strip and the turning emblem.
+        Entry("Common", "MV_IMG_CMN_InfoOverlay", "images/cmn/info_overlay", 1024, 768, 1, 1,
+              InfoOverlay),
+        Entry("Common", "MV_IMG_CMN_InfoOverlayTextStrip", "images/cmn/info_overlay_text_strip",
+              1024, 160, 1, 1, InfoOverlayStrip),
+        Entry("Common", "MV_IMG_CMN_InfoOverlayMorvessa", "images/cmn/info_overlay_morvessa", 96,
+              96, 4, 6, InfoOverlayEmblem, ArtFormat::Png, "anim=\"loop\" framedelay=\"10\""),
         Entry("Common", "MV_IMG_CMN_NEXT_STAGE", "images/cmn/next_stage", 64, 64, 1, 1, NextStage,
               ArtFormat::Tga),
         // The level-to-level tunnel.
