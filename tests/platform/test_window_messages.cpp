@@ -406,6 +406,33 @@ TEST(WindowMessages, APostedPointerIsTheMouseUntilTheRealOneMoves)
     EXPECT_NE(std::make_pair(x, y), std::make_pair(70, 8));
 }
 
+// Posted input finds the window active, as a user's click would leave it,
+// whether or not the window system gave it the focus; once is enough.
+TEST(WindowMessages, PostedInputComesToAnActiveWindow)
+{
+    std::string error;
+    std::unique_ptr<Window> window = Window::Create("Test", 64, 48, false, &error);
+    if (!window)
+        GTEST_SKIP() << error;
+    Records out;
+    window->PollMessages(out);
+    const bool focused = window->HasInputFocus();
+    const MessageRecord down{WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(5, 6)};
+    const MessageRecord up{WM_LBUTTONUP, 0, MakeLParam(5, 6)};
+    window->PostMessage(down);
+    window->PostMessage(up);
+    window->PostMessage({WM_TIMER, 100, 0});
+    out.clear();
+    window->PollMessages(out);
+    Records expected;
+    if (!focused)
+        expected.push_back({WM_ACTIVATEAPP, 1, 0});
+    expected.push_back(down);
+    expected.push_back(up);
+    expected.push_back({WM_TIMER, 100, 0});
+    EXPECT_EQ(out, expected);
+}
+
 } // namespace
 
 namespace

@@ -516,6 +516,9 @@ void Window::PollMessages(std::vector<MessageRecord>& out)
                 MarkSurfacesLost();
             if (id == ownId || id == 0)
             {
+                if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                                  e.window.event == SDL_WINDOWEVENT_FOCUS_LOST))
+                    mInput->mActiveSeen = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
                 // The real mouse takes over from a posted pointer.
                 if (e.type == SDL_MOUSEMOTION ||
                     (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_ENTER ||
@@ -550,6 +553,14 @@ void Window::PostMessage(const MessageRecord& record)
 {
     if (!mInput)
         mInput.reset(new Input());
+    // Input comes to an active window, as a user's click would make it:
+    // automation's window may never get the system's focus (an offscreen
+    // display), and inactive, its buttons would not take clicks.
+    if (IsInputMessage(record.message) && !mInput->mActiveSeen && !HasInputFocus())
+    {
+        mInput->mPosted.push_back({WM_ACTIVATEAPP, 1, 0});
+        mInput->mActiveSeen = true;
+    }
     mInput->mPosted.push_back(record);
     // Automation's pointer: followed as a user's would be.
     if (record.message >= WM_MOUSEMOVE && record.message <= WM_MBUTTONUP)

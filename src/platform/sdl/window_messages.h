@@ -54,6 +54,9 @@ struct Window::Input
     bool mPointerPosted = false;
     int mPostedX = 0;
     int mPostedY = 0;
+    // Whether the window was last told it is active, by a real focus event
+    // or by an activation posted before automation's first input.
+    bool mActiveSeen = false;
 };
 
 // Keyboard, mouse and text input records.
