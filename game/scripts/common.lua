@@ -43,7 +43,9 @@ function InvItem.GetCursorInfo(obj, poly, heldName)
   return { [0] = true, [1] = XeGobj.CURSOR_GRAB }
 end
 
--- An exit: its cursor is named by the custom string "Cursor".
+-- An exit: its cursor is named by the custom string "Cursor"; a click leads
+-- to the level of the custom int "NextLevel" through the transition of
+-- "Transition".
 Exit = ObjectTable({})
 
 local exitCursors = {
@@ -54,4 +56,13 @@ local exitCursors = {
 function Exit.GetCursorInfo(obj, poly, heldName)
   local name = exitCursors[obj.mCsData:GetString("Cursor")] or "CURSOR_HAND"
   return { [0] = true, [1] = XeGobj[name] }
+end
+
+function Exit.OnClick(obj, heldName, held, poly, x, y)
+  local level = obj.mPdata
+  local transition = obj.mCsData:GetInt("Transition")
+  level:SetNextLevel(obj.mCsData:GetInt("NextLevel"))
+  level:LevelComplete(false, transition)
+  Demo.Log("exit", obj.mName .. " " .. transition)
+  return true
 end

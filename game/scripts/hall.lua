@@ -1,9 +1,11 @@
--- Stage 0, level 0: the Hall, played by the mouse. The level's journal text
--- greets the first visit with its voice; the brass key lies on the floor and
--- goes into the bar when clicked; tide coins lie in three places (one inside
--- the coat cabinet's close-up) and stack on one item; Brass Tobb points at
--- the portrait; the workshop door refuses anyone without the key and opens
--- onto the Workshop with it.
+-- Stage 0, level 0: the Hall, played by the mouse. The first visit opens
+-- with the intro overlay; once it is read the level's journal text greets
+-- the player with its voice. The brass key lies on the floor and goes into
+-- the bar when clicked; tide coins lie in three places (one inside the coat
+-- cabinet's zoom frame) and stack on one item; Brass Tobb talks (his riddle
+-- comes later: its late function only points the way); Ysolde's note lies
+-- in the writing desk; the workshop door refuses anyone without the key and
+-- opens onto the Workshop with it.
 
 -- Where the key lies on the first visit (its centre).
 local KEY_X = 724
@@ -21,6 +23,10 @@ local LATER_PASS = 4
 
 HallDirector = ObjectTable({})
 
+-- Flags of the level the director reports once each, as they appear.
+local WATCHED = { "IntroSeen", "AskedYsolde", "TobbTrusts", "NoteRead" }
+local reported = {}
+
 function HallDirector.OnLevelLoad(obj)
   local level = obj.mPdata
   obj:SetupParticleSystem("MV_PSYS_CANDLE_FLAME")
@@ -28,17 +34,34 @@ function HallDirector.OnLevelLoad(obj)
   Demo.Log("level", "0.0 enter")
   if not Demo.Flag(level.mCsData, "HallSeen") then
     level.mCsData:SetVal("HallSeen", true)
+    gGobj.mSoundPlayer:PlayMusic("MarrowHouse")
     level:AddKeyObject("inv_key", KEY_X, KEY_Y)
     -- Lying in the open, it sparkles until it is picked up.
     level:FindGameObjectWset("inv_key").mDiscovered = true
+    AddInfoOverlayWidget(level, "IntroSeen", "MV_TXT_INTRO", "MvSFX_VO_Intro")
+    Demo.Log("hall", "overlay")
+  end
+end
+
+-- The level's journal text follows the overlay once it has been read.
+function HallDirector.OnUpdate(obj)
+  local level = obj.mPdata
+  for _, flag in ipairs(WATCHED) do
+    if not reported[flag] and Demo.Flag(level.mCsData, flag) then
+      reported[flag] = true
+      Demo.Log("flag", flag)
+    end
+  end
+  if Demo.Flag(level.mCsData, "IntroSeen") and not Demo.Flag(level.mCsData, "HallInfoShown") then
+    level.mCsData:SetVal("HallInfoShown", true)
     level:ShowCurLevelInfo("MvSFX_VO_Hall")
     Demo.Log("hall", "info")
   end
 end
 
 -- Brass Tobb, drawn by his own script: he bobs on his spring at sub-pixel
--- positions and his arms move through the three cels. A click on him and
--- he points at the portrait.
+-- positions and his arms move through the three cels. A click opens his
+-- conversation; once he has offered his riddle, the closing one.
 Tobb = ObjectTable({})
 
 local tobbImage = nil
@@ -60,23 +83,41 @@ function Tobb.OnMouseEnter(obj, held)
 end
 
 function Tobb.OnClick(obj, heldName, held, poly, x, y)
-  Tobb.ShowPortraitHelp(obj)
+  local talk = "DLG_TOBB_1"
+  if Demo.Flag(obj.mCsData, "RiddleOffered") then
+    talk = "DLG_TOBB_3"
+  end
+  AddDialogWidget(obj.mPdata, obj, talk, true)
+  Demo.Log("dialog", talk)
   return true
 end
 
--- The help box with its pointer at the portrait's lower edge.
+-- The conversation's late action once the player asked for the test. The
+-- riddle itself comes later; for now Tobb only says where to look.
+function Tobb.StartRiddle(obj)
+  Demo.Log("stub", "riddle")
+  local pos = obj.mMover:GetPos()
+  obj.mPdata:ShowHelp(Demo.Text("MV_TXT_HELP_RIDDLE"), XeVector2d(pos.x + 80, pos.y), false, false)
+end
+
+-- The help box with its pointer at the portrait's lower edge (the late
+-- action of Tobb's closing conversation, and a click on the portrait).
 function Tobb.ShowPortraitHelp(obj)
   obj.mPdata:ShowHelp(Demo.Text("MV_TXT_HELP_PORTRAIT"), XeVector2d(520, 330), false, false)
   Demo.Log("help", "portrait")
 end
 
 -- The coat cabinet's close-up: the big picture fades in over the scene in
--- the zoom box, with the close button at the box's top right. Its zoom
--- polygon is the tide coin on the shelf (big cel 0); taken, the cabinet
--- shows its empty cel.
+-- the zoom frame, whose close button sits at the frame's top-left over the
+-- object's own. Its zoom polygon is the tide coin on the shelf (big cel 0);
+-- taken, the cabinet shows its empty cel. The frame's close button calls
+-- NormalSize.
 CoatCabinet = ObjectTable({})
 
 local COIN_IN_CABINET = 0
+local FRAME_X = 232
+local FRAME_Y = 140
+local FRAME_FADE = 20
 
 function CoatCabinet.OnMouseEnter(obj, held)
   if obj.mCurImg == 0 then
@@ -107,23 +148,55 @@ function CoatCabinet.Open(obj)
   obj.mCurImg = 1
   obj.mAlpha:SetupChange(0, 255, 30, XeAutoNumChgr.XE_ANCM_LINEAR)
   obj.mCb:SetImage("MV_IMG_CMN_ZOOM_BOX_CLOSE")
-  obj.mCb:SetPos(XeVector2d(512, 8))
+  obj.mCb:SetPos(XeVector2d(0, 0))
   obj.mCb:StartAppearing(20, 30)
+  MakeFrameWidget(obj.mPdata, obj, FRAME_FADE, FRAME_FADE, FRAME_X, FRAME_Y)
   Demo.Log("cabinet", "open")
 end
 
 function CoatCabinet.NormalSize(obj)
   obj.mCurImg = 0
+  obj.mCb:Disappear()
   obj.mAlpha:SetupChange(255, 255, 1, XeAutoNumChgr.XE_ANCM_LINEAR)
   Demo.Log("cabinet", "shut")
 end
 
 -- The portrait's eyes follow the visitor (its cel cycle is set in the
--- stage file).
+-- stage file). It hangs crooked, as the help box says.
 Portrait = ObjectTable({})
 
 function Portrait.OnMouseEnter(obj, held)
   Demo.ShowName(obj, "MV_OBJ_PORTRAIT", 90)
+end
+
+function Portrait.OnClick(obj, heldName, held, poly, x, y)
+  Tobb.ShowPortraitHelp(obj)
+  return true
+end
+
+-- The writing desk: its lid lifts (a fade to cel 1) and Ysolde's note is
+-- shown close up; the level learns "NoteRead" when the note is put down.
+-- The desk's code lock comes later.
+WritingDesk = ObjectTable({})
+
+function WritingDesk.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_DESK", 120)
+end
+
+function WritingDesk.GetCursorInfo(obj, poly, heldName)
+  return { [0] = true, [1] = XeGobj.CURSOR_ZOOM }
+end
+
+function WritingDesk.OnClick(obj, heldName, held, poly, x, y)
+  if not Demo.Flag(obj.mCsData, "DeskOpen") then
+    obj.mCsData:SetVal("DeskOpen", true)
+    -- The fade starts from the cel shown now, so it goes first.
+    obj:StartFadeRects(30)
+    obj.mCurCell = 1
+  end
+  AddShowWidget(obj.mPdata, obj, "NoteRead")
+  Demo.Log("desk", "note")
+  return true
 end
 
 -- A tide coin lying in the open: a click adds it to the stack in the bar.
