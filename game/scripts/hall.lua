@@ -1,72 +1,70 @@
--- Stage 0, level 0: the Hall. Until the player's clicks reach the level,
--- the hall director runs the visit on a timer: the brass key is picked up,
--- a tide coin arrives, the coat cabinet opens in close-up and shuts, the
--- workshop door rattles (a screen shake), the game pauses and Tobb resumes
--- it, and the door opens onto the Workshop through the long tunnel.
+-- Stage 0, level 0: the Hall, played by the mouse. The first visit opens
+-- with the intro overlay; once it is read the level's journal text greets
+-- the player with its voice. The brass key lies on the floor and goes into
+-- the bar when clicked; tide coins lie in three places (one inside the coat
+-- cabinet's zoom frame) and stack on one item; Brass Tobb talks (his riddle
+-- comes later: its late function only points the way); Ysolde's note lies
+-- in the writing desk; the workshop door refuses anyone without the key and
+-- opens onto the Workshop with it.
 
--- Script updates (two updates each) at which the steps happen.
-local KEY_TAKEN = 10
-local COIN_GIVEN = 16
-local CABINET_OPENS = 30
-local CABINET_SHUTS = 60
-local DOOR_SHAKES = 70
-local LEVEL_PAUSES = 90
-local DOOR_OPENS = 100
-local HALL_LEFT = 106
+-- Where the key lies on the first visit (its centre).
+local KEY_X = 724
+local KEY_Y = 624
 
--- Frames of the pause before Tobb resumes play (nothing updates while
--- paused; only drawing goes on).
-local PAUSE_FRAMES = 50
+-- Screen shake of the locked door, and how long its line stays.
+local SHAKE_AMPLITUDE = 6
+local SHAKE_FRAMES = 30
+local LOCKED_LINE_TIME = 150
+
+-- Level changes through the door: the long tunnel the first time, the
+-- short one afterwards.
+local FIRST_PASS = 3
+local LATER_PASS = 4
 
 HallDirector = ObjectTable({})
 
+-- Flags of the level the director reports once each, as they appear.
+local WATCHED = { "IntroSeen", "AskedYsolde", "TobbTrusts", "NoteRead" }
+local reported = {}
+
 function HallDirector.OnLevelLoad(obj)
+  local level = obj.mPdata
   obj:SetupParticleSystem("MV_PSYS_CANDLE_FLAME")
   obj:StartParticleEmission()
   Demo.Log("level", "0.0 enter")
-end
-
-function HallDirector.OnUpdate(obj)
-  local level = obj.mPdata
-  local n = Demo.Tick(obj)
-  if n == KEY_TAKEN then
-    local key = level:FindGameObjectWset("brass_key")
-    if key then
-      key.mIsDone = true
-    end
-    Demo.Give(level, "inv_key", 724, 624, 160, 700)
-  elseif n == COIN_GIVEN then
-    Demo.Give(level, "inv_coin", 80, 300, 216, 700)
-    Demo.Give(level, "inv_coin", 80, 300, 216, 700)
-  elseif n == CABINET_OPENS then
-    CoatCabinet.Open(level:FindGameObjectWset("coat_cabinet"))
-  elseif n == CABINET_SHUTS then
-    CoatCabinet.Shut(level:FindGameObjectWset("coat_cabinet"))
-  elseif n == DOOR_SHAKES then
-    level:SetupScreenShake(6, 30)
-    Demo.Log("hall", "shake")
-  elseif n == LEVEL_PAUSES then
-    level.mCsData:SetVal("PausedByDirector", true)
-    level:PauseLevel(true)
-    Demo.Log("hall", "pause")
-  elseif n == DOOR_OPENS then
-    local door = level:FindGameObjectWset("workshop_door")
-    door.mCurCell = 1
-  elseif n == HALL_LEFT then
-    Demo.Take(level, "inv_key")
-    level:SetNextLevel(1)
-    level:LevelComplete(false, 3)
-    Demo.Log("hall", "leave")
+  if not Demo.Flag(level.mCsData, "HallSeen") then
+    level.mCsData:SetVal("HallSeen", true)
+    gGobj.mSoundPlayer:PlayMusic("MarrowHouse")
+    level:AddKeyObject("inv_key", KEY_X, KEY_Y)
+    -- Lying in the open, it sparkles until it is picked up.
+    level:FindGameObjectWset("inv_key").mDiscovered = true
+    AddInfoOverlayWidget(level, "IntroSeen", "MV_TXT_INTRO", "MvSFX_VO_Intro")
+    Demo.Log("hall", "overlay")
   end
 end
 
--- Brass Tobb, drawn by his own script: he bobs on his spring at
--- sub-pixel positions and his arms move through the three cels. While the
--- director's pause lasts he counts the frames and then resumes play.
+-- The level's journal text follows the overlay once it has been read.
+function HallDirector.OnUpdate(obj)
+  local level = obj.mPdata
+  for _, flag in ipairs(WATCHED) do
+    if not reported[flag] and Demo.Flag(level.mCsData, flag) then
+      reported[flag] = true
+      Demo.Log("flag", flag)
+    end
+  end
+  if Demo.Flag(level.mCsData, "IntroSeen") and not Demo.Flag(level.mCsData, "HallInfoShown") then
+    level.mCsData:SetVal("HallInfoShown", true)
+    level:ShowCurLevelInfo("MvSFX_VO_Hall")
+    Demo.Log("hall", "info")
+  end
+end
+
+-- Brass Tobb, drawn by his own script: he bobs on his spring at sub-pixel
+-- positions and his arms move through the three cels. A click opens his
+-- conversation; once he has offered his riddle, the closing one.
 Tobb = ObjectTable({})
 
 local tobbImage = nil
-local pauseFrames = 0
 
 function Tobb.OnDraw(obj, g)
   if not tobbImage then
@@ -78,46 +76,172 @@ function Tobb.OnDraw(obj, g)
   local cel = math.floor(t / 40) % 3
   g:SetLinearBlend(true)
   g:DrawImageF(tobbImage:GetImage(), pos.x, pos.y + bob, tobbImage:GetCelRect(cel))
+end
 
-  local level = obj.mPdata
-  if level.mCsData:IfExistsBool("PausedByDirector") and level.mCsData:GetBool("PausedByDirector") then
-    pauseFrames = pauseFrames + 1
-    if pauseFrames >= PAUSE_FRAMES then
-      pauseFrames = 0
-      level.mCsData:SetVal("PausedByDirector", false)
-      level:UnpauseLevel()
-      Demo.Log("hall", "unpause")
-    end
+function Tobb.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_TOBB", 80)
+end
+
+function Tobb.OnClick(obj, heldName, held, poly, x, y)
+  local talk = "DLG_TOBB_1"
+  if Demo.Flag(obj.mCsData, "RiddleOffered") then
+    talk = "DLG_TOBB_3"
   end
+  AddDialogWidget(obj.mPdata, obj, talk, true)
+  Demo.Log("dialog", talk)
+  return true
+end
+
+-- The conversation's late action once the player asked for the test. The
+-- riddle itself comes later; for now Tobb only says where to look.
+function Tobb.StartRiddle(obj)
+  Demo.Log("stub", "riddle")
+  local pos = obj.mMover:GetPos()
+  obj.mPdata:ShowHelp(Demo.Text("MV_TXT_HELP_RIDDLE"), XeVector2d(pos.x + 80, pos.y), false, false)
+end
+
+-- The help box with its pointer at the portrait's lower edge (the late
+-- action of Tobb's closing conversation, and a click on the portrait).
+function Tobb.ShowPortraitHelp(obj)
+  obj.mPdata:ShowHelp(Demo.Text("MV_TXT_HELP_PORTRAIT"), XeVector2d(520, 330), false, false)
+  Demo.Log("help", "portrait")
 end
 
 -- The coat cabinet's close-up: the big picture fades in over the scene in
--- the zoom box, with the close button at the box's top right.
+-- the zoom frame, whose close button sits at the frame's top-left over the
+-- object's own. Its zoom polygon is the tide coin on the shelf (big cel 0);
+-- taken, the cabinet shows its empty cel. The frame's close button calls
+-- NormalSize.
 CoatCabinet = ObjectTable({})
+
+local COIN_IN_CABINET = 0
+local FRAME_X = 232
+local FRAME_Y = 140
+local FRAME_FADE = 20
+
+function CoatCabinet.OnMouseEnter(obj, held)
+  if obj.mCurImg == 0 then
+    Demo.ShowName(obj, "MV_OBJ_CABINET", 60)
+  end
+end
+
+function CoatCabinet.GetCursorInfo(obj, poly, heldName)
+  return { [0] = true, [1] = XeGobj.CURSOR_ZOOM }
+end
+
+function CoatCabinet.OnClick(obj, heldName, held, poly, x, y)
+  local level = obj.mPdata
+  if obj.mCurImg == 0 then
+    CoatCabinet.Open(obj)
+    return true
+  end
+  if poly == COIN_IN_CABINET and not Demo.Flag(obj.mCsData, "CoinTaken") then
+    obj.mCsData:SetVal("CoinTaken", true)
+    obj.mCurCell = 1
+    Demo.Give(level, "inv_coin", x, y)
+    return true
+  end
+  return false
+end
 
 function CoatCabinet.Open(obj)
   obj.mCurImg = 1
   obj.mAlpha:SetupChange(0, 255, 30, XeAutoNumChgr.XE_ANCM_LINEAR)
   obj.mCb:SetImage("MV_IMG_CMN_ZOOM_BOX_CLOSE")
-  obj.mCb:SetPos(XeVector2d(512, 8))
+  obj.mCb:SetPos(XeVector2d(0, 0))
   obj.mCb:StartAppearing(20, 30)
+  MakeFrameWidget(obj.mPdata, obj, FRAME_FADE, FRAME_FADE, FRAME_X, FRAME_Y)
   Demo.Log("cabinet", "open")
-end
-
--- As the close button would: it fades out and the close-up ends.
-function CoatCabinet.Shut(obj)
-  obj.mCb:Disappear()
-  CoatCabinet.NormalSize(obj)
 end
 
 function CoatCabinet.NormalSize(obj)
   obj.mCurImg = 0
+  obj.mCb:Disappear()
   obj.mAlpha:SetupChange(255, 255, 1, XeAutoNumChgr.XE_ANCM_LINEAR)
   Demo.Log("cabinet", "shut")
 end
 
 -- The portrait's eyes follow the visitor (its cel cycle is set in the
--- stage file); the key lies in the open and sparkles until it is taken.
+-- stage file). It hangs crooked, as the help box says.
 Portrait = ObjectTable({})
-BrassKey = ObjectTable({})
+
+function Portrait.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_PORTRAIT", 90)
+end
+
+function Portrait.OnClick(obj, heldName, held, poly, x, y)
+  Tobb.ShowPortraitHelp(obj)
+  return true
+end
+
+-- The writing desk: its lid lifts (a fade to cel 1) and Ysolde's note is
+-- shown close up; the level learns "NoteRead" when the note is put down.
+-- The desk's code lock comes later.
+WritingDesk = ObjectTable({})
+
+function WritingDesk.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_DESK", 120)
+end
+
+function WritingDesk.GetCursorInfo(obj, poly, heldName)
+  return { [0] = true, [1] = XeGobj.CURSOR_ZOOM }
+end
+
+function WritingDesk.OnClick(obj, heldName, held, poly, x, y)
+  if not Demo.Flag(obj.mCsData, "DeskOpen") then
+    obj.mCsData:SetVal("DeskOpen", true)
+    -- The fade starts from the cel shown now, so it goes first.
+    obj:StartFadeRects(30)
+    obj.mCurCell = 1
+  end
+  AddShowWidget(obj.mPdata, obj, "NoteRead")
+  Demo.Log("desk", "note")
+  return true
+end
+
+-- A tide coin lying in the open: a click adds it to the stack in the bar.
+CoinSpot = ObjectTable({})
+
+function CoinSpot.GetCursorInfo(obj, poly, heldName)
+  return { [0] = true, [1] = XeGobj.CURSOR_GRAB }
+end
+
+function CoinSpot.OnClick(obj, heldName, held, poly, x, y)
+  local pos = obj.mMover:GetPos()
+  obj.mDiscovered = false
+  obj.mIsDone = true
+  Demo.Give(obj.mPdata, "inv_coin", pos.x + 24, pos.y + 24)
+  return true
+end
+
+-- The workshop door. Without the brass key held it stays shut: a line, a
+-- rattle and its sound. With the key it is used up and the door opens onto
+-- the Workshop; once open it lets the player through without a key.
 WorkshopDoor = ObjectTable({})
+
+function WorkshopDoor.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_DOOR", 75)
+end
+
+function WorkshopDoor.OnClick(obj, heldName, held, poly, x, y)
+  local level = obj.mPdata
+  local transition = LATER_PASS
+  if not Demo.Flag(level.mCsData, "DoorOpened") then
+    if heldName ~= "inv_key" then
+      Demo.Log("door", "locked " .. heldName)
+      level:ShowInfo(Demo.Text("MV_TXT_LOCKED"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO_OVERLAY,
+                     LOCKED_LINE_TIME)
+      level:SetupScreenShake(SHAKE_AMPLITUDE, SHAKE_FRAMES)
+      Demo.Sound("MvSFX_DoorLocked")
+      return true
+    end
+    Demo.Take(level, "inv_key")
+    level.mCsData:SetVal("DoorOpened", true)
+    transition = FIRST_PASS
+  end
+  obj.mCurCell = 1
+  level:SetNextLevel(1)
+  level:LevelComplete(false, transition)
+  Demo.Log("door", "open " .. transition)
+  return true
+end

@@ -1,8 +1,9 @@
--- Stage 0, level 1: the Workshop. The lights come on (the dark and lit
--- backgrounds cross-fade) and, a little later, the stage ends.
+-- Stage 0, level 1: the Workshop. On the first visit the lights come on
+-- (the dark and lit backgrounds cross-fade). The back door leads to the
+-- Hall and the stair gate up to the Observatory (both exits of common.lua);
+-- their puzzles come later.
 
 local LIGHTS_ON = 10
-local STAGE_DONE = 70
 
 WorkshopBg = ObjectTable({})
 
@@ -11,18 +12,11 @@ function WorkshopBg.OnLevelLoad(obj)
 end
 
 function WorkshopBg.OnUpdate(obj)
-  local level = obj.mPdata
   local n = Demo.Tick(obj)
   if n == LIGHTS_ON then
     -- The fade starts from the cel shown now, so it goes first.
     obj:StartFadeRects(60)
     obj.mCurCell = 1
     Demo.Log("workshop", "lights")
-  elseif n == STAGE_DONE then
-    if SetCurrentProfileData then
-      SetCurrentProfileData(gGobj, "CurrentCutSceneId", "CsStage1")
-    end
-    level:LevelComplete(true, 0)
-    Demo.Log("workshop", "stage end")
   end
 end

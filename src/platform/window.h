@@ -172,7 +172,8 @@ public:
     void WatchInstance(InstanceLock* lock, const std::string& message);
     // Keeps the mouse reporting to this window while outside it (held buttons).
     void SetCapture(bool capture);
-    // The cursor is over the client area; (x, y) its client position.
+    // The cursor is over the client area; (x, y) its client position. A mouse
+    // record posted as input is the pointer until the real mouse moves.
     bool IsMouseInside() const;
     void GetMousePosition(int* x, int* y) const;
 

@@ -1,25 +1,29 @@
 # Runs the level road on a fresh per-user folder, then checks the log's
 # level lines and the stages' own steps come in order, the profile holds
 # the progress keys of both stages and the end of the game, the level save
-# written at the level change holds the carried coin at the Workshop, and
+# written at the last level change holds the carried coin at the
+# Observatory, and
 # the frames were kept.
 #   -DGAME=<morvessa> -DSCRIPT=<script> -DWORK=<scratch folder>
 include("${CMAKE_CURRENT_LIST_DIR}/run_game.cmake")
 
 xe_expect_in_order("${log}"
   "DEMO: level 0.0 enter"
+  "DEMO: door locked"
   "DEMO: item inv_key"
   "DEMO: item inv_coin 2"
   "DEMO: cabinet open"
   "DEMO: cabinet shut"
-  "DEMO: hall shake"
-  "DEMO: hall pause"
-  "DEMO: hall unpause"
-  "DEMO: hall leave"
+  "DEMO: hold inv_key"
+  "DEMO: door open 3"
   "Stage 0, Level 0 Time taken: "
   "DEMO: level 0.1 enter"
   "DEMO: workshop lights"
+  "DEMO: exit stair_gate 2"
   "Stage 0, Level 1 Time taken: "
+  "DEMO: level 0.2 enter"
+  "DEMO: observatory stage end"
+  "Stage 0, Level 2 Time taken: "
   "handle_game_state(): Stage end."
   "handle_cutscene_state(): Cut scene end"
   "LoadingThreadProc(): Stage1 Resource Loaded"
@@ -36,7 +40,7 @@ foreach(bad "Unexpected State" "CRITICAL" "Test driver: FAILED")
 endforeach()
 
 file(READ "${user}/profiles/Ash.xml" profile)
-foreach(key Stage_0_Level_0 Stage_0_Level_1 Stage_0_Time Stage_1_Level_0 Stage_1_Time
+foreach(key Stage_0_Level_0 Stage_0_Level_1 Stage_0_Level_2 Stage_0_Time Stage_1_Level_0 Stage_1_Time
     TotalPlayTime)
   if(NOT profile MATCHES "<${key} Value=\"[0-9]+\"")
     message(FATAL_ERROR "the profile lacks ${key}:\n${profile}")
@@ -58,7 +62,7 @@ if(NOT count EQUAL 1)
   message(FATAL_ERROR "expected one level save, found: ${saves}")
 endif()
 file(READ "${saves}" save)
-foreach(part "<XELEVELPLAYSTATE" "<mCurLevel Value=\"1\"" "<mObjs0>" "inv_coin"
+foreach(part "<XELEVELPLAYSTATE" "<mCurLevel Value=\"2\"" "<mObjs0>" "inv_coin"
     "<StackCount Value=\"2\"")
   string(FIND "${save}" "${part}" at)
   if(at EQUAL -1)
@@ -71,5 +75,6 @@ if(NOT at EQUAL -1)
 endif()
 
 xe_expect_frames(level-hall.png level-hall-closeup.png level-hall-shake.png level-pause.png
-  level-tunnel.png level-workshop.png level-workshop-lit.png level-gallery.png level-menu.png)
+  level-tunnel.png level-workshop.png level-workshop-lit.png level-observatory.png
+  level-gallery.png level-menu.png)
 message("level road: ok")

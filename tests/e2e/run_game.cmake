@@ -2,7 +2,11 @@
 # folder under the whole-game driver and fails on a non-zero exit.
 #   GAME=<morvessa> SCRIPT=<driver script> WORK=<scratch folder>
 #   CFG=<optional file installed as the per-user cfg.xml before the run>
+#   TIMEOUT=<optional seconds the run may take; 240 when not given>
 # Leaves the per-user folder in `user` and the program's output in `out`.
+if(NOT TIMEOUT)
+  set(TIMEOUT 240)
+endif()
 file(REMOVE_RECURSE "${WORK}")
 set(user "${WORK}/xdg/Xenthora/MorvessaTn")
 file(MAKE_DIRECTORY "${user}")
@@ -16,7 +20,7 @@ execute_process(
     XE_TEST_USER=Ash XE_TEST_SCRIPT=${SCRIPT}
     "${GAME}"
   WORKING_DIRECTORY "${WORK}"
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${TIMEOUT})
 message("${out}${err}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the game ended with ${rc}")

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace platform;
@@ -376,6 +377,60 @@ TEST(WindowMessages, PollingAWindow)
     window->PollMessages(out);
     EXPECT_EQ(out, (Records{{WM_ENDSESSION, 1, 0}, {WM_TIMER, 100, 0}}));
     SetClockSource(nullptr);
+}
+
+// The main thread's questions about the mouse follow a posted pointer too
+// (automation never moves the real one), until a real mouse event comes.
+TEST(WindowMessages, APostedPointerIsTheMouseUntilTheRealOneMoves)
+{
+    std::string error;
+    std::unique_ptr<Window> window = Window::Create("Test", 64, 48, false, &error);
+    if (!window)
+        GTEST_SKIP() << error;
+    Records out;
+    window->PollMessages(out);
+    int x = -1, y = -1;
+
+    window->PostMessage({WM_MOUSEMOVE, 0, MakeLParam(7, 8)});
+    EXPECT_TRUE(window->IsMouseInside());
+    window->GetMousePosition(&x, &y);
+    EXPECT_EQ(x, 7);
+    EXPECT_EQ(y, 8);
+    window->PostMessage({WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(70, 8)});
+    EXPECT_FALSE(window->IsMouseInside()) << "right of the 64-pixel client area";
+
+    window_test::MovePointer(*window, 30, 40);
+    out.clear();
+    window->PollMessages(out);
+    window->GetMousePosition(&x, &y);
+    EXPECT_NE(std::make_pair(x, y), std::make_pair(70, 8));
+}
+
+// Posted input finds the window active, as a user's click would leave it,
+// whether or not the window system gave it the focus; once is enough.
+TEST(WindowMessages, PostedInputComesToAnActiveWindow)
+{
+    std::string error;
+    std::unique_ptr<Window> window = Window::Create("Test", 64, 48, false, &error);
+    if (!window)
+        GTEST_SKIP() << error;
+    Records out;
+    window->PollMessages(out);
+    const bool focused = window->HasInputFocus();
+    const MessageRecord down{WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(5, 6)};
+    const MessageRecord up{WM_LBUTTONUP, 0, MakeLParam(5, 6)};
+    window->PostMessage(down);
+    window->PostMessage(up);
+    window->PostMessage({WM_TIMER, 100, 0});
+    out.clear();
+    window->PollMessages(out);
+    Records expected;
+    if (!focused)
+        expected.push_back({WM_ACTIVATEAPP, 1, 0});
+    expected.push_back(down);
+    expected.push_back(up);
+    expected.push_back({WM_TIMER, 100, 0});
+    EXPECT_EQ(out, expected);
 }
 
 } // namespace

@@ -515,7 +515,17 @@ void Window::PollMessages(std::vector<MessageRecord>& out)
             if (e.type == SDL_RENDER_DEVICE_RESET)
                 MarkSurfacesLost();
             if (id == ownId || id == 0)
+            {
+                if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                                  e.window.event == SDL_WINDOWEVENT_FOCUS_LOST))
+                    mInput->mActiveSeen = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                // The real mouse takes over from a posted pointer.
+                if (e.type == SDL_MOUSEMOTION ||
+                    (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_ENTER ||
+                                                   e.window.event == SDL_WINDOWEVENT_LEAVE)))
+                    mInput->mPointerPosted = false;
                 mInput->mTranslator.Translate(e, out);
+            }
         }
     }
     if (gSessionEnded.exchange(false))
@@ -543,11 +553,23 @@ void Window::PostMessage(const MessageRecord& record)
 {
     if (!mInput)
         mInput.reset(new Input());
+    // Input comes to an active window, as a user's click would make it:
+    // automation's window may never get the system's focus (an offscreen
+    // display), and inactive, its buttons would not take clicks.
+    if (IsInputMessage(record.message) && !mInput->mActiveSeen && !HasInputFocus())
+    {
+        mInput->mPosted.push_back({WM_ACTIVATEAPP, 1, 0});
+        mInput->mActiveSeen = true;
+    }
     mInput->mPosted.push_back(record);
     // Automation's pointer: followed as a user's would be.
     if (record.message >= WM_MOUSEMOVE && record.message <= WM_MBUTTONUP)
-        NotePostedPointer(SignedLowWord(uintptr_t(record.lParam)),
-                          SignedHighWord(uintptr_t(record.lParam)));
+    {
+        mInput->mPointerPosted = true;
+        mInput->mPostedX = SignedLowWord(uintptr_t(record.lParam));
+        mInput->mPostedY = SignedHighWord(uintptr_t(record.lParam));
+        NotePostedPointer(mInput->mPostedX, mInput->mPostedY);
+    }
 }
 
 void Window::DiscardInput()
@@ -590,6 +612,15 @@ void Window::SetCapture(bool capture)
 
 bool Window::IsMouseInside() const
 {
+    if (mInput && mInput->mPointerPosted)
+    {
+        int w = 0;
+        int h = 0;
+        if (mNative && mNative->mWindow)
+            SDL_GetWindowSize(mNative->mWindow, &w, &h);
+        return mInput->mPostedX >= 0 && mInput->mPostedY >= 0 && mInput->mPostedX < w &&
+               mInput->mPostedY < h;
+    }
     return mNative && mNative->mWindow && SDL_GetMouseFocus() == mNative->mWindow;
 }
 
@@ -597,7 +628,13 @@ void Window::GetMousePosition(int* x, int* y) const
 {
     int px = 0;
     int py = 0;
-    SDL_GetMouseState(&px, &py);
+    if (mInput && mInput->mPointerPosted)
+    {
+        px = mInput->mPostedX;
+        py = mInput->mPostedY;
+    }
+    else
+        SDL_GetMouseState(&px, &py);
     if (x)
         *x = px;
     if (y)

@@ -48,6 +48,15 @@ struct Window::Input
     InstanceLock* mInstance = nullptr;
     std::string mNotifyText;
     std::vector<MessageRecord> mPosted;
+    // The pointer of the last mouse record posted as input: it stands for
+    // the real one (which automation never moves) until a real mouse event
+    // for this window arrives.
+    bool mPointerPosted = false;
+    int mPostedX = 0;
+    int mPostedY = 0;
+    // Whether the window was last told it is active, by a real focus event
+    // or by an activation posted before automation's first input.
+    bool mActiveSeen = false;
 };
 
 // Keyboard, mouse and text input records.
