@@ -95,7 +95,6 @@ TEST_F(DialogFrame, OpensInFiftyFiveUpdatesAtFullSize)
     EXPECT_EQ(mFrame.mUpdateCount, 55);
 }
 
-
 TEST_F(DialogFrame, UnknownBoxImageThrows)
 {
     MvDialogFrame frame;
@@ -210,7 +209,8 @@ TEST_F(DialogFrame, AnimatedBoxAdvancesWithUpdatesNotDraws)
     mBox.mAnimation->mAnimType = FrameworkX::ImageAnimation::ANIM_LOOP;
     mBox.mAnimation->mFrameDelay = 1;
     mBox.mAnimation->Build(2, 0, 0);
-    auto celTop = [&] {
+    auto celTop = [&]
+    {
         mFrame.Draw(mG);
         const auto blits = TakeBlits();
         return blits.empty() ? -1 : blits[0].mSrc.mY;
@@ -233,7 +233,8 @@ TEST_F(DialogFrame, NineSliceTilesWholePiecesCutByTheCorners)
         int x, y;
         Rect src;
     };
-    auto draw = [&](const Rect& src, const Rect& dest) {
+    auto draw = [&](const Rect& src, const Rect& dest)
+    {
         mFrame.DrawNineSlice(mG, src, &sheet, dest);
         std::vector<Blit> out;
         for (const auto& b : TakeBlits())
