@@ -66,6 +66,17 @@ int LabelWidth(const DialogButton* button)
     return button && button->mFont ? button->mFont->StringWidth(button->mLabel) : 0;
 }
 
+// The dialog owns these children even when something has already taken them
+// out of its tree (a recursive clear of the screen does).
+void DeleteOwnedChild(FrameworkX::Widget* owner, FrameworkX::Widget* child)
+{
+    if (!child)
+        return;
+    if (child->mParent == owner)
+        owner->RemoveChild(child);
+    delete child;
+}
+
 } // namespace
 
 // --- Backdrop ---------------------------------------------------------------------------------
@@ -149,7 +160,8 @@ XeThreeWayDialog::XeThreeWayDialog(Image* componentImage, Image* buttonImage, Fo
 
 XeThreeWayDialog::~XeThreeWayDialog()
 {
-    RemoveAllChildren(true, false);
+    for (DialogButton* button : mButtons)
+        DeleteOwnedChild(this, button);
 }
 
 void XeThreeWayDialog::SetButtonLabels(const std::string& yes, const std::string& no,
@@ -275,8 +287,8 @@ void XeThreeWayDialog::Resize(int x, int y, int width, int height)
                       bh);
         if (mButtons[1])
             FrameworkX::LayoutRelative(first, mButtons[1], 0x4403, gap, 0);
-        const int cw = std::max({bw, LabelWidth(mButtons[2]) + 18, inner / 2,
-                                 gap + 2 * first->mWidth});
+        const int cw =
+            std::max({bw, LabelWidth(mButtons[2]) + 18, inner / 2, gap + 2 * first->mWidth});
         mButtons[2]->Resize((inner - cw) / 2 + c.mLeft, height - c.mBottom - bh, cw, bh);
     }
     else if (mButtons[1])
@@ -298,9 +310,9 @@ void XeThreeWayDialog::ButtonClicked(int id)
 // --- Entry dialog -----------------------------------------------------------------------------
 
 XeEntryDialog::XeEntryDialog(XeDialogHost* app, Image* componentImage, Image* buttonImage,
-                             Font* titleFont, Font* bodyFont, Font* buttonFont,
-                             const Color& color1, const Color& color3, const Color& color4,
-                             const std::string& header, const std::string& lines, int dialogId,
+                             Font* titleFont, Font* bodyFont, Font* buttonFont, const Color& color1,
+                             const Color& color3, const Color& color4, const std::string& header,
+                             const std::string& lines, int dialogId,
                              FrameworkX::EditListener* listener)
     : Dialog(componentImage, buttonImage, dialogId, true, header, lines, "", BUTTONS_OK_CANCEL),
       mApp(app)
@@ -335,7 +347,7 @@ XeEntryDialog::XeEntryDialog(XeDialogHost* app, Image* componentImage, Image* bu
 
 XeEntryDialog::~XeEntryDialog()
 {
-    RemoveAllChildren(true, false);
+    DeleteOwnedChild(this, mEdit);
 }
 
 void XeEntryDialog::LayoutDialog()
@@ -354,8 +366,8 @@ void XeEntryDialog::LayoutDialog()
     const Margins& c = mContentInsets;
     const int top = mLinesFont->GetHeight() + mSpaceAfterHeader;
     const int pair =
-        mButtonGap + 2 * (CelWidth(mYesButton ? mYesButton->mComponentImage : nullptr) +
-                          mButtonSideInset);
+        mButtonGap +
+        2 * (CelWidth(mYesButton ? mYesButton->mComponentImage : nullptr) + mButtonSideInset);
     int w = c.mLeft + c.mRight + std::max(pair, kFieldWidth);
     w = std::max(w, mHeaderFont->StringWidth(mHeader) + kFieldWidth);
 
@@ -407,10 +419,9 @@ void XeEntryDialog::Draw(Graphics* g)
     {
         g->SetFont(mHeaderFont);
         g->SetColor(GetColorAt(COLOR_HEADER));
-        DrawCenteredLine(g,
-                         c.mTop + b.mTop - mHeaderFont->GetAscentPadding() +
-                             mHeaderFont->GetAscent(),
-                         mHeader);
+        DrawCenteredLine(
+            g, c.mTop + b.mTop - mHeaderFont->GetAscentPadding() + mHeaderFont->GetAscent(),
+            mHeader);
     }
     g->PopState();
 }

@@ -78,8 +78,7 @@ public:
     ~XeThreeWayDialog() override;
 
     // Each non-empty text relabels the existing button of its place.
-    void SetButtonLabels(const std::string& yes, const std::string& no,
-                         const std::string& cancel);
+    void SetButtonLabels(const std::string& yes, const std::string& no, const std::string& cancel);
 
     void Update() override;
     void UpdateF(float scaleFactor) override;

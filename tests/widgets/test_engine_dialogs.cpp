@@ -99,8 +99,8 @@ public:
 
 XeThreeWayDialog* MakeThreeWay(Screen& s, int kind, const std::string& body = "Body")
 {
-    return s.Own(new XeThreeWayDialog(&s.mBoxImage, &s.mButtonImage, &s.mFont, &s.mFont,
-                                      &s.mFont, &s, 4, "Header", body, kind));
+    return s.Own(new XeThreeWayDialog(&s.mBoxImage, &s.mButtonImage, &s.mFont, &s.mFont, &s.mFont,
+                                      &s, 4, "Header", body, kind));
 }
 
 TEST(ThreeWayDialog, ButtonKindsLabelsColoursAndAnswers)
@@ -187,7 +187,7 @@ TEST(ThreeWayDialog, ButtonLayout)
     {
         SCOPED_TRACE(c.kind);
         Screen s;
-        s.mStrings["MV_INTF_YES"] = "Yes!";      // 40
+        s.mStrings["MV_INTF_YES"] = "Yes!";     // 40
         s.mStrings["MV_INTF_NO"] = "Not today"; // 90
         XeThreeWayDialog* d = MakeThreeWay(s, c.kind);
         d->Resize(312, 100, 400, 300);
@@ -271,9 +271,9 @@ TEST(EngineDialogs, BackdropDarkensTheWholeScreen)
 
 XeEntryDialog* MakeEntry(Screen& s, const std::string& header, EditListener* listener = nullptr)
 {
-    return s.Own(new XeEntryDialog(&s, &s.mBoxImage, &s.mButtonImage, &s.mFont, &s.mFont,
-                                   &s.mFont, Color(1, 1, 1), Color(3, 3, 3), Color(4, 4, 4),
-                                   header, "", 9, listener));
+    return s.Own(new XeEntryDialog(&s, &s.mBoxImage, &s.mButtonImage, &s.mFont, &s.mFont, &s.mFont,
+                                   Color(1, 1, 1), Color(3, 3, 3), Color(4, 4, 4), header, "", 9,
+                                   listener));
 }
 
 TEST(EntryDialog, LayoutColoursAndLabels)
