@@ -109,8 +109,11 @@ public:
     void ButtonPressed(int id) override;
     void ButtonClicked(int id) override;
 
-private:
+protected:
+    // The system faces stand in for fonts never given.
     void EnsureFonts();
+
+private:
     void LayoutButtons();
 };
 

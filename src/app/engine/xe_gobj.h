@@ -7,8 +7,8 @@
 //
 // It also answers what lower libraries ask of the application through their
 // narrow interfaces: the data tables' owner, the script host's log and
-// sounds, the script buttons' images and hover sounds, and the test driver's
-// state waits.
+// sounds, the script buttons' images and hover sounds, the engine dialogs'
+// palette, strings and screen, and the test driver's state waits.
 
 #include "app/core/xe_log.h"
 #include "app/engine/xe_file_paths.h"
@@ -23,6 +23,7 @@
 #include "resources/player/xe_sound_player.h"
 #include "scripting/xe_script_app.h"
 #include "widgets/mv_widget_button.h"
+#include "widgets/xe_engine_dialogs.h"
 
 #include <tinyxml.h>
 
@@ -68,6 +69,7 @@ class XeGobj : public FrameworkX::LumoAppBase,
                public MvDataOwner,
                public ScriptAppServices,
                public MvWidgetButtonHost,
+               public XeDialogHost,
                public FrameworkX::XeTestStateSource,
                public XeLevelHost
 {
@@ -124,6 +126,13 @@ public:
     void PlaySoundById(int id) override;
     FrameworkX::Image* FindButtonImage(const std::string& id) override;
     void PlayHoverSound(const std::string& soundId) override;
+
+    // --- XeDialogHost: the data manager's palette and strings --------------
+    FrameworkX::Color DialogPaletteColor(int n) override;
+    std::string DialogString(const std::string& key) override;
+    int DialogScreenWidth() override { return mWidth; }
+    int DialogScreenHeight() override { return mHeight; }
+    FrameworkX::WidgetManager* DialogWidgetManager() override { return mWidgetManager.get(); }
 
     // --- XeLevelHost ---------------------------------------------------------
     XeGobj* LevelGobj() override { return this; }

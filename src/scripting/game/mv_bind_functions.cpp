@@ -25,6 +25,8 @@ void RegisterGameFunctions(lua_State* L)
         def("AddDialogWidget", static_cast<DialogRecord>(&AddDialogWidget)),
         def("AddDialogWidget", static_cast<DialogId>(&AddDialogWidget)),
         def("MakeFrameWidget", &MakeFrameWidget),
+        // A message over everything, answered through the application.
+        def("MakeInfoDlg", &MakeInfoDlg),
         // A scene object's particle colours.
         def("ChangeParticleSystemColor", &ChangeParticleSystemColor),
         // The current player's profile.

@@ -15,8 +15,15 @@
 class MorvessaObject;
 class MvDialogData;
 class MvGameObject;
+class XeEntryDialog;
 class XeGobj;
 class XeLevelPlayData;
+class XeThreeWayDialog;
+
+namespace FrameworkX
+{
+class DialogListener;
+}
 
 // The info overlay over the level: the text of textId typed to the voice
 // soundId; the level's Bools[key] is set when it closes. A missing emblem
@@ -37,6 +44,27 @@ void AddDialogWidget(XeLevelPlayData* level, MvGameObject* object, const MvDialo
 // opens the box empty.
 void AddDialogWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& dialogId,
                      bool closable);
+
+// The engine dialogs: modal, attached to the application (replacing a
+// dialog of the same id) and answered through the listener when one is
+// given, else through the application. A missing dialog picture or font
+// throws the resource manager's error before anything is made.
+
+// A message with one button, labelled with the "MV_INTF_OK" text, 440 wide
+// and centred, the screen behind it darkening.
+XeThreeWayDialog* MakeOkDlg(XeGobj* app, const std::string& header, const std::string& body,
+                            int dialogId, FrameworkX::DialogListener* listener);
+// The same question with yes and no buttons.
+XeThreeWayDialog* MakeYesNoDlg(XeGobj* app, const std::string& header, const std::string& body,
+                               int dialogId, FrameworkX::DialogListener* listener);
+// A script's message: MakeOkDlg with id 0 and the application listening.
+void MakeInfoDlg(XeGobj* app, const std::string& header, const std::string& body);
+// A prompt for one line of text, centred, its field holding entryText
+// (all selected) and focused. With backdrop the screen behind it darkens
+// over backdropUpdates updates (at least one).
+XeEntryDialog* MakeEntryDlg(XeGobj* app, const std::string& header, int dialogId,
+                            FrameworkX::DialogListener* listener, const std::string& entryText,
+                            bool backdrop, int backdropUpdates);
 
 // Recolours the first emitter of the object's particle system emitterId
 // from the object's custom ints "Red_s_<n>", "Green_s_<n>", ... "Blue_e_<n>"

@@ -124,7 +124,7 @@ const FunctionCase kFunctions[] = {
     {"AddBookWidget", kVideoBook},
     {"AddVideoWidget", kVideoBook},
     {"MakeFrameWidget", ""},
-    {"MakeInfoDlg", "Shell dialogs"},
+    {"MakeInfoDlg", ""},
     {"ChangeParticleSystemColor", ""},
     {"GetCurrentProfileDataBool", ""},
     {"SetCurrentProfileData", ""},
