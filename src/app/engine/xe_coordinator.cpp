@@ -8,6 +8,7 @@
 #include "app/engine/xe_title_screen.h"
 #include "gamedata/xe_xml_data.h"
 #include "level/xe_level_play_data.h"
+#include "screens/mv_cine_credits.h"
 #include "widgets/xe_widget_manager.h"
 
 #include <new>

@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins for the menu, cut-scene and credits screens until the real ones
-// exist: each is black with its name in the middle and keeps the states the
+// Stand-ins for the menu and cut-scene screens until the real ones exist:
+// each is black with its name in the middle and keeps the states the
 // coordinator and the test driver look at. A click ends each of them; on the
 // menu a click is Play and Escape is Exit. The real screens replace this
 // whole file.
@@ -104,19 +104,5 @@ public:
 
 protected:
     void Shown() override { mState = kPlaying; }
-    void Clicked() override { mState = kFinished; }
-};
-
-class MvCineCredits : public XePlaceholderScreen
-{
-public:
-    static constexpr int kScrolling = 1;
-    static constexpr int kFinished = 2;
-
-    explicit MvCineCredits(XeGobj* gobj) : XePlaceholderScreen(gobj, "Credits") {}
-    bool IsFinished() override { return mState >= kFinished; }
-
-protected:
-    void Shown() override { mState = kScrolling; }
     void Clicked() override { mState = kFinished; }
 };

@@ -8,6 +8,7 @@
 #include "app/engine/xe_placeholder_screens.h"
 #include "app/engine/xe_title_screen.h"
 #include "level/xe_level_play_data.h"
+#include "screens/mv_cine_credits.h"
 
 #include "game_harness.h"
 
@@ -283,7 +284,7 @@ TEST_F(Coordinator, CutSceneCreditsAndLoaderEnds)
         else if (c.from == XeCoordinator::kCredits)
         {
             co.mCredits = new MvCineCredits(g.mApp.get());
-            co.mCredits->mState = MvCineCredits::kFinished;
+            co.mCredits->mState = MvCineCredits::kEnded;
         }
         else
         {
@@ -296,6 +297,33 @@ TEST_F(Coordinator, CutSceneCreditsAndLoaderEnds)
         const std::vector<std::string> log = g.LogLines();
         EXPECT_EQ(log, c.lines);
     }
+}
+
+// The end credits of the game's own object: their music at once, the cursor
+// hidden once the fade has ended (an empty credits table still scrolls), a
+// click back to the menu, and the pointer again when they are deleted.
+TEST_F(Coordinator, CreditsScreenOfTheGame)
+{
+    h.AddProfile({{"GameFinished", "1"}});
+    coordinator->mState = XeCoordinator::kCutScene;
+    coordinator->mCutScene = new MvCutScene(h.mApp.get(), false);
+    coordinator->mCutScene->mState = MvCutScene::kFinished;
+    h.Update();
+    ASSERT_NE(coordinator->mCredits, nullptr);
+    EXPECT_EQ(h.mMusic.mIds.count("XeMusicCredits"), 1u);
+    EXPECT_EQ(coordinator->mCredits->mBand, FrameworkX::Rect(0, 100, 1024, 568));
+    FinishFade();
+    ASSERT_EQ(coordinator->mState, XeCoordinator::kCredits);
+    EXPECT_EQ(coordinator->mCredits->mState, MvCineCredits::kScrolling);
+    EXPECT_EQ(h.mApp->CurrentCursor(), MvCineCredits::kCursorNone);
+    h.Update(3);
+    EXPECT_EQ(coordinator->mState, XeCoordinator::kCredits);
+
+    coordinator->mCredits->MouseDown(5, 5, 1);
+    h.UpdateUntil([this] { return coordinator->mState == XeCoordinator::kMenu; });
+    EXPECT_TRUE(h.Logged("XeCoordinator :: handle_credits_state(): Credits end"));
+    EXPECT_EQ(coordinator->mCredits, nullptr);
+    EXPECT_EQ(h.mApp->CurrentCursor(), MvCineCredits::kCursorPointer);
 }
 
 TEST_F(Coordinator, MoviePathFromTheProfileOrTheIntro)

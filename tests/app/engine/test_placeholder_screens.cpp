@@ -22,8 +22,7 @@ TEST(PlaceholderScreens, EndedByAClickOnceShown)
     g.AddProfile();
     MvMenu menu(g.mApp.get());
     MvCutScene cut(g.mApp.get(), false);
-    MvCineCredits credits(g.mApp.get());
-    XePlaceholderScreen* screens[] = {&menu, &cut, &credits};
+    XePlaceholderScreen* screens[] = {&menu, &cut};
     for (XePlaceholderScreen* s : screens)
     {
         s->MouseDown(5, 5, 1); // not shown yet
