@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 namespace
 {
@@ -131,8 +133,25 @@ void XeLevelPlayData::DrawPauseScreen(FrameworkX::Graphics* g)
                   y0 + title->GetHeight() + line->GetAscent());
 }
 
+namespace
+{
+
+// Scripts give the times; one the changer cannot run is refused before
+// anything changes, or the view would stay shaken or zoomed after the error.
+void CheckChangeTime(const char* op, int frames, int mode)
+{
+    if (frames <= 0)
+        throw std::invalid_argument(std::string("XeLevelPlayData :: ") + op +
+                                    "(): the frames must be more than 0");
+    if (mode == XE_ANCM_NONE)
+        throw std::invalid_argument(std::string("XeLevelPlayData :: ") + op + "(): no change mode");
+}
+
+} // namespace
+
 void XeLevelPlayData::SetupScreenShake(float amplitude, int frames)
 {
+    CheckChangeTime("SetupScreenShake", frames, XE_ANCM_DECCEL);
     mLpStats.mDoShake = true;
     mLpStats.mShakeSign = false;
     XeAutoNumChgr& shake = mLpStats.mShakeAmplitude;
@@ -145,6 +164,7 @@ void XeLevelPlayData::SetupScreenShake(float amplitude, int frames)
 
 void XeLevelPlayData::SetupZoom(float from, float to, int mode, int frames, bool centre)
 {
+    CheckChangeTime("SetupZoom", frames, mode);
     if (centre)
     {
         mLpStats.mZoomCenterX = mWidth / 2;

@@ -107,6 +107,8 @@ void XeLevelPlayData::SortHitOrder()
 
 int XeLevelPlayData::FindObjectUnderMouse(int& poly, bool acceptBox)
 {
+    // -1 unless a polygon is hit: an object taken by its box alone has none.
+    poly = -1;
     if (mState != kStatePlay)
         return -1;
     SortHitOrder();
@@ -309,7 +311,27 @@ bool XeLevelPlayData::IsMoused() const
 
 bool XeLevelPlayData::IsObjectMoused(const MorvessaObject* obj) const
 {
+    // Nil would read as "held" whenever nothing is.
+    if (!obj)
+        throw std::invalid_argument("XeLevelPlayData :: IsObjectMoused(): no object to ask about");
     return mMousedObj == obj;
+}
+
+// --- The bar as scripts steer it ----------------------------------------------------
+
+bool XeLevelPlayData::ObjectBarState() const
+{
+    return mBar.mState == MvObjectBar::kShown;
+}
+
+void XeLevelPlayData::HideObjectBar(bool hide)
+{
+    // Asked again, a slide already under way keeps its timing.
+    const int state = mBar.mState;
+    if (hide && (state == MvObjectBar::kShown || state == MvObjectBar::kShowing))
+        mBar.HideBar(MvObjectBar::kSlideTime, true);
+    else if (!hide && (state == MvObjectBar::kHiding || state == MvObjectBar::kHidden))
+        mBar.ShowBar(MvObjectBar::kSlideTime, true);
 }
 
 // --- Keys -----------------------------------------------------------------------------

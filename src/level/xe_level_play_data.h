@@ -210,14 +210,24 @@ public:
     void ShowInfo(const std::string& text, unsigned flags, int showTime);
 
     // --- Input ------------------------------------------------------------------
+    // The index in mLevelObjs of the object under the mouse, or -1; poly is
+    // the polygon hit, or -1.
     int FindObjectUnderMouse(int& poly, bool acceptBox);
     void MouseTheObject(MorvessaObject* obj);
     void UnMouseObject();
     bool IsMoused() const;
+    // Throws for null: a script asking about nil is a script error.
     bool IsObjectMoused(const MorvessaObject* obj) const;
     void UpdateMouseSparkle();
     // A help box that is shown starts fading out.
     void DismissHelp();
+
+    // --- The bar as scripts steer it ---------------------------------------------
+    // The bar is shown: neither sliding nor hidden.
+    bool ObjectBarState() const;
+    // Hides a bar that is shown or showing, shows one that is hiding or
+    // hidden; a bar already on its way there is left alone.
+    void HideObjectBar(bool hide);
 
     // --- Drawing ---------------------------------------------------------------
     void SetupScreenShake(float amplitude, int frames);

@@ -10,6 +10,8 @@
 #include "scripting/game/mv_lua.h"
 #include "scripting/xe_lua_include.h"
 
+#include <luabind/out_value_policy.hpp>
+
 XeLevelPlayData::XeLevelPlayData(XeGobj& gobj) : XeLevelPlayData(static_cast<XeLevelHost*>(&gobj))
 {
 }
@@ -66,8 +68,12 @@ void RegisterLevelApi(lua_State* L)
                   .def("UnMouseObject", &L_::UnMouseObject)
                   .def("IsObjectMoused", &L_::IsObjectMoused)
                   .def("IsMoused", &L_::IsMoused)
-                  .def("FindObjectUnderMouse", &L_::FindObjectUnderMouse)
+                  // Scripts pass only acceptBox and get the polygon back as a
+                  // second result.
+                  .def("FindObjectUnderMouse", &L_::FindObjectUnderMouse, pure_out_value(_2))
                   .def("SetupCutScene", &L_::SetupCutScene)
                   .def("SetupZoom", &L_::SetupZoom)
-                  .def("GetLevelTimeSec", &L_::GetLevelTimeSec)];
+                  .def("GetLevelTimeSec", &L_::GetLevelTimeSec)
+                  .def("ObjectBarState", &L_::ObjectBarState)
+                  .def("HideObjectBar", &L_::HideObjectBar)];
 }

@@ -7,8 +7,12 @@
 #include "scripting/game/mv_lua.h"
 #include "scripting/xe_lua_include.h"
 
+#include <luabind/class_info.hpp>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <stdexcept>
 
 using namespace xetest;
@@ -62,17 +66,6 @@ const ClassCase kClasses[] = {
     {"MvObjectBar.MvObjSlot",
      "MvObjectBar.MvObjSlot()",
      {"mId", "mUpdateCount", "mOccupied", "mImgName", "mMover"}},
-    {"XeLevelPlayData",
-     "XeLevelPlayData(gGobj)",
-     {"mCsData", "IfObjectExists", "FindObjectByName", "FindObjectWset", "FindGameObjectWset",
-      "IsFinished", "IsPlaying", "IsLevelFinished", "PauseLevel", "UnpauseLevel", "SetNextLevel",
-      "GetNextLevel", "GetCurrentLevel", "LevelComplete", "SetupScreenShake", "AddKeyObject",
-      "MouseTheObject", "UnMouseObject", "IsObjectMoused", "IsMoused", "FindObjectUnderMouse",
-      "SetupCutScene", "SetupZoom", "GetLevelTimeSec"}},
-    // The level's info and help boxes.
-    {"XeLevelPlayData",
-     "XeLevelPlayData(gGobj)",
-     {"mInfo", "ShowHelp", "ShowInfo", "ShowObjInfo", "ShowImportantInfo", "ShowCurLevelInfo"}},
     {"XeGobj", "gGobj", {"mFrameTime", "mWidth", "mHeight", "mSoundPlayer", "mDataManager"}},
     {"XeSoundPlayer",
      "gGobj.mSoundPlayer",
@@ -128,6 +121,52 @@ const FunctionCase kFunctions[] = {
     {"ChangeParticleSystemColor", ""},
     {"GetCurrentProfileDataBool", ""},
     {"SetCurrentProfileData", ""},
+};
+
+// The level's script class, entry by entry: its properties, then its
+// operations in the order of their list. An entry that comes with a later
+// piece of work names it and is not registered yet.
+struct LevelEntry
+{
+    const char* name;
+    const char* comesWith; // "" when registered now
+};
+
+const LevelEntry kLevelEntries[] = {
+    {"mBar", ""},
+    {"mCsData", ""},
+    {"mInfo", ""},
+    {"IsPlaying", ""},
+    {"IsFinished", ""},
+    {"IsLevelFinished", ""},
+    {"LevelComplete", ""},
+    {"SetNextLevel", ""},
+    {"GetCurrentLevel", ""},
+    {"GetNextLevel", ""},
+    {"PauseLevel", ""},
+    {"UnpauseLevel", ""},
+    {"GetLevelTimeSec", ""},
+    {"SetupCutScene", ""},
+    {"SetupScreenShake", ""},
+    {"SetupZoom", ""},
+    {"FindObjectByName", ""},
+    {"IfObjectExists", ""},
+    {"FindObjectWset", ""},
+    {"FindGameObjectWset", ""},
+    {"AddKeyObject", ""},
+    {"FindObjectUnderMouse", ""},
+    {"MouseTheObject", ""},
+    {"UnMouseObject", ""},
+    {"IsMoused", ""},
+    {"IsObjectMoused", ""},
+    {"ObjectBarState", ""},
+    {"HideObjectBar", ""},
+    {"SetMenuButtonVisibility", "menu button"},
+    {"ShowHelp", ""},
+    {"ShowInfo", ""},
+    {"ShowObjInfo", ""},
+    {"ShowImportantInfo", ""},
+    {"ShowCurLevelInfo", ""},
 };
 
 class GameScriptApi : public ::testing::Test
@@ -194,14 +233,11 @@ TEST_F(GameScriptApi, ConstantsAndTheApplicationsOwnObjects)
         {"local o = MvGameObject(gGobj) o:SetPos(3, 4) assert(o.mMover.mAmPos.y == 4)"},
         {"local b = MvObjCloseBtn() b:SetPos(XeVector2d(5, 6)) assert(b:GetPos().y == 6)"},
         {"local o = MvGameObject(gGobj) o.mCb:InstantAppear(9) o.mCb:Disappear()"},
-        {"assert(XeLevelPlayData.XE_LPIDM_NORMAL_INFO_OVERLAY == 2)"},
-        {"assert(XeLevelPlayData.XE_LPIDM_NORMAL_INFO_FULL_STAY == 1)"},
-        {"assert(XeLevelPlayData.XE_LPIDM_NORMAL_INFO == 0)"},
-        {"assert(XeLevelPlayData.XE_LPDCW_MENUBUTTON_ID == 0)"},
         // A level made by a script holds no stage: its look-ups find nothing.
         {"local l = XeLevelPlayData(gGobj) assert(l:FindObjectByName('x') == nil)"},
         {"local l = XeLevelPlayData(gGobj) l:SetNextLevel(2) assert(l:GetNextLevel() == 2)"},
-        {"local l = XeLevelPlayData(gGobj) l.mCsData:SetVal('k', true) assert(l.mCsData:GetBool('k'))"},
+        {"local l = XeLevelPlayData(gGobj) l.mCsData:SetVal('k', true) "
+         "assert(l.mCsData:GetBool('k'))"},
         {"assert(MvShowInfo():IsAlive() == false)"},
         {"local l = XeLevelPlayData(gGobj) l:ShowImportantInfo('x') assert(l.mInfo:IsAlive())"},
         {"local l = XeLevelPlayData(gGobj) l:ShowInfo('x', 3, 10) l:ShowInfo('y', 0, 10)"},
@@ -292,4 +328,44 @@ TEST_F(GameScriptApi, TheFreeFunctionsAndWhatScriptsCannotCall)
     // Arguments of the wrong kinds match no registration.
     EXPECT_NE(Run("GetCurrentProfileDataBool(gDataManager, 'k')"), "");
     EXPECT_NE(Run("ChangeParticleSystemColor(gGobj, nil, 'FLAME', 1)"), "");
+}
+
+TEST_F(GameScriptApi, TheLevelOffersItsListAndNothingElse)
+{
+    // Every member the class holds, by the binding's own account of it.
+    luabind::bind_class_info(mGame.mLua->mLuaState);
+    ASSERT_EQ(Run("local info = class_info(XeLevelPlayData(gGobj)) local names = {}"
+                  " for k in pairs(info.methods) do names[#names + 1] = k end"
+                  " for _, k in pairs(info.attributes) do names[#names + 1] = k end"
+                  " table.sort(names) registered = table.concat(names, ' ')"),
+              "");
+    std::vector<std::string> registered;
+    {
+        std::istringstream words(luabind::object_cast<std::string>(
+            luabind::globals(mGame.mLua->mLuaState)["registered"]));
+        for (std::string word; words >> word;)
+            if (word.rfind("__", 0) != 0) // the binding's own hooks
+                registered.push_back(word);
+    }
+    std::vector<std::string> listed;
+    for (const LevelEntry& e : kLevelEntries)
+        if (!*e.comesWith)
+            listed.push_back(e.name);
+    std::sort(listed.begin(), listed.end());
+    // An entry still to come is left out; once registered it shows here as
+    // one too many, and its mark goes.
+    EXPECT_EQ(registered, listed);
+
+    // The constants, and which properties a script may replace: the info box
+    // belongs to the level, as the bar does (TheBarAndItsSlots).
+    for (const char* script : {
+             "assert(XeLevelPlayData.XE_LPDCW_MENUBUTTON_ID == 0)",
+             "assert(XeLevelPlayData.XE_LPIDM_NORMAL_INFO == 0)",
+             "assert(XeLevelPlayData.XE_LPIDM_NORMAL_INFO_FULL_STAY == 1)",
+             "assert(XeLevelPlayData.XE_LPIDM_NORMAL_INFO_OVERLAY == 2)",
+             "local l = XeLevelPlayData(gGobj) local c = MvCustomData() c:SetVal('k', 3)"
+             " l.mCsData = c assert(l.mCsData:GetInt('k') == 3)",
+         })
+        EXPECT_EQ(Run(script), "") << script;
+    EXPECT_NE(Run("XeLevelPlayData(gGobj).mInfo = MvShowInfo()"), "");
 }
