@@ -271,13 +271,13 @@ void Dialog::UseBodyFont(Font* font)
     mLinesFont = font ? font->Clone() : nullptr;
 }
 
-int Dialog::MeasureHeight(int width)
+int Dialog::MeasureTextHeight(int width, int textSlack, bool& above)
 {
     EnsureFonts();
     const Margins& b = mBackgroundInsets;
     const Margins& c = mContentInsets;
     int h = c.mTop + c.mBottom + b.mBottom + b.mTop;
-    bool above = false;
+    above = false;
     if (!mHeader.empty())
     {
         h += mHeaderFont->GetHeight() - mHeaderFont->GetAscentPadding();
@@ -289,10 +289,18 @@ int Dialog::MeasureHeight(int width)
             h += mSpaceAfterHeader;
         Graphics measuring;
         measuring.SetFont(mLinesFont);
-        h += MeasureWrappedHeight(&measuring, width - c.mRight - c.mLeft - b.mRight - b.mLeft - 4,
+        h += MeasureWrappedHeight(&measuring,
+                                  width - c.mRight - c.mLeft - b.mRight - b.mLeft - textSlack,
                                   mLines, mLinesFont->GetLineSpacing() + mLineSpacingOffset);
         above = true;
     }
+    return h;
+}
+
+int Dialog::MeasureHeight(int width)
+{
+    bool above = false;
+    int h = MeasureTextHeight(width, 4, above);
     if (!mFooter.empty() && mButtonMode != BUTTONS_FOOTER)
     {
         h += (above ? 8 : 0) + mHeaderFont->GetLineSpacing();

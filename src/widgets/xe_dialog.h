@@ -112,6 +112,10 @@ public:
 protected:
     // The system faces stand in for fonts never given.
     void EnsureFonts();
+    // The height of the insets, the header and the wrapped lines, the lines
+    // wrapped textSlack pixels short of the inner width; above tells
+    // whether anything was measured, for the gap before what follows.
+    int MeasureTextHeight(int width, int textSlack, bool& above);
 
 private:
     void LayoutButtons();

@@ -223,26 +223,10 @@ void XeThreeWayDialog::Draw(Graphics* g)
 
 int XeThreeWayDialog::MeasureHeight(int width)
 {
-    EnsureFonts();
-    const Margins& b = mBackgroundInsets;
-    const Margins& c = mContentInsets;
-    int h = c.mTop + c.mBottom + b.mBottom + b.mTop;
+    // The text wraps across the whole inner width, without the plain
+    // dialog's few pixels of slack.
     bool above = false;
-    if (!mHeader.empty())
-    {
-        h += mHeaderFont->GetHeight() - mHeaderFont->GetAscentPadding();
-        above = true;
-    }
-    if (!mLines.empty())
-    {
-        if (above)
-            h += mSpaceAfterHeader;
-        Graphics measuring;
-        measuring.SetFont(mLinesFont);
-        h += MeasureWrappedHeight(&measuring, width - c.mRight - c.mLeft - b.mRight - b.mLeft,
-                                  mLines, mLinesFont->GetLineSpacing() + mLineSpacingOffset);
-        above = true;
-    }
+    int h = MeasureTextHeight(width, 0, above);
     if (!mFooter.empty())
     {
         h += (above ? 8 : 0) + mHeaderFont->GetLineSpacing();

@@ -32,12 +32,7 @@ xe_expect_in_order("${log}"
   "Stage 1, Level 0 Time taken: "
   "handle_game_state(): Stage end."
   "handle_credits_state(): Credits end")
-foreach(bad "Unexpected State" "CRITICAL" "Test driver: FAILED")
-  string(FIND "${log}" "${bad}" at)
-  if(NOT at EQUAL -1)
-    message(FATAL_ERROR "the log holds \"${bad}\"")
-  endif()
-endforeach()
+xe_expect_clean_log()
 
 file(READ "${user}/profiles/Ash.xml" profile)
 foreach(key Stage_0_Level_0 Stage_0_Level_1 Stage_0_Level_2 Stage_0_Time Stage_1_Level_0 Stage_1_Time
@@ -56,12 +51,7 @@ foreach(pair "CurrentStage=2" "OldStage=1" "InLocation=0" "NewGame=0" "GameFinis
   endif()
 endforeach()
 
-file(GLOB saves "${user}/saves/*")
-list(LENGTH saves count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "expected one level save, found: ${saves}")
-endif()
-file(READ "${saves}" save)
+xe_read_single_save(save)
 foreach(part "<XELEVELPLAYSTATE" "<mCurLevel Value=\"2\"" "<mObjs0>" "inv_coin"
     "<StackCount Value=\"2\"")
   string(FIND "${save}" "${part}" at)

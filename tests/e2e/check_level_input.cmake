@@ -31,12 +31,7 @@ xe_expect_in_order("${log}"
   "DEMO: door open 3"
   "Stage 0, Level 0 Time taken: "
   "DEMO: level 0.1 enter")
-foreach(bad "Unexpected State" "CRITICAL" "Test driver: FAILED")
-  string(FIND "${log}" "${bad}" at)
-  if(NOT at EQUAL -1)
-    message(FATAL_ERROR "the log holds \"${bad}\"")
-  endif()
-endforeach()
+xe_expect_clean_log()
 # The door opened once, and only after the key was held.
 string(REGEX MATCHALL "DEMO: door open" opened "${log}")
 list(LENGTH opened count)

@@ -36,12 +36,7 @@ xe_expect_in_order("${log}"
   "DEMO: level 0.2 enter"
   "DEMO: exit stairs_down 0"
   "DEMO: level 0.1 enter")
-foreach(bad "Unexpected State" "CRITICAL" "Test driver: FAILED")
-  string(FIND "${log}" "${bad}" at)
-  if(NOT at EQUAL -1)
-    message(FATAL_ERROR "the log holds \"${bad}\"")
-  endif()
-endforeach()
+xe_expect_clean_log()
 # The overlay and the Hall's info box come on the first visit only, and the
 # frame's close runs NormalSize once.
 foreach(pair "DEMO: hall overlay=1" "DEMO: hall info=1" "DEMO: cabinet shut=1")
@@ -55,12 +50,7 @@ foreach(pair "DEMO: hall overlay=1" "DEMO: hall info=1" "DEMO: cabinet shut=1")
   endif()
 endforeach()
 
-file(GLOB saves "${user}/saves/*")
-list(LENGTH saves count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "expected one level save, found: ${saves}")
-endif()
-file(READ "${saves}" save)
+xe_read_single_save(save)
 # Set at the click (AskedYsolde), after the conversation's close
 # (RiddleOffered on Tobb, TobbTrusts), at the overlay's click (IntroSeen)
 # and after the close look (NoteRead).

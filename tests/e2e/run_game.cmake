@@ -48,3 +48,26 @@ function(xe_expect_frames)
     endif()
   endforeach()
 endfunction()
+
+# Fails when the log tells of an unexpected state, a critical error or a
+# failed driver step.
+function(xe_expect_clean_log)
+  foreach(bad "Unexpected State" "CRITICAL" "Test driver: FAILED")
+    string(FIND "${log}" "${bad}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "the log holds \"${bad}\"")
+    endif()
+  endforeach()
+endfunction()
+
+# Reads the one level save of the run into `var`; fails unless there is
+# exactly one.
+function(xe_read_single_save var)
+  file(GLOB saves "${user}/saves/*")
+  list(LENGTH saves count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "expected one level save, found: ${saves}")
+  endif()
+  file(READ "${saves}" text)
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
