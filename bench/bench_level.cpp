@@ -494,25 +494,12 @@ void BM_SdlReplayFrame100(benchmark::State& state)
 
 // ---- summary ---------------------------------------------------------------------
 
-class LevelReporter : public benchmark::ConsoleReporter
+class LevelReporter : public benchlevel::BestTimeReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-            {
-                double& best = mTimes[r.run_name.function_name];
-                const double t = r.GetAdjustedRealTime();
-                if (best == 0 || t < best)
-                    best = t;
-            }
-    }
     void PrintSummary() const
     {
-        std::printf("\nFastest repetition, ours against the reference (ratio = ours / "
-                    "reference):\n");
+        Heading();
         Line("a) level update, 200 objects", "BM_LevelUpdate200", "BM_RawCApiOnUpdate200",
              "goal within 2x");
         Line("b) save and resume, 10 x 30", "BM_SaveAndResume", "BM_TinyXmlSaveAndLoad",
@@ -522,19 +509,6 @@ public:
         Line("c) level frame, 100 objects", "BM_LevelFrame100", "BM_SdlReplayFrame100",
              "goal at most 1x");
     }
-
-private:
-    void Line(const char* what, const char* ours, const char* reference, const char* goal) const
-    {
-        const auto o = mTimes.find(ours);
-        const auto r = mTimes.find(reference);
-        if (o == mTimes.end() || r == mTimes.end())
-            return;
-        std::printf("  %-30s ours %10.1f us, reference %10.1f us: %5.2fx (%s)\n", what,
-                    o->second, r->second, o->second / r->second, goal);
-    }
-
-    std::map<std::string, double> mTimes;
 };
 
 } // namespace

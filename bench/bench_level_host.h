@@ -22,8 +22,10 @@
 #include "scripting/xe_lua_include.h"
 #include "widgets/xe_widget_manager.h"
 
+#include <benchmark/benchmark.h>
 #include <tinyxml.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -111,16 +113,7 @@ public:
     FrameworkX::Font* FindObjectFont(const std::string&) override { return nullptr; }
     MvLevelMouseState LevelMouseState(XeLevelPlayData* level) override
     {
-        MvLevelMouseState state;
-        if (!level)
-            return state;
-        state.mMouseOldX = level->mLpStats.mMouseOldX;
-        state.mMouseOldY = level->mLpStats.mMouseOldY;
-        state.mMousedObj = level->mMousedObj;
-        const int index = level->mLpStats.mMouseObjIdx;
-        if (index >= 0 && size_t(index) < level->mLevelObjs.size())
-            state.mMouseOverObject = level->mLevelObjs[size_t(index)];
-        return state;
+        return ReadLevelMouseState(level);
     }
 
     lua_State* L() { return mLua.mLuaState; }
@@ -143,6 +136,44 @@ public:
     XeSoundPlayer mSound;
     MvLua mLua;
     std::map<std::string, std::unique_ptr<FrameworkX::MemoryImage>> mImages;
+};
+
+// Keeps the fastest repetition of every benchmark for a summary of ours
+// against the reference.
+class BestTimeReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+            {
+                double& best = mTimes[r.run_name.function_name];
+                const double t = r.GetAdjustedRealTime();
+                if (best == 0 || t < best)
+                    best = t;
+            }
+    }
+
+    static void Heading()
+    {
+        std::printf("\nFastest repetition, ours against the reference (ratio = ours / "
+                    "reference):\n");
+    }
+    // One summary line; nothing when either side did not run.
+    void Line(const char* what, const char* ours, const char* reference, const char* goal) const
+    {
+        const auto o = mTimes.find(ours);
+        const auto r = mTimes.find(reference);
+        if (o == mTimes.end() || r == mTimes.end())
+            return;
+        std::printf("  %-30s ours %10.1f us, reference %10.1f us: %5.2fx (%s)\n", what,
+                    o->second, r->second, o->second / r->second, goal);
+    }
+
+private:
+    std::map<std::string, double> mTimes;
 };
 
 } // namespace benchlevel

@@ -249,35 +249,15 @@ void BM_PointInPolygonAndRawCalls200(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-class InputReporter : public benchmark::ConsoleReporter
+class InputReporter : public benchlevel::BestTimeReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-            {
-                double& best = mTimes[r.run_name.function_name];
-                const double t = r.GetAdjustedRealTime();
-                if (best == 0 || t < best)
-                    best = t;
-            }
-    }
     void PrintSummary() const
     {
-        const auto o = mTimes.find("BM_LevelMouseMove200");
-        const auto r = mTimes.find("BM_PointInPolygonAndRawCalls200");
-        if (o == mTimes.end() || r == mTimes.end())
-            return;
-        std::printf("\nFastest repetition, ours against the reference (ratio = ours / "
-                    "reference):\n  mouse move, 200 objects  ours %8.2f us, reference %8.2f "
-                    "us: %5.2fx (goal within 2x)\n",
-                    o->second, r->second, o->second / r->second);
+        Heading();
+        Line("mouse move, 200 objects", "BM_LevelMouseMove200",
+             "BM_PointInPolygonAndRawCalls200", "goal within 2x");
     }
-
-private:
-    std::map<std::string, double> mTimes;
 };
 
 } // namespace

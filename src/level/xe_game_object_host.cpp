@@ -60,6 +60,11 @@ FrameworkX::Font* MvLevelObjectHost::FindObjectFont(const std::string& id)
 
 MvLevelMouseState MvLevelObjectHost::LevelMouseState(XeLevelPlayData* level)
 {
+    return ReadLevelMouseState(level);
+}
+
+MvLevelMouseState ReadLevelMouseState(XeLevelPlayData* level)
+{
     MvLevelMouseState state;
     if (!level)
         return state;

@@ -32,6 +32,9 @@ struct MvLevelMouseState
     MorvessaObject* mMouseOverObject = nullptr; // under the mouse, or null
 };
 
+// The level's mouse as its own fields hold it; empty without a level.
+MvLevelMouseState ReadLevelMouseState(XeLevelPlayData* level);
+
 class MvGameObjectHost
 {
 public:

@@ -196,17 +196,7 @@ public:
     FrameworkX::Font* FindObjectFont(const std::string&) override { return nullptr; }
     MvLevelMouseState LevelMouseState(XeLevelPlayData* level) override
     {
-        MvLevelMouseState state;
-        if (level)
-        {
-            state.mMouseOldX = level->mLpStats.mMouseOldX;
-            state.mMouseOldY = level->mLpStats.mMouseOldY;
-            state.mMousedObj = level->mMousedObj;
-            const int index = level->mLpStats.mMouseObjIdx;
-            if (index >= 0 && size_t(index) < level->mLevelObjs.size())
-                state.mMouseOverObject = level->mLevelObjs[size_t(index)];
-        }
-        return state;
+        return ReadLevelMouseState(level);
     }
 
     // --- Helpers -------------------------------------------------------------
