@@ -71,7 +71,16 @@ VuOptionsWidget::VuOptionsWidget(XeLevelHost* gobj, XeLevelPlayData* level, bool
     mFrame.Init();
     // Overlays queued below a dialog are drawn before it.
     mPriority = 1;
-    CreateControls();
+    try
+    {
+        CreateControls();
+    }
+    catch (...)
+    {
+        // A missing picture or font: the controls made so far are ours to free.
+        RemoveAllChildren(true, false);
+        throw;
+    }
 }
 
 VuOptionsWidget::~VuOptionsWidget()
