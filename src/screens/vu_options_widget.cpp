@@ -20,6 +20,7 @@
 #include "widgets/xe_image_wrap.h"
 
 #include <algorithm>
+#include <memory>
 
 using FrameworkX::Checkbox;
 using FrameworkX::DialogButton;
@@ -358,10 +359,11 @@ void VuOptionsWidget::ButtonClicked(int id)
     else if (id == kSecondButton)
     {
         // Over the controls; the panel stays open beneath it.
-        auto* credits = new VuCreditsWidget(mGobj);
+        // Held until it is a child, so a missing box picture frees it.
+        auto credits = std::make_unique<VuCreditsWidget>(mGobj);
         credits->Resize(0, 0, mWidth, mHeight);
         credits->Layout();
-        AddChild(credits);
+        AddChild(credits.release());
     }
 }
 
