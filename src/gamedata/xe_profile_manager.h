@@ -69,6 +69,10 @@ public:
     bool profile_exists(const std::string& name) const;
 
     const std::string& get_current_name() const { return mCurrentName; }
+    // The folder and separator of the last load, save, rename or delete;
+    // the folder is empty before any of them.
+    const std::string& get_profile_folder() const { return mProfileFolder; }
+    const std::string& get_separator() const { return mSeparator; }
     // Where new level save files go, so a new profile's SaveGameFile never
     // names one that exists. Unset, only the other profiles are checked.
     void set_save_folder(const std::string& folder) { mSaveFolder = folder; }
