@@ -17,6 +17,7 @@
 #include "graphics/xe_font.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_memory_image.h"
+#include "level/xe_level_dialogs.h"
 #include "level/xe_level_host.h"
 #include "resources/player/xe_sound_player.h"
 #include "widgets/xe_widget_manager.h"
@@ -138,9 +139,11 @@ public:
     XeProfileManager& LevelProfiles() override { return mProfiles; }
     MvDataManager& LevelData() override { return mData; }
     XeSoundPlayer& LevelSound() override { return mSound; }
+    XeDialogHost& LevelDialogHost() override { return mDialogHost; }
     XeLua* LevelLua() override { return nullptr; }
     void SaveAllProfiles() override {}
     std::string LevelSaveFolder() override { return mDir.Path(); }
+    FrameworkX::Widget* NewInGameMenu(XeLevelPlayData&) override { return nullptr; }
 
     void AddImage(const std::string& id, int celW, int celH, int rows)
     {
@@ -186,6 +189,7 @@ public:
     XeProfileManager mProfiles;
     MvDataManager mData;
     XeSoundPlayer mSound;
+    XeLevelDialogHost mDialogHost{*this};
 };
 
 } // namespace optionstest
