@@ -15,6 +15,7 @@
 #include "gamedata/xe_morvessa_object.h"
 #include "graphics/xe_image.h"
 #include "graphics/xe_polygon2d.h"
+#include "level/mv_play_menu_btn.h"
 #include "level/xe_effect.h"
 #include "level/xe_game_object_host.h"
 #include "level/xe_level_effects.h"
@@ -349,7 +350,11 @@ void XeLevelPlayData::KeyDown(int key)
             PauseLevel(true);
         return;
     }
-    // Escape opens the in-game menu here once the menu button exists.
+    if (key == platform::VK_ESCAPE && mState != kStatePaused && mMenuBtn && !mMenuBtn->mDisabled)
+    {
+        OpenInGameMenu();
+        UnMouseObject();
+    }
     FrameworkX::LumoAppBase& app = mGobj->LevelApp();
     if (key == platform::VK_F4 && app.mDebugKeys)
     {
@@ -374,13 +379,6 @@ void XeLevelPlayData::DismissHelp()
     auto* help = dynamic_cast<XeHelpEffect*>(mHelp);
     if (help && help->mState == 2)
         help->Dismiss();
-}
-
-void XeLevelPlayData::ButtonClicked(int id)
-{
-    // The menu button (id 0) and the journal button (id 1) report here once
-    // they exist.
-    (void)id;
 }
 
 // --- The hovered object's cursor and sparkle ------------------------------------------
