@@ -341,6 +341,10 @@ void XeLevelPlayData::KeyDown(int key)
 {
     if (key == platform::VK_PAUSE || key == platform::VK_SPACE)
     {
+        // The open menu is the pause: these keys would resume play under it,
+        // and Escape would then open a second one.
+        if (IsInGameMenuOpen())
+            return;
         // Only a level in play or on its way between levels pauses: before
         // the trigger and once finished the level is fading in or out, and a
         // pause then would leave the music lowered after it is gone.

@@ -96,11 +96,17 @@ void XeLevelPlayData::OpenInGameMenu()
     if (!menu)
         return;
     AddChild(menu);
+    mInGameMenu = menu;
     mPrevState = mState;
     mState = kStatePaused;
     // The panel is the pause: no pause screen, the music stays as it is.
     mLpStats.mDrawPause = false;
     DisableMenuButton();
+}
+
+bool XeLevelPlayData::IsInGameMenuOpen()
+{
+    return mInGameMenu && HasChild(mInGameMenu);
 }
 
 void XeLevelPlayData::EnableMenuButton()

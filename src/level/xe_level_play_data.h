@@ -139,6 +139,9 @@ public:
     MvTeleportTunnel mTunnel;
     // The in-game menu button, a child of the level; null while it has none.
     MvPlayMenuBtn* mMenuBtn = nullptr;
+    // The in-game menu last opened; only compared with the children, since
+    // the panel removes and deletes itself.
+    FrameworkX::Widget* mInGameMenu = nullptr;
 
     explicit XeLevelPlayData(XeLevelHost* gobj);
     // The script constructor: the application object's level services.
@@ -194,6 +197,8 @@ public:
     // Fades over 100 updates and sets the flag without the widget's
     // notifications; asked twice, the second does nothing.
     void SetMenuButtonVisibility(bool visible);
+    // The in-game menu is still a child of the level.
+    bool IsInGameMenuOpen();
 
     // --- Stage entry, level change, saves ---------------------------------------
     void NewStage();

@@ -284,9 +284,13 @@ TEST_F(MenuButton, EscapeOpensTheMenuOverThePausedLevelAndReturnsTheHeldItem)
         EXPECT_FALSE(Level().IsMoused());
         EXPECT_EQ(mHost.TakeCalls(), std::vector<std::string>{"inv_key:OnUnMoused"});
 
-        // Neither opens a second menu over the first.
+        // Neither opens a second menu over the first, and the pause keys do
+        // not resume play under it.
         Level().KeyDown(platform::VK_ESCAPE);
         Level().ButtonClicked(XeLevelPlayData::XE_LPDCW_MENUBUTTON_ID);
+        Level().KeyDown(platform::VK_SPACE);
+        Level().KeyDown(platform::VK_PAUSE);
+        EXPECT_EQ(Level().mState, State::kStatePaused);
         EXPECT_EQ(OpenMenu(), menu);
 
         CloseMenu();
