@@ -168,6 +168,8 @@ public:
         mProfiles.save_profiles(ProfileDir(), "/");
     }
     std::string LevelSaveFolder() override { return SaveDir(); }
+    // The profiles dialog opens over the menu, never over a level.
+    FrameworkX::Widget* NewInGameMenu(XeLevelPlayData&) override { return nullptr; }
 
     std::string ProfileDir() const { return mDir / "profiles"; }
     std::string SaveDir() const { return mDir / "saves"; }
