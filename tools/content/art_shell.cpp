@@ -223,22 +223,35 @@ Canvas SliderButton(const ArtEntry& e)
     return c;
 }
 
-// A plaque whose outline is a polygon (cut corners), as the level's buttons
-// test their clicks against one.
+// The level's menu button: a plaque whose outline is the button's click
+// polygon, so that what looks clickable is what reacts; the label is the
+// button's own text, centred on (65, 47), and stays clear. The rest of the
+// cel is transparent.
 Canvas PlaqueButtons(const ArtEntry& e)
 {
+    static const double kPoly[][2] = {{35, 30}, {93, 30}, {104, 35}, {109, 46}, {102, 59},
+                                      {94, 63}, {35, 63}, {26, 59},  {20, 47}};
+    const double cx = 65, cy = 47;
     Canvas c(e.mCelWidth * e.mCols, e.mCelHeight);
     for (int i = 0; i < e.mCols; ++i)
     {
-        const double x = i * e.mCelWidth + (i == 2 ? 1 : 0), y = i == 2 ? 1 : 0;
-        const double w = e.mCelWidth, h = e.mCelHeight, k = 16;
-        const Contour plaque = {{x + k, y + 4},         {x + w - k, y + 4},     {x + w - 4, y + k},
-                                {x + w - 4, y + h - k}, {x + w - k, y + h - 4}, {x + k, y + h - 4},
-                                {x + 4, y + h - k},     {x + 4, y + k}};
+        const double dx = i * e.mCelWidth + (i == 2 ? 1 : 0), dy = i == 2 ? 1 : 0;
+        Contour outer, inner;
+        for (const auto& p : kPoly)
+        {
+            // The face sits 3 pixels inside the border.
+            const double ox = p[0] - cx, oy = p[1] - cy;
+            const double hx = ox < 0 ? 45.0 : 44.0, hy = oy < 0 ? 17.0 : 16.0;
+            outer.push_back({dx + p[0], dy + p[1]});
+            inner.push_back({dx + cx + ox * (hx - 3) / hx, dy + cy + oy * (hy - 3) / hy});
+        }
         const Rgba face = i == 1   ? Lighter(kSlateLight, 0.2)
                           : i == 2 ? Darker(kSlateLight, 0.2)
                                    : kSlateLight;
-        Silhouette(c, Fill(c, plaque), face);
+        c.Paint(Fill(c, outer), i == 1 ? kAmber : kAmberDark);
+        const Mask field = Fill(c, inner);
+        c.Paint(field, face);
+        c.Paint(Minus(field, Shifted(field, 0, 1)), Lighter(face, 0.35));
     }
     MarkCels(c, e);
     return c;
@@ -560,6 +573,42 @@ Canvas InfoOverlayEmblem(const ArtEntry& e)
     return c;
 }
 
+// The credits' picture: the Tide Lantern lit, its glow spilling over the
+// sea. Taller than 100 pixels, as the credits fade such lines more slowly.
+Canvas CreditsLantern(const ArtEntry& e)
+{
+    const double w = e.mCelWidth, cx = w / 2;
+    Canvas c(e.mCelWidth, e.mCelHeight);
+    for (int r = 70; r >= 20; r -= 10)
+        c.Paint(Fill(c, EllipseContour(cx, 70, r * 1.6, r)), Hex(0xF2B84B, 18));
+    // Waves under it.
+    for (int k = 0; k < 3; ++k)
+        c.Paint(Fill(c, RoundRectContour(30 + k * 20, 132 + k * 8, w - 60 - k * 40, 4, 2)),
+                Hex(0x4FB3B0, 160 - k * 40));
+    // The lamp: a ring on top, a roof, the glass with its flame, a base.
+    c.Paint(FillPolygon(c.Width(), c.Height(),
+                        {EllipseContour(cx, 16, 9, 9), EllipseContour(cx, 16, 5, 5)}),
+            kAmberDark);
+    Silhouette(c, Fill(c, {{cx - 34, 48}, {cx, 24}, {cx + 34, 48}}), Hex(0x6B4A22));
+    Silhouette(c, Fill(c, RoundRectContour(cx - 26, 48, 52, 62, 6)), Hex(0x6B4A22));
+    c.Paint(Fill(c, RoundRectContour(cx - 20, 54, 40, 50, 4)), Hex(0xFFE2A0, 220));
+    c.Paint(Fill(c, {{cx, 62}, {cx + 10, 86}, {cx, 98}, {cx - 10, 86}}), Hex(0xE0631C));
+    c.Paint(Fill(c, {{cx, 72}, {cx + 5, 88}, {cx, 95}, {cx - 5, 88}}), Hex(0xFFF4C8));
+    Silhouette(c, Fill(c, RoundRectContour(cx - 34, 110, 68, 12, 3)), Hex(0x6B4A22));
+    MarkCels(c, e);
+    return c;
+}
+
+// A thin amber rule with a diamond at its middle, between credits sections.
+Canvas CreditsDivider(const ArtEntry& e)
+{
+    const double w = e.mCelWidth, h = e.mCelHeight, cx = w / 2, cy = h / 2;
+    Canvas c(e.mCelWidth, e.mCelHeight);
+    c.Paint(Fill(c, RoundRectContour(20, cy - 1, w - 40, 2, 1)), WithAlpha(kAmberDark, 220));
+    c.Paint(Fill(c, {{cx, cy - 8}, {cx + 10, cy}, {cx, cy + 8}, {cx - 10, cy}}), kAmber);
+    return c;
+}
+
 Canvas NextStage(const ArtEntry& e)
 {
     Canvas c(e.mCelWidth, e.mCelHeight);
@@ -774,6 +823,11 @@ std::vector<ArtEntry> ShellArt()
               96, 4, 6, InfoOverlayEmblem, ArtFormat::Png, "anim=\"loop\" framedelay=\"10\""),
         Entry("Common", "MV_IMG_CMN_NEXT_STAGE", "images/cmn/next_stage", 64, 64, 1, 1, NextStage,
               ArtFormat::Tga),
+        // The credits' pictures (the end credits and the credits dialog).
+        Entry("Common", "MV_IMG_CREDITS_LANTERN", "images/cmn/credits_lantern", 300, 160, 1, 1,
+              CreditsLantern),
+        Entry("Common", "MV_IMG_CREDITS_DIVIDER", "images/cmn/credits_divider", 400, 20, 1, 1,
+              CreditsDivider),
         // The level-to-level tunnel.
         Entry("Common", "MV_IMG_CMN_TunnelWalls2D", "images/cmn/tunnel_walls_2d", 256, 256, 1, 1,
               [teal](const ArtEntry& e) { return TunnelWalls(e, teal); }),

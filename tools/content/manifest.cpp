@@ -25,8 +25,8 @@ const char* const kGroups[] = {"Init",        "TitleScreen", "Effects",      "Fo
 
 // The fonts of game/fonts as the text page lists them; the ids the screens
 // and the level look up stand on those faces until their own are made (the
-// stage loader's hint line, the pause screen, the boxes and books), and the
-// stack count has its own strip of digits.
+// stage loader's hint line, the pause screen, the boxes and books, the
+// options panel's labels), and the stack count has its own strip of digits.
 const char* const kFonts[] = {
     R"(<Font id="BODY" path="body.txt"/>)",
     R"(<Font id="TITLE" path="title.txt" tags="Shadow"/>)",
@@ -41,6 +41,7 @@ const char* const kFonts[] = {
     R"(<Font id="TEXT" path="!ref:MV_FONT_BODY"/>)",
     R"(<Font id="HELP_TEXT" path="!ref:MV_FONT_BODY"/>)",
     R"(<Font id="LEVEL_INFO_SMALL" path="!ref:MV_FONT_BODY"/>)",
+    R"(<Font id="OPTIONS_TXT" path="!ref:MV_FONT_BODY"/>)",
     R"(<Font id="STACK" path="stack_widths.txt" image="fonts/stack_strip.png"/>)",
 };
 

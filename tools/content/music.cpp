@@ -6,6 +6,10 @@
 //   music/Loading           a 4-channel module for the title screen's
 //                           loading: a calm phrase in D minor from a seeded
 //                           phrase generator, looping cleanly
+//   music/XeMusicMenu       a 4-channel module for the shell dialogs over the
+//                           menu: a slow waltz-like phrase in C major
+//   music/XeMusicCredits    a 4-channel module for the credits: a warm
+//                           hymn-like phrase in F major
 //   music/HarbourTide.ogg   a 2-second stereo tune (Ogg Vorbis stream)
 //
 // Each piece seeds the project's generator with a hash of its name first.
@@ -290,6 +294,60 @@ std::string MarrowHouse()
     return ModuleFile("Marrow House", samples, patterns);
 }
 
+// A short piece of two patterns on the lead, bass and bell samples with the
+// tick on every beat: the shell's music (menu dialogs, credits). `speed` is
+// the module's rows per beat division (tempo 125).
+std::string ShellPiece(const std::string& title, int speed, const char* const lead[2],
+                       const char* const bass[2], const char* const bell[2])
+{
+    std::vector<ModSample> samples = {
+        CycleSample("lead", 32, 32, 0.5, {1.0, 0.25, 0.12}),
+        CycleSample("bass", 64, 16, 0.7, {1.0, 0.0, 0.1}),
+        BellSample(),
+        TickSample(),
+    };
+    std::vector<Pattern> patterns(2, Pattern(64 * 4));
+    for (int i = 0; i < 2; ++i)
+    {
+        PutLine(patterns[size_t(i)], 0, 1, 4, lead[i]);
+        PutLine(patterns[size_t(i)], 1, 2, 8, bass[i]);
+        PutLine(patterns[size_t(i)], 2, 3, 8, bell[i]);
+        for (int row = 0; row < 64; row += 8)
+        {
+            Cell& c = patterns[size_t(i)][size_t(row * 4 + 3)];
+            c.sample = 4;
+            c.period = NotePeriod("C-3");
+            c.effect = 0xC;
+            c.param = 12;
+        }
+    }
+    patterns[0][1 * 4 + 3].effect = 0xF;
+    patterns[0][1 * 4 + 3].param = speed;
+    return ModuleFile(title, samples, patterns);
+}
+
+std::string MenuModule()
+{
+    const char* const lead[2] = {"C-3 E-3 G-3 --- F-3 E-3 D-3 --- E-3 G-3 C-3 --- B-2 --- --- ---",
+                                 "A-2 C-3 F-3 --- E-3 D-3 C-3 --- D-3 B-2 G-2 --- C-3 --- --- ---"};
+    const char* const bass[2] = {"C-1 C-1 F-1 G-1 C-1 E-1 G-1 G-1",
+                                 "F-1 F-1 A-1 G-1 G-1 G-1 C-1 C-1"};
+    const char* const bell[2] = {"--- G-2 --- B-2 --- C-3 --- D-3",
+                                 "--- A-2 --- B-2 --- D-3 --- C-3"};
+    return ShellPiece("XeMusicMenu", 8, lead, bass, bell);
+}
+
+std::string CreditsModule()
+{
+    const char* const lead[2] = {"F-2 A-2 C-3 --- A#2 A-2 G-2 --- A-2 C-3 F-3 --- E-3 --- C-3 ---",
+                                 "D-3 C-3 A#2 --- A-2 G-2 F-2 --- G-2 A-2 E-2 --- F-2 --- --- ---"};
+    const char* const bass[2] = {"F-1 F-1 A#1 C-2 F-1 F-1 C-2 C-2",
+                                 "A#1 A#1 F-1 F-1 C-2 C-2 F-1 F-1"};
+    const char* const bell[2] = {"--- C-3 --- D-3 --- A-2 --- G-2",
+                                 "--- F-2 --- C-3 --- A#2 --- A-2"};
+    return ShellPiece("XeMusicCredits", 7, lead, bass, bell);
+}
+
 // ---- the loading music ------------------------------------------------------------------
 
 // D minor over two octaves; melody notes are indices into it.
@@ -427,6 +485,10 @@ bool MakeMusic(Output& out)
     ok &= out.Write("music/MarrowHouse", MarrowHouse());
     platform::SeedRand(HashName("Loading"));
     ok &= out.Write("music/Loading", LoadingModule());
+    platform::SeedRand(HashName("XeMusicMenu"));
+    ok &= out.Write("music/XeMusicMenu", MenuModule());
+    platform::SeedRand(HashName("XeMusicCredits"));
+    ok &= out.Write("music/XeMusicCredits", CreditsModule());
     return ok;
 }
 

@@ -17,6 +17,8 @@
 //   sounds/MvSFX_gen_InfoMouseOver.wav        object label: a faint tick
 //   sounds/MvSFX_PlayerTeleports.wav          tunnel: a rising shimmer
 //   sounds/MvSFX_gen_CloseLook.wav            close look: a paper rustle
+//   sounds/MvSFX_CheckBoxClicked.wav          check box: a short double tick
+//   sounds/MvSFX_SfxVolTest.wav               effects volume test: a two-note ding
 //   sounds/MvSFX_VO_Intro.wav, _VO_Hall.wav, _VO_Tobb.wav   voice-overs, stereo
 //
 // Every random choice comes from the project's generator seeded with a hash
@@ -51,6 +53,33 @@ Signal Click()
         s[i] = Noise() * std::exp(-double(i) / (0.006 * kRate));
     LowPass(s, 5000);
     AddTone(s, 0, 0.03, 1800, 0.4, 0.006);
+    Normalise(s, 0.7);
+    return s;
+}
+
+// Two ticks close together, brighter than the button's click.
+Signal CheckBoxClicked()
+{
+    Signal s(size_t(Frames(0.09)));
+    for (int k = 0; k < 2; ++k)
+    {
+        const int at = Frames(0.035 * k);
+        for (int i = 0; i < Frames(0.03); ++i)
+            s[size_t(at + i)] += Noise() * std::exp(-double(i) / (0.003 * kRate));
+        AddTone(s, 0.035 * k, 0.03, 2600 + 600 * k, 0.35, 0.005);
+    }
+    LowPass(s, 7000);
+    Normalise(s, 0.6);
+    return s;
+}
+
+// A clear two-note ding at a steady level, so the player hears the volume.
+Signal SfxVolTest()
+{
+    Signal s(size_t(Frames(0.5)));
+    AddTone(s, 0.00, 0.5, 880.0, 0.5, 0.20); // A5
+    AddTone(s, 0.00, 0.5, 1760.0, 0.1, 0.08);
+    AddTone(s, 0.12, 0.38, 1318.5, 0.4, 0.18); // E6
     Normalise(s, 0.7);
     return s;
 }
@@ -377,6 +406,8 @@ const std::vector<SoundAsset>& SoundAssets()
         {"MvSFX_gen_InfoMouseOver", ".wav", Mono<InfoMouseOver>},
         {"MvSFX_PlayerTeleports", ".wav", Mono<PlayerTeleports>},
         {"MvSFX_gen_CloseLook", ".wav", Mono<CloseLook>},
+        {"MvSFX_CheckBoxClicked", ".wav", Mono<CheckBoxClicked>},
+        {"MvSFX_SfxVolTest", ".wav", Mono<SfxVolTest>},
         {"MvSFX_VO_Intro", ".wav", VoiceIntro},
         {"MvSFX_VO_Hall", ".wav", VoiceHall},
         {"MvSFX_VO_Tobb", ".wav", VoiceTobb},

@@ -158,4 +158,57 @@ TEST_F(LevelPictures, CloseLookAndSpeakerPicturesFitTheirPlaces)
     EXPECT_GE(face.mCelWidth, 48);
 }
 
+// The shell dialogs' pieces have the cels their controls use (buttons three
+// looks, check boxes two, the slider track empty and filled in two rows).
+// The level's menu button sits at (0, 688), so it is at most 80 high, and
+// its picture is the click polygon: opaque at the polygon's corners and
+// where the label goes, clear outside it. The credits picture is taller
+// than 100 pixels (its line fades more slowly).
+TEST_F(LevelPictures, ShellDialogPiecesFitTheirControls)
+{
+    const struct
+    {
+        const char* mId;
+        int mRows, mCols;
+    } cases[] = {{"MV_IMG_INTF_DIALOG_BUTTON", 1, 3},   {"MV_IMG_INTF_CHECK_BOX", 1, 2},
+                 {"MV_IMG_INTF_SLIDER_BAR", 2, 1},      {"MV_IMG_INTF_SLIDER_BUTTON", 1, 1},
+                 {"MV_IMG_INTF_GAME_SCR_BUTTON", 1, 3}, {"MV_IMG_CREDITS_DIVIDER", 1, 1}};
+    for (const auto& t : cases)
+    {
+        SCOPED_TRACE(t.mId);
+        const ArtEntry e = Find(t.mId);
+        ASSERT_TRUE(e.mPaint);
+        EXPECT_EQ(e.mRows, t.mRows);
+        EXPECT_EQ(e.mCols, t.mCols);
+        const Canvas c = e.mPaint(e);
+        for (int k = 0; k < t.mRows * t.mCols; ++k)
+        {
+            uint64_t print = 0;
+            EXPECT_GT(Inked(c, k % e.mCols * e.mCelWidth, k / e.mCols * e.mCelHeight, e.mCelWidth,
+                            e.mCelHeight, &print),
+                      e.mCelWidth * e.mCelHeight / 20)
+                << "cel " << k;
+        }
+    }
+
+    const ArtEntry button = Find("MV_IMG_INTF_GAME_SCR_BUTTON");
+    EXPECT_LE(button.mCelHeight, 80);
+    const Canvas c = button.mPaint(button);
+    // The polygon's corners, one pixel inside towards the label's centre.
+    const int inside[][2] = {{36, 31}, {92, 31}, {103, 36}, {106, 46}, {101, 58},
+                             {93, 62}, {36, 62}, {27, 58},  {23, 47},  {65, 47}};
+    const int outside[][2] = {{2, 2}, {105, 22}, {2, 60}, {120, 70}, {65, 20}, {15, 47}, {114, 46}};
+    for (int k = 0; k < 3; ++k)
+    {
+        SCOPED_TRACE("cel " + std::to_string(k));
+        const int x0 = k * button.mCelWidth;
+        for (const auto& p : inside)
+            EXPECT_EQ(Alpha(c, x0 + p[0], p[1]), 255) << p[0] << "," << p[1];
+        for (const auto& p : outside)
+            EXPECT_EQ(Alpha(c, x0 + p[0], p[1]), 0) << p[0] << "," << p[1];
+    }
+
+    EXPECT_GT(Find("MV_IMG_CREDITS_LANTERN").mCelHeight, 100);
+}
+
 } // namespace
