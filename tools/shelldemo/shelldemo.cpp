@@ -39,6 +39,7 @@
 #include "resources/player/xe_sound_player.h"
 #include "resources/xe_dsound_manager.h"
 #include "resources/xe_resource_manager.h"
+#include "screens/vu_options_widget.h"
 #include "scripting/xe_script_app.h"
 #include "shell_watch.h"
 #include "widgets/xe_dialog.h"
@@ -66,8 +67,9 @@ namespace
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-// The resource groups the panel and the credits dialog draw and play from.
-const char* const kGroups[] = {"Fonts", "Interface", "SoundEffects"};
+// The resource groups the panel and the credits dialog draw and play from
+// (the credits pictures are in the common group).
+const char* const kGroups[] = {"Fonts", "Interface", "SoundEffects", "Common"};
 
 // The screen under the dialogs: one flat colour.
 class BareScreen : public Widget
@@ -128,6 +130,10 @@ public:
         mFullScreenBits = 32;
         mIsWindowed = true;
         mAutoStartLoadingThread = false;
+        // As the game: the screens move their animations in the fractional
+        // updates between fixed ones.
+        mVSyncUpdates = true;
+        mFrameTime = 10;
         // Runs beside the game and beside other copies of itself.
         mOnlyAllowOneCopyToRun = false;
         mCmdLineParsed = true;
@@ -210,15 +216,17 @@ public:
         Scan();
     }
 
+    // Told when the level changes: the focus handling sets the same levels
+    // again as the window gains the mouse.
     void SetEffectsLevel(double volume) override
     {
         LumoAppBase::SetEffectsLevel(volume);
-        Report(FormatString("effects volume set to %.2f", volume));
+        ReportLevel("effects", volume, mToldEffects);
     }
     void SetMusicLevel(double volume) override
     {
         LumoAppBase::SetMusicLevel(volume);
-        Report(FormatString("music volume set to %.2f", volume));
+        ReportLevel("music", volume, mToldMusic);
     }
     void ChangeScreenMode(bool windowed, bool use3D, bool force) override
     {
@@ -294,6 +302,14 @@ public:
 private:
     static std::string ScratchFolder() { return AppDataDirectory(); }
 
+    void ReportLevel(const char* which, double volume, double& told)
+    {
+        if (!mTracing || volume == told)
+            return;
+        told = volume;
+        Report(FormatString("%s volume set to %.2f", which, volume));
+    }
+
     void Fail(const std::string& why)
     {
         std::fprintf(stderr, "shelldemo: %s\n", why.c_str());
@@ -342,6 +358,8 @@ private:
 
         mScreen = std::make_unique<BareScreen>();
         mWidgetManager->AddChild(mScreen.get());
+        mToldEffects = GetEffectsLevel();
+        mToldMusic = GetMusicLevel();
         mTracing = true;
         Report(FormatString("ready: game folder %s, scratch folder %s", mGameFolder.c_str(),
                             scratch.c_str()));
@@ -349,7 +367,16 @@ private:
         Scan();
     }
 
-    void OpenFirstDialog() { (void)mCreditsOnly; }
+    // As the main menu opens the panel: sized to the screen, opened, a child
+    // of the screen.
+    void OpenFirstDialog()
+    {
+        (void)mCreditsOnly;
+        auto* panel = new VuOptionsWidget(this, nullptr, false);
+        panel->Resize(0, 0, mScreen->mWidth, mScreen->mHeight);
+        panel->Open();
+        mScreen->AddChild(panel);
+    }
 
     // Sound ids to their resource ids, from the manifest's sound entries
     // that loaded.
@@ -381,7 +408,20 @@ private:
     shelldemo::DialogKind Classify(Widget* w)
     {
         shelldemo::DialogKind kind;
-        if (auto* d = dynamic_cast<Dialog*>(w))
+        if (dynamic_cast<VuOptionsWidget*>(w))
+        {
+            kind.mName = "options panel";
+            kind.mPrefix = "options";
+            kind.mControls = {{VuOptionsWidget::kSfxSlider, "effects volume"},
+                              {VuOptionsWidget::kMusicSlider, "music volume"},
+                              {VuOptionsWidget::kWindowedBox, "windowed"},
+                              {VuOptionsWidget::k3DBox, "3D"},
+                              {VuOptionsWidget::kCursorBox, "custom cursors"},
+                              {VuOptionsWidget::kHintsBox, "hints"},
+                              {VuOptionsWidget::kSecondButton, "Credits"},
+                              {VuOptionsWidget::kDoneButton, "Done"}};
+        }
+        else if (auto* d = dynamic_cast<Dialog*>(w))
         {
             kind.mName = "dialog " + std::to_string(d->mId);
             kind.mPrefix = kind.mName;
@@ -400,6 +440,8 @@ private:
     bool mCreditsOnly;
     bool mFailed = false;
     bool mTracing = false;
+    double mToldEffects = -1;
+    double mToldMusic = -1;
     XeLog mLog;
     TiXmlDocument mCfg;
     XeProfileManager mProfiles;
