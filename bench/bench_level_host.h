@@ -13,6 +13,7 @@
 #include "gamedata/xe_profile_manager.h"
 #include "graphics/xe_memory_image.h"
 #include "level/xe_game_object_host.h"
+#include "level/xe_level_dialogs.h"
 #include "level/xe_level_host.h"
 #include "level/xe_level_play_data.h"
 #include "platform/files.h"
@@ -96,6 +97,7 @@ public:
     XeProfileManager& LevelProfiles() override { return mProfiles; }
     MvDataManager& LevelData() override { return mData; }
     XeSoundPlayer& LevelSound() override { return mSound; }
+    XeDialogHost& LevelDialogHost() override { return mDialogHost; }
     XeLua* LevelLua() override { return &mLua; }
     void SaveAllProfiles() override {}
     std::string LevelSaveFolder() override { return mFolder; }
@@ -134,6 +136,7 @@ public:
     NoDataOwner mOwner;
     MvDataManager mData;
     XeSoundPlayer mSound;
+    XeLevelDialogHost mDialogHost{*this};
     MvLua mLua;
     std::map<std::string, std::unique_ptr<FrameworkX::MemoryImage>> mImages;
 };

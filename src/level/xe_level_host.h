@@ -10,6 +10,7 @@
 #include <string>
 
 class TiXmlDocument;
+class XeDialogHost;
 class XeGobj;
 class XeLog;
 class XeLua;
@@ -38,6 +39,8 @@ public:
     virtual XeProfileManager& LevelProfiles() = 0;
     virtual MvDataManager& LevelData() = 0;
     virtual XeSoundPlayer& LevelSound() = 0;
+    // What the engine dialogs opened for the level and the screens draw with.
+    virtual XeDialogHost& LevelDialogHost() = 0;
     // Null before the script host is up.
     virtual XeLua* LevelLua() = 0;
     // Writes every profile to the profile folder.

@@ -13,6 +13,7 @@
 #include "app/framework/xe_app_base.h"
 #include "gamedata/xe_profile_manager.h"
 #include "level/xe_box_services.h"
+#include "level/xe_level_dialogs.h"
 #include "level/xe_level_host.h"
 #include "resources/xe_dsound_manager.h"
 #include "widgets/xe_widget_manager.h"
@@ -263,6 +264,7 @@ public:
     XeProfileManager& LevelProfiles() override { return mProfiles; }
     MvDataManager& LevelData() override { throw std::logic_error("no data"); }
     XeSoundPlayer& LevelSound() override { throw std::logic_error("no sound"); }
+    XeDialogHost& LevelDialogHost() override { return mDialogHost; }
     XeLua* LevelLua() override { return nullptr; }
     void SaveAllProfiles() override {}
     std::string LevelSaveFolder() override { return ""; }
@@ -271,6 +273,7 @@ public:
     XeLog mLog;
     TiXmlDocument mConfig;
     XeProfileManager mProfiles;
+    XeLevelDialogHost mDialogHost{*this};
 };
 
 } // namespace boxtest

@@ -19,6 +19,7 @@
 #include "graphics/xe_memory_image.h"
 #include "level/xe_game_object.h"
 #include "level/xe_game_object_host.h"
+#include "level/xe_level_dialogs.h"
 #include "level/xe_level_host.h"
 #include "level/xe_level_play_data.h"
 #include "resources/player/xe_sound_player.h"
@@ -174,6 +175,7 @@ public:
     XeProfileManager& LevelProfiles() override { return mProfiles; }
     MvDataManager& LevelData() override { return mData; }
     XeSoundPlayer& LevelSound() override { return mSound; }
+    XeDialogHost& LevelDialogHost() override { return mDialogHost; }
     XeLua* LevelLua() override { return &mLua; }
     void SaveAllProfiles() override
     {
@@ -262,6 +264,7 @@ public:
     TiXmlDocument mCfg;
     XeProfileManager mProfiles;
     XeSoundPlayer mSound;
+    XeLevelDialogHost mDialogHost{*this};
     MvLua mLua;
     std::map<std::string, std::unique_ptr<FrameworkX::MemoryImage>> mImages;
     int mProfileSaves = 0;

@@ -180,17 +180,6 @@ void XeGobj::PlayHoverSound(const std::string& soundId)
     mSoundPlayer.PlaySfx(soundId);
 }
 
-FrameworkX::Color XeGobj::DialogPaletteColor(int n)
-{
-    // A negative index wraps to a huge one, which the palette lacks: white.
-    return mDataManager.GetColor(static_cast<unsigned>(n));
-}
-
-std::string XeGobj::DialogString(const std::string& key)
-{
-    return mDataManager.GetString(key);
-}
-
 int XeGobj::CoordinatorState() const
 {
     return mCoordinator ? mCoordinator->mState : -1;

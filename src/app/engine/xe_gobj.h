@@ -23,7 +23,7 @@
 #include "resources/player/xe_sound_player.h"
 #include "scripting/xe_script_app.h"
 #include "widgets/mv_widget_button.h"
-#include "widgets/xe_engine_dialogs.h"
+#include "level/xe_level_dialogs.h"
 
 #include <tinyxml.h>
 
@@ -69,7 +69,6 @@ class XeGobj : public FrameworkX::LumoAppBase,
                public MvDataOwner,
                public ScriptAppServices,
                public MvWidgetButtonHost,
-               public XeDialogHost,
                public FrameworkX::XeTestStateSource,
                public XeLevelHost
 {
@@ -127,13 +126,6 @@ public:
     FrameworkX::Image* FindButtonImage(const std::string& id) override;
     void PlayHoverSound(const std::string& soundId) override;
 
-    // --- XeDialogHost: the data manager's palette and strings --------------
-    FrameworkX::Color DialogPaletteColor(int n) override;
-    std::string DialogString(const std::string& key) override;
-    int DialogScreenWidth() override { return mWidth; }
-    int DialogScreenHeight() override { return mHeight; }
-    FrameworkX::WidgetManager* DialogWidgetManager() override { return mWidgetManager.get(); }
-
     // --- XeLevelHost ---------------------------------------------------------
     XeGobj* LevelGobj() override { return this; }
     FrameworkX::LumoAppBase& LevelApp() override { return *this; }
@@ -142,6 +134,7 @@ public:
     XeProfileManager& LevelProfiles() override { return mProfileManager; }
     MvDataManager& LevelData() override { return mDataManager; }
     XeSoundPlayer& LevelSound() override { return mSoundPlayer; }
+    XeDialogHost& LevelDialogHost() override { return mDialogHost; }
     XeLua* LevelLua() override;
     void SaveAllProfiles() override;
     std::string LevelSaveFolder() override;
@@ -155,6 +148,8 @@ private:
     // services and the level's mouse fields. Selected while this object
     // exists.
     MvLevelObjectHost mObjectHost{*this};
+    // The engine dialogs' palette, strings and screen.
+    XeLevelDialogHost mDialogHost{*this};
     // Effect ids for the sound player, from the resource manager.
     std::unique_ptr<XeResourceSoundIds> mSoundIds;
 };

@@ -12,6 +12,7 @@
 #include "level/mv_show_widget.h"
 #include "level/mv_widget_dlg.h"
 #include "level/xe_game_object.h"
+#include "level/xe_level_dialogs.h"
 #include "level/xe_level_host.h"
 #include "level/xe_level_play_data.h"
 #include "graphics/xe_memory_image.h"
@@ -57,99 +58,35 @@ XeParticleInitInfo::ColorF ColorFromData(const MvCustomData& data, const char* p
             float(data.GetInt("Blue" + suffix)), 255.0f};
 }
 
-// What every engine dialog is drawn with, looked up before anything is made.
-struct DialogLooks
-{
-    explicit DialogLooks(XeGobj& app)
-    {
-        FrameworkX::ResourceManager* resources = app.mResourceManager.get();
-        if (!resources)
-            throw std::runtime_error("Engine dialog: no resource manager");
-        box = resources->GetImageOrThrow("MV_IMG_INTF_DIALOG_BOX").GetImage();
-        button = resources->GetImageOrThrow("MV_IMG_INTF_DIALOG_BUTTON").GetImage();
-        header = resources->GetFontOrThrow("MV_FONT_DLG_HEADER");
-        text = resources->GetFontOrThrow("MV_FONT_DLG_TXT");
-        buttonFont = resources->GetFontOrThrow("MV_FONT_DLG_BUTTON");
-    }
-
-    FrameworkX::Image* box;
-    FrameworkX::Image* button;
-    FrameworkX::Font* header;
-    FrameworkX::Font* text;
-    FrameworkX::Font* buttonFont;
-};
-
-constexpr int kMessageWidth = 440;
-constexpr int kMessageBackdropUpdates = 20;
-
-// The screen behind the dialog darkens; the fill reaches beyond the dialog.
-template <class D> void StartBackdrop(D& dialog, int updates)
-{
-    dialog.mBackdrop.Start(updates);
-    dialog.mClip = false;
-}
-
-XeThreeWayDialog* MakeMessageDlg(XeGobj* app, const std::string& header, const std::string& body,
-                                 int dialogId, FrameworkX::DialogListener* listener, int kind,
-                                 const char* function)
-{
-    XeGobj& gobj = Required(app, function, "application");
-    const DialogLooks looks(gobj);
-    auto dialog = std::make_unique<XeThreeWayDialog>(looks.box, looks.button, looks.header,
-                                                     looks.text, looks.buttonFont, &gobj,
-                                                     dialogId, header, body, kind);
-    StartBackdrop(*dialog, kMessageBackdropUpdates);
-    if (listener)
-        dialog->mDialogListener = listener;
-    const int h = dialog->MeasureHeight(kMessageWidth) + 8;
-    dialog->Resize((gobj.mWidth - kMessageWidth) / 2, (gobj.mHeight - h) / 2, kMessageWidth, h);
-    if (kind == XeThreeWayDialog::KIND_ONE)
-        dialog->SetButtonLabels(gobj.mDataManager.GetString("MV_INTF_OK"), "", "");
-    XeThreeWayDialog* attached = dialog.release();
-    gobj.AttachDialog(attached);
-    return attached;
-}
-
 } // namespace
 
+// The script forms: the application object is the level host.
 XeThreeWayDialog* MakeOkDlg(XeGobj* app, const std::string& header, const std::string& body,
                             int dialogId, FrameworkX::DialogListener* listener)
 {
-    return MakeMessageDlg(app, header, body, dialogId, listener, XeThreeWayDialog::KIND_ONE,
-                          "MakeOkDlg");
+    XeLevelHost& host = Required(app, "MakeOkDlg", "application");
+    return MakeOkDlg(host, header, body, dialogId, listener);
 }
 
 XeThreeWayDialog* MakeYesNoDlg(XeGobj* app, const std::string& header, const std::string& body,
                                int dialogId, FrameworkX::DialogListener* listener)
 {
-    return MakeMessageDlg(app, header, body, dialogId, listener, XeThreeWayDialog::KIND_TWO,
-                          "MakeYesNoDlg");
+    XeLevelHost& host = Required(app, "MakeYesNoDlg", "application");
+    return MakeYesNoDlg(host, header, body, dialogId, listener);
 }
 
 void MakeInfoDlg(XeGobj* app, const std::string& header, const std::string& body)
 {
-    MakeMessageDlg(app, header, body, 0, nullptr, XeThreeWayDialog::KIND_ONE, "MakeInfoDlg");
+    XeLevelHost& host = Required(app, "MakeInfoDlg", "application");
+    MakeOkDlg(host, header, body, 0, nullptr);
 }
 
 XeEntryDialog* MakeEntryDlg(XeGobj* app, const std::string& header, int dialogId,
                             FrameworkX::DialogListener* listener, const std::string& entryText,
                             bool backdrop, int backdropUpdates)
 {
-    XeGobj& gobj = Required(app, "MakeEntryDlg", "application");
-    const DialogLooks looks(gobj);
-    const MvDataManager& data = gobj.mDataManager;
-    auto dialog = std::make_unique<XeEntryDialog>(
-        &gobj, looks.box, looks.button, looks.header, looks.text, looks.buttonFont,
-        data.GetColor(2), data.GetColor(6), data.GetColor(7), header, "", dialogId, nullptr);
-    if (listener)
-        dialog->mDialogListener = listener;
-    dialog->LayoutDialog();
-    XeEntryDialog* attached = dialog.release();
-    gobj.AttachDialog(attached);
-    attached->SetEntryText(entryText);
-    if (backdrop)
-        StartBackdrop(*attached, backdropUpdates);
-    return attached;
+    XeLevelHost& host = Required(app, "MakeEntryDlg", "application");
+    return MakeEntryDlg(host, header, dialogId, listener, entryText, backdrop, backdropUpdates);
 }
 
 void AddInfoOverlayWidget(XeLevelPlayData* level, const std::string& key, const std::string& textId,
