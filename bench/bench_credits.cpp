@@ -77,6 +77,10 @@ public:
     void CreditsPlayMusic(const std::string&, int, float, float, bool) override {}
     void CreditsSetCursor(int) override {}
     void CreditsLog(const std::string&) override {}
+    FrameworkX::Color CreditsColor(unsigned) override { return FrameworkX::Color::White; }
+    std::string CreditsString(const std::string& id) override { return id; }
+    void CreditsPlaySfx(const std::string&) override {}
+    void CreditsDeferDelete(FrameworkX::Widget*) override {}
 
     std::string mError;
 

@@ -64,22 +64,7 @@ void MvCineCredits::Update()
     if (mState == kScrolling && !mScroll.IsChanging() && float(mBand.mY) > mScroll.GetVal())
         StartScroll();
 
-    const float fadeOutLine = float(mBand.mY + kFadeMargin);
-    const float fadeInLine = float(mBand.mY + mBand.mHeight - kFadeMargin);
-    for (MvCreditsEntry& entry : mEntries)
-    {
-        if (entry.mAlpha.IsChanging())
-            continue;
-        const float top = mScroll.GetVal() + entry.mPos.y;
-        const int alpha = int(entry.mAlpha.GetVal());
-        if (top <= fadeOutLine && alpha == 255)
-            entry.StartFade(255, 0, entry.GetHeight() > kTallHeight ? kTallFadeOutUpdates
-                                                                     : kFadeOutUpdates);
-        // Only below the fade-out line: a line that has faded out at the top
-        // stays out instead of coming back while it leaves the band.
-        else if (top <= fadeInLine && top > fadeOutLine && alpha == 0)
-            entry.StartFade(0, 255, kFadeInUpdates);
-    }
+    StartCreditsFades(mEntries, mScroll.GetVal(), mBand);
 }
 
 void MvCineCredits::UpdateF(float frac)

@@ -30,13 +30,6 @@ public:
     };
 
     static constexpr int kScrollUpdatesPerEntry = 150;
-    static constexpr int kFadeInUpdates = 50;
-    static constexpr int kFadeOutUpdates = 30;
-    static constexpr int kTallFadeOutUpdates = 80;
-    // Lines taller than this fade out slowly.
-    static constexpr int kTallHeight = 100;
-    // Fades start this far inside the band's edges.
-    static constexpr int kFadeMargin = 20;
     // The list starts this far below the band.
     static constexpr int kStartBelow = 4;
     static constexpr int kCursorPointer = 0;

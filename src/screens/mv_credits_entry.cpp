@@ -113,6 +113,14 @@ auto Find(MvCreditsServices& services, const std::string& id, Lookup lookup)
 int BuildCreditsEntries(MvCreditsServices& services, const FrameworkX::Rect& band,
                         std::vector<MvCreditsEntry>& out)
 {
+    return BuildCreditsEntries(services, band, MvCreditsEntry::kHeaderColor,
+                               MvCreditsEntry::kTextColor, out);
+}
+
+int BuildCreditsEntries(MvCreditsServices& services, const FrameworkX::Rect& band,
+                        const Color& headerColor, const Color& textColor,
+                        std::vector<MvCreditsEntry>& out)
+{
     float y = 0;
     MvCreditsRecord record;
     for (int n = 0; services.CreditsRecord(n, record); ++n)
@@ -142,8 +150,8 @@ int BuildCreditsEntries(MvCreditsServices& services, const FrameworkX::Rect& ban
             if (!font)
                 continue;
             const float x = band.mX + (band.mWidth - font->StringWidth(record.mText)) * 0.5f;
-            entry.InitText(header ? MvCreditsEntry::kHeaderColor : MvCreditsEntry::kTextColor,
-                           record.mText, fontId, font, XeVector2d(x, y));
+            entry.InitText(header ? headerColor : textColor, record.mText, fontId, font,
+                           XeVector2d(x, y));
             y += float(font->GetHeight());
             break;
         }
@@ -153,4 +161,28 @@ int BuildCreditsEntries(MvCreditsServices& services, const FrameworkX::Rect& ban
         out.push_back(std::move(entry));
     }
     return int(y);
+}
+
+void StartCreditsFades(std::vector<MvCreditsEntry>& entries, float originY,
+                       const FrameworkX::Rect& band)
+{
+    const float fadeOutLine = float(band.mY + MvCreditsEntry::kFadeMargin);
+    const float fadeInLine = float(band.mY + band.mHeight - MvCreditsEntry::kFadeMargin);
+    for (MvCreditsEntry& entry : entries)
+    {
+        if (entry.mAlpha.IsChanging())
+            continue;
+        const float top = originY + entry.mPos.y;
+        const int alpha = int(entry.mAlpha.GetVal());
+        if (top <= fadeOutLine)
+        {
+            if (alpha == 255)
+                entry.StartFade(255, 0,
+                                entry.GetHeight() > MvCreditsEntry::kTallHeight
+                                    ? MvCreditsEntry::kTallFadeOutUpdates
+                                    : MvCreditsEntry::kFadeOutUpdates);
+        }
+        else if (top <= fadeInLine && alpha == 0)
+            entry.StartFade(0, 255, MvCreditsEntry::kFadeInUpdates);
+    }
 }

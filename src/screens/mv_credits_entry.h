@@ -23,6 +23,14 @@ class Image;
 class MvCreditsEntry
 {
 public:
+    static constexpr int kFadeInUpdates = 50;
+    static constexpr int kFadeOutUpdates = 30;
+    static constexpr int kTallFadeOutUpdates = 80;
+    // Lines taller than this fade out slowly.
+    static constexpr int kTallHeight = 100;
+    // Fades start this far inside the band's edges.
+    static constexpr int kFadeMargin = 20;
+
     // The fonts and colours of headers and text lines.
     static constexpr const char* kHeaderFont = "MV_FONT_DLG_HEADER";
     static constexpr const char* kTextFont = "MV_FONT_TEXT";
@@ -60,3 +68,14 @@ public:
 // services' error goes to the log and the rest of the credits still show.
 int BuildCreditsEntries(MvCreditsServices& services, const FrameworkX::Rect& band,
                         std::vector<MvCreditsEntry>& out);
+// The same with the colours of headings and text lines given.
+int BuildCreditsEntries(MvCreditsServices& services, const FrameworkX::Rect& band,
+                        const FrameworkX::Color& headerColor, const FrameworkX::Color& textColor,
+                        std::vector<MvCreditsEntry>& out);
+
+// Starts the fades of the lines that are not fading, with the list's origin
+// at originY: out at the top of band (slowly for tall pictures), in once
+// past its bottom edge. A line that has reached the fade-out line never
+// fades in again on its way out.
+void StartCreditsFades(std::vector<MvCreditsEntry>& entries, float originY,
+                       const FrameworkX::Rect& band);

@@ -36,6 +36,19 @@ public:
     }
     void CreditsSetCursor(int cursor) override { mHost.LevelApp().ChangeCursor(cursor); }
     void CreditsLog(const std::string& text) override { mHost.LevelLog().WriteString(text); }
+    FrameworkX::Color CreditsColor(unsigned index) override
+    {
+        return mHost.LevelData().GetColor(index);
+    }
+    std::string CreditsString(const std::string& id) override
+    {
+        return mHost.LevelData().GetString(id);
+    }
+    void CreditsPlaySfx(const std::string& id) override { mHost.LevelSound().PlaySfx(id); }
+    void CreditsDeferDelete(FrameworkX::Widget* widget) override
+    {
+        mHost.LevelApp().DeferWidgetDelete(widget);
+    }
 
 private:
     XeLevelHost& mHost;

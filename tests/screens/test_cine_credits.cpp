@@ -2,11 +2,9 @@
 // follows the number of lines and loops, the fades at the band's edges, the
 // input that ends the screen, and what one frame draws.
 
-#include "gamedata/xe_book_data.h"
 #include "screens/mv_cine_credits.h"
-#include "screens/mv_credits_services.h"
 
-#include "../level/box_services_fixture.h"
+#include "credits_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,86 +17,10 @@
 namespace
 {
 
-using boxtest::CelImage;
-using boxtest::FakeFont;
-using boxtest::TextCall;
+using creditstest::FakeCreditsServices;
+using creditstest::Record;
+using creditstest::Text;
 using FrameworkX::Color;
-
-MvCreditsRecord Record(int kind, const std::string& value, int offY = 0)
-{
-    MvCreditsRecord r;
-    r.mKind = kind;
-    (kind == MvCreditsRecord::kImage ? r.mImageId : r.mText) = value;
-    r.mOffY = offY;
-    return r;
-}
-
-MvCreditsRecord Text(const std::string& text, int offY = 0)
-{
-    return Record(MvCreditsRecord::kText, text, offY);
-}
-
-// A 1024 x 768 screen: the band is (0, 100, 1024, 568). Headers are 30 high,
-// text lines 20, every character 10 wide.
-class FakeCreditsServices : public MvCreditsServices
-{
-public:
-    FakeCreditsServices()
-    {
-        AddFont(MvCreditsEntry::kHeaderFont, 30, 24);
-        AddFont(MvCreditsEntry::kTextFont, 20, 16);
-    }
-    void AddImage(const std::string& id, int w, int h)
-    {
-        mImages[id] = std::make_unique<CelImage>(id, w, h, 1);
-    }
-    void AddFont(const std::string& id, int height, int ascent)
-    {
-        mFonts[id] = std::make_unique<FakeFont>(height, ascent, mTexts);
-    }
-
-    int CreditsScreenWidth() override { return 1024; }
-    int CreditsScreenHeight() override { return 768; }
-    bool CreditsRecord(int n, MvCreditsRecord& out) override
-    {
-        if (n < 0 || n >= int(mRecords.size()))
-            return false;
-        out = mRecords[n];
-        return true;
-    }
-    FrameworkX::Image* CreditsImage(const std::string& id) override
-    {
-        auto it = mImages.find(id);
-        if (it == mImages.end())
-            throw std::runtime_error("Image resource not found: " + id);
-        return it->second.get();
-    }
-    FrameworkX::Font* CreditsFont(const std::string& id) override
-    {
-        auto it = mFonts.find(id);
-        if (it == mFonts.end())
-            throw std::runtime_error("Font resource not found: " + id);
-        return it->second.get();
-    }
-    void CreditsPlayMusic(const std::string& name, int delay, float fadeIn, float fadeOut,
-                          bool loop) override
-    {
-        mCalls.push_back("music " + name + " " + std::to_string(delay) + " " + xetest::Num(fadeIn) +
-                         " " + xetest::Num(fadeOut) + (loop ? " loop" : ""));
-    }
-    void CreditsSetCursor(int cursor) override
-    {
-        mCalls.push_back("cursor " + std::to_string(cursor));
-    }
-    void CreditsLog(const std::string& text) override { mLog.push_back(text); }
-
-    std::vector<MvCreditsRecord> mRecords;
-    std::map<std::string, std::unique_ptr<CelImage>> mImages;
-    std::map<std::string, std::unique_ptr<FakeFont>> mFonts;
-    std::vector<TextCall> mTexts;
-    std::vector<std::string> mCalls;
-    std::vector<std::string> mLog;
-};
 
 // One fixed update and the frame drawn after it.
 void Step(MvCineCredits& s, int updates = 1)
