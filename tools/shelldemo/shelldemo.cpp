@@ -39,6 +39,7 @@
 #include "resources/player/xe_sound_player.h"
 #include "resources/xe_dsound_manager.h"
 #include "resources/xe_resource_manager.h"
+#include "screens/vu_credits_widget.h"
 #include "screens/vu_options_widget.h"
 #include "scripting/xe_script_app.h"
 #include "shell_watch.h"
@@ -279,6 +280,7 @@ public:
     MvDataManager& LevelData() override { return mDataManager; }
     XeSoundPlayer& LevelSound() override { return mSoundPlayer; }
     XeLua* LevelLua() override { return nullptr; }
+    XeDialogHost& LevelDialogHost() override { return *this; }
     void SaveAllProfiles() override
     {
         try
@@ -368,10 +370,18 @@ private:
     }
 
     // As the main menu opens the panel: sized to the screen, opened, a child
-    // of the screen.
+    // of the screen. The credits dialog alone is opened as the panel opens
+    // it, over the screen instead.
     void OpenFirstDialog()
     {
-        (void)mCreditsOnly;
+        if (mCreditsOnly)
+        {
+            auto* credits = new VuCreditsWidget(this);
+            credits->Resize(0, 0, mScreen->mWidth, mScreen->mHeight);
+            credits->Layout();
+            mScreen->AddChild(credits);
+            return;
+        }
         auto* panel = new VuOptionsWidget(this, nullptr, false);
         panel->Resize(0, 0, mScreen->mWidth, mScreen->mHeight);
         panel->Open();
@@ -420,6 +430,12 @@ private:
                               {VuOptionsWidget::kHintsBox, "hints"},
                               {VuOptionsWidget::kSecondButton, "Credits"},
                               {VuOptionsWidget::kDoneButton, "Done"}};
+        }
+        else if (dynamic_cast<VuCreditsWidget*>(w))
+        {
+            kind.mName = "credits dialog";
+            kind.mPrefix = "credits";
+            kind.mControls = {{VuCreditsWidget::kDoneId, "Done"}};
         }
         else if (auto* d = dynamic_cast<Dialog*>(w))
         {
