@@ -7,9 +7,11 @@
 #include "graphics/xe_font.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
+#include "level/xe_level_dialogs.h"
 #include "level/xe_level_host.h"
 #include "level/xe_level_play_data.h"
 #include "scripting/xe_script_app.h"
+#include "screens/vu_credits_widget.h"
 #include "screens/vu_slider.h"
 #include "screens/vu_text_widget.h"
 #include "widgets/xe_checkbox.h"
@@ -346,6 +348,20 @@ void VuOptionsWidget::ButtonClicked(int id)
         // A rebuilt display: the panel goes at once, without its animations.
         if (windowedChanged || changed3D)
             mState = kLeaving;
+    }
+    else if (id == kSecondButton && mInLevel)
+    {
+        MvDataManager& data = mGobj->LevelData();
+        MakeYesNoDlg(*mGobj, data.GetString("MV_INTF_ARESURE"), data.GetString("MV_INTF_QUIT_GAME"),
+                     kExitDialogId, this);
+    }
+    else if (id == kSecondButton)
+    {
+        // Over the controls; the panel stays open beneath it.
+        auto* credits = new VuCreditsWidget(mGobj);
+        credits->Resize(0, 0, mWidth, mHeight);
+        credits->Layout();
+        AddChild(credits);
     }
 }
 

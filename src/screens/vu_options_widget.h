@@ -9,6 +9,10 @@
 // then appear one every 4 updates and, on closing, go again in reverse
 // order before the box shrinks and the panel hands itself to the
 // application's deferred delete.
+//
+// The second button asks before leaving the level (a yes/no dialog whose
+// answer comes back through DialogButtonClicked) and opens the credits
+// dialog as a child of the panel, over its controls.
 
 #include "screens/mv_dialog_frame.h"
 #include "widgets/xe_auto_numc.h"

@@ -17,6 +17,7 @@
 #include "graphics/xe_font.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_memory_image.h"
+#include "level/xe_level_dialogs.h"
 #include "level/xe_level_host.h"
 #include "resources/player/xe_sound_player.h"
 #include "widgets/xe_widget_manager.h"
@@ -97,7 +98,7 @@ public:
 class OptionsHost : public XeLevelHost
 {
 public:
-    OptionsHost()
+    OptionsHost() : mResources(InstallResources(mApp, mAppResources))
     {
         mResources.mSounds = {"MvSFX_ButtonClicked", "MvSFX_CheckBoxClicked", "MvSFX_SfxVolTest"};
         AddImage("MV_IMG_INTF_DIALOG_BOX", 30, 30, 1);
@@ -129,7 +130,12 @@ public:
         mProfiles.select_profile("Ash");
         AddProfileDefaults(*mProfiles.get_current_profile());
     }
-    ~OptionsHost() override { mApp.mLog = nullptr; }
+    ~OptionsHost() override
+    {
+        mApp.mLog = nullptr;
+        // The application's own manager comes back, and with it the handles'.
+        mApp.mResourceManager = std::move(mAppResources);
+    }
 
     XeGobj* LevelGobj() override { return nullptr; }
     FrameworkX::LumoAppBase& LevelApp() override { return mApp; }
@@ -138,10 +144,22 @@ public:
     XeProfileManager& LevelProfiles() override { return mProfiles; }
     MvDataManager& LevelData() override { return mData; }
     XeSoundPlayer& LevelSound() override { return mSound; }
+    XeDialogHost& LevelDialogHost() override { return mDialogHost; }
     XeLua* LevelLua() override { return nullptr; }
     void SaveAllProfiles() override {}
     std::string LevelSaveFolder() override { return mDir.Path(); }
 
+    // The engine dialogs ask the application's manager, the screens the
+    // handles' one: in the game they are the same, and here both are ours.
+    static Resources& InstallResources(OptionsApp& app,
+                                       std::unique_ptr<FrameworkX::ResourceManager>& original)
+    {
+        auto fake = std::make_unique<Resources>();
+        Resources& resources = *fake;
+        original = std::move(app.mResourceManager);
+        app.mResourceManager = std::move(fake);
+        return resources;
+    }
     void AddImage(const std::string& id, int celW, int celH, int rows)
     {
         auto image = std::make_unique<FrameworkX::MemoryImage>();
@@ -175,10 +193,10 @@ public:
     }
 
     xetest::TempDir mDir;
-    // Before the resources, which it would otherwise replace as the handles'
-    // manager; the images register with it and go before it.
+    // The images register with the application and go before it.
     OptionsApp mApp;
-    Resources mResources;
+    std::unique_ptr<FrameworkX::ResourceManager> mAppResources;
+    Resources& mResources; // the application's and the handles' manager
     TenFont mFont;
     std::map<std::string, std::unique_ptr<FrameworkX::MemoryImage>> mImages;
     XeLog mLog;
@@ -186,6 +204,7 @@ public:
     XeProfileManager mProfiles;
     MvDataManager mData;
     XeSoundPlayer mSound;
+    XeLevelDialogHost mDialogHost{*this};
 };
 
 } // namespace optionstest

@@ -6,11 +6,13 @@
 #include "screens/vu_options_widget.h"
 
 #include "level/xe_level_play_data.h"
+#include "screens/vu_credits_widget.h"
 #include "screens/vu_slider.h"
 #include "screens/vu_text_widget.h"
 #include "widgets/xe_checkbox.h"
 #include "widgets/xe_dialog.h"
 #include "widgets/xe_dialog_button.h"
+#include "widgets/xe_engine_dialogs.h"
 
 #include "../support/xe_recording_image.h"
 #include "options_fixture.h"
@@ -294,6 +296,49 @@ TEST_F(OptionsPanel, DoneWithTheSameModesHidesClosesAndThenResumesTheLevel)
     EXPECT_EQ(mLevel->mState, unsigned(XeLevelPlayData::kStatePlay));
     EXPECT_FALSE(mLevel->mPstate.mLevelDone);
     EXPECT_FALSE(mLevel->mPstate.mPlayerExit);
+}
+
+TEST_F(OptionsPanel, InALevelExitAsksFirstAndNoLeavesThePanelOpen)
+{
+    VuOptionsWidget& panel = OpenFully(true);
+    panel.ButtonClicked(VuOptionsWidget::kSecondButton);
+    EXPECT_EQ(mHost.TakeSounds(), Strings{"MvSFX_ButtonClicked"});
+    auto* question = dynamic_cast<XeThreeWayDialog*>(mHost.mApp.FindDialog(15));
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->mIsModal);
+    EXPECT_EQ(question->mHeader, "Are you sure?");
+    EXPECT_EQ(panel.mState, VuOptionsWidget::kOpen) << "nothing happens before the answer";
+
+    question->ButtonClicked(FrameworkX::Dialog::ID_NO);
+    EXPECT_EQ(mHost.mApp.FindDialog(15), nullptr);
+    EXPECT_EQ(mHost.TakeSounds(), Strings{"MvSFX_ButtonClicked"});
+    Step(100);
+    EXPECT_EQ(panel.mState, VuOptionsWidget::kOpen);
+    EXPECT_EQ(mLevel->mState, unsigned(XeLevelPlayData::kStatePaused));
+
+    panel.ButtonClicked(VuOptionsWidget::kSecondButton);
+    question = dynamic_cast<XeThreeWayDialog*>(mHost.mApp.FindDialog(15));
+    ASSERT_NE(question, nullptr);
+    question->ButtonClicked(FrameworkX::Dialog::ID_YES);
+    EXPECT_EQ(mHost.mApp.FindDialog(15), nullptr);
+    EXPECT_TRUE(panel.mExitChosen);
+    EXPECT_EQ(panel.mState, VuOptionsWidget::kHiding);
+    mHost.mApp.ProcessDeferredDeletes();
+}
+
+TEST_F(OptionsPanel, FromTheMenuCreditsOpensTheCreditsDialogOverThePanel)
+{
+    VuOptionsWidget& panel = OpenFully(false);
+    panel.ButtonClicked(VuOptionsWidget::kSecondButton);
+    EXPECT_EQ(mHost.TakeSounds(), Strings{"MvSFX_ButtonClicked"});
+    EXPECT_EQ(mHost.mApp.FindDialog(15), nullptr) << "no question from the menu";
+    auto* credits = dynamic_cast<VuCreditsWidget*>(panel.mChildren.back());
+    ASSERT_NE(credits, nullptr) << "on top of the controls";
+    EXPECT_EQ(credits->GetBounds(), Rect(0, 0, 1024, 768));
+    EXPECT_EQ(credits->mState, VuCreditsWidget::kWaitingForBox) << "laid out and opening";
+    Step(50);
+    EXPECT_EQ(panel.mState, VuOptionsWidget::kOpen) << "the panel stays open beneath it";
+    // Deleted with the panel while still open.
 }
 
 TEST_F(OptionsPanel, AConfirmedExitClosesThePanelAndLeavesTheLevelSaved)
