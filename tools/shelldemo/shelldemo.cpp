@@ -134,7 +134,6 @@ public:
         // As the game: the screens move their animations in the fractional
         // updates between fixed ones.
         mVSyncUpdates = true;
-        mFrameTime = 10;
         // Runs beside the game and beside other copies of itself.
         mOnlyAllowOneCopyToRun = false;
         mCmdLineParsed = true;
@@ -325,6 +324,9 @@ private:
     void Start()
     {
         const std::string scratch = ScratchFolder();
+        // Never the game folder: the profiles and the log go elsewhere.
+        if (scratch.empty())
+            throw std::runtime_error("no per-user data folder (XDG_DATA_HOME, HOME)");
         for (const char* sub : {"", "profiles", "saves"})
             if (!platform::MakeDirectories(scratch + sub))
                 throw std::runtime_error("cannot make the folder " + scratch + sub);
