@@ -608,6 +608,31 @@ TEST_F(MainLoop, TheEffectsLevelFollowsTheMuteAndTheSystemVolumeOnlyStoresIt)
     EXPECT_NEAR(mApp.GetSystemVolume(), 0.2, 1e-4);
 }
 
+TEST_F(MainLoop, LevelsOutOfRangeAreKeptButPlayedClamped)
+{
+    // As a damaged settings file or the options panel may leave them.
+    struct Case
+    {
+        double level;
+        double played;
+    };
+    const Case cases[] = {{1.5, 1.0}, {-0.25, 0.0}, {0.6, 0.6}};
+    auto music = std::make_unique<FakeMusic>();
+    FakeMusic* m = music.get();
+    mApp.mMusicInterface = std::move(music);
+    mApp.mSoundManager = std::make_unique<DSoundManager>(false);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.level);
+        mApp.SetMusicLevel(c.level);
+        mApp.SetEffectsLevel(c.level);
+        EXPECT_EQ(mApp.GetMusicLevel(), c.level);
+        EXPECT_EQ(mApp.GetEffectsLevel(), c.level);
+        EXPECT_EQ(m->mVolume, c.played);
+        EXPECT_EQ(mApp.mSoundManager->GetAppVolume(), c.played);
+    }
+}
+
 // A mono 16-bit 44100 Hz WAV file of the given samples.
 std::string MonoWav(const std::vector<int16_t>& samples)
 {
