@@ -618,6 +618,12 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int)
     uint32_t* bits = GetBits();
     if (!bits)
         return;
+    // Onto an opaque pixel the over step keeps alpha 255 and its weight is
+    // the same for every pixel: a screen-wide translucent fill (a dialog's
+    // backdrop) runs without a division per pixel.
+    const uint32_t w = OverWeight(c.a, 255);
+    const uint32_t iw = 256 - w;
+    const uint32_t wr = c.r * w, wg = c.g * w, wb = c.b * w;
     for (int y = r.mY; y < r.mY + r.mHeight; ++y)
     {
         uint32_t* d = bits + size_t(y) * size_t(mWidth) + size_t(r.mX);
@@ -625,7 +631,12 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int)
             std::fill_n(d, r.mWidth, Pack(255, c.r, c.g, c.b));
         else
             for (int i = 0; i < r.mWidth; ++i)
-                d[i] = OverPlain(d[i], c.a, c.r, c.g, c.b);
+            {
+                const uint32_t p = d[i];
+                d[i] = ChA(p) == 255 ? Pack(255, (wr + ChR(p) * iw) >> 8,
+                                            (wg + ChG(p) * iw) >> 8, (wb + ChB(p) * iw) >> 8)
+                                     : OverPlain(p, c.a, c.r, c.g, c.b);
+            }
     }
     MarkBitsChanged();
 }

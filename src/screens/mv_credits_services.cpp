@@ -5,8 +5,11 @@
 #include "gamedata/xe_data_manager.h"
 #include "level/xe_level_host.h"
 #include "resources/player/xe_sound_player.h"
+#include "scripting/xe_script_app.h"
 #include "widgets/xe_font_wrap.h"
 #include "widgets/xe_image_wrap.h"
+
+#include <exception>
 
 namespace
 {
@@ -44,7 +47,19 @@ public:
     {
         return mHost.LevelData().GetString(id);
     }
-    void CreditsPlaySfx(const std::string& id) override { mHost.LevelSound().PlaySfx(id); }
+    // Through the application's sound manager, as the options panel's
+    // clicks go.
+    void CreditsPlaySfx(const std::string& id) override
+    {
+        try
+        {
+            mHost.LevelApp().PlaySoundById(XeGetSound(id));
+        }
+        catch (const std::exception& e)
+        {
+            CreditsLog("Credits: " + std::string(e.what()) + "; nothing played\n");
+        }
+    }
     void CreditsDeferDelete(FrameworkX::Widget* widget) override
     {
         mHost.LevelApp().DeferWidgetDelete(widget);

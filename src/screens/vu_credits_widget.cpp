@@ -87,6 +87,8 @@ void VuCreditsWidget::Layout()
                      kBoxHeight - mBodyMargins.mTop - mBodyMargins.mBottom);
     mState = kWaitingForBox;
 
+    // An entry that holds no picture fails here too, not only an unknown id.
+    mServices.CreditsImage(kBoxImage);
     mFrame.Setup(x, y, kBoxWidth, kBoxHeight, kStartWidth, kStartHeight, kBoxImage);
     mFrame.StartOpen();
     mBackdropAlpha.SetupChange(0, float(kBackdropMax), kBackdropInUpdates, XE_ANCM_LINEAR);

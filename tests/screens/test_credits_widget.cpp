@@ -11,11 +11,13 @@
 
 #include "../widgets/resource_fixture.h"
 #include "credits_fixture.h"
+#include "options_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,7 @@ protected:
         mResources.mImages[VuCreditsWidget::kBoxImage] = &mBox;
         mResources.mFonts[VuCreditsWidget::kHeaderFont] =
             mServices.mFonts[MvCreditsEntry::kHeaderFont].get();
+        mServices.AddImage(VuCreditsWidget::kBoxImage, 30, 30);
         mServices.AddImage(VuCreditsWidget::kButtonImage, 100, 40, 3);
         mServices.AddFont(VuCreditsWidget::kButtonFont, 18, 14);
         mServices.mStrings = {{"MV_INTF_CREDITSUC", "CREDITS"}, {"MV_INTF_DONE", "Done"}};
@@ -469,10 +472,52 @@ TEST_F(CreditsWidget, MissingControlResourceThrowsCleanly)
     }
 
     // The box picture fails in Layout.
-    mResources.mImages.erase(VuCreditsWidget::kBoxImage);
+    mServices.mImages.erase(VuCreditsWidget::kBoxImage);
     VuCreditsWidget dialog(mServices);
     dialog.Resize(0, 0, 1024, 768);
-    EXPECT_THROW(dialog.Layout(), FrameworkX::ResourceManagerException);
+    EXPECT_THROW(dialog.Layout(), std::runtime_error);
+}
+
+// Over the game's level host: texts from the string table, the click sound
+// through the application, and the closed dialog handed to the
+// application's deferred delete, which deletes it after the update step.
+TEST(CreditsWidgetOnTheLevelHost, UsesTheApplicationsServices)
+{
+    optionstest::OptionsHost host;
+    host.SetStrings({{"MV_INTF_CREDITSUC", "CREDITS"}, {"MV_INTF_DONE", "Done"}});
+    FrameworkX::Widget panel;
+    auto* d = new VuCreditsWidget(&host);
+    EXPECT_EQ(d->mGobj, &host);
+    d->Resize(0, 0, 1024, 768);
+    d->Layout();
+    panel.AddChild(d);
+    EXPECT_EQ(d->mHeader->mText, "CREDITS");
+    EXPECT_EQ(d->mDoneButton->mLabel, "Done");
+    EXPECT_EQ(d->mHeader->mColor, host.mData.GetColor(VuCreditsWidget::kHeaderColorEntry));
+
+    auto step = [&](int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            d->Update();
+            d->UpdateF(1);
+        }
+    };
+    step(75);
+    ASSERT_EQ(d->mState, VuCreditsWidget::kScrolling);
+    d->ButtonClicked(VuCreditsWidget::kDoneId);
+    EXPECT_EQ(host.TakeSounds(), std::vector<std::string>{"MvSFX_ButtonClicked"});
+    // A click sound the resources lack plays nothing and is logged.
+    host.mResources.mSounds.clear();
+    d->ButtonClicked(VuCreditsWidget::kDoneId);
+    EXPECT_TRUE(host.TakeSounds().empty());
+    step(46);
+    ASSERT_EQ(d->mState, VuCreditsWidget::kRemoved);
+    EXPECT_FALSE(panel.HasChild(d));
+    ASSERT_EQ(host.mApp.mDeferredDeletes.size(), 1u);
+    EXPECT_EQ(host.mApp.mDeferredDeletes.front().second, d);
+    host.mApp.ProcessDeferredDeletes();
+    EXPECT_TRUE(host.mApp.mDeferredDeletes.empty());
 }
 
 } // namespace
