@@ -32,6 +32,11 @@ xe_expect_in_order("${log}"
   "Stage 1, Level 0 Time taken: "
   "handle_game_state(): Stage end."
   "handle_credits_state(): Credits end")
+# The credits' pictures are in a group loaded before the credits show.
+string(FIND "${log}" "the line is left out" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the end credits left a line out:\n${log}")
+endif()
 xe_expect_clean_log()
 
 file(READ "${user}/profiles/Ash.xml" profile)
@@ -66,5 +71,5 @@ endif()
 
 xe_expect_frames(level-hall.png level-hall-closeup.png level-hall-shake.png level-pause.png
   level-tunnel.png level-workshop.png level-workshop-lit.png level-observatory.png
-  level-gallery.png level-menu.png)
+  level-gallery.png level-credits.png level-menu.png)
 message("level road: ok")

@@ -185,17 +185,20 @@ Canvas Buttons(const ArtEntry& e, const std::string& label, Rgba face)
     return c;
 }
 
+// Unchecked and checked looks, as high as an options label so that the
+// panel's rows of boxes and labels keep in step.
 Canvas CheckBox(const ArtEntry& e)
 {
     Canvas c(e.mCelWidth * 2, e.mCelHeight);
+    const double k = e.mCelWidth / 32.0;
     for (int i = 0; i < 2; ++i)
     {
         const int x = i * e.mCelWidth;
-        Panel(c, x + 3, 3, e.mCelWidth - 6, e.mCelHeight - 6, kSlateDark, kAmberDark, 5);
+        Panel(c, x + 1, 1, e.mCelWidth - 2, e.mCelHeight - 2, kSlateDark, kAmberDark, 4);
         if (i == 1)
         {
-            const Contour tick = {{x + 8.0, 16},  {x + 13.0, 21}, {x + 24.0, 8},
-                                  {x + 27.0, 11}, {x + 13.0, 27}, {x + 5.0, 19}};
+            const Contour tick = {{x + 8 * k, 16 * k},  {x + 13 * k, 21 * k}, {x + 24 * k, 8 * k},
+                                  {x + 27 * k, 11 * k}, {x + 13 * k, 27 * k}, {x + 5 * k, 19 * k}};
             c.Paint(Fill(c, tick), kAmber);
         }
     }
@@ -768,7 +771,7 @@ std::vector<ArtEntry> ShellArt()
               DialogBox),
         Entry("Interface", "MV_IMG_INTF_DIALOG_BUTTON", "images/intf/dialog_button", 150, 44, 1, 3,
               [](const ArtEntry& e) { return Buttons(e, "", kSlateLight); }),
-        Entry("Interface", "MV_IMG_INTF_CHECK_BOX", "images/intf/check_box", 32, 32, 1, 2,
+        Entry("Interface", "MV_IMG_INTF_CHECK_BOX", "images/intf/check_box", 20, 20, 1, 2,
               CheckBox),
         Entry("Interface", "MV_IMG_INTF_SLIDER_BAR", "images/intf/slider_bar", 220, 20, 2, 1,
               SliderBar),
