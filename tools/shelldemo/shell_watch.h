@@ -182,6 +182,25 @@ public:
         mOpen = std::move(open);
     }
 
+    // The watched dialog drawn on top; null when none is open.
+    FrameworkX::Widget* Top() const { return mOpen.empty() ? nullptr : mOpen.back().first; }
+
+    // The button, check box or slider of that id below the dialog, when it
+    // and every widget above it up to the dialog are shown and enabled.
+    static FrameworkX::Widget* FindUsableControl(FrameworkX::Widget* dialog, int id)
+    {
+        for (FrameworkX::Widget* w : dialog->mChildren)
+        {
+            if (!w->mVisible || w->mDisabled)
+                continue;
+            if (KindWord(w) && ControlId(w) == id)
+                return w;
+            if (FrameworkX::Widget* inner = FindUsableControl(w, id))
+                return inner;
+        }
+        return nullptr;
+    }
+
 private:
     static bool Contains(const std::vector<std::pair<FrameworkX::Widget*, DialogKind>>& list,
                          FrameworkX::Widget* w)

@@ -20,7 +20,13 @@
 // the test driver replays the script's lines (app/framework/xe_input_script.h)
 // on its own clock, saves screenshots where the script asks (relative names
 // in the folder the program was started in) and closes the program when the
-// script ends; the exit code is then 1 when the script failed.
+// script ends; the exit code is then 1 when the script failed. Two lines of
+// its own address the controls of the dialog on top by id, so that a script
+// outlives changes of layout and pictures; each waits until the control is
+// shown and enabled (up to TIMEOUT updates, 500 by default):
+//   click-control ID [TIMEOUT]             clicks the control's centre
+//   drag-slider ID PERCENT [TIMEOUT]       drags the slider's thumb to the
+//                                          spot of that value and lets go
 
 #include "app/core/xe_common.h"
 #include "app/core/xe_log.h"
@@ -33,6 +39,7 @@
 #include "gamedata/xe_profile_manager.h"
 #include "graphics/xe_color.h"
 #include "graphics/xe_graphics.h"
+#include "graphics/xe_image.h"
 #include "level/xe_level_host.h"
 #include "platform/files.h"
 #include "platform/sanitizer_excuses.h"
@@ -45,6 +52,7 @@
 #include "shell_watch.h"
 #include "widgets/xe_dialog.h"
 #include "widgets/xe_engine_dialogs.h"
+#include "widgets/xe_slider.h"
 #include "widgets/xe_widget.h"
 #include "widgets/xe_widget_manager.h"
 
@@ -178,11 +186,57 @@ public:
         XeTestDriver::Options options;
         options.mScriptPath = path;
         options.mTracePrefix = "shelldemo: script: ";
+        options.mOwnCommands = {{"click-control", 1, 2}, {"drag-slider", 2, 3}};
+        options.mOwnCommand = [this](const ScriptStep& step) { return ControlCommand(step); };
         auto driver = std::make_unique<XeTestDriver>(std::move(options));
         if (!driver->Load(error))
             return false;
         StartTestDriver(std::move(driver));
         return true;
+    }
+
+    // click-control and drag-slider: a wait for the control that then gives
+    // the window the mouse records a person's hand would.
+    ScriptHost::OwnWait ControlCommand(const ScriptStep& step)
+    {
+        const int id = int(step.numbers[0]);
+        const bool drag = step.command == "drag-slider";
+        const double value = drag ? double(step.numbers[1]) / 100 : 0;
+        ScriptHost::OwnWait wait;
+        const size_t timeoutAt = drag ? 2 : 1;
+        wait.mTimeout = step.numbers.size() > timeoutAt ? int(step.numbers[timeoutAt]) : 500;
+        wait.mName = FormatString("control %d of the dialog on top", id);
+        wait.mUntil = [this, id, drag, value]
+        {
+            Widget* top = mWatch.Top();
+            Widget* control = top ? shelldemo::WidgetWatch::FindUsableControl(top, id) : nullptr;
+            auto* slider = dynamic_cast<Slider*>(control);
+            if (!control || (drag && !slider))
+                return false;
+            const Point at = control->GetScreenPos();
+            std::string line;
+            if (!drag)
+                line = FormatString("click %d %d", at.mX + control->mWidth / 2,
+                                    at.mY + control->mHeight / 2);
+            else
+            {
+                // From the thumb's middle to where it lies at that value.
+                const int thumb = slider->mThumbImage ? slider->mThumbImage->GetWidth() : 0;
+                const int y = at.mY + slider->mHeight / 2;
+                const int x = at.mX + slider->GetThumbX() + thumb / 2;
+                const int to = at.mX + int((slider->mWidth - thumb) * value) + thumb / 2;
+                line = FormatString("drag %d %d %d %d 2", x, y, to, y);
+            }
+            std::vector<ScriptStep> steps;
+            std::string error;
+            if (!ParseScript(line, "control", steps, &error))
+                return false;
+            for (const ScriptStep& s : steps)
+                for (const platform::MessageRecord& r : s.records)
+                    mTestDriver->PostRecord(r);
+            return true;
+        };
+        return wait;
     }
 
     // --- Framework slots -----------------------------------------------------
