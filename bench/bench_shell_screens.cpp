@@ -54,8 +54,8 @@ std::unique_ptr<FrameworkX::ImageFont> GameFont(const std::string& name)
     using namespace FrameworkX;
     InstallImageFileLoader(GetDefaultImageRegistryHost().GetSharedImages(), nullptr);
     InstallDescriptorFileLoader();
-    auto font = std::make_unique<ImageFont>(static_cast<ImageRegistryHost*>(nullptr),
-                                            GameFontPath(name));
+    auto font =
+        std::make_unique<ImageFont>(static_cast<ImageRegistryHost*>(nullptr), GameFontPath(name));
     if (!font->mSharedData->mLoaded)
         return nullptr;
     return font;
@@ -228,8 +228,8 @@ void BM_SdlReplayCreditsFrame(benchmark::State& state)
     state.counters["skipped"] = double(replay.Skipped());
     Graphics g(&scene.mTarget);
     scene.Draw(g);
-    state.counters["differ"] = PixelDifference(scene.mTarget.GetBits(), replay.Pixels(),
-                                               size_t(kDestW) * kDestH, 8);
+    state.counters["differ"] =
+        PixelDifference(scene.mTarget.GetBits(), replay.Pixels(), size_t(kDestW) * kDestH, 8);
 }
 
 // ---- b) the options panel over a level ----------------------------------------------
@@ -480,8 +480,8 @@ void BM_SdlReplayOptionsPanelFrame(benchmark::State& state)
     state.counters["skipped"] = double(replay.Skipped());
     Graphics g(&scene.mTarget);
     scene.Draw(g);
-    state.counters["differ"] = PixelDifference(scene.mTarget.GetBits(), replay.Pixels(),
-                                               size_t(kDestW) * kDestH, 8);
+    state.counters["differ"] =
+        PixelDifference(scene.mTarget.GetBits(), replay.Pixels(), size_t(kDestW) * kDestH, 8);
 }
 
 // ---- summary ---------------------------------------------------------------------

@@ -633,8 +633,8 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int)
             for (int i = 0; i < r.mWidth; ++i)
             {
                 const uint32_t p = d[i];
-                d[i] = ChA(p) == 255 ? Pack(255, (wr + ChR(p) * iw) >> 8,
-                                            (wg + ChG(p) * iw) >> 8, (wb + ChB(p) * iw) >> 8)
+                d[i] = ChA(p) == 255 ? Pack(255, (wr + ChR(p) * iw) >> 8, (wg + ChG(p) * iw) >> 8,
+                                            (wb + ChB(p) * iw) >> 8)
                                      : OverPlain(p, c.a, c.r, c.g, c.b);
             }
     }

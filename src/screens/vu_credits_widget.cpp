@@ -40,9 +40,9 @@ void VuCreditsWidget::Build()
 {
     mFrame.Init();
 
-    auto header = std::make_unique<VuTextWidget>(mServices.CreditsColor(kHeaderColorEntry), 0.0f,
-                                                 0.0f, kHeaderFont,
-                                                 mServices.CreditsString("MV_INTF_CREDITSUC"));
+    auto header =
+        std::make_unique<VuTextWidget>(mServices.CreditsColor(kHeaderColorEntry), 0.0f, 0.0f,
+                                       kHeaderFont, mServices.CreditsString("MV_INTF_CREDITSUC"));
 
     FrameworkX::Image* buttonImage = mServices.CreditsImage(kButtonImage);
     FrameworkX::Font* buttonFont = mServices.CreditsFont(kButtonFont);
@@ -60,8 +60,8 @@ void VuCreditsWidget::Build()
 
     mHeader = header.release();
     mDoneButton = done.release();
-    for (FrameworkX::Widget* control : {static_cast<FrameworkX::Widget*>(mHeader),
-                                        static_cast<FrameworkX::Widget*>(mDoneButton)})
+    for (FrameworkX::Widget* control :
+         {static_cast<FrameworkX::Widget*>(mHeader), static_cast<FrameworkX::Widget*>(mDoneButton)})
     {
         AddChild(control);
         mControls.push_back(control);
@@ -96,11 +96,11 @@ void VuCreditsWidget::Layout()
     FrameworkX::Font* headerFont = mHeader->mFont;
     const int headerWidth = headerFont ? headerFont->StringWidth(mHeader->mText) : 0;
     const int headerHeight = headerFont ? headerFont->GetHeight() : 0;
-    mHeader->Resize(
-        x + mHeaderMargins.mLeft +
-            (kBoxWidth - mHeaderMargins.mLeft - mHeaderMargins.mRight - headerWidth) / 2,
-        y + mHeaderMargins.mTop + (mHeaderMargins.mBottom - headerHeight) / 2, headerWidth,
-        headerHeight);
+    mHeader->Resize(x + mHeaderMargins.mLeft +
+                        (kBoxWidth - mHeaderMargins.mLeft - mHeaderMargins.mRight - headerWidth) /
+                            2,
+                    y + mHeaderMargins.mTop + (mHeaderMargins.mBottom - headerHeight) / 2,
+                    headerWidth, headerHeight);
 
     FrameworkX::Image* buttonImage = mDoneButton->mComponentImage;
     const int buttonWidth = buttonImage->GetCelWidth() + 12;
@@ -112,9 +112,9 @@ void VuCreditsWidget::Layout()
     mTextArea.mHeight -= kAreaAboveButton + buttonHeight;
 
     mEntries.clear();
-    mTotalHeight = BuildCreditsEntries(mServices, mTextArea,
-                                       mServices.CreditsColor(kHeaderColorEntry),
-                                       mServices.CreditsColor(kTextColorEntry), mEntries);
+    mTotalHeight =
+        BuildCreditsEntries(mServices, mTextArea, mServices.CreditsColor(kHeaderColorEntry),
+                            mServices.CreditsColor(kTextColorEntry), mEntries);
     mScroll.SetCurrent(float(mTextArea.mY + mTextArea.mHeight + kStartBelow));
 }
 

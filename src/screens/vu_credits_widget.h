@@ -97,9 +97,9 @@ public:
     int mShown = 0;
     // The header and Done, in this order; children of this widget.
     std::vector<FrameworkX::Widget*> mControls;
-    XeAutoNumChgr mBackdropAlpha; // 0..255
-    XeAutoNumChgr mScroll{1000};  // the list's vertical origin
-    XeAutoNumChgr mBandAlpha;     // 0..255
+    XeAutoNumChgr mBackdropAlpha;                       // 0..255
+    XeAutoNumChgr mScroll{1000};                        // the list's vertical origin
+    XeAutoNumChgr mBandAlpha;                           // 0..255
     FrameworkX::Margins mHeaderMargins{66, 29, 66, 36}; // bottom: the header band's height
     FrameworkX::Margins mBodyMargins{39, 90, 39, 44};
     FrameworkX::Rect mTextArea{0, 0, 10, 10};

@@ -447,14 +447,11 @@ TEST_F(CreditsWidget, MissingControlResourceThrowsCleanly)
         void (*remove)(FakeCreditsServices&, xetest::FakeResources&);
     };
     const Case cases[] = {
-        {"header font",
-         [](FakeCreditsServices&, xetest::FakeResources& r)
+        {"header font", [](FakeCreditsServices&, xetest::FakeResources& r)
          { r.mFonts.erase(VuCreditsWidget::kHeaderFont); }},
-        {"button picture",
-         [](FakeCreditsServices& s, xetest::FakeResources&)
+        {"button picture", [](FakeCreditsServices& s, xetest::FakeResources&)
          { s.mImages.erase(VuCreditsWidget::kButtonImage); }},
-        {"button font",
-         [](FakeCreditsServices& s, xetest::FakeResources&)
+        {"button font", [](FakeCreditsServices& s, xetest::FakeResources&)
          { s.mFonts.erase(VuCreditsWidget::kButtonFont); }},
     };
     for (const Case& c : cases)
