@@ -101,6 +101,13 @@ public:
     XeLua* LevelLua() override { return &mLua; }
     void SaveAllProfiles() override {}
     std::string LevelSaveFolder() override { return mFolder; }
+    // The benchmarks open no menu; a plain widget stands in for the panel.
+    FrameworkX::Widget* NewInGameMenu(XeLevelPlayData& level) override
+    {
+        auto* menu = new FrameworkX::Widget();
+        menu->Resize(0, 0, level.mWidth, level.mHeight);
+        return menu;
+    }
 
     lua_State* ObjectScriptState() override { return mLua.mLuaState; }
     bool ObjectEmitterInfos(const std::string&, std::vector<XeParticleInitInfo>&) override

@@ -16,12 +16,14 @@ class XeLog;
 class XeLua;
 class XeProfileManager;
 class MvDataManager;
+class XeLevelPlayData;
 class XeSoundPlayer;
 
 namespace FrameworkX
 {
 class LumoAppBase;
-}
+class Widget;
+} // namespace FrameworkX
 
 class XeLevelHost
 {
@@ -47,4 +49,8 @@ public:
     virtual void SaveAllProfiles() = 0;
     // The folder the level save files live in.
     virtual std::string LevelSaveFolder() = 0;
+    // A new options panel in its level form, sized to the level and opening;
+    // the level adds it as its child. The panel lives in a library above the
+    // level, so the level asks for it here.
+    virtual FrameworkX::Widget* NewInGameMenu(XeLevelPlayData& level) = 0;
 };

@@ -15,6 +15,7 @@
 #include "gamedata/xe_morvessa_object.h"
 #include "graphics/xe_image.h"
 #include "graphics/xe_polygon2d.h"
+#include "level/mv_play_menu_btn.h"
 #include "level/xe_effect.h"
 #include "level/xe_game_object_host.h"
 #include "level/xe_level_effects.h"
@@ -340,6 +341,10 @@ void XeLevelPlayData::KeyDown(int key)
 {
     if (key == platform::VK_PAUSE || key == platform::VK_SPACE)
     {
+        // The open menu is the pause: these keys would resume play under it,
+        // and Escape would then open a second one.
+        if (IsInGameMenuOpen())
+            return;
         // Only a level in play or on its way between levels pauses: before
         // the trigger and once finished the level is fading in or out, and a
         // pause then would leave the music lowered after it is gone.
@@ -349,7 +354,11 @@ void XeLevelPlayData::KeyDown(int key)
             PauseLevel(true);
         return;
     }
-    // Escape opens the in-game menu here once the menu button exists.
+    if (key == platform::VK_ESCAPE && mState != kStatePaused && mMenuBtn && !mMenuBtn->mDisabled)
+    {
+        OpenInGameMenu();
+        UnMouseObject();
+    }
     FrameworkX::LumoAppBase& app = mGobj->LevelApp();
     if (key == platform::VK_F4 && app.mDebugKeys)
     {
@@ -374,13 +383,6 @@ void XeLevelPlayData::DismissHelp()
     auto* help = dynamic_cast<XeHelpEffect*>(mHelp);
     if (help && help->mState == 2)
         help->Dismiss();
-}
-
-void XeLevelPlayData::ButtonClicked(int id)
-{
-    // The menu button (id 0) and the journal button (id 1) report here once
-    // they exist.
-    (void)id;
 }
 
 // --- The hovered object's cursor and sparkle ------------------------------------------

@@ -102,7 +102,7 @@ XeLevelPlayData::XeLevelPlayData(XeLevelHost* gobj) : mGobj(gobj)
     mBar.Init(gobj, this);
     mInfo.Init(this, gobj, "");
     mObjInfo.Init(this, gobj);
-    // The menu button is set up here once it exists.
+    CreateMenuButton();
 }
 
 XeLevelPlayData::~XeLevelPlayData()
@@ -123,7 +123,7 @@ void XeLevelPlayData::Trigger()
     mState = kStatePlay;
     mAnimTimer = 0;
     SetFocusToSelf();
-    // The menu button is enabled here once it exists.
+    EnableMenuButton();
 }
 
 bool XeLevelPlayData::IsFinished()
@@ -265,7 +265,7 @@ void XeLevelPlayData::UpdatePlay()
             mPrevState = kStatePlay;
             mAnimTimer = 1;
             mState = kStateLevelDone;
-            // The menu button is disabled here once it exists.
+            DisableMenuButton();
         }
     }
     else
@@ -381,7 +381,7 @@ void XeLevelPlayData::UpdateTunnel()
         mPrevState = kStateTunnel;
         mPstate.mTransition = 0;
         mState = kStatePlay;
-        // The menu button is enabled here once it exists.
+        EnableMenuButton();
         SetFocusToSelf();
     }
 }
@@ -508,7 +508,7 @@ void XeLevelPlayData::PauseLevel(bool drawPause)
         mGobj->LevelApp().SetMusicLevel(mLpStats.mOrigVolume * 0.25);
         mLpStats.mDrawPause = true;
     }
-    // The menu button is disabled here once it exists.
+    DisableMenuButton();
 }
 
 void XeLevelPlayData::UnpauseLevel()
@@ -519,7 +519,7 @@ void XeLevelPlayData::UnpauseLevel()
         mGobj->LevelApp().SetMusicLevel(mLpStats.mOrigVolume);
         SetFocusToSelf();
     }
-    // The menu button is enabled here once it exists.
+    EnableMenuButton();
 }
 
 void XeLevelPlayData::LevelComplete(bool stageDone, int transition)

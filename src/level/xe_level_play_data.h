@@ -35,8 +35,8 @@ class MorvessaObject;
 class MvGameObject;
 class XeEffect;
 class XeGobj;
+class MvPlayMenuBtn;
 class XeLevelHost;
-class XeWidgetButton;
 
 // The play record: where the player is and how the level is to end.
 struct XeLevelPlayState
@@ -138,7 +138,10 @@ public:
     XeLevelTunnelView mTunnelView{this};
     MvTeleportTunnel mTunnel;
     // The in-game menu button, a child of the level; null while it has none.
-    XeWidgetButton* mMenuBtn = nullptr;
+    MvPlayMenuBtn* mMenuBtn = nullptr;
+    // The in-game menu last opened; only compared with the children, since
+    // the panel removes and deletes itself.
+    FrameworkX::Widget* mInGameMenu = nullptr;
 
     explicit XeLevelPlayData(XeLevelHost* gobj);
     // The script constructor: the application object's level services.
@@ -182,9 +185,20 @@ public:
     void Compact();
 
     // --- In-game menu button (xe_level_menu_button.cpp) -------------------------
-    // Both do nothing while the level has no menu button.
+    // Builds the button when the level's services have its picture; a level
+    // without them (a script's level, most tests) has none.
+    void CreateMenuButton();
+    // Pauses the level under a new options panel, its child. Only a level in
+    // play opens it.
+    void OpenInGameMenu();
+    // These do nothing while the level has no menu button.
     void FadeInMenuButton(int time);
     void FadeOutMenuButton(int time);
+    // Fades over 100 updates and sets the flag without the widget's
+    // notifications; asked twice, the second does nothing.
+    void SetMenuButtonVisibility(bool visible);
+    // The in-game menu is still a child of the level.
+    bool IsInGameMenuOpen();
 
     // --- Stage entry, level change, saves ---------------------------------------
     void NewStage();
@@ -282,4 +296,8 @@ private:
     void MouseTheObjectAt(MorvessaObject* obj);
     void SetFocusToSelf();
     void Log(const std::string& text);
+    // The button takes clicks only while the level plays: enabling is
+    // skipped in any other state.
+    void EnableMenuButton();
+    void DisableMenuButton();
 };

@@ -111,7 +111,7 @@ void XeLevelPlayData::LoadSaveGame()
     }
 
     SetFocusToSelf();
-    // The menu button is enabled here once it exists.
+    EnableMenuButton();
 
     mPstate.mNextLevel = 0;
     mPstate.mFirstTime = false;

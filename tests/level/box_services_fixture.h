@@ -268,6 +268,13 @@ public:
     XeLua* LevelLua() override { return nullptr; }
     void SaveAllProfiles() override {}
     std::string LevelSaveFolder() override { return ""; }
+    // A plain widget in the options panel's place, the screen's size.
+    FrameworkX::Widget* NewInGameMenu(XeLevelPlayData&) override
+    {
+        auto* menu = new FrameworkX::Widget();
+        menu->Resize(0, 0, mApp.mWidth, mApp.mHeight);
+        return menu;
+    }
 
     BareApp mApp;
     XeLog mLog;

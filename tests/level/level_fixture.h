@@ -34,6 +34,7 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -183,6 +184,18 @@ public:
         mProfiles.save_profiles(mDir.Path(), "/");
     }
     std::string LevelSaveFolder() override { return mDir.Path(); }
+    // A plain widget in the options panel's place, counted; or the error of
+    // a panel whose picture is missing.
+    FrameworkX::Widget* NewInGameMenu(XeLevelPlayData& level) override
+    {
+        if (mMenuFails)
+            throw std::runtime_error("Image resource not found: MV_IMG_INTF_DIALOG_BOX");
+        auto* menu = new FrameworkX::Widget();
+        menu->Resize(0, 0, level.mWidth, level.mHeight);
+        mMenus.push_back(menu);
+        mMenuLevel = &level;
+        return menu;
+    }
 
     // --- MvGameObjectHost -------------------------------------------------------
     lua_State* ObjectScriptState() override { return mLua.mLuaState; }
@@ -268,6 +281,10 @@ public:
     MvLua mLua;
     std::map<std::string, std::unique_ptr<FrameworkX::MemoryImage>> mImages;
     int mProfileSaves = 0;
+    // Every menu made, in order; the level deletes those still its children.
+    std::vector<FrameworkX::Widget*> mMenus;
+    XeLevelPlayData* mMenuLevel = nullptr;
+    bool mMenuFails = false;
 };
 
 // A level on the fixture, sized to the screen, run up to its trigger.

@@ -3,6 +3,7 @@
 #include "app/core/xe_log.h"
 #include "app/framework/xe_app_base.h"
 #include "gamedata/xe_profile_manager.h"
+#include "level/mv_play_menu_btn.h"
 #include "level/xe_level_host.h"
 #include "level/xe_level_play_data.h"
 #include "widgets/xe_widget_button.h"
@@ -282,7 +283,7 @@ TEST_F(InfoOverlay, FreesOnlyTheVoiceItLoadedAndReleasesTheInstanceOnce)
 
 TEST_F(InfoOverlay, TheMenuButtonIsFadedOutWhileItShowsAndBackWhenItCloses)
 {
-    auto* button = new XeWidgetButton(mEmblem, 0, &mLevel);
+    auto* button = new MvPlayMenuBtn(mEmblem, &mLevel);
     mLevel.AddChild(button);
     mLevel.mMenuBtn = button;
 

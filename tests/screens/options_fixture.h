@@ -148,6 +148,7 @@ public:
     XeLua* LevelLua() override { return nullptr; }
     void SaveAllProfiles() override {}
     std::string LevelSaveFolder() override { return mDir.Path(); }
+    FrameworkX::Widget* NewInGameMenu(XeLevelPlayData&) override { return nullptr; }
 
     // The engine dialogs ask the application's manager, the screens the
     // handles' one: in the game they are the same, and here both are ours.

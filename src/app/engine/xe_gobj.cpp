@@ -14,6 +14,7 @@
 #include "resources/xe_music_interface.h"
 #include "resources/xe_resource_manager.h"
 #include "scripting/game/mv_lua.h"
+#include "screens/vu_options_widget.h"
 #include "widgets/xe_image_wrap.h"
 #include "widgets/xe_toolkit_services.h"
 #include "widgets/xe_widget_manager.h"
@@ -198,6 +199,14 @@ void XeGobj::SaveAllProfiles()
 std::string XeGobj::LevelSaveFolder()
 {
     return XeWideToUtf8(fpath.save_dir);
+}
+
+FrameworkX::Widget* XeGobj::NewInGameMenu(XeLevelPlayData& level)
+{
+    auto* menu = new VuOptionsWidget(this, &level, true);
+    menu->Resize(0, 0, level.mWidth, level.mHeight);
+    menu->Open();
+    return menu;
 }
 
 int XeGobj::LevelState() const

@@ -138,6 +138,7 @@ public:
     XeLua* LevelLua() override;
     void SaveAllProfiles() override;
     std::string LevelSaveFolder() override;
+    FrameworkX::Widget* NewInGameMenu(XeLevelPlayData& level) override;
 
     // --- XeTestStateSource --------------------------------------------------
     int CoordinatorState() const override;

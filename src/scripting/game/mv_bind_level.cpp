@@ -75,5 +75,6 @@ void RegisterLevelApi(lua_State* L)
                   .def("SetupZoom", &L_::SetupZoom)
                   .def("GetLevelTimeSec", &L_::GetLevelTimeSec)
                   .def("ObjectBarState", &L_::ObjectBarState)
-                  .def("HideObjectBar", &L_::HideObjectBar)];
+                  .def("HideObjectBar", &L_::HideObjectBar)
+                  .def("SetMenuButtonVisibility", &L_::SetMenuButtonVisibility)];
 }

@@ -161,7 +161,7 @@ const LevelEntry kLevelEntries[] = {
     {"IsObjectMoused", ""},
     {"ObjectBarState", ""},
     {"HideObjectBar", ""},
-    {"SetMenuButtonVisibility", "menu button"},
+    {"SetMenuButtonVisibility", ""},
     {"ShowHelp", ""},
     {"ShowInfo", ""},
     {"ShowObjInfo", ""},
@@ -363,6 +363,9 @@ TEST_F(GameScriptApi, TheLevelOffersItsListAndNothingElse)
              "assert(XeLevelPlayData.XE_LPIDM_NORMAL_INFO == 0)",
              "assert(XeLevelPlayData.XE_LPIDM_NORMAL_INFO_FULL_STAY == 1)",
              "assert(XeLevelPlayData.XE_LPIDM_NORMAL_INFO_OVERLAY == 2)",
+             // A level without its button's picture has none to show or hide.
+             "local l = XeLevelPlayData(gGobj) l:SetMenuButtonVisibility(false)"
+             " l:SetMenuButtonVisibility(true)",
              "local l = XeLevelPlayData(gGobj) local c = MvCustomData() c:SetVal('k', 3)"
              " l.mCsData = c assert(l.mCsData:GetInt('k') == 3)",
          })

@@ -1,0 +1,386 @@
+// The level's menu button and the in-game menu it opens, on a level of
+// level_fixture.h inside the application's widget tree. The button's picture
+// has three cels of 130 by 80 (normal, hover, down), its font is 18 high with
+// every character 10 wide, and its label is "Menu"; the host's menu is a
+// plain widget it counts.
+
+#include "box_services_fixture.h"
+#include "level_fixture.h"
+
+#include "../support/xe_recording_image.h"
+
+#include "graphics/xe_graphics.h"
+#include "level/mv_play_menu_btn.h"
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using FrameworkX::Color;
+using leveltest::LevelHostFixture;
+using leveltest::LevelRun;
+using State = XeLevelPlayData::State;
+
+// Screen points: inside the polygon, on the picture's transparent corners,
+// and beside its slanted left edge (inside the rectangle, outside the face).
+constexpr int kInX = 60, kInY = 688 + 45;
+constexpr int kCornerX = 5, kCornerY = 688 + 5;
+constexpr int kEdgeX = 25, kEdgeY = 688 + 35;
+constexpr int kAwayX = 400, kAwayY = 300;
+
+// The label's draws as "<text>@<x>,<y> <r>,<g>,<b>/<alpha>".
+class ColourFont : public boxtest::FakeFont
+{
+public:
+    explicit ColourFont(std::vector<std::string>& out) : FakeFont(18, 14, Unused()), mOut(&out) {}
+    void DrawString(FrameworkX::Graphics* g, int x, int y, const std::string& text,
+                    const Color& color, const FrameworkX::Rect&) override
+    {
+        mOut->push_back(text + "@" + std::to_string(x + int(g->mTranslateX)) + "," +
+                        std::to_string(y + int(g->mTranslateY)) + " " +
+                        std::to_string(color.mRed) + "," + std::to_string(color.mGreen) + "," +
+                        std::to_string(color.mBlue) + "/" + std::to_string(color.mAlpha));
+    }
+    Font* Clone() override { return new ColourFont(*mOut); }
+
+private:
+    static std::vector<boxtest::TextCall>& Unused()
+    {
+        static std::vector<boxtest::TextCall> calls;
+        return calls;
+    }
+    std::vector<std::string>* mOut;
+};
+
+// Selected before the level is built, so the level finds the button's
+// picture; let go after it is gone.
+struct MenuServices : boxtest::FakeBoxServices
+{
+    MenuServices() : mFont(mLabels)
+    {
+        AddImage("MV_IMG_INTF_GAME_SCR_BUTTON", 130, 80, 3);
+        mStrings["MV_INTF_MENU"] = "Menu";
+        SelectBoxServices(this);
+    }
+    ~MenuServices() override { SelectBoxServices(nullptr); }
+    FrameworkX::Font* BoxFont(const std::string& id) override
+    {
+        return id == "MV_FONT_DLG_BUTTON" ? &mFont : nullptr;
+    }
+
+    std::vector<std::string> mLabels;
+    ColourFont mFont;
+};
+
+class MenuButton : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (Manager().HasChild(&Level()))
+            Manager().RemoveChild(&Level());
+    }
+
+    XeLevelPlayData& Level() { return mRun.mLevel; }
+    MvPlayMenuBtn& Button() { return *Level().mMenuBtn; }
+    FrameworkX::WidgetManager& Manager() { return *mHost.mApp.mWidgetManager; }
+    // Triggered, in the tree and under the mouse's focus.
+    void Play()
+    {
+        mRun.Start();
+        Manager().AddChild(&Level());
+        Manager().mHasFocus = true;
+        Manager().MouseMove(kAwayX, kAwayY);
+    }
+    // The menu the host made last, still a child of the level.
+    FrameworkX::Widget* OpenMenu()
+    {
+        return mHost.mMenus.empty() || !Level().HasChild(mHost.mMenus.back())
+                   ? nullptr
+                   : mHost.mMenus.back();
+    }
+    // What the panel does when it closes.
+    void CloseMenu()
+    {
+        FrameworkX::Widget* menu = OpenMenu();
+        ASSERT_NE(menu, nullptr);
+        Level().RemoveChild(menu);
+        delete menu;
+        Level().UnpauseLevel();
+    }
+    // The button drawn alone: its blits and its label.
+    std::vector<std::string> Drawn()
+    {
+        xetest::RecordingImage target(1024, 768);
+        FrameworkX::Graphics g(&target);
+        mServices.mLabels.clear();
+        Button().Draw(&g);
+        std::vector<std::string> out;
+        for (const auto& call : target.mCalls)
+            out.push_back(call.mText + " a" + std::to_string(call.mColor.mAlpha));
+        out.insert(out.end(), mServices.mLabels.begin(), mServices.mLabels.end());
+        return out;
+    }
+
+    MenuServices mServices;
+    LevelHostFixture mHost;
+    LevelRun mRun{mHost};
+};
+
+TEST_F(MenuButton, BuiltInTheCornerAndDisabledUntilTheTrigger)
+{
+    ASSERT_NE(Level().mMenuBtn, nullptr);
+    MvPlayMenuBtn& b = Button();
+    EXPECT_TRUE(Level().HasChild(&b));
+    EXPECT_EQ(b.GetBounds(), FrameworkX::Rect(0, 688, 130, 80));
+    EXPECT_EQ(b.mId, XeLevelPlayData::XE_LPDCW_MENUBUTTON_ID);
+    EXPECT_EQ(b.mListener, static_cast<FrameworkX::ButtonListener*>(&Level()));
+    EXPECT_EQ(b.mLabel, "Menu");
+    EXPECT_EQ(b.GetColorAt(0), Color(246, 221, 167, 255));
+    EXPECT_EQ(b.GetColorAt(1), Color(246, 206, 133, 255));
+    EXPECT_EQ(b.mPoly.size(), 9u);
+    EXPECT_TRUE(b.mDisabled);
+    Play();
+    EXPECT_FALSE(b.mDisabled);
+
+    // Services without the picture: no button, and its calls do nothing.
+    mServices.mImages.clear();
+    XeLevelPlayData bare(&mHost);
+    EXPECT_EQ(bare.mMenuBtn, nullptr);
+    bare.SetMenuButtonVisibility(true);
+    bare.FadeInMenuButton(10);
+    bare.KeyDown(platform::VK_ESCAPE);
+    EXPECT_TRUE(mHost.mMenus.empty());
+}
+
+TEST_F(MenuButton, OnlyAPressAndReleaseInsideThePolygonOpensTheMenu)
+{
+    struct Case
+    {
+        const char* name;
+        int downX, downY;
+        int upX, upY; // dragged there before the release
+        bool opens;
+    } cases[] = {
+        {"inside", kInX, kInY, kInX, kInY, true},
+        {"a transparent corner", kCornerX, kCornerY, kCornerX, kCornerY, false},
+        {"beside the slanted edge", kEdgeX, kEdgeY, kEdgeX, kEdgeY, false},
+        {"pressed inside, released away", kInX, kInY, kAwayX, kAwayY, false},
+        {"pressed inside, released on a corner", kInX, kInY, kCornerX, kCornerY, false},
+    };
+    Play();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mServices.mSounds.clear();
+        Manager().MouseMove(c.downX, c.downY);
+        EXPECT_EQ(Button().mMouseInside, c.downX == kInX);
+        Manager().MouseDown(c.downX, c.downY, 1);
+        if (c.upX != c.downX || c.upY != c.downY)
+            Manager().MouseMotion(c.upX, c.upY);
+        Manager().MouseUp(c.upX, c.upY, 1);
+        // The corners take the click all the same: nothing below is clicked.
+        for (const std::string& call : mHost.TakeCalls())
+            EXPECT_EQ(call.find(":OnClick"), std::string::npos) << call;
+
+        if (!c.opens)
+        {
+            EXPECT_EQ(OpenMenu(), nullptr);
+            EXPECT_EQ(Level().mState, State::kStatePlay);
+            EXPECT_TRUE(mServices.Sfx().empty());
+            Manager().MouseMove(kAwayX, kAwayY);
+            continue;
+        }
+        EXPECT_EQ(mServices.Sfx(), std::vector<std::string>{"MvSFX_ButtonClicked"});
+        ASSERT_NE(OpenMenu(), nullptr);
+        EXPECT_EQ(Level().mState, State::kStatePaused);
+        CloseMenu();
+        Manager().MouseMove(kAwayX, kAwayY);
+    }
+    EXPECT_EQ(mHost.mMenus.size(), 1u);
+}
+
+TEST_F(MenuButton, DrawsTheLookOfThePolygonNotTheRectangle)
+{
+    struct Case
+    {
+        const char* name;
+        int x, y;
+        bool press;
+        int dragX, dragY; // 0: no drag
+        std::vector<std::string> drawn;
+    } cases[] = {
+        {"away", kAwayX, kAwayY, false, 0, 0,
+         {"Blit 0,0 src 0,0,130,80 a255", "Menu@45,54 246,221,167/255"}},
+        {"on a corner", kCornerX, kCornerY, false, 0, 0,
+         {"Blit 0,0 src 0,0,130,80 a255", "Menu@45,54 246,221,167/255"}},
+        {"inside", kInX, kInY, false, 0, 0,
+         {"Blit 0,0 src 0,80,130,80 a255", "Menu@45,54 246,206,133/255"}},
+        {"pressed inside", kInX, kInY, true, 0, 0,
+         {"Blit 0,0 src 0,160,130,80 a255", "Menu@46,55 246,206,133/255"}},
+        // Still pressed, the hover look stays; the label is no longer lit.
+        {"pressed, then on a corner", kInX, kInY, true, kCornerX, kCornerY,
+         {"Blit 0,0 src 0,80,130,80 a255", "Menu@45,54 246,221,167/255"}},
+    };
+    Play();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Manager().MouseMove(c.x, c.y);
+        if (c.press)
+            Manager().MouseDown(c.x, c.y, 1);
+        if (c.dragX)
+            Manager().MouseMotion(c.dragX, c.dragY);
+        EXPECT_EQ(Drawn(), c.drawn);
+        if (c.press)
+        {
+            Manager().MouseMotion(kAwayX, kAwayY);
+            Manager().MouseUp(kAwayX, kAwayY, 1);
+        }
+        Manager().MouseMove(kAwayX, kAwayY);
+    }
+    EXPECT_TRUE(mHost.mMenus.empty());
+}
+
+TEST_F(MenuButton, EscapeOpensTheMenuOverThePausedLevelAndReturnsTheHeldItem)
+{
+    Play();
+    Level().AddKeyObject("inv_key", 500, 500);
+    MorvessaObject* key = Level().FindObjectByName("inv_key");
+    const double music = mHost.mApp.GetMusicLevel();
+
+    struct Case
+    {
+        const char* name;
+        const char* how; // "escape" or "click"
+    } cases[] = {{"Escape", "escape"}, {"the button", "click"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Level().MouseTheObject(key);
+        mHost.TakeCalls();
+        if (std::string(c.how) == "escape")
+            Level().KeyDown(platform::VK_ESCAPE);
+        else
+        {
+            Manager().MouseMove(kInX, kInY);
+            Manager().MouseDown(kInX, kInY, 1);
+            Manager().MouseUp(kInX, kInY, 1);
+        }
+        FrameworkX::Widget* menu = OpenMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(mHost.mMenuLevel, &Level());
+        EXPECT_EQ(menu->GetBounds(), FrameworkX::Rect(0, 0, 1024, 768));
+        EXPECT_EQ(Level().mState, State::kStatePaused);
+        EXPECT_EQ(Level().mPrevState, State::kStatePlay);
+        EXPECT_FALSE(Level().mLpStats.mDrawPause);
+        EXPECT_EQ(mHost.mApp.GetMusicLevel(), music);
+        EXPECT_TRUE(Button().mDisabled);
+        EXPECT_FALSE(Level().IsMoused());
+        EXPECT_EQ(mHost.TakeCalls(), std::vector<std::string>{"inv_key:OnUnMoused"});
+
+        // Neither opens a second menu over the first, and the pause keys do
+        // not resume play under it.
+        Level().KeyDown(platform::VK_ESCAPE);
+        Level().ButtonClicked(XeLevelPlayData::XE_LPDCW_MENUBUTTON_ID);
+        Level().KeyDown(platform::VK_SPACE);
+        Level().KeyDown(platform::VK_PAUSE);
+        EXPECT_EQ(Level().mState, State::kStatePaused);
+        EXPECT_EQ(OpenMenu(), menu);
+
+        CloseMenu();
+        EXPECT_EQ(Level().mState, State::kStatePlay);
+        EXPECT_FALSE(Button().mDisabled);
+        Manager().MouseMove(kAwayX, kAwayY);
+    }
+    EXPECT_EQ(mHost.mMenus.size(), 2u);
+
+    // A panel that cannot be built is logged; the level plays on.
+    mHost.mMenuFails = true;
+    Level().KeyDown(platform::VK_ESCAPE);
+    EXPECT_EQ(Level().mState, State::kStatePlay);
+    EXPECT_FALSE(Button().mDisabled);
+    EXPECT_NE(mHost.LogText().find("XeLevelPlayData :: OpenInGameMenu(): Image resource not found: "
+                                   "MV_IMG_INTF_DIALOG_BOX"),
+              std::string::npos);
+    mHost.mMenuFails = false;
+
+    // A button made invisible by a script is disabled: Escape does nothing.
+    Level().SetMenuButtonVisibility(false);
+    Level().KeyDown(platform::VK_ESCAPE);
+    EXPECT_EQ(Level().mState, State::kStatePlay);
+    EXPECT_EQ(mHost.mMenus.size(), 2u);
+}
+
+TEST_F(MenuButton, EnabledOnlyWhileTheLevelPlays)
+{
+    Play();
+    MvPlayMenuBtn& b = Button();
+    Level().PauseLevel(true);
+    EXPECT_TRUE(b.mDisabled);
+    Level().KeyDown(platform::VK_ESCAPE);
+    EXPECT_TRUE(mHost.mMenus.empty());
+    Level().UnpauseLevel();
+    EXPECT_FALSE(b.mDisabled);
+
+    // Completion disables it through the level change; the tunnel's end
+    // enables it, and a pause taken in the tunnel does not.
+    Level().SetNextLevel(1);
+    Level().LevelComplete(false, 1);
+    mRun.Update();
+    EXPECT_EQ(Level().mState, State::kStateLevelDone);
+    EXPECT_TRUE(b.mDisabled);
+    mRun.Update(3);
+    ASSERT_EQ(Level().mState, State::kStateTunnel);
+    Level().KeyDown(platform::VK_SPACE);
+    Level().KeyDown(platform::VK_SPACE);
+    EXPECT_EQ(Level().mState, State::kStateTunnel);
+    EXPECT_TRUE(b.mDisabled);
+    mRun.Update(XeLevelPlayData::kTunnelUpdates);
+    EXPECT_EQ(Level().mState, State::kStatePlay);
+    EXPECT_FALSE(b.mDisabled);
+
+    // A script may show the button before the trigger, but a menu opened
+    // then would be lost to the trigger and leave the level waiting.
+    XeLevelPlayData waiting(&mHost);
+    waiting.Update();
+    ASSERT_EQ(waiting.mState, State::kStateWaitTrigger);
+    waiting.SetMenuButtonVisibility(true);
+    EXPECT_FALSE(waiting.mMenuBtn->mDisabled);
+    waiting.KeyDown(platform::VK_ESCAPE);
+    waiting.ButtonClicked(XeLevelPlayData::XE_LPDCW_MENUBUTTON_ID);
+    EXPECT_EQ(waiting.mState, State::kStateWaitTrigger);
+    EXPECT_TRUE(mHost.mMenus.empty());
+}
+
+TEST_F(MenuButton, VisibilityAskedTwiceFadesOnce)
+{
+    Play();
+    MvPlayMenuBtn& b = Button();
+    auto steps = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            b.Update();
+    };
+    Level().SetMenuButtonVisibility(false);
+    EXPECT_TRUE(b.mDisabled);
+    steps(50);
+    EXPECT_NEAR(b.mAlpha.GetVal(), 0.5f, 1e-3);
+    Level().SetMenuButtonVisibility(false);
+    steps(50);
+    EXPECT_NEAR(b.mAlpha.GetVal(), 0.0f, 1e-3);
+    EXPECT_TRUE(Drawn().empty());
+
+    Level().SetMenuButtonVisibility(true);
+    EXPECT_FALSE(b.mDisabled);
+    steps(50);
+    Level().SetMenuButtonVisibility(true);
+    steps(50);
+    EXPECT_NEAR(b.mAlpha.GetVal(), 1.0f, 1e-3);
+}
+
+} // namespace
