@@ -41,6 +41,7 @@
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
 #include "level/xe_level_host.h"
+#include "level/xe_level_play_data.h"
 #include "platform/files.h"
 #include "platform/sanitizer_excuses.h"
 #include "resources/player/xe_sound_player.h"
@@ -346,6 +347,14 @@ public:
         }
     }
     std::string LevelSaveFolder() override { return ScratchFolder() + "saves"; }
+    // No level runs here; the panel's level form as the game makes it.
+    Widget* NewInGameMenu(XeLevelPlayData& level) override
+    {
+        auto* menu = new VuOptionsWidget(this, &level, true);
+        menu->Resize(0, 0, level.mWidth, level.mHeight);
+        menu->Open();
+        return menu;
+    }
 
     // The resource id of a loaded sound.
     std::string SoundName(int id) const
