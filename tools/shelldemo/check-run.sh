@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Replays a shelldemo script in a fresh scratch folder and checks its events:
+# the program's own trace lines, without their update numbers and without
+# the start-up line (it names folders), must equal the expected file line
+# for line. The whole output, the run log and the screenshots are kept in
+# outdir.
+#
+#   tools/shelldemo/check-run.sh <shelldemo binary> <script> <expected> <outdir> [argument...]
+#
+# Runs without a display or a sound card unless SDL_VIDEODRIVER and
+# SDL_AUDIODRIVER say otherwise.
+set -u
+
+if [ $# -lt 4 ]; then
+    echo "usage: check-run.sh <shelldemo binary> <script> <expected> <outdir> [argument...]" >&2
+    exit 2
+fi
+bin="$1"
+script="$2"
+expected="$3"
+out="$4"
+shift 4
+mkdir -p "$out" || exit 2
+# Settings and profiles of an earlier run would change what the panel shows.
+rm -rf "$out/data" "$out/config" "$out"/*.png
+
+(cd "$out" &&
+    SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
+    XE_NONINTERACTIVE=1 XDG_DATA_HOME="$out/data" XDG_CONFIG_HOME="$out/config" \
+    XDG_RUNTIME_DIR="$out" XE_SHELLDEMO_SCRIPT="$script" \
+    "$bin" "$@" >"$out/trace.txt" 2>"$out/stderr.txt")
+status=$?
+if [ $status -ne 0 ] || grep -qE 'runtime error|ERROR: [A-Za-z]*Sanitizer' "$out/stderr.txt"; then
+    echo "check-run: shelldemo failed ($status)" >&2
+    cat "$out/stderr.txt" >&2
+    grep 'FAILED' "$out/trace.txt" >&2
+    exit 1
+fi
+
+sed -n 's/^shelldemo: \[ *[0-9]*\] //p' "$out/trace.txt" | grep -v '^ready: ' >"$out/events.txt"
+if ! diff -u "$expected" "$out/events.txt"; then
+    echo "check-run: the events differ from $expected (trace in $out/trace.txt)" >&2
+    exit 1
+fi
+echo "check-run: $(wc -l <"$out/events.txt") events as expected"
