@@ -3,6 +3,7 @@
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
 #include "scripting/xe_script_app.h"
+#include "widgets/xe_widget.h"
 
 void MvDialogFrame::Init()
 {
@@ -138,4 +139,24 @@ void MvDialogFrame::DrawNineSlice(FrameworkX::Graphics& g, const FrameworkX::Rec
     // empty source, where the tile count would divide by zero.
     if (image != nullptr)
         g.DrawNineSlice(dest, src, image);
+}
+
+void ShowNextControl(const std::vector<FrameworkX::Widget*>& controls, int timer, int step,
+                     int& shown)
+{
+    if (timer % step != 0 || shown >= int(controls.size()))
+        return;
+    controls[size_t(shown)]->SetDisabled(false);
+    controls[size_t(shown)]->SetVisible(true);
+    ++shown;
+}
+
+void HideLastControl(const std::vector<FrameworkX::Widget*>& controls, int timer, int step,
+                     int& shown)
+{
+    if (timer % step != 0 || shown <= 0)
+        return;
+    --shown;
+    controls[size_t(shown)]->SetDisabled(true);
+    controls[size_t(shown)]->SetVisible(false);
 }

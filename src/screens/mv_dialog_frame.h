@@ -10,12 +10,24 @@
 #include "widgets/xe_auto_numc.h"
 
 #include <string>
+#include <vector>
 
 namespace FrameworkX
 {
 class Graphics;
 class Image;
+class Widget;
 } // namespace FrameworkX
+
+// The controls of a shell dialog appear one at a time while its timer runs
+// down after the box has opened, and go again in reverse order before it
+// closes. Each is called once per update with the timer as it now stands;
+// every step updates the next control (shown counts those shown) is enabled
+// and shown, or the last shown is disabled and hidden.
+void ShowNextControl(const std::vector<FrameworkX::Widget*>& controls, int timer, int step,
+                     int& shown);
+void HideLastControl(const std::vector<FrameworkX::Widget*>& controls, int timer, int step,
+                     int& shown);
 
 class MvDialogFrame
 {

@@ -227,12 +227,7 @@ void MvProfileDialog::Update()
         --mTimer;
         if (mTimer <= 0)
             mState = kOpen;
-        if (mTimer % kRevealStep == 0 && mShown < kControlCount)
-        {
-            mControls[size_t(mShown)]->SetDisabled(false);
-            mControls[size_t(mShown)]->SetVisible(true);
-            ++mShown;
-        }
+        ShowNextControl(mControls, mTimer, kRevealStep, mShown);
         break;
     case kHiding:
         --mTimer;

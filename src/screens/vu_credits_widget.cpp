@@ -146,12 +146,7 @@ void VuCreditsWidget::Update()
         break;
     case kRevealing:
         --mTimer;
-        if (mTimer % kRevealStep == 0 && mShown < int(mControls.size()))
-        {
-            mControls[mShown]->SetDisabled(false);
-            mControls[mShown]->SetVisible(true);
-            ++mShown;
-        }
+        ShowNextControl(mControls, mTimer, kRevealStep, mShown);
         if (mTimer <= 0)
         {
             mState = kScrolling;
@@ -167,12 +162,7 @@ void VuCreditsWidget::Update()
         break;
     case kHiding:
         --mTimer;
-        if (mTimer % kRevealStep == 0 && mShown > 0)
-        {
-            --mShown;
-            mControls[mShown]->SetDisabled(true);
-            mControls[mShown]->SetVisible(false);
-        }
+        HideLastControl(mControls, mTimer, kRevealStep, mShown);
         if (mTimer <= 0)
         {
             mState = kClosing;

@@ -246,23 +246,13 @@ void VuOptionsWidget::Update()
         break;
     case kRevealing:
         --mTimer;
-        if (mTimer % kRevealStep == 0 && mShown < kControlCount)
-        {
-            mControls[mShown]->SetDisabled(false);
-            mControls[mShown]->SetVisible(true);
-            ++mShown;
-        }
+        ShowNextControl(mControls, mTimer, kRevealStep, mShown);
         if (mTimer <= 0)
             mState = kOpen;
         break;
     case kHiding:
         --mTimer;
-        if (mTimer % kRevealStep == 0 && mShown > 0)
-        {
-            --mShown;
-            mControls[mShown]->SetDisabled(true);
-            mControls[mShown]->SetVisible(false);
-        }
+        HideLastControl(mControls, mTimer, kRevealStep, mShown);
         if (mTimer <= 0)
         {
             mState = kWaitingForClose;

@@ -31,6 +31,7 @@
 #include "widgets/xe_widget_manager.h"
 
 #include "../support/xe_test_support.h"
+#include "options_fixture.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -48,22 +49,7 @@ namespace
 using FrameworkX::Rect;
 using Strings = std::vector<std::string>;
 
-// Every character 10 pixels wide, lines 20 high.
-class TenFont : public FrameworkX::Font
-{
-public:
-    TenFont()
-    {
-        mLineHeight = 20;
-        mAboveBaseline = 15;
-    }
-    int StringWidth(const std::string& text) override { return 10 * int(text.size()); }
-    void DrawString(FrameworkX::Graphics*, int, int, const std::string&, const FrameworkX::Color&,
-                    const FrameworkX::Rect&) override
-    {
-    }
-    Font* Clone() override { return new TenFont(*this); }
-};
+using optionstest::TenFont;
 
 // Pictures and fonts put in by the test; the one sound numbered 0.
 class Resources : public FrameworkX::ResourceManager
