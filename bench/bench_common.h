@@ -522,4 +522,30 @@ inline double PixelDifference(const uint32_t* a, const uint32_t* b, size_t count
     return count ? double(differing) / double(count) : 0.0;
 }
 
+// Times SDL's replay of one drawing pass, then reports its calls, the calls
+// it could not draw the same way, and the share of pixels differing from
+// ours: the pass drawn once more into target, a full screen.
+inline void TimeSdlReplay(benchmark::State& state,
+                          const std::function<void(FrameworkX::Graphics&)>& draw,
+                          FrameworkX::MemoryImage& target)
+{
+    SdlReplay replay(RecordDrawing(draw));
+    if (!replay.Ok())
+    {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    for (auto _ : state)
+    {
+        replay.Play();
+        benchmark::ClobberMemory();
+    }
+    state.counters["calls"] = double(replay.Calls());
+    state.counters["skipped"] = double(replay.Skipped());
+    FrameworkX::Graphics g(&target);
+    draw(g);
+    state.counters["differ"] =
+        PixelDifference(target.GetBits(), replay.Pixels(), size_t(kDestW) * kDestH, 8);
+}
+
 } // namespace xebench

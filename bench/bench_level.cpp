@@ -470,25 +470,8 @@ void BM_SdlReplayFrame100(benchmark::State& state)
         state.SkipWithError(scene.mError.c_str());
         return;
     }
-    SdlReplay replay(RecordDrawing([&](Graphics& g) { scene.Draw(g); }));
-    if (!replay.Ok())
-    {
-        state.SkipWithError(SDL_GetError());
-        return;
-    }
-    for (auto _ : state)
-    {
-        replay.Play();
-        benchmark::ClobberMemory();
-    }
-    state.counters["calls"] = double(replay.Calls());
-    state.counters["skipped"] = double(replay.Skipped());
-    // The same picture: ours drawn once more, compared with the replay's.
-    Graphics g(scene.Screen());
-    scene.Draw(g);
-    auto* screen = static_cast<MemoryImage*>(scene.Screen());
-    state.counters["differ"] =
-        PixelDifference(screen->GetBits(), replay.Pixels(), size_t(kDestW) * kDestH, 8);
+    TimeSdlReplay(state, [&](Graphics& g) { scene.Draw(g); },
+                  *static_cast<MemoryImage*>(scene.Screen()));
     state.SetItemsProcessed(state.iterations() * 100);
 }
 

@@ -213,23 +213,7 @@ void BM_SdlReplayCreditsFrame(benchmark::State& state)
         state.SkipWithError(scene.mServices.mError.c_str());
         return;
     }
-    SdlReplay replay(RecordDrawing([&](Graphics& g) { scene.Draw(g); }));
-    if (!replay.Ok())
-    {
-        state.SkipWithError(SDL_GetError());
-        return;
-    }
-    for (auto _ : state)
-    {
-        replay.Play();
-        benchmark::ClobberMemory();
-    }
-    state.counters["calls"] = double(replay.Calls());
-    state.counters["skipped"] = double(replay.Skipped());
-    Graphics g(&scene.mTarget);
-    scene.Draw(g);
-    state.counters["differ"] =
-        PixelDifference(scene.mTarget.GetBits(), replay.Pixels(), size_t(kDestW) * kDestH, 8);
+    TimeSdlReplay(state, [&](Graphics& g) { scene.Draw(g); }, scene.mTarget);
 }
 
 // ---- b) the options panel over a level ----------------------------------------------
@@ -465,23 +449,7 @@ void BM_SdlReplayOptionsPanelFrame(benchmark::State& state)
         state.SkipWithError(scene.mError.c_str());
         return;
     }
-    SdlReplay replay(RecordDrawing([&](Graphics& g) { scene.Draw(g); }));
-    if (!replay.Ok())
-    {
-        state.SkipWithError(SDL_GetError());
-        return;
-    }
-    for (auto _ : state)
-    {
-        replay.Play();
-        benchmark::ClobberMemory();
-    }
-    state.counters["calls"] = double(replay.Calls());
-    state.counters["skipped"] = double(replay.Skipped());
-    Graphics g(&scene.mTarget);
-    scene.Draw(g);
-    state.counters["differ"] =
-        PixelDifference(scene.mTarget.GetBits(), replay.Pixels(), size_t(kDestW) * kDestH, 8);
+    TimeSdlReplay(state, [&](Graphics& g) { scene.Draw(g); }, scene.mTarget);
 }
 
 // ---- summary ---------------------------------------------------------------------
