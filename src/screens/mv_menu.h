@@ -27,11 +27,11 @@
 #include <string>
 #include <vector>
 
+class MvMenuButtonHost;
 class MvMenuScene;
 class MvMenuServices;
 class MvMenuTwinkle;
 class MvWidgetButton;
-class MvWidgetButtonHost;
 class XeLevelHost;
 
 namespace FrameworkX
@@ -107,7 +107,7 @@ public:
     // What the scene objects and the boards need of the application; built
     // before everything that uses them.
     std::unique_ptr<MvMenuServices> mServices;
-    std::unique_ptr<MvWidgetButtonHost> mButtonHost;
+    std::unique_ptr<MvMenuButtonHost> mButtonHost;
 
     int mState = kBuilt;
     int mCounter = 0;
@@ -204,8 +204,19 @@ public:
     MvMenuTwinkle* mTwinkle = nullptr; // owned
     int mLogoCounter = 0;
     int mBoardDraws = 0;
+    // Set once the variant's music could not be queued: the restart then
+    // leaves the audio alone instead of retrying every update.
+    bool mMusicMissing = false;
 
 private:
+    // Every picture is looked up while the scene is built, so that a
+    // missing one throws there and never in a draw.
+    FrameworkX::Image* mBoardImage = nullptr;
+    FrameworkX::Image* mLogo = nullptr;
+    std::vector<FrameworkX::Image*> mAnimFrames; // by frame number
+    std::vector<FrameworkX::Image*> mLitBackgrounds; // by flash suffix
+    std::vector<FrameworkX::Image*> mLitPoles;
+
     void Build();
     void AddClouds(const char* format);
     void BuildWeather(const std::string& id);
@@ -215,4 +226,5 @@ private:
     bool AnimStepDone() const;
     void StartAnimFade(int time);
     void LightBoards(bool lit);
+    void StartFlash();
 };
