@@ -113,6 +113,10 @@ bool MakeManifest(Output& out)
             xml += "    <SetDefaults path=\"fonts\" idprefix=\"MV_FONT_\"/>\n";
             for (const char* font : kFonts)
                 xml += "    " + std::string(font) + "\n";
+            // The framework's default face, which the profiles dialog's list
+            // names.
+            xml += "    <SetDefaults path=\"fonts\" idprefix=\"XE_FNT_\"/>\n";
+            xml += "    <Font id=\"DEFAULT\" path=\"!ref:MV_FONT_BODY\"/>\n";
         }
         if (std::string(group) == "SoundEffects")
         {
