@@ -71,10 +71,12 @@ void MvPuzzleWidget::SetButtonsDisabled(bool disabled)
 
 void MvPuzzleWidget::FadeButtons(int fromAlpha, int toAlpha, int time)
 {
+    // A fade needs at least one update.
+    const int updates = std::max(1, time);
     if (mCloseButton)
-        mCloseButton->StartAlphaFade(fromAlpha, toAlpha, time);
+        mCloseButton->StartAlphaFade(fromAlpha, toAlpha, updates);
     for (XeWidgetButton* button : mButtons)
-        button->StartAlphaFade(fromAlpha, toAlpha, time);
+        button->StartAlphaFade(fromAlpha, toAlpha, updates);
 }
 
 void MvPuzzleWidget::KeepCloseLookWhenDisabled()
@@ -127,7 +129,7 @@ void MvPuzzleWidget::BeginClosing(int closingState)
     mTimer = mCloseTime;
     SetButtonsDisabled(true);
     StartFades(0, mCloseTime);
-    FadeButtons(255, 0, std::max(1, mCloseTime));
+    FadeButtons(255, 0, mCloseTime);
 }
 
 void MvPuzzleWidget::FinishClosing(int finalState)
