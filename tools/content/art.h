@@ -46,6 +46,8 @@ std::vector<ArtEntry> ShellArt();  // TitleScreen, LevelLoader, Interface, Menu,
 std::vector<ArtEntry> Stage0Art(); // Stage0
 std::vector<ArtEntry> Stage1Art(); // Stage1
 std::vector<ArtEntry> MenuArt();   // Menu, but the logo
+// The code lock's panel and keys (Stage0).
+std::vector<ArtEntry> CodeLockArt();
 // Images written by other sub-commands but listed in the manifest.
 std::vector<ArtEntry> ParticleArt();
 std::vector<ArtEntry> CursorArt();

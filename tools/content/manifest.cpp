@@ -44,6 +44,8 @@ const char* const kFonts[] = {
     R"(<Font id="OPTIONS_TXT" path="!ref:MV_FONT_BODY"/>)",
     R"(<Font id="STACK" path="stack_widths.txt" image="fonts/stack_strip.png"/>)",
     R"(<Font id="PLAYER_NAME" path="!ref:MV_FONT_TITLE"/>)",
+    R"(<Font id="CNB" path="!ref:MV_FONT_BODY"/>)",
+    R"(<Font id="CNB1" path="!ref:MV_FONT_TITLE"/>)",
 };
 
 std::string Folder(const std::string& path)
@@ -97,7 +99,8 @@ void ImageLines(std::string& xml, const std::vector<ArtEntry>& art, const std::s
 bool MakeManifest(Output& out)
 {
     std::vector<ArtEntry> art = CursorArt();
-    for (const std::vector<ArtEntry>& more : {ParticleArt(), ShellArt(), Stage0Art(), Stage1Art(), MenuArt()})
+    for (const std::vector<ArtEntry>& more :
+         {ParticleArt(), ShellArt(), Stage0Art(), Stage1Art(), MenuArt(), CodeLockArt()})
         art.insert(art.end(), more.begin(), more.end());
 
     std::string xml = "<?xml version=\"1.0\"?>\n"

@@ -25,6 +25,10 @@
 //   sounds/MvSFX_menu_wind.wav                a gust
 //   sounds/MvSFX_menu_thunder0..2.wav         a crack and a rumble, three lengths
 //   sounds/MvSFX_BlubFlickers.wav             a flickering lamp's buzz
+//   sounds/MvSFX_cnbBtn.wav                   code lock key: a knock and a tick
+//   sounds/MvSFX_s5_sc5_arcade_machine_puzzle_won.wav, _s0_sc6_ElectricPuzzle_Bad_Move.wav
+//                                             a lock opened and a wrong code: the
+//                                             success and error sounds' shapes
 //
 // Every random choice comes from the project's generator seeded with a hash
 // of the sound's id, and the Ogg serial numbers come from the same hash.
@@ -59,6 +63,19 @@ Signal Click()
     LowPass(s, 5000);
     AddTone(s, 0, 0.03, 1800, 0.4, 0.006);
     Normalise(s, 0.7);
+    return s;
+}
+
+// A keypad key: a dull wooden knock under a short metallic tick.
+Signal KeyPress()
+{
+    Signal s(size_t(Frames(0.08)));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = 0.5 * Noise() * std::exp(-double(i) / (0.004 * kRate));
+    LowPass(s, 3000);
+    AddTone(s, 0, 0.07, 420, 0.6, 0.015);
+    AddTone(s, 0, 0.02, 3200, 0.2, 0.003);
+    Normalise(s, 0.6);
     return s;
 }
 
@@ -539,6 +556,9 @@ const std::vector<SoundAsset>& SoundAssets()
         {"MvSFX_menu_thunder1", ".wav", Mono<Thunder1>},
         {"MvSFX_menu_thunder2", ".wav", Mono<Thunder2>},
         {"MvSFX_BlubFlickers", ".wav", Mono<BlubFlickers>},
+        {"MvSFX_cnbBtn", ".wav", Mono<KeyPress>},
+        {"MvSFX_s5_sc5_arcade_machine_puzzle_won", ".wav", Mono<GoodJob>},
+        {"MvSFX_s0_sc6_ElectricPuzzle_Bad_Move", ".wav", Mono<Error>},
     };
     return assets;
 }
