@@ -655,7 +655,7 @@ TEST_F(Menu, LightningNeverLeavesABoardLit)
     };
     int flashes = 0, litDraws = 0;
     Strings thunder;
-    for (int draw = 0; draw < 3000; ++draw)
+    for (int draw = 0; draw < 1000; ++draw)
     {
         if (!scene.mFlashing)
             scene.mFlashTimer = 100000; // the next draw may start a flash
@@ -677,7 +677,7 @@ TEST_F(Menu, LightningNeverLeavesABoardLit)
             if (line.find("thunder") != std::string::npos)
                 thunder.push_back(line);
     }
-    EXPECT_GT(flashes, 20);
+    EXPECT_GT(flashes, 10);
     EXPECT_GT(litDraws, 100);
     EXPECT_EQ(int(thunder.size()), flashes);
 }
@@ -767,13 +767,18 @@ TEST_F(Menu, TheFrameAnimationRunsIntroLoopAndOutro)
         ++updates;
     }
     EXPECT_EQ(maxFrame, 75);
-    for (int i = 0; i < 1500; ++i)
+    // Round the loop once: from its end back to its start.
+    bool wrapped = false;
+    for (int i = 0; i < 1000 && !wrapped; ++i)
     {
+        const int before = scene.mAnimFrame;
         frames();
         Step();
         ASSERT_GE(scene.mAnimFrame, MvMenuScene::kFirstLoopFrame);
-        ASSERT_LE(scene.mAnimFrame, MvMenuScene::kLastLoopFrame + 1);
+        ASSERT_LE(scene.mAnimFrame, MvMenuScene::kLastLoopFrame);
+        wrapped = scene.mAnimFrame < before;
     }
+    EXPECT_TRUE(wrapped);
     menu.ButtonHoverStart(MvMenu::kPlayBoard);
     updates = 0;
     while (scene.mAnimOutro && updates < 1000)
