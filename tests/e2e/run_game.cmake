@@ -3,11 +3,15 @@
 #   GAME=<morvessa> SCRIPT=<driver script> WORK=<scratch folder>
 #   CFG=<optional file installed as the per-user cfg.xml before the run>
 #   TIMEOUT=<optional seconds the run may take; 240 when not given>
+#   LOCALTIME=<optional HH:MM the game takes for the local time>
+#   KEEP=<set: run on the per-user folder a run before left, not a fresh one>
 # Leaves the per-user folder in `user` and the program's output in `out`.
 if(NOT TIMEOUT)
   set(TIMEOUT 240)
 endif()
-file(REMOVE_RECURSE "${WORK}")
+if(NOT KEEP)
+  file(REMOVE_RECURSE "${WORK}")
+endif()
 set(user "${WORK}/xdg/Xenthora/MorvessaTn")
 file(MAKE_DIRECTORY "${user}")
 if(CFG)
@@ -17,7 +21,7 @@ execute_process(
   COMMAND ${CMAKE_COMMAND} -E env
     XDG_DATA_HOME=${WORK}/xdg XDG_CONFIG_HOME=${WORK}/xdg
     SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XE_NONINTERACTIVE=1
-    XE_TEST_USER=Ash XE_TEST_SCRIPT=${SCRIPT}
+    XE_TEST_USER=Ash XE_TEST_SCRIPT=${SCRIPT} XE_TEST_LOCALTIME=${LOCALTIME}
     "${GAME}"
   WORKING_DIRECTORY "${WORK}"
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${TIMEOUT})

@@ -74,6 +74,17 @@ XeGobj::~XeGobj()
     // it before anything it uses goes.
     StopLoadingThread();
 
+    // The screens go first: they write the player's profile as they close
+    // (the menu keeps its weather variant there), and the saves below must
+    // hold that.
+    mTscr = nullptr;
+    if (mCoordinator)
+    {
+        mWidgetManager->RemoveChild(mCoordinator);
+        delete mCoordinator;
+        mCoordinator = nullptr;
+    }
+
     // Each save on its own: a failure is logged and the other still runs.
     try
     {
@@ -90,14 +101,6 @@ XeGobj::~XeGobj()
     catch (const std::exception& e)
     {
         mLog.WriteFormat("XeGobj :: ~XeGobj(): Could not save the player profiles: %s\n", e.what());
-    }
-
-    mTscr = nullptr;
-    if (mCoordinator)
-    {
-        mWidgetManager->RemoveChild(mCoordinator);
-        delete mCoordinator;
-        mCoordinator = nullptr;
     }
 
     mResourceManager->UnloadGroup("");

@@ -1,0 +1,280 @@
+// The main menu in its busiest variant, night rain: the sky, the garden, the
+// pole and the logo, the four boards, the rain over them, a gust's leaves
+// and a lightning flash (the lit garden, pole and boards), drawn by our
+// software drawing against the same calls replayed through SDL2's software
+// renderer; and one update of the scene's particle systems (rain and
+// leaves). The pictures, fonts, strings and emitters are the demo game's
+// own, loaded through the resource manager from game/. Goal: the frame no
+// slower than the replay.
+
+#include "bench_common.h"
+
+#include "bench_level_host.h"
+
+#include "gamedata/xe_xml_data.h"
+#include "platform/files.h"
+#include "resources/xe_resource_manager.h"
+#include "screens/mv_menu.h"
+#include "screens/mv_menu_services.h"
+#include "widgets/xe_widget_button.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace xebench;
+using FrameworkX::Graphics;
+using FrameworkX::MemoryImage;
+
+std::string MenuRoot()
+{
+    return benchlevel::TempRoot("bench_menu");
+}
+
+// Each widget drawn at its place, then its visible children; the menu's
+// overlay (rain, leaves, hover line) last, as the widget manager draws it.
+void DrawWidgetTree(FrameworkX::Widget& widget, Graphics& g)
+{
+    {
+        FrameworkX::GraphicsStateScope state(&g);
+        widget.Draw(&g);
+    }
+    for (FrameworkX::Widget* child : widget.mChildren)
+    {
+        if (!child->mVisible)
+            continue;
+        Graphics copy(g);
+        copy.Translate(child->mX, child->mY);
+        DrawWidgetTree(*child, copy);
+    }
+}
+
+void UpdateWidgetTree(FrameworkX::Widget& widget)
+{
+    widget.Update();
+    widget.UpdateF(1);
+    for (FrameworkX::Widget* child : widget.mChildren)
+        UpdateWidgetTree(*child);
+}
+
+class MenuScene
+{
+public:
+    MenuScene() : mHost(MenuRoot(), "")
+    {
+        const std::string game = std::string(XE_SOURCE_DIR) + "/game";
+        const std::string oldCwd = platform::CurrentDirectory();
+        // The manifest's and the data files' paths are the program folder's.
+        platform::SetCurrentDirectory(game);
+        Load();
+        platform::SetCurrentDirectory(oldCwd);
+        if (!mError.empty())
+            return;
+        try
+        {
+            Build();
+        }
+        catch (const std::exception& e)
+        {
+            mError = std::string("the menu did not build: ") + e.what();
+        }
+    }
+    ~MenuScene() { delete mMenu; }
+
+    void Draw(Graphics& g)
+    {
+        DrawWidgetTree(*mMenu, g);
+        mMenu->DrawOverlay(&g);
+    }
+
+    // The rain and the leaves, one update.
+    void UpdateParticles()
+    {
+        MoveParticleSystem(mMenu->mScene->mWeather, 1);
+        UpdateParticleSystem(mMenu->mScene->mWeather, 1);
+        MoveParticleSystem(mMenu->mLeaves, 1);
+        UpdateParticleSystem(mMenu->mLeaves, 1);
+    }
+    // Live particles of the rain and the leaves.
+    int Particles() const
+    {
+        int n = 0;
+        for (const XeParticleSystem* system : {&mMenu->mScene->mWeather, &mMenu->mLeaves})
+            for (const auto& emitter : system->mEmitters)
+                n += emitter->mNumAlive;
+        return n;
+    }
+    // A fresh gust, its leaves well under way.
+    void StartGust()
+    {
+        std::vector<XeParticleInitInfo> infos;
+        if (!mHost.mData.FindEmitterInfos(MvMenu::kLeavesId, infos))
+        {
+            mError = "no leaves";
+            return;
+        }
+        DeleteParticleSystem(mMenu->mLeaves);
+        CreateParticleSystem(infos, mMenu->mLeaves);
+        const float origin[2] = {0, 0};
+        SetParticleSystemPos(origin, mMenu->mLeaves);
+        RestartParticleSystem(mMenu->mLeaves);
+        for (int i = 0; i < 120; ++i)
+        {
+            MoveParticleSystem(mMenu->mLeaves, 1);
+            UpdateParticleSystem(mMenu->mLeaves, 1);
+        }
+    }
+
+    benchlevel::BenchHost mHost;
+    MvMenu* mMenu = nullptr;
+    MemoryImage mTarget;
+    std::string mError;
+
+private:
+    void Load()
+    {
+        FrameworkX::ResourceManager& resources = *mHost.mApp.mResourceManager;
+        if (!resources.ParseManifest("properties/resources.xml"))
+        {
+            mError = resources.ErrorText();
+            return;
+        }
+        for (const char* group : {"Effects", "Fonts", "Interface", "Menu"})
+            if (!resources.LoadGroup(group))
+            {
+                mError = std::string(group) + ": " + resources.ErrorText();
+                return;
+            }
+        mHost.mData.LoadStrings("data/misc/strings.xml");
+        mHost.mData.LoadEmitters("data/misc/emitters.xml");
+    }
+
+    void Build()
+    {
+        mHost.mCfg.Clear();
+        mHost.mCfg.LinkEndChild(new TiXmlElement("XE_GAME_CONFIG"));
+        XeXmlData::set_int(mHost.mCfg, "MenuState", MvMenuScene::kNightRain);
+        mMenu = new MvMenu(&mHost);
+        mMenu->Resize(0, 0, kDestW, kDestH);
+        mMenu->Trigger();
+        // The boards revealed and faded in, the rain at its full density.
+        for (int i = 0; i < 200; ++i)
+            UpdateWidgetTree(*mMenu);
+        if (mMenu->mState != MvMenu::kIdle)
+            mError = "the menu did not come to rest";
+        StartGust();
+        // A flash that lasts: the lit garden, pole and boards in every draw
+        // but the rare dark one.
+        MvMenuScene& scene = *mMenu->mScene;
+        scene.mFlashing = true;
+        scene.mFlashLength = 1 << 30;
+        scene.mFlashTimer = 0;
+        scene.mFlashSuffix = "1";
+        scene.mLitBackground = mMenu->mServices->MenuImage("MV_IMG_MENU_MENU_BG_NIGHT1");
+        scene.mLitPole = mMenu->mServices->MenuImage("MV_IMG_MENU_POLE1");
+        mTarget.SetBits(std::vector<uint32_t>(size_t(kDestW) * kDestH, 0xFF000000u).data(),
+                        kDestW, kDestH, true);
+        mTarget.ForceAlphaFlags(false, false);
+        // Past the board frame's draws, which a running menu leaves behind
+        // in its first three seconds.
+        Graphics g(&mTarget);
+        for (int i = 0; i < MvMenuScene::kBoardDraws; ++i)
+            Draw(g);
+    }
+};
+
+MenuScene* gScene = nullptr;
+
+MenuScene& TheScene()
+{
+    if (!gScene)
+        gScene = new MenuScene;
+    return *gScene;
+}
+
+void BM_MenuNightRainFrame(benchmark::State& state)
+{
+    MenuScene& scene = TheScene();
+    if (!scene.mError.empty())
+    {
+        state.SkipWithError(scene.mError.c_str());
+        return;
+    }
+    Graphics g(&scene.mTarget);
+    for (auto _ : state)
+    {
+        scene.Draw(g);
+        benchmark::ClobberMemory();
+    }
+    state.counters["particles"] = double(scene.Particles());
+}
+
+void BM_SdlReplayMenuNightRainFrame(benchmark::State& state)
+{
+    MenuScene& scene = TheScene();
+    if (!scene.mError.empty())
+    {
+        state.SkipWithError(scene.mError.c_str());
+        return;
+    }
+    TimeSdlReplay(state, [&](Graphics& g) { scene.Draw(g); }, scene.mTarget);
+}
+
+// One update of the rain and the leaves; a new gust every 200 updates, so
+// that the leaves never all die out.
+void BM_MenuParticlesUpdate(benchmark::State& state)
+{
+    MenuScene& scene = TheScene();
+    if (!scene.mError.empty())
+    {
+        state.SkipWithError(scene.mError.c_str());
+        return;
+    }
+    int n = 0;
+    for (auto _ : state)
+    {
+        scene.UpdateParticles();
+        if (++n % 200 == 0)
+        {
+            state.PauseTiming();
+            scene.StartGust();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["particles"] = double(scene.Particles());
+}
+
+class MenuReporter : public benchlevel::BestTimeReporter
+{
+public:
+    void PrintSummary() const
+    {
+        Heading();
+        Line("menu, night rain frame", "BM_MenuNightRainFrame", "BM_SdlReplayMenuNightRainFrame",
+             "goal at most 1x");
+    }
+};
+
+} // namespace
+
+BENCHMARK(BM_MenuNightRainFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SdlReplayMenuNightRainFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MenuParticlesUpdate)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    MenuReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintSummary();
+    benchmark::Shutdown();
+    delete gScene;
+    platform::RemoveTree(MenuRoot());
+    return 0;
+}

@@ -1,0 +1,36 @@
+# Shared by the menu checks: fails unless the sound log in `out` shows the
+# music and ambience of the menu's weather variant start, and no other
+# variant's; a variant outside 0..3 starts none.
+function(xe_expect_menu_audio variant)
+  set(audio_0 MenuDaySunny Ambient_OutsideAHouseFX)
+  set(audio_1 MenuDayRainy Ambient_Menu_Rain)
+  set(audio_2 MenuNightNormal Ambient_Menu_Night)
+  set(audio_3 MenuNightRainy Ambient_Menu_Night Ambient_Menu_Rain)
+  set(expected ${audio_${variant}})
+  foreach(track MenuDaySunny MenuDayRainy MenuNightNormal MenuNightRainy
+      Ambient_OutsideAHouseFX Ambient_Menu_Rain Ambient_Menu_Night)
+    set(started FALSE)
+    if(out MATCHES "music: (load|fade in|play) [0-9]+ ${track}[ \n]")
+      set(started TRUE)
+    endif()
+    list(FIND expected ${track} wanted)
+    if(wanted EQUAL -1 AND started)
+      message(FATAL_ERROR "variant ${variant} started ${track}")
+    elseif(NOT wanted EQUAL -1 AND NOT started)
+      message(FATAL_ERROR "variant ${variant} never started ${track}")
+    endif()
+  endforeach()
+endfunction()
+
+# Fails unless the profile file holds the key with that value.
+function(xe_expect_profile_keys file)
+  file(READ "${file}" profile)
+  foreach(pair IN LISTS ARGN)
+    string(REPLACE "=" ";" kv "${pair}")
+    list(GET kv 0 key)
+    list(GET kv 1 value)
+    if(NOT profile MATCHES "<${key} Value=\"${value}\"")
+      message(FATAL_ERROR "${file} lacks ${key} ${value}:\n${profile}")
+    endif()
+  endforeach()
+endfunction()
