@@ -43,6 +43,8 @@ const char* const kFonts[] = {
     R"(<Font id="LEVEL_INFO_SMALL" path="!ref:MV_FONT_BODY"/>)",
     R"(<Font id="OPTIONS_TXT" path="!ref:MV_FONT_BODY"/>)",
     R"(<Font id="STACK" path="stack_widths.txt" image="fonts/stack_strip.png"/>)",
+    // The single-stage number lock's wheels.
+    R"(<Font id="NUM_LOCK1" path="!ref:MV_FONT_TITLE"/>)",
 };
 
 std::string Folder(const std::string& path)
