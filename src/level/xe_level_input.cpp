@@ -20,6 +20,7 @@
 #include "level/xe_game_object_host.h"
 #include "level/xe_level_effects.h"
 #include "level/xe_level_host.h"
+#include "level/xe_level_key_cover.h"
 #include "platform/window.h"
 #include "resources/xe_resource_manager.h"
 
@@ -335,10 +336,24 @@ void XeLevelPlayData::HideObjectBar(bool hide)
         mBar.ShowBar(MvObjectBar::kSlideTime, true);
 }
 
+bool XeLevelPlayData::IsKeyCovered()
+{
+    for (FrameworkX::Widget* child : mChildren)
+        if (const auto* cover = dynamic_cast<const XeLevelKeyCover*>(child))
+            if (cover->CoversLevelKeys())
+                return true;
+    return false;
+}
+
 // --- Keys -----------------------------------------------------------------------------
 
 void XeLevelPlayData::KeyDown(int key)
 {
+    // A puzzle open over the level would go on running under the pause or
+    // the menu, and could be answered behind them.
+    if ((key == platform::VK_PAUSE || key == platform::VK_SPACE || key == platform::VK_ESCAPE) &&
+        IsKeyCovered())
+        return;
     if (key == platform::VK_PAUSE || key == platform::VK_SPACE)
     {
         // The open menu is the pause: these keys would resume play under it,

@@ -199,6 +199,9 @@ public:
     void SetMenuButtonVisibility(bool visible);
     // The in-game menu is still a child of the level.
     bool IsInGameMenuOpen();
+    // A child open over the level (a puzzle) holds the level's pause and
+    // menu keys (XeLevelKeyCover).
+    bool IsKeyCovered();
 
     // --- Stage entry, level change, saves ---------------------------------------
     void NewStage();

@@ -10,4 +10,5 @@ void MvLua::RegisterFunctions()
     RegisterBarApi(mLuaState);
     RegisterLevelApi(mLuaState);
     RegisterGameFunctions(mLuaState);
+    RegisterPuzzleFunctions(mLuaState);
 }

@@ -31,3 +31,5 @@ void RegisterLevelBoxApi(lua_State* L);
 // The free functions: widget openers, particle colours, profile values;
 // after the classes their arguments name.
 void RegisterGameFunctions(lua_State* L);
+// The puzzles' openers (mv_bind_puzzles.cpp), after the classes.
+void RegisterPuzzleFunctions(lua_State* L);

@@ -90,7 +90,7 @@ const char* const kVideoBook = "Video widget, cut scene, journal, book and stage
 const FunctionCase kFunctions[] = {
     {"AddSafeSliderWidget", kPuzzlesI},
     {"AddSliderPanelWidget", kPuzzlesI},
-    {"AddCnBLockWidget", kPuzzlesI},
+    {"AddCnBLockWidget", ""},
     {"AddArcadeWidget", kPuzzlesI},
     {"AddMoboWidget", kPuzzlesI},
     {"AddBattleWidget", kPuzzlesI},

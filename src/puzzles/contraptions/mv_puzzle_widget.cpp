@@ -1,0 +1,185 @@
+// The shared members and steps of the puzzle widgets. Every timed step
+// counts fixed updates; the fades step by drawn frames in UpdateF.
+
+#include "puzzles/contraptions/mv_puzzle_widget.h"
+
+#include "gamedata/xe_custom_data.h"
+#include "graphics/xe_image.h"
+#include "puzzles/contraptions/mv_puzzle_host.h"
+#include "widgets/xe_widget_button.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+MvPuzzleWidget::MvPuzzleWidget(std::shared_ptr<MvPuzzleHost> host, const std::string& key,
+                               const std::string& bgImageId, const std::string& closeImageId)
+    : mHost(std::move(host)), mKey(key), mBgImageId(bgImageId), mCloseImageId(closeImageId)
+{
+    if (!mHost)
+        throw std::runtime_error("MvPuzzleWidget: no puzzle host");
+    mPanelAlpha.SetOverShootScale(XeAutoNumChgr::kDefaultOverShoot);
+    mBackdropAlpha.SetOverShootScale(XeAutoNumChgr::kDefaultOverShoot);
+}
+
+MvPuzzleWidget::~MvPuzzleWidget()
+{
+    for (int id : mListenedDialogs)
+        mHost->PuzzleCloseDialog(id);
+    RemoveAllChildren(true, false);
+}
+
+// --- Buttons --------------------------------------------------------------------------------
+
+XeWidgetButton* MvPuzzleWidget::MakeButton(const std::string& imageId, int id, float x, float y)
+{
+    FrameworkX::Image* image = mHost->PuzzleImage(imageId);
+    auto* button = new XeWidgetButton(image, id, this);
+    button->Resize(static_cast<int>(x), static_cast<int>(y), image->GetCelWidth(),
+                   image->GetCelHeight());
+    button->SetDisabled(true);
+    AddChild(button);
+    return button;
+}
+
+XeWidgetButton* MvPuzzleWidget::CreateCloseButton(float x, float y)
+{
+    XeWidgetButton* button = MakeButton(mCloseImageId, kCloseButtonId, x, y);
+    if (mCloseButton)
+    {
+        RemoveChild(mCloseButton);
+        delete mCloseButton;
+    }
+    mCloseButton = button;
+    return button;
+}
+
+XeWidgetButton* MvPuzzleWidget::AddPuzzleButton(const std::string& imageId, int id, float x,
+                                                float y)
+{
+    XeWidgetButton* button = MakeButton(imageId, id, x, y);
+    mButtons.push_back(button);
+    return button;
+}
+
+void MvPuzzleWidget::SetButtonsDisabled(bool disabled)
+{
+    if (mCloseButton)
+        mCloseButton->SetDisabled(disabled);
+    for (XeWidgetButton* button : mButtons)
+        button->SetDisabled(disabled);
+}
+
+void MvPuzzleWidget::FadeButtons(int fromAlpha, int toAlpha, int time)
+{
+    if (mCloseButton)
+        mCloseButton->StartAlphaFade(fromAlpha, toAlpha, time);
+    for (XeWidgetButton* button : mButtons)
+        button->StartAlphaFade(fromAlpha, toAlpha, time);
+}
+
+void MvPuzzleWidget::KeepCloseLookWhenDisabled()
+{
+    if (!mCloseButton)
+        return;
+    mCloseButton->mDisabledImage = mCloseButton->mNormalImage;
+    mCloseButton->mDisabledCel = mCloseButton->mNormalCel;
+}
+
+// --- Fades and life cycle -----------------------------------------------------------------------
+
+void MvPuzzleWidget::StartFades(float to, int time)
+{
+    const int updates = std::max(1, time);
+    mPanelAlpha.SetupChange(mPanelAlpha.GetVal(), to, updates, XE_ANCM_LINEAR);
+    mBackdropAlpha.SetupChange(mBackdropAlpha.GetVal(), to, updates, XE_ANCM_LINEAR);
+}
+
+void MvPuzzleWidget::OpenPanel(int openingState, int time)
+{
+    mState = openingState;
+    mTimer = time;
+    mPanelAlpha.SetCurrent(0);
+    mBackdropAlpha.SetCurrent(0);
+    StartFades(1, time);
+    SetButtonsDisabled(true);
+    FadeButtons(0, 255, time);
+}
+
+void MvPuzzleWidget::StartFadeIn(int openingState, int time)
+{
+    mState = openingState;
+    mTimer = time;
+    mPanelAlpha.SetCurrent(0);
+    mBackdropAlpha.SetCurrent(0);
+    StartFades(1, time);
+}
+
+bool MvPuzzleWidget::CountDown()
+{
+    if (mTimer > 0)
+        --mTimer;
+    return mTimer == 0;
+}
+
+void MvPuzzleWidget::BeginClosing(int closingState)
+{
+    mState = closingState;
+    mTimer = mCloseTime;
+    SetButtonsDisabled(true);
+    StartFades(0, mCloseTime);
+    FadeButtons(255, 0, std::max(1, mCloseTime));
+}
+
+void MvPuzzleWidget::FinishClosing(int finalState)
+{
+    mState = finalState;
+    if (mRemoved)
+        return;
+    mRemoved = true;
+    if (mParent)
+        mParent->RemoveChild(this);
+    mHost->PuzzleDeferDelete(this);
+}
+
+void MvPuzzleWidget::WriteResultTrue()
+{
+    LevelData().SetVal(mKey, true);
+}
+
+void MvPuzzleWidget::ListenToDialog(int dialogId)
+{
+    if (std::find(mListenedDialogs.begin(), mListenedDialogs.end(), dialogId) ==
+        mListenedDialogs.end())
+        mListenedDialogs.push_back(dialogId);
+}
+
+float MvPuzzleWidget::CentredPanelX() const
+{
+    return (float(mHost->PuzzleLevel().mWidth) - float(mPanelWidth)) / 2.0f;
+}
+
+MvCustomData& MvPuzzleWidget::LevelData()
+{
+    return mHost->PuzzleLevelData();
+}
+
+int MvPuzzleWidget::FadeAlpha(const XeAutoNumChgr& fade, int max)
+{
+    return std::clamp(static_cast<int>(fade.GetVal() * float(max)), 0, max);
+}
+
+// --- Widget ---------------------------------------------------------------------------------
+
+void MvPuzzleWidget::UpdateF(float pScaleFactor)
+{
+    for (XeAutoNumChgr* fade : {&mPanelAlpha, &mBackdropAlpha})
+    {
+        fade->Change(pScaleFactor);
+        fade->Update(pScaleFactor);
+    }
+    Invalidate();
+}
+
+void MvPuzzleWidget::MouseDown(int, int, int) {}
+
+void MvPuzzleWidget::MouseMove(int, int) {}

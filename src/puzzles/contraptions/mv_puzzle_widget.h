@@ -1,0 +1,133 @@
+#pragma once
+// What every puzzle widget shares: it covers the running level (taking the
+// level's pause and menu keys while it is open), holds its host, its result
+// key, its state and timer, the panel and backdrop fades, the panel place,
+// its close button and its own buttons, and ends the same way.
+//
+// The three families differ only in when the buttons wake and how long the
+// fades run; the helpers below take those numbers:
+//   - A, the object-bound panel: OpenPanel(30) disables and fades in every
+//     button, which EndOpening enables when the timer runs out;
+//   - B, the data dialog: StartFadeIn(25), the buttons enabled from the start;
+//   - C, the animated panel: the panel animator (mv_panel_animator.h).
+// BeginClosing disables every button the puzzle registered (the close button
+// and mButtons) before anything fades, so nothing pressed during a closing
+// fade can act. FinishClosing takes the widget out of the level and hands it
+// to the deferred delete exactly once; the final state makes later updates
+// no-ops.
+//
+// A puzzle that listens to a modal dialog registers its id with
+// ListenToDialog: the destructor closes it, so the dialog never calls a
+// deleted listener.
+
+#include "graphics/xe_geometry.h"
+#include "level/xe_level_key_cover.h"
+#include "widgets/xe_auto_numc.h"
+#include "widgets/xe_listeners.h"
+#include "widgets/xe_widget.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class MvCustomData;
+class MvPuzzleHost;
+class XeWidgetButton;
+
+class MvPuzzleWidget : public FrameworkX::Widget,
+                       public FrameworkX::ButtonListener,
+                       public XeLevelKeyCover
+{
+public:
+    static constexpr int kCloseButtonId = 0;
+    // Family A's opening and closing, family B's fades.
+    static constexpr int kPanelOpenUpdates = 30;
+    static constexpr int kPanelCloseUpdates = 20;
+    static constexpr int kDialogFadeUpdates = 25;
+
+    std::shared_ptr<MvPuzzleHost> mHost;
+    std::string mKey;
+    int mState = 0;
+    int mTimer = 0;
+    int mCloseTime = 0;
+    XeAutoNumChgr mPanelAlpha;    // 0..1
+    XeAutoNumChgr mBackdropAlpha; // 0..1
+    XeVector2d mPanelPos;
+    int mPanelWidth = 0;
+    int mPanelHeight = 0;
+    std::string mBgImageId;
+    std::string mCloseImageId;
+    XeWidgetButton* mCloseButton = nullptr; // a child, owned
+    std::vector<XeWidgetButton*> mButtons;  // children, owned
+    bool mSolved = false;
+
+    // Stores its arguments; the fades idle with overshoot 1.1. A null host
+    // throws.
+    MvPuzzleWidget(std::shared_ptr<MvPuzzleHost> host, const std::string& key,
+                   const std::string& bgImageId, const std::string& closeImageId);
+    // Closes the dialogs it listens to and deletes its children.
+    ~MvPuzzleWidget() override;
+
+    // Covers the level until it has left it.
+    bool CoversLevelKeys() const override { return !mRemoved; }
+    // The widget has left the level and gone to the deferred delete.
+    bool IsRemoved() const { return mRemoved; }
+
+    // --- Buttons -----------------------------------------------------------------
+    // A button of the picture's looks at (x, y) in the widget, its cel's
+    // size, this widget listening; added as a child, disabled. A missing
+    // picture throws before anything is added.
+    XeWidgetButton* MakeButton(const std::string& imageId, int id, float x, float y);
+    // The close button (id 0): made as above and kept in mCloseButton.
+    XeWidgetButton* CreateCloseButton(float x, float y);
+    // One of the puzzle's own buttons: made as above and appended to mButtons.
+    XeWidgetButton* AddPuzzleButton(const std::string& imageId, int id, float x, float y);
+    // The close button and every button of mButtons.
+    void SetButtonsDisabled(bool disabled);
+    void FadeButtons(int fromAlpha, int toAlpha, int time);
+    // The close button shows its normal look while disabled, so a fade out
+    // shows no change of look.
+    void KeepCloseLookWhenDisabled();
+
+    // --- Fades and life cycle ------------------------------------------------------
+    // The panel (and backdrop) fades from their current values to `to`,
+    // linearly over time updates.
+    void StartFades(float to, int time);
+    // Family A's opening: state, timer, both fades 0 -> 1 and every button
+    // disabled and faded in over time updates.
+    void OpenPanel(int openingState, int time);
+    // Family B's opening: the panel fades in, the buttons stay as they are.
+    void StartFadeIn(int openingState, int time);
+    // Counts the timer down; true on the update it reaches 0.
+    bool CountDown();
+    // Every button disabled, then the fades and the buttons' alphas run to 0
+    // over mCloseTime updates; mTimer = mCloseTime.
+    void BeginClosing(int closingState);
+    // Enters the final state, leaves the parent and goes to the deferred
+    // delete; a second call does nothing.
+    void FinishClosing(int finalState);
+    // The result: the bool true under mKey in the level's custom data.
+    void WriteResultTrue();
+
+    // The modal dialog of that id is closed when this widget is deleted.
+    void ListenToDialog(int dialogId);
+
+    // The panel's place centred in the level: x centred, y as given.
+    float CentredPanelX() const;
+
+    // --- Widget ---------------------------------------------------------------------
+    // Steps both fades by the fraction and redraws.
+    void UpdateF(float pScaleFactor) override;
+    // The panel takes no clicks of its own; only its buttons react.
+    void MouseDown(int x, int y, int clickCount) override;
+    void MouseMove(int x, int y) override;
+
+protected:
+    // Fade values as drawing alphas: truncated and clamped to 0..max.
+    static int FadeAlpha(const XeAutoNumChgr& fade, int max);
+    MvCustomData& LevelData();
+
+private:
+    bool mRemoved = false;
+    std::vector<int> mListenedDialogs;
+};

@@ -1,0 +1,16 @@
+// The puzzles' script openers, one entry each, in the order of the puzzle
+// list; a puzzle that arrives adds its line here and its opener in
+// mv_puzzle_openers.cpp.
+
+#include "level/xe_game_object.h"
+#include "level/xe_level_play_data.h"
+#include "scripting/game/mv_lua.h"
+#include "scripting/game/mv_puzzle_openers.h"
+#include "scripting/xe_lua_include.h"
+
+void RegisterPuzzleFunctions(lua_State* L)
+{
+    using namespace luabind;
+    module(L)[ // Object-bound panels.
+        def("AddCnBLockWidget", &AddCnBLockWidget)];
+}

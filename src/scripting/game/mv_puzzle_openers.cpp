@@ -1,0 +1,24 @@
+// The puzzles' script openers, over the level's puzzle host.
+
+#include "scripting/game/mv_puzzle_openers.h"
+
+#include "level/xe_level_play_data.h"
+#include "puzzles/contraptions/mv_cnb_widget.h"
+#include "puzzles/contraptions/mv_level_puzzle_host.h"
+
+#include <stdexcept>
+
+std::shared_ptr<MvPuzzleHost> PuzzleHostOf(XeLevelPlayData* level, const char* function)
+{
+    if (!level || !level->mGobj)
+        throw std::runtime_error(std::string(function) + "(): no level");
+    return std::make_shared<MvLevelPuzzleHost>(*level);
+}
+
+void AddCnBLockWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddCnBLockWidget");
+    if (!object)
+        throw std::runtime_error("AddCnBLockWidget(): no object");
+    MvCnBWidget::OpenOver(std::move(host), object, key);
+}

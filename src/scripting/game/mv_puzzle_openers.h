@@ -1,0 +1,24 @@
+#pragma once
+// The script openers of the puzzles: each lays its puzzle over the running
+// level and returns at once; the puzzle reports later through the level's
+// custom data. Registered in mv_bind_puzzles.cpp.
+//
+// Every opener checks what a script may pass as nil, its record and its
+// pictures before it makes anything, and throws std::runtime_error (or the
+// resource manager's error), which the script host turns into a script
+// error: a bad call leaves the level as it was.
+
+#include <memory>
+#include <string>
+
+class MvGameObject;
+class MvPuzzleHost;
+class XeLevelPlayData;
+
+// The puzzle host over a level that reaches its services; a nil level
+// throws naming the function.
+std::shared_ptr<MvPuzzleHost> PuzzleHostOf(XeLevelPlayData* level, const char* function);
+
+// The code lock over the level, playing against the object's "Answer";
+// Bools[key] = true once it is solved.
+void AddCnBLockWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);

@@ -1,0 +1,203 @@
+// The code lock on the fake host: its counting as one table of key
+// sequences, the win's timing, the keys during the closing, the opening's
+// order and its refusal to open with a picture missing.
+
+#include "puzzles/contraptions/mv_cnb_widget.h"
+
+#include "level/xe_game_object.h"
+#include "widgets/xe_widget_button.h"
+
+#include "../fake_puzzle_host.h"
+
+#include <gtest/gtest.h>
+
+using namespace puzzletest;
+
+namespace
+{
+
+// The lock's pictures and fonts.
+void AddLockContent(FakePuzzleHost& host)
+{
+    host.AddImage("cnb_lock_bg", 400, 520);
+    host.AddImage("MV_IMG_CMN_BOOK_CLOSE", 60, 30, 3);
+    host.AddImage("cnb_enter_button", 250, 50, 3);
+    for (int d = 1; d <= 9; ++d)
+        host.AddImage("cnb_" + std::to_string(d), 80, 80, 3);
+    host.AddFont("MV_FONT_CNB");
+    host.AddFont("MV_FONT_CNB1");
+}
+
+class CnBTest : public PuzzleFixture
+{
+protected:
+    CnBTest() { AddLockContent(*mHost); }
+    // Opened over the fake level and played until its buttons wake.
+    MvCnBWidget* OpenLock(int answer)
+    {
+        mObject.mCsData.SetVal("Answer", answer);
+        MvCnBWidget* lock = MvCnBWidget::OpenOver(mHost, &mObject, "LockOpen");
+        Step(MvPuzzleWidget::kPanelOpenUpdates);
+        return lock;
+    }
+    // 'E' is enter, digits are digits.
+    void Press(MvCnBWidget* lock, const std::string& keys)
+    {
+        for (char k : keys)
+        {
+            lock->ButtonClicked(k == 'E' ? MvCnBWidget::kEnterId : k - '0');
+            Step(1); // the typed texts refresh on the next update
+        }
+    }
+
+    MvGameObject mObject{nullptr, nullptr};
+};
+
+TEST_F(CnBTest, CountsAndSentencesForKeySequences)
+{
+    struct Case
+    {
+        int answer;
+        const char* keys;
+        const char* shown;    // the entry text: digits, or "cows bulls"
+        const char* sentence; // empty while entering
+        const char* sound;    // the last sound
+        int state;
+    };
+    const Case cases[] = {
+        {123, "123E", "0 3", "s04_sc05_cnb2", "sfx MvSFX_s5_sc5_arcade_machine_puzzle_won",
+         MvCnBWidget::kSolvedWait},
+        {123, "321E", "2 1", "s04_sc05_cnb4", "sfx MvSFX_s0_sc6_ElectricPuzzle_Bad_Move",
+         MvCnBWidget::kPlaying},
+        {123, "456E", "0 0", "s04_sc05_cnb2", "sfx MvSFX_s0_sc6_ElectricPuzzle_Bad_Move",
+         MvCnBWidget::kPlaying},
+        // Two digits are checked as they are.
+        {123, "12E", "0 2", "s04_sc05_cnb2", "sfx MvSFX_s0_sc6_ElectricPuzzle_Bad_Move",
+         MvCnBWidget::kPlaying},
+        // One entered 1 counts both 1s of the code.
+        {112, "231E", "3 0", "s04_sc05_cnb2", "sfx MvSFX_s0_sc6_ElectricPuzzle_Bad_Move",
+         MvCnBWidget::kPlaying},
+        {123, "152E", "1 1", "s04_sc05_cnb5", "sfx MvSFX_s0_sc6_ElectricPuzzle_Bad_Move",
+         MvCnBWidget::kPlaying},
+        {123, "415E", "1 0", "s04_sc05_cnb3", "sfx MvSFX_s0_sc6_ElectricPuzzle_Bad_Move",
+         MvCnBWidget::kPlaying},
+        // A fourth digit is ignored.
+        {123, "1234E", "0 3", "s04_sc05_cnb2", "sfx MvSFX_s5_sc5_arcade_machine_puzzle_won",
+         MvCnBWidget::kSolvedWait},
+        // The next digit after a check clears the counts and starts anew.
+        {123, "456E7", "7", "", "sfx MvSFX_cnbBtn", MvCnBWidget::kPlaying},
+        // A second enter checks nothing more.
+        {123, "456EE", "0 0", "s04_sc05_cnb2", "sfx MvSFX_cnbBtn", MvCnBWidget::kPlaying},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.answer) + " / " + c.keys);
+        mHost->mCalls.clear();
+        MvCnBWidget* lock = OpenLock(c.answer);
+        Press(lock, c.keys);
+        EXPECT_EQ(lock->mRules.mEntry, c.shown);
+        EXPECT_EQ(lock->mEntryText.mText, c.shown);
+        EXPECT_EQ(lock->mEntryMode, *c.sentence == 0);
+        if (*c.sentence)
+            EXPECT_EQ(lock->mFeedbackText.mText, c.sentence);
+        EXPECT_EQ(mHost->mCalls.back(), c.sound);
+        EXPECT_EQ(lock->mState, c.state);
+        // Each key sounds once; a check adds its verdict.
+        const size_t keys = std::string(c.keys).size();
+        EXPECT_EQ(mHost->Calls("sfx MvSFX_cnbBtn").size(), keys);
+        EXPECT_FALSE(mHost->mLevelData.IfExistsBool("LockOpen"));
+        mHost->ClearUp();
+    }
+}
+
+TEST_F(CnBTest, TheWinShowsItsTextThenClosesAndWritesTheKey)
+{
+    MvCnBWidget* lock = OpenLock(123);
+    Press(lock, "123");
+    lock->ButtonClicked(MvCnBWidget::kEnterId);
+    // Nothing can be pressed while the solved panel shows.
+    EXPECT_TRUE(lock->mCloseButton->mDisabled);
+    for (XeWidgetButton* b : lock->mButtons)
+        EXPECT_TRUE(b->mDisabled);
+    Step(MvCnBWidget::kSolvedWaitUpdates - 1);
+    EXPECT_EQ(lock->mState, MvCnBWidget::kSolvedWait);
+    Step(1);
+    EXPECT_EQ(lock->mState, MvCnBWidget::kSuccessText);
+    EXPECT_EQ(lock->mEntryText.mText, "s04_sc05_cnb1");
+    EXPECT_TRUE(lock->mEntryMode);
+    Step(MvCnBWidget::kSuccessTextUpdates - 1);
+    EXPECT_FALSE(mHost->mLevelData.IfExistsBool("LockOpen"));
+    Step(1);
+    // The key is written as the closing starts; the panel is gone 20 later.
+    EXPECT_EQ(lock->mState, MvCnBWidget::kClosing);
+    EXPECT_TRUE(mHost->mLevelData.GetBool("LockOpen"));
+    Step(MvPuzzleWidget::kPanelCloseUpdates - 1);
+    EXPECT_TRUE(mHost->mLevel.HasChild(lock));
+    Step(1);
+    EXPECT_FALSE(mHost->mLevel.HasChild(lock));
+    EXPECT_EQ(mHost->Calls("defer").size(), 1u);
+}
+
+TEST_F(CnBTest, KeysDuringTheOpeningOrTheClosingDoNothing)
+{
+    mObject.mCsData.SetVal("Answer", 123);
+    MvCnBWidget* lock = MvCnBWidget::OpenOver(mHost, &mObject, "LockOpen");
+    // Opening: all eleven buttons asleep, and a key that still arrives is lost.
+    Step(MvPuzzleWidget::kPanelOpenUpdates - 1);
+    EXPECT_TRUE(lock->mCloseButton->mDisabled);
+    EXPECT_EQ(lock->mButtons.size(), 10u);
+    lock->ButtonClicked(1);
+    EXPECT_TRUE(lock->mRules.mEntry.empty());
+    Step(1);
+    EXPECT_FALSE(lock->mCloseButton->mDisabled);
+
+    Press(lock, "123");
+    lock->ButtonClicked(MvPuzzleWidget::kCloseButtonId);
+    for (XeWidgetButton* b : lock->mButtons)
+        EXPECT_TRUE(b->mDisabled);
+    // Enter with the right code during the closing fade neither checks nor
+    // brings the panel back.
+    lock->ButtonClicked(MvCnBWidget::kEnterId);
+    EXPECT_EQ(lock->mState, MvCnBWidget::kClosing);
+    EXPECT_FALSE(lock->mRules.mChecked);
+    Step(MvPuzzleWidget::kPanelCloseUpdates);
+    EXPECT_EQ(lock->mState, MvCnBWidget::kGone);
+    EXPECT_FALSE(mHost->mLevelData.IfExistsBool("LockOpen"));
+    EXPECT_EQ(mHost->Calls("defer").size(), 1u);
+}
+
+TEST_F(CnBTest, TheOpeningSetsTheCursorCoversTheLevelAndPlacesThePanel)
+{
+    MvCnBWidget* lock = OpenLock(123);
+    EXPECT_EQ(mHost->mCalls.front(), "cursor 0");
+    EXPECT_EQ(mHost->mLevel.mChildren.back(), lock);
+    EXPECT_EQ(lock->mWidth, 1024);
+    EXPECT_EQ(lock->mHeight, 768);
+    // Centred across; vertically in the level less 90 pixels.
+    EXPECT_FLOAT_EQ(lock->mPanelPos.x, 312.0f);
+    EXPECT_FLOAT_EQ(lock->mPanelPos.y, 79.0f);
+    EXPECT_EQ(lock->mCloseButton->mX, 312 + 400 - 60);
+    EXPECT_EQ(lock->mCloseButton->mY, 79 + 520);
+    // Digit 5 sits in the middle of the keypad.
+    EXPECT_EQ(lock->mButtons[5]->mX, 312 + 48 + 87);
+    EXPECT_EQ(lock->mButtons[5]->mY, 79 + 165 + 87);
+    EXPECT_TRUE(lock->CoversLevelKeys());
+}
+
+TEST_F(CnBTest, AMissingPictureOrFontOpensNothing)
+{
+    for (const char* missing : {"cnb_7", "cnb_enter_button", "MV_FONT_CNB"})
+    {
+        SCOPED_TRACE(missing);
+        auto host = std::make_shared<FakePuzzleHost>();
+        AddLockContent(*host);
+        host->mImages.erase(missing);
+        host->mFonts.erase(missing);
+        EXPECT_THROW(MvCnBWidget::OpenOver(host, &mObject, "LockOpen"),
+                     FrameworkX::ResourceManagerException);
+        EXPECT_TRUE(host->mLevel.mChildren.empty());
+        EXPECT_TRUE(host->mCalls.empty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+#pragma once
+// A puzzle host for tests: a 1024 x 768 level widget and its custom data,
+// pictures that have a cel size and a cel count but no pixels, a font whose
+// characters are all 10 pixels wide, texts that are their own ids, a
+// profile held in a map, and a log of every call a puzzle makes ("sfx <id>",
+// "cursor <n>", "dialog <id> <header>|<body>", "close-dialog <id>",
+// "profile <key>=<value>", "defer", "log <text>"). PuzzleRand is
+// platform::Rand (tests script it with platform::SetRandSource);
+// PuzzleNextRandom answers mNextRandoms in order and fails the test when they
+// run out.
+//
+// PuzzleFixture owns one and clears up after the test: the puzzles still on
+// the level and those handed to the deferred delete are deleted.
+
+#include "gamedata/xe_custom_data.h"
+#include "graphics/xe_font.h"
+#include "graphics/xe_graphics.h"
+#include "graphics/xe_image.h"
+#include "platform/random.h"
+#include "puzzles/contraptions/mv_puzzle_host.h"
+#include "resources/xe_resource_manager.h"
+#include "widgets/xe_widget.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace puzzletest
+{
+
+// Cels in one column: cel n is (0, n * h).
+class CelImage : public FrameworkX::Image
+{
+public:
+    CelImage(const std::string& id, int celW, int celH, int cels)
+    {
+        mFilePath = id;
+        mWidth = celW;
+        mHeight = celH * std::max(1, cels);
+        mRows = std::max(1, cels);
+    }
+};
+
+class FixedFont : public FrameworkX::Font
+{
+public:
+    explicit FixedFont(const std::string& id)
+    {
+        mId = id;
+        mLineHeight = 20;
+        mAboveBaseline = 16;
+    }
+    int StringWidth(const std::string& text) override { return 10 * int(text.size()); }
+    int CharWidth(char) override { return 10; }
+    void DrawString(FrameworkX::Graphics*, int, int, const std::string&, const FrameworkX::Color&,
+                    const FrameworkX::Rect&) override
+    {
+    }
+    Font* Clone() override { return new FixedFont(*this); }
+
+    std::string mId;
+};
+
+class FakePuzzleHost : public MvPuzzleHost
+{
+public:
+    FakePuzzleHost() { mLevel.Resize(0, 0, 1024, 768); }
+    ~FakePuzzleHost() override { ClearUp(); }
+
+    // --- Set-up ------------------------------------------------------------------
+    void AddImage(const std::string& id, int celW, int celH, int cels = 1)
+    {
+        mImages[id] = std::make_unique<CelImage>(id, celW, celH, cels);
+    }
+    void AddFont(const std::string& id) { mFonts[id] = std::make_unique<FixedFont>(id); }
+
+    // Deletes the widgets left on the level and those handed over for
+    // deletion.
+    void ClearUp()
+    {
+        mLevel.RemoveAllChildren(true, false);
+        for (FrameworkX::Widget* widget : mDeferred)
+            delete widget;
+        mDeferred.clear();
+    }
+    // The log entries that start with prefix.
+    std::vector<std::string> Calls(const std::string& prefix) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& call : mCalls)
+            if (call.rfind(prefix, 0) == 0)
+                out.push_back(call);
+        return out;
+    }
+
+    // --- MvPuzzleHost -------------------------------------------------------------
+    FrameworkX::Widget& PuzzleLevel() override { return mLevel; }
+    MvCustomData& PuzzleLevelData() override { return mLevelData; }
+    FrameworkX::Image* PuzzleImage(const std::string& id) override
+    {
+        auto it = mImages.find(id);
+        if (it == mImages.end())
+            throw FrameworkX::ResourceManagerException("Image resource not found: " + id);
+        return it->second.get();
+    }
+    FrameworkX::Font* PuzzleFont(const std::string& id) override
+    {
+        auto it = mFonts.find(id);
+        if (it == mFonts.end())
+            throw FrameworkX::ResourceManagerException("Font resource not found: " + id);
+        return it->second.get();
+    }
+    std::string PuzzleString(const std::string& id) override { return id; }
+    void PuzzlePlaySfx(const std::string& id) override { mCalls.push_back("sfx " + id); }
+    void PuzzleChangeCursor(int cursor) override
+    {
+        mCalls.push_back("cursor " + std::to_string(cursor));
+    }
+    int PuzzleProfileInt(const std::string& key, int missing) override
+    {
+        auto it = mProfile.find(key);
+        return it == mProfile.end() ? missing : it->second;
+    }
+    void PuzzleSetProfileInt(const std::string& key, int value) override
+    {
+        mProfile[key] = value;
+        mCalls.push_back("profile " + key + "=" + std::to_string(value));
+    }
+    void PuzzleOkDlg(const std::string& header, const std::string& body, int dialogId,
+                     FrameworkX::DialogListener*) override
+    {
+        mCalls.push_back("dialog " + std::to_string(dialogId) + " " + header + "|" + body);
+    }
+    void PuzzleCloseDialog(int dialogId) override
+    {
+        mCalls.push_back("close-dialog " + std::to_string(dialogId));
+    }
+    void PuzzleDeferDelete(FrameworkX::Widget* widget) override
+    {
+        mCalls.push_back("defer");
+        if (std::find(mDeferred.begin(), mDeferred.end(), widget) == mDeferred.end())
+            mDeferred.push_back(widget);
+        else
+            ADD_FAILURE() << "a widget handed to the deferred delete twice";
+    }
+    void PuzzleLog(const std::string& text) override { mCalls.push_back("log " + text); }
+    int PuzzleRand() override { return platform::Rand(); }
+    int PuzzleNextRandom() override
+    {
+        if (mNextRandoms.empty())
+        {
+            ADD_FAILURE() << "NextRandom asked beyond the scripted numbers";
+            return 0;
+        }
+        const int value = mNextRandoms.front();
+        mNextRandoms.pop_front();
+        return value;
+    }
+
+    FrameworkX::Widget mLevel;
+    MvCustomData mLevelData;
+    std::map<std::string, std::unique_ptr<CelImage>> mImages;
+    std::map<std::string, std::unique_ptr<FixedFont>> mFonts;
+    std::map<std::string, int> mProfile;
+    std::vector<std::string> mCalls;
+    std::vector<FrameworkX::Widget*> mDeferred;
+    std::deque<int> mNextRandoms;
+};
+
+// A test owning a fake host; puzzles are made with mHost.
+class PuzzleFixture : public ::testing::Test
+{
+protected:
+    ~PuzzleFixture() override
+    {
+        mHost->ClearUp();
+        platform::SetRandSource(nullptr);
+    }
+
+    // Runs n fixed updates of the level's children, as the widget tree does
+    // (a child removing itself during the walk is fine).
+    void Step(int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            std::vector<FrameworkX::Widget*> children(mHost->mLevel.mChildren.begin(),
+                                                      mHost->mLevel.mChildren.end());
+            for (FrameworkX::Widget* child : children)
+                child->Update();
+        }
+    }
+
+    std::shared_ptr<FakePuzzleHost> mHost = std::make_shared<FakePuzzleHost>();
+};
+
+} // namespace puzzletest
