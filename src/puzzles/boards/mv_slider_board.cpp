@@ -17,6 +17,22 @@ int Trunc(float v)
 
 } // namespace
 
+MvSliderLayout MvSliderLayoutOf(const std::vector<MvSliderPuzzleInfo>& table, int index)
+{
+    MvSliderLayout layout;
+    layout.mRows = GetSliderPuzzleHeight(table, index);
+    layout.mCols = GetSliderPuzzleWidth(table, index);
+    layout.mKey = GetSliderPuzzleKey(table, index);
+    const int count = GetSliderPuzzleSliderCount(table, index);
+    for (int i = 0; i < count; ++i)
+    {
+        MvSliderEntry entry;
+        if (GetSliderPuzzleSlider(table, index, i, entry))
+            layout.mEntries.push_back(entry);
+    }
+    return layout;
+}
+
 std::string MvSliderBoard::BlockImage(const MvSliderEntry& entry, bool isKey)
 {
     if (isKey)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+
 struct MvSliderBlock
 {
     bool mIsKey = false;
@@ -40,6 +41,10 @@ struct MvSliderLayout
     int mKey = 0;
     std::vector<MvSliderEntry> mEntries;
 };
+
+// Record `index` of the slider table through its accessors: a bad index
+// reads as their answers for one (width -1, no entries).
+MvSliderLayout MvSliderLayoutOf(const std::vector<MvSliderPuzzleInfo>& table, int index);
 
 class MvSliderBoard
 {
