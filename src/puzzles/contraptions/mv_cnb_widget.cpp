@@ -78,9 +78,9 @@ void MvCnBWidget::Open()
     mPanelWidth = panel->GetCelWidth();
     mPanelHeight = panel->GetCelHeight();
     const FrameworkX::Widget& level = mHost->PuzzleLevel();
-    mPanelPos =
-        XeVector2d(CentredPanelX(),
-                   ((float(level.mHeight) - kBottomBand) - float(mPanelHeight) - kRaise) / 2.0f);
+    mPanelPos = XeVector2d(CentredPanelX(), ((float(level.mHeight) - kBottomBand) -
+                                             float(mPanelHeight) - kRaise) /
+                                                2.0f);
     FrameworkX::Image* close = mHost->PuzzleImage(mCloseImageId);
     CreateCloseButton(mPanelPos.x + float(mPanelWidth - close->GetCelWidth()),
                       mPanelPos.y + float(mPanelHeight));

@@ -4,8 +4,8 @@
 
 #include "puzzles/contraptions/mv_puzzle_host.h"
 
-bool MvShowHelpOnce(MvPuzzleHost& host, const std::string& profileKey, const std::string& headerId,
-                    const std::string& bodyId)
+bool MvShowHelpOnce(MvPuzzleHost& host, const std::string& profileKey,
+                    const std::string& headerId, const std::string& bodyId)
 {
     if (host.PuzzleProfileInt(profileKey, -1) > 0)
         return false;

@@ -15,5 +15,5 @@ class MvPuzzleHost;
 // When the current profile's int profileKey (missing counts as -1) is not
 // above 0: sets it to 1 and opens an OK dialog (id 0, no listener) headed by
 // the text of headerId with the text of bodyId. True when it opened one.
-bool MvShowHelpOnce(MvPuzzleHost& host, const std::string& profileKey, const std::string& headerId,
-                    const std::string& bodyId);
+bool MvShowHelpOnce(MvPuzzleHost& host, const std::string& profileKey,
+                    const std::string& headerId, const std::string& bodyId);
