@@ -174,9 +174,9 @@ function Portrait.OnClick(obj, heldName, held, poly, x, y)
   return true
 end
 
--- The writing desk: its lid lifts (a fade to cel 1) and Ysolde's note is
--- shown close up; the level learns "NoteRead" when the note is put down.
--- The desk's code lock comes later.
+-- The writing desk: its code lock (the desk's "Answer"), then its lid lifts
+-- (a fade to cel 1) and Ysolde's note is shown close up; the level learns
+-- "NoteRead" when the note is put down.
 WritingDesk = ObjectTable({})
 
 function WritingDesk.OnMouseEnter(obj, held)
@@ -188,15 +188,30 @@ function WritingDesk.GetCursorInfo(obj, poly, heldName)
 end
 
 function WritingDesk.OnClick(obj, heldName, held, poly, x, y)
+  -- Locked until the code lock is solved; then it shows Ysolde's note.
   if not Demo.Flag(obj.mCsData, "DeskOpen") then
-    obj.mCsData:SetVal("DeskOpen", true)
-    -- The fade starts from the cel shown now, so it goes first.
-    obj:StartFadeRects(30)
-    obj.mCurCell = 1
+    AddCnBLockWidget(obj.mPdata, obj, "DeskOpen")
+    Demo.Log("desk", "lock")
+    return true
   end
   AddShowWidget(obj.mPdata, obj, "NoteRead")
   Demo.Log("desk", "note")
   return true
+end
+
+-- The lock writes the level's "DeskOpen" when solved and nothing when
+-- closed unsolved; the desk keeps its own flag so the drawer stays open.
+function WritingDesk.OnUpdate(obj)
+  local level = obj.mPdata.mCsData
+  if Demo.Flag(obj.mCsData, "DeskOpen") or not Demo.Flag(level, "DeskOpen") then
+    return
+  end
+  obj.mCsData:SetVal("DeskOpen", true)
+  -- The fade starts from the cel shown now, so it goes first.
+  obj:StartFadeRects(30)
+  obj.mCurCell = 1
+  Demo.Log("desk", "unlocked level=" .. tostring(Demo.Flag(level, "DeskOpen")) ..
+           " obj=" .. tostring(Demo.Flag(obj.mCsData, "DeskOpen")))
 end
 
 -- A tide coin lying in the open: a click adds it to the stack in the bar.

@@ -11,6 +11,7 @@
 
 #include "graphics/xe_graphics.h"
 #include "level/mv_play_menu_btn.h"
+#include "level/xe_level_key_cover.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
@@ -384,3 +385,32 @@ TEST_F(MenuButton, VisibilityAskedTwiceFadesOnce)
 }
 
 } // namespace
+
+namespace
+{
+
+// A puzzle's stand-in: open over the level until told otherwise.
+struct CoveringWidget : FrameworkX::Widget, XeLevelKeyCover
+{
+    bool CoversLevelKeys() const override { return mOpen; }
+    bool mOpen = true;
+};
+
+} // namespace
+
+TEST_F(MenuButton, APuzzleOpenOverTheLevelHoldsThePauseAndMenuKeys)
+{
+    Play();
+    CoveringWidget puzzle;
+    Level().AddChild(&puzzle);
+    for (int key : {platform::VK_ESCAPE, platform::VK_SPACE, platform::VK_PAUSE})
+        Level().KeyDown(key);
+    EXPECT_EQ(Level().mState, State::kStatePlay);
+    EXPECT_TRUE(mHost.mMenus.empty());
+    // Closing, it lets them through again.
+    puzzle.mOpen = false;
+    Level().KeyDown(platform::VK_SPACE);
+    EXPECT_EQ(Level().mState, State::kStatePaused);
+    Level().KeyDown(platform::VK_SPACE);
+    Level().RemoveChild(&puzzle);
+}

@@ -182,8 +182,9 @@ protected:
         platform::SetRandSource(nullptr);
     }
 
-    // Runs n fixed updates of the level's children, as the widget tree does
-    // (a child removing itself during the walk is fine).
+    // Runs n fixed updates of the level's children, each followed by one
+    // drawn frame's step, as the widget tree does (a child removing itself
+    // during the walk is fine).
     void Step(int n = 1)
     {
         for (int i = 0; i < n; ++i)
@@ -192,6 +193,8 @@ protected:
                                                       mHost->mLevel.mChildren.end());
             for (FrameworkX::Widget* child : children)
                 child->Update();
+            for (FrameworkX::Widget* child : children)
+                child->UpdateF(1);
         }
     }
 

@@ -45,6 +45,8 @@ struct ArtEntry
 std::vector<ArtEntry> ShellArt();  // TitleScreen, LevelLoader, Interface, Menu, Common
 std::vector<ArtEntry> Stage0Art(); // Stage0
 std::vector<ArtEntry> Stage1Art(); // Stage1
+// The code lock's panel and keys (Stage0).
+std::vector<ArtEntry> CodeLockArt();
 // The Workshop's sliding blocks and number lock (Stage0), listed by Stage0Art.
 std::vector<ArtEntry> BlocksAndLockArt();
 // Images written by other sub-commands but listed in the manifest.

@@ -43,6 +43,8 @@ const char* const kFonts[] = {
     R"(<Font id="LEVEL_INFO_SMALL" path="!ref:MV_FONT_BODY"/>)",
     R"(<Font id="OPTIONS_TXT" path="!ref:MV_FONT_BODY"/>)",
     R"(<Font id="STACK" path="stack_widths.txt" image="fonts/stack_strip.png"/>)",
+    R"(<Font id="CNB" path="!ref:MV_FONT_BODY"/>)",
+    R"(<Font id="CNB1" path="!ref:MV_FONT_TITLE"/>)",
     // The single-stage number lock's wheels.
     R"(<Font id="NUM_LOCK1" path="!ref:MV_FONT_TITLE"/>)",
 };
@@ -98,7 +100,7 @@ void ImageLines(std::string& xml, const std::vector<ArtEntry>& art, const std::s
 bool MakeManifest(Output& out)
 {
     std::vector<ArtEntry> art = CursorArt();
-    for (const std::vector<ArtEntry>& more : {ParticleArt(), ShellArt(), Stage0Art(), Stage1Art()})
+    for (const std::vector<ArtEntry>& more : {ParticleArt(), ShellArt(), Stage0Art(), Stage1Art(), CodeLockArt()})
         art.insert(art.end(), more.begin(), more.end());
 
     std::string xml = "<?xml version=\"1.0\"?>\n"

@@ -22,6 +22,10 @@
 //   sounds/MvSFX_RuneSlideNumLock.wav         a wheel turns: three ratchet ticks
 //   sounds/MvSFX_gen_NumlockUnlocks.wav       a lock opens: a clunk and a rising ring
 //   sounds/MvSFX_VO_Intro.wav, _VO_Hall.wav, _VO_Tobb.wav   voice-overs, stereo
+//   sounds/MvSFX_cnbBtn.wav                   code lock key: a knock and a tick
+//   sounds/MvSFX_s5_sc5_arcade_machine_puzzle_won.wav, _s0_sc6_ElectricPuzzle_Bad_Move.wav
+//                                             a lock opened and a wrong code: the
+//                                             success and error sounds' shapes
 //
 // Every random choice comes from the project's generator seeded with a hash
 // of the sound's id, and the Ogg serial numbers come from the same hash.
@@ -56,6 +60,19 @@ Signal Click()
     LowPass(s, 5000);
     AddTone(s, 0, 0.03, 1800, 0.4, 0.006);
     Normalise(s, 0.7);
+    return s;
+}
+
+// A keypad key: a dull wooden knock under a short metallic tick.
+Signal KeyPress()
+{
+    Signal s(size_t(Frames(0.08)));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = 0.5 * Noise() * std::exp(-double(i) / (0.004 * kRate));
+    LowPass(s, 3000);
+    AddTone(s, 0, 0.07, 420, 0.6, 0.015);
+    AddTone(s, 0, 0.02, 3200, 0.2, 0.003);
+    Normalise(s, 0.6);
     return s;
 }
 
@@ -445,6 +462,9 @@ const std::vector<SoundAsset>& SoundAssets()
         {"MvSFX_VO_Intro", ".wav", VoiceIntro},
         {"MvSFX_VO_Hall", ".wav", VoiceHall},
         {"MvSFX_VO_Tobb", ".wav", VoiceTobb},
+        {"MvSFX_cnbBtn", ".wav", Mono<KeyPress>},
+        {"MvSFX_s5_sc5_arcade_machine_puzzle_won", ".wav", Mono<GoodJob>},
+        {"MvSFX_s0_sc6_ElectricPuzzle_Bad_Move", ".wav", Mono<Error>},
         {"MvSFX_RuneSlideNumLock", ".wav", Mono<RuneSlideNumLock>},
         {"MvSFX_gen_NumlockUnlocks", ".wav", Mono<NumlockUnlocks>},
     };

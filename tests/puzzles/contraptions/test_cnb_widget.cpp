@@ -4,9 +4,11 @@
 
 #include "puzzles/contraptions/mv_cnb_widget.h"
 
+#include "graphics/xe_graphics.h"
 #include "level/xe_game_object.h"
 #include "widgets/xe_widget_button.h"
 
+#include "../../support/xe_recording_image.h"
 #include "../fake_puzzle_host.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +200,35 @@ TEST_F(CnBTest, AMissingPictureOrFontOpensNothing)
         EXPECT_TRUE(host->mLevel.mChildren.empty());
         EXPECT_TRUE(host->mCalls.empty());
     }
+}
+
+TEST_F(CnBTest, DrawsItsBackdropUpTo200ThenThePanelAndNothingOnceGone)
+{
+    MvCnBWidget* lock = OpenLock(123);
+    const auto drawn = [&]
+    {
+        xetest::RecordingImage dest(1024, 768);
+        FrameworkX::Graphics g(&dest);
+        lock->Draw(&g);
+        return dest.mCalls;
+    };
+    auto calls = drawn();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0].mKind, xetest::RecordingImage::Kind::kFillRect);
+    EXPECT_EQ(calls[0].mColor.mAlpha, 200);
+    EXPECT_EQ(calls[1].mSource, mHost->PuzzleImage("cnb_lock_bg"));
+    EXPECT_EQ(calls[1].mX, 312);
+    EXPECT_EQ(calls[1].mY, 79);
+    EXPECT_EQ(calls[1].mColor.mAlpha, 255);
+
+    lock->ButtonClicked(MvPuzzleWidget::kCloseButtonId);
+    Step(MvPuzzleWidget::kPanelCloseUpdates / 2);
+    calls = drawn();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_NEAR(calls[0].mColor.mAlpha, 100, 2);
+    EXPECT_NEAR(calls[1].mColor.mAlpha, 127, 2);
+    Step(MvPuzzleWidget::kPanelCloseUpdates / 2);
+    EXPECT_TRUE(drawn().empty());
 }
 
 } // namespace
