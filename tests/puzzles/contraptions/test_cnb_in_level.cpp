@@ -10,6 +10,7 @@
 #include "level/xe_game_object.h"
 #include "platform/window.h"
 #include "puzzles/contraptions/mv_cnb_widget.h"
+#include "puzzles/contraptions/mv_level_puzzle_host.h"
 #include "scripting/game/mv_puzzle_openers.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,24 @@ TEST_F(CodeLockInLevel, SolvedByClicksWhileTheLevelKeysAreHeld)
     // The level's keys are its own again.
     Level().KeyDown(platform::VK_SPACE);
     EXPECT_EQ(Level().mState, XeLevelPlayData::kStatePaused);
+}
+
+TEST_F(CodeLockInLevel, TheLevelsHostKeepsProfileValuesAndResults)
+{
+    MvLevelPuzzleHost host(Level());
+    EXPECT_EQ(&host.PuzzleLevel(), &Level());
+    EXPECT_EQ(host.PuzzleProfileInt("NoSuchKey", -1), -1);
+    // A new profile starts with the help not shown.
+    EXPECT_EQ(host.PuzzleProfileInt("SliderHelpShown", -1), 0);
+    host.PuzzleSetProfileInt("SliderHelpShown", 1);
+    EXPECT_EQ(host.PuzzleProfileInt("SliderHelpShown", -1), 1);
+    host.PuzzleLevelData().SetVal("Solved", true);
+    EXPECT_TRUE(Level().mCsData.GetBool("Solved"));
+    EXPECT_EQ(host.PuzzleImage("cnb_1"), mServices.mImages["cnb_1"].get());
+    EXPECT_THROW(host.PuzzleImage("nothing"), FrameworkX::ResourceManagerException);
+    EXPECT_THROW(host.PuzzleFont("nothing"), FrameworkX::ResourceManagerException);
+    host.PuzzlePlaySfx("MvSFX_cnbBtn");
+    EXPECT_EQ(mServices.Sfx(), std::vector<std::string>{"MvSFX_cnbBtn"});
 }
 
 } // namespace

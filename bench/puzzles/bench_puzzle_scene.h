@@ -1,0 +1,253 @@
+#pragma once
+// What the puzzle benchmarks share: a level (its background and twenty
+// objects) with a puzzle host serving pictures of the given sizes, the
+// game's fonts and nothing else, a puzzle opened over the level and run
+// until its opening has ended, and the level's widget tree drawn as the
+// widget manager draws it. Each puzzle's file adds its own scene and its
+// pair of benchmarks (ours and SDL's replay of the same calls) and names
+// them in the summary (bench_puzzles_main.cpp).
+
+#include "bench_common.h"
+#include "bench_level_host.h"
+
+#include "gamedata/xe_custom_data.h"
+#include "graphics/xe_font_data.h"
+#include "graphics/xe_image_font.h"
+#include "graphics/xe_image_registry.h"
+#include "graphics/xe_memory_image.h"
+#include "level/xe_game_object.h"
+#include "level/xe_level_play_data.h"
+#include "puzzles/contraptions/mv_puzzle_host.h"
+#include "resources/xe_image_lib.h"
+#include "resources/xe_resource_manager.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace benchpuzzles
+{
+
+using FrameworkX::Graphics;
+using FrameworkX::MemoryImage;
+
+inline std::string GameFontPath(const std::string& name)
+{
+    return std::string(XE_SOURCE_DIR) + "/game/fonts/" + name;
+}
+
+// A font of the game's, or null when it does not load.
+inline std::unique_ptr<FrameworkX::ImageFont> GameFont(const std::string& name)
+{
+    using namespace FrameworkX;
+    InstallImageFileLoader(GetDefaultImageRegistryHost().GetSharedImages(), nullptr);
+    InstallDescriptorFileLoader();
+    auto font =
+        std::make_unique<ImageFont>(static_cast<ImageRegistryHost*>(nullptr), GameFontPath(name));
+    if (!font->mSharedData->mLoaded)
+        return nullptr;
+    return font;
+}
+
+// The level's services and a puzzle host over the level.
+class BenchPuzzleHost : public MvPuzzleHost
+{
+public:
+    explicit BenchPuzzleHost(FrameworkX::Widget& level, MvCustomData& data)
+        : mLevel(level), mData(data)
+    {
+    }
+
+    // Cels side by side (a button strip) or stacked (rows).
+    void AddImage(const std::string& id, int w, int h, xebench::SourceAlpha alpha, int cols = 1)
+    {
+        auto image = std::make_unique<MemoryImage>();
+        std::vector<uint32_t> p = xebench::SourcePixels(w * cols, h, alpha);
+        image->SetBits(p.data(), w * cols, h, true);
+        image->mCols = cols;
+        mImages[id] = std::move(image);
+    }
+
+    FrameworkX::Widget& PuzzleLevel() override { return mLevel; }
+    MvCustomData& PuzzleLevelData() override { return mData; }
+    FrameworkX::Image* PuzzleImage(const std::string& id) override
+    {
+        auto it = mImages.find(id);
+        if (it == mImages.end())
+            throw FrameworkX::ResourceManagerException("Image resource not found: " + id);
+        return it->second.get();
+    }
+    FrameworkX::Font* PuzzleFont(const std::string& id) override
+    {
+        auto it = mFonts.find(id);
+        if (it == mFonts.end())
+            throw FrameworkX::ResourceManagerException("Font resource not found: " + id);
+        return it->second;
+    }
+    std::string PuzzleString(const std::string& id) override
+    {
+        auto it = mStrings.find(id);
+        return it == mStrings.end() ? id : it->second;
+    }
+    void PuzzlePlaySfx(const std::string&) override {}
+    void PuzzleChangeCursor(int) override {}
+    int PuzzleProfileInt(const std::string&, int missing) override { return missing; }
+    void PuzzleSetProfileInt(const std::string&, int) override {}
+    void PuzzleOkDlg(const std::string&, const std::string&, int,
+                     FrameworkX::DialogListener*) override
+    {
+    }
+    void PuzzleCloseDialog(int) override {}
+    void PuzzleDeferDelete(FrameworkX::Widget*) override {}
+    void PuzzleLog(const std::string&) override {}
+    int PuzzleRand() override { return 0; }
+    int PuzzleNextRandom() override { return 0; }
+
+    std::map<std::string, std::unique_ptr<MemoryImage>> mImages;
+    std::map<std::string, FrameworkX::Font*> mFonts;
+    std::map<std::string, std::string> mStrings;
+
+private:
+    FrameworkX::Widget& mLevel;
+    MvCustomData& mData;
+};
+
+// Each widget drawn at its place, clipped to itself, then its visible
+// children, as the widget manager draws the tree.
+inline void DrawWidgetTree(FrameworkX::Widget& widget, Graphics& g)
+{
+    if (widget.mClip)
+        g.ClipRect(0, 0, widget.mWidth, widget.mHeight);
+    {
+        FrameworkX::GraphicsStateScope state(&g);
+        widget.Draw(&g);
+    }
+    for (FrameworkX::Widget* child : widget.mChildren)
+    {
+        if (!child->mVisible)
+            continue;
+        Graphics copy(g);
+        copy.Translate(child->mX, child->mY);
+        DrawWidgetTree(*child, copy);
+    }
+}
+
+inline void UpdateWidgetTree(FrameworkX::Widget& widget)
+{
+    widget.Update();
+    widget.UpdateF(1);
+    for (FrameworkX::Widget* child : widget.mChildren)
+        UpdateWidgetTree(*child);
+}
+
+// A level of one location, the background and twenty sprites, in play,
+// with a puzzle host over it and the game's two fonts loaded.
+class PuzzleScene
+{
+public:
+    explicit PuzzleScene(const std::string& name)
+        : mRoot(benchlevel::TempRoot(name)), mHost(mRoot, "")
+    {
+        mTitle = GameFont("title.txt");
+        mBody = GameFont("body.txt");
+        if (!mTitle || !mBody)
+        {
+            mError = "the game's fonts did not load";
+            return;
+        }
+        auto add = [&](const std::string& id, int w, int h, xebench::SourceAlpha alpha)
+        {
+            auto image = std::make_unique<MemoryImage>();
+            std::vector<uint32_t> p = xebench::SourcePixels(w, h, alpha);
+            image->SetBits(p.data(), w, h, true);
+            mHost.mImages[id] = std::move(image);
+        };
+        add("BG", xebench::kDestW, xebench::kDestH, xebench::SourceAlpha::kOpaque);
+        add("SPRITE", 96, 96, xebench::SourceAlpha::kSprite);
+        BuildLevel();
+        mPuzzles = std::make_shared<BenchPuzzleHost>(*mLevel, mLevel->mCsData);
+        mPuzzles->mFonts["TITLE"] = mTitle.get();
+        mPuzzles->mFonts["BODY"] = mBody.get();
+        mTarget.SetBits(
+            std::vector<uint32_t>(size_t(xebench::kDestW) * xebench::kDestH, 0xFF000000u).data(),
+            xebench::kDestW, xebench::kDestH, true);
+        mTarget.ForceAlphaFlags(false, false);
+    }
+    ~PuzzleScene()
+    {
+        if (mLevel)
+            mLevel->RemoveAllChildren(true, false);
+        mLevel.reset();
+        platform::RemoveTree(mRoot);
+    }
+
+    // Runs the level's tree n updates (each with a drawn frame's step).
+    void Run(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            for (FrameworkX::Widget* child : std::vector<FrameworkX::Widget*>(
+                     mLevel->mChildren.begin(), mLevel->mChildren.end()))
+                UpdateWidgetTree(*child);
+    }
+    void Draw(Graphics& g) { DrawWidgetTree(*mLevel, g); }
+
+    std::string mRoot;
+    benchlevel::BenchHost mHost;
+    std::unique_ptr<FrameworkX::ImageFont> mTitle;
+    std::unique_ptr<FrameworkX::ImageFont> mBody;
+    std::unique_ptr<XeLevelPlayData> mLevel;
+    std::shared_ptr<BenchPuzzleHost> mPuzzles;
+    MemoryImage mTarget;
+    std::string mError;
+
+private:
+    void BuildLevel()
+    {
+        mLevel = std::make_unique<XeLevelPlayData>(&mHost);
+        mLevel->Resize(0, 0, xebench::kDestW, xebench::kDestH);
+        mLevel->mStage = std::make_unique<MvStage>("Bench");
+        auto location = std::make_unique<MvLocation>("L0");
+        for (int id = 1; id <= 21; ++id)
+        {
+            auto obj = std::make_unique<MvGameObject>(mHost.LevelGobj(), mLevel.get());
+            obj->mId = id;
+            obj->mName = "object" + std::to_string(id);
+            const bool background = id == 1;
+            obj->mDrawer = background ? "DrawSimpleBg" : "DrawSimpleMulti";
+            obj->mSmallImage = background ? "BG" : "SPRITE";
+            obj->mZ = background ? -1 : 0;
+            const float x = background ? 0 : float((id * 97) % 900);
+            const float y = background ? 0 : float((id * 53) % 650);
+            obj->mMover.SetPositions({x, y}, {x, y});
+            location->mObjects.push_back(std::move(obj));
+        }
+        mLevel->mStage->mLocations.push_back(std::move(location));
+        mLevel->mStage->mUniqueId = 22;
+        mLevel->mPstate.mCurLevel = 0;
+        for (const auto& obj : mLevel->mStage->mLocations[0]->mObjects)
+            mLevel->mLevelObjs.push_back(obj.get());
+        mLevel->mState = mLevel->mPrevState = XeLevelPlayData::kStatePlay;
+    }
+};
+
+// The summary's lines, one per puzzle, added by each puzzle's file.
+struct SummaryLine
+{
+    const char* mWhat;
+    const char* mOurs;
+    const char* mReference;
+};
+inline std::vector<SummaryLine>& SummaryLines()
+{
+    static std::vector<SummaryLine> lines;
+    return lines;
+}
+struct AddSummaryLine
+{
+    AddSummaryLine(const char* what, const char* ours, const char* reference)
+    {
+        SummaryLines().push_back({what, ours, reference});
+    }
+};
+
+} // namespace benchpuzzles
