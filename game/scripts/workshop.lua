@@ -1,7 +1,8 @@
 -- Stage 0, level 1: the Workshop. On the first visit the lights come on
 -- (the dark and lit backgrounds cross-fade). The back door leads to the
--- Hall and the stair gate up to the Observatory (both exits of common.lua);
--- their puzzles come later.
+-- Hall (an exit of common.lua); the jammed block drawer opens with the
+-- sliding blocks and gives the star lens; the stair gate's number lock must
+-- be opened before the gate leads up to the Observatory.
 
 local LIGHTS_ON = 10
 
@@ -18,5 +19,67 @@ function WorkshopBg.OnUpdate(obj)
     obj:StartFadeRects(60)
     obj.mCurCell = 1
     Demo.Log("workshop", "lights")
+  end
+end
+
+-- The jammed block drawer: the sliding blocks of record 0 free it. The level
+-- learns "DrawerFreed" when they are solved; a panel closed unsolved leaves
+-- the key absent and the drawer shut.
+BlockDrawer = ObjectTable({})
+
+function BlockDrawer.OnClick(obj, heldName, held, poly, x, y)
+  if Demo.Flag(obj.mCsData, "Opened") then
+    return false
+  end
+  AddSliderWidget(obj.mPdata, "DrawerFreed", 0)
+  Demo.Log("puzzle", "sliding blocks")
+  return true
+end
+
+function BlockDrawer.OnUpdate(obj)
+  local level = obj.mPdata
+  if Demo.Flag(level.mCsData, "DrawerFreed") and not Demo.Flag(obj.mCsData, "Opened") then
+    obj.mCsData:SetVal("Opened", true)
+    obj.mCurCell = 1
+    local pos = obj.mMover:GetPos()
+    Demo.Give(level, "inv_lens", pos.x + 75, pos.y + 45)
+    Demo.Log("workshop", "drawer freed")
+  end
+end
+
+-- The stair gate: its number lock (code 375, from the almanac) opens it in
+-- three stage pictures; the level learns "GateOpen". Once open, the gate is
+-- the way up (the exit of common.lua).
+StairGate = ObjectTable({})
+
+local GATE_CODE = 375
+local GATE_STAGES = 3
+
+local function GateOpen(obj)
+  return Demo.Flag(obj.mPdata.mCsData, "GateOpen")
+end
+
+function StairGate.GetCursorInfo(obj, poly, heldName)
+  if GateOpen(obj) then
+    return Exit.GetCursorInfo(obj, poly, heldName)
+  end
+  return { [0] = true, [1] = XeGobj.CURSOR_HAND }
+end
+
+function StairGate.OnClick(obj, heldName, held, poly, x, y)
+  if GateOpen(obj) then
+    return Exit.OnClick(obj, heldName, held, poly, x, y)
+  end
+  AddNumberLockWidget(obj.mPdata, "MV_IMG_S0_GATELOCK_", GATE_STAGES, "GateOpen", GATE_CODE, true)
+  Demo.Log("puzzle", "number lock")
+  return true
+end
+
+function StairGate.OnUpdate(obj)
+  if GateOpen(obj) and obj.mCurCell == 0 then
+    -- The fade starts from the cel shown now, so it goes first.
+    obj:StartFadeRects(30)
+    obj.mCurCell = 1
+    Demo.Log("workshop", "gate open")
   end
 end

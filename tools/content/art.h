@@ -48,6 +48,8 @@ std::vector<ArtEntry> Stage1Art(); // Stage1
 std::vector<ArtEntry> MenuArt();   // Menu, but the logo
 // The code lock's panel and keys (Stage0).
 std::vector<ArtEntry> CodeLockArt();
+// The Workshop's sliding blocks and number lock (Stage0), listed by Stage0Art.
+std::vector<ArtEntry> BlocksAndLockArt();
 // Images written by other sub-commands but listed in the manifest.
 std::vector<ArtEntry> ParticleArt();
 std::vector<ArtEntry> CursorArt();

@@ -888,6 +888,8 @@ std::vector<ArtEntry> Stage0Art()
     const char* items[] = {"INV_KEY", "INV_COIN", "INV_LENS", "INV_CRANK"};
     for (int i = 0; i < 4; ++i)
         art.push_back(Picture(0, items[i], 48, 48, 1, 1, [i](const ArtEntry&) { return Item(i); }));
+    for (ArtEntry& e : BlocksAndLockArt())
+        art.push_back(std::move(e));
     // Cel cycles run on the images' own frame delays.
     for (ArtEntry& e : art)
         if (e.mId == "MV_IMG_S0_PORTRAIT")

@@ -46,6 +46,8 @@ const char* const kFonts[] = {
     R"(<Font id="PLAYER_NAME" path="!ref:MV_FONT_TITLE"/>)",
     R"(<Font id="CNB" path="!ref:MV_FONT_BODY"/>)",
     R"(<Font id="CNB1" path="!ref:MV_FONT_TITLE"/>)",
+    // The single-stage number lock's wheels.
+    R"(<Font id="NUM_LOCK1" path="!ref:MV_FONT_TITLE"/>)",
 };
 
 std::string Folder(const std::string& path)

@@ -19,6 +19,8 @@
 //   sounds/MvSFX_gen_CloseLook.wav            close look: a paper rustle
 //   sounds/MvSFX_CheckBoxClicked.wav          check box: a short double tick
 //   sounds/MvSFX_SfxVolTest.wav               effects volume test: a two-note ding
+//   sounds/MvSFX_RuneSlideNumLock.wav         a wheel turns: three ratchet ticks
+//   sounds/MvSFX_gen_NumlockUnlocks.wav       a lock opens: a clunk and a rising ring
 //   sounds/MvSFX_VO_Intro.wav, _VO_Hall.wav, _VO_Tobb.wav   voice-overs, stereo
 //   sounds/MvSFX_ToolBoxOpens.wav             menu board hovered: a knock, a soft rise
 //   sounds/MvSFX_menu_boards_shake_1..3.wav   boards knocking in the wind
@@ -434,6 +436,38 @@ Signal BlubFlickers()
 
 // The voice-overs' speakers: the narrator's intro, the Hall's level line,
 // and Brass Tobb, lower, with a ring of brass.
+// A wheel's ratchet: three ticks, each a little lower, over a soft slide.
+Signal RuneSlideNumLock()
+{
+    Signal s(size_t(Frames(0.22)));
+    for (int k = 0; k < 3; ++k)
+    {
+        const int at = Frames(0.06 * k);
+        for (int i = 0; i < Frames(0.02); ++i)
+            s[size_t(at + i)] += 0.6 * Noise() * std::exp(-double(i) / (0.002 * kRate));
+        AddTone(s, 0.06 * k, 0.04, 1500 - 200 * k, 0.3, 0.008);
+    }
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] += 0.08 * Noise();
+    LowPass(s, 6000);
+    Normalise(s, 0.6);
+    return s;
+}
+
+// A bolt drawn: a low clunk, then two rising ringing notes.
+Signal NumlockUnlocks()
+{
+    Signal s(size_t(Frames(0.8)));
+    for (int i = 0; i < Frames(0.05); ++i)
+        s[size_t(i)] += Noise() * std::exp(-double(i) / (0.01 * kRate));
+    LowPass(s, 900);
+    AddTone(s, 0.0, 0.15, 110.0, 0.6, 0.05);
+    AddTone(s, 0.12, 0.68, 659.25, 0.4, 0.25); // E5
+    AddTone(s, 0.24, 0.56, 987.77, 0.4, 0.25); // B5
+    Normalise(s, 0.7);
+    return s;
+}
+
 std::vector<Signal> VoiceIntro()
 {
     return Murmur({118, 3.5, 0.06, 0});
@@ -559,6 +593,8 @@ const std::vector<SoundAsset>& SoundAssets()
         {"MvSFX_cnbBtn", ".wav", Mono<KeyPress>},
         {"MvSFX_s5_sc5_arcade_machine_puzzle_won", ".wav", Mono<GoodJob>},
         {"MvSFX_s0_sc6_ElectricPuzzle_Bad_Move", ".wav", Mono<Error>},
+        {"MvSFX_RuneSlideNumLock", ".wav", Mono<RuneSlideNumLock>},
+        {"MvSFX_gen_NumlockUnlocks", ".wav", Mono<NumlockUnlocks>},
     };
     return assets;
 }

@@ -12,5 +12,9 @@ void RegisterPuzzleFunctions(lua_State* L)
 {
     using namespace luabind;
     module(L)[ // Object-bound panels.
-        def("AddCnBLockWidget", &AddCnBLockWidget)];
+        def("AddCnBLockWidget", &AddCnBLockWidget),
+        // Data dialogs.
+        def("AddSliderWidget", &AddSliderWidget),
+        // Animated panels.
+        def("AddNumberLockWidget", &AddNumberLockWidget)];
 }

@@ -2,9 +2,13 @@
 
 #include "scripting/game/mv_puzzle_openers.h"
 
+#include "gamedata/xe_data_manager.h"
+#include "level/xe_level_host.h"
 #include "level/xe_level_play_data.h"
+#include "puzzles/boards/mv_slider_puzzle.h"
 #include "puzzles/contraptions/mv_cnb_widget.h"
 #include "puzzles/contraptions/mv_level_puzzle_host.h"
+#include "puzzles/contraptions/mv_numlock_puzzle.h"
 
 #include <stdexcept>
 
@@ -21,4 +25,18 @@ void AddCnBLockWidget(XeLevelPlayData* level, MvGameObject* object, const std::s
     if (!object)
         throw std::runtime_error("AddCnBLockWidget(): no object");
     MvCnBWidget::OpenOver(std::move(host), object, key);
+}
+
+void AddSliderWidget(XeLevelPlayData* level, const std::string& key, int index)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddSliderWidget");
+    MvSliderPuzzle::OpenOver(std::move(host), index, key,
+                             MvSliderLayoutOf(level->mGobj->LevelData().Sliders(), index));
+}
+
+void AddNumberLockWidget(XeLevelPlayData* level, const std::string& prefix, int stages,
+                         const std::string& key, int code, bool enabled)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddNumberLockWidget");
+    MvNumlockPuzzle::OpenOver(std::move(host), prefix, stages, key, code, enabled);
 }

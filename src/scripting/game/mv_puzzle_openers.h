@@ -22,3 +22,13 @@ std::shared_ptr<MvPuzzleHost> PuzzleHostOf(XeLevelPlayData* level, const char* f
 // The code lock over the level, playing against the object's "Answer";
 // Bools[key] = true once it is solved.
 void AddCnBLockWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
+
+// The sliding blocks of slider record index; Bools[key] = true once solved.
+// A bad index or a record that cannot be played throws before anything is
+// made. The first opening for a profile shows the help box.
+void AddSliderWidget(XeLevelPlayData* level, const std::string& key, int index);
+
+// The number lock showing the stage pictures prefix0..prefix(stages - 1);
+// Bools[key] = true once the wheels show the code (never while disabled).
+void AddNumberLockWidget(XeLevelPlayData* level, const std::string& prefix, int stages,
+                         const std::string& key, int code, bool enabled);
