@@ -53,7 +53,9 @@ struct AdapterIdentity
     std::string mDescription;
     std::string mDriver; // the renderer's name
     uint8_t mGuid[16] = {}; // a hash of the description
-    bool mSoftware = false; // the renderer draws on the processor
+    // The renderer draws on the processor: SDL's software renderer, or a GL
+    // driver that rasterises in software.
+    bool mSoftware = false;
 };
 
 // One pre-transformed vertex: position with the pixel centres at integers,

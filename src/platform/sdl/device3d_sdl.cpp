@@ -103,6 +103,10 @@ public:
                         mIdentity.mDescription += std::string(", ") +
                                                   reinterpret_cast<const char*>(s);
         }
+        // GL drivers that rasterise on the processor are no hardware either.
+        for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
+            if (mIdentity.mDescription.find(cpu) != std::string::npos)
+                mIdentity.mSoftware = true;
         HashGuid(mIdentity.mDescription, mIdentity.mGuid);
     }
 
@@ -251,7 +255,15 @@ public:
         {
             texture = Find(mTexture);
             SDL_SetTextureBlendMode(texture, blend);
-            SDL_SetTextureScaleMode(texture, mLinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+            const SDL_ScaleMode want = mLinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+            SDL_ScaleMode now = SDL_ScaleModeNearest;
+            if (SDL_GetTextureScaleMode(texture, &now) != 0 || now != want)
+            {
+                // The mode is the texture's, not the queued draw's: draws
+                // already queued must be done before it changes.
+                SDL_RenderFlush(mRenderer);
+                SDL_SetTextureScaleMode(texture, want);
+            }
         }
         else
             SDL_SetRenderDrawBlendMode(mRenderer, blend);
