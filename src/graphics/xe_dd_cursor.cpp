@@ -193,7 +193,9 @@ void DDInterface::SetCursorPos(int x, int y)
     if (mInRedraw)
         return;
     Guard lock(mDisplayLock);
-    if (!mInitialized || !mPrimarySurface)
+    // In 3D the cursor is drawn over each presented frame; the screen
+    // surface is not what is shown.
+    if (!mInitialized || !mPrimarySurface || mIs3D)
         return;
     const bool wasShown = mHasCursorArea;
     Rect changed = CursorArea(mCursorDrawnX, mCursorDrawnY).Intersection(mPresentationRect);

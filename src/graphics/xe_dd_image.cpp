@@ -144,7 +144,13 @@ DDImage::~DDImage()
 
 bool DDImage::Is3DTarget() const
 {
-    return false;
+    return mDisplay && mDisplay->mIs3D && mSurface && mSurface == mDisplay->mDrawSurface &&
+           mDisplay->mD3DInterface && mDisplay->mD3DInterface->IsReady();
+}
+
+D3DInterface* DDImage::D3D() const
+{
+    return mDisplay->mD3DInterface.get();
 }
 
 bool DDImage::Is3DTarget(const Image* image)
@@ -467,6 +473,16 @@ uint32_t* DDImage::GetBits()
     uint32_t* bits = new uint32_t[n + 1];
     bits[n] = GUARD_WORD;
     const Converter convert{*mDisplay, l};
+    // Pixels of the colour key were transparent and come back so, or an
+    // image read back for the 3D side would turn its holes opaque.
+    uint32_t key = 0;
+    const bool keyed = mSurface->GetColorKey(key);
+    const uint32_t channels = l.mRedMask | l.mGreenMask | l.mBlueMask;
+    auto toArgb = [&](uint32_t pixel)
+    {
+        const uint32_t argb = convert.ToArgb(pixel);
+        return keyed && (pixel & channels) == (key & channels) ? argb & 0xFFFFFFu : argb;
+    };
     for (int y = 0; y < mHeight; ++y)
     {
         uint32_t* out = bits + size_t(y) * size_t(mWidth);
@@ -474,13 +490,13 @@ uint32_t* DDImage::GetBits()
         {
             const uint16_t* in = reinterpret_cast<const uint16_t*>(RowOf(l, y));
             for (int x = 0; x < mWidth; ++x)
-                out[x] = convert.ToArgb(in[x]);
+                out[x] = toArgb(in[x]);
         }
         else
         {
             const uint32_t* in = reinterpret_cast<const uint32_t*>(RowOf(l, y));
             for (int x = 0; x < mWidth; ++x)
-                out[x] = convert.ToArgb(in[x]);
+                out[x] = toArgb(in[x]);
         }
     }
     UnlockSurface();
@@ -716,8 +732,22 @@ void DDImage::DrawInSurfaceByMode(int mode, Normal normal, Additive additive)
         DiscardMemoryCopies();
 }
 
+bool DDImage::FillPolygon3D(const Point* points, int count, const Rect* clip, const Color& color,
+                            int mode, int tx, int ty, bool)
+{
+    if (!Is3DTarget())
+        return false;
+    D3D()->FillPolygon(color, points, count, clip, mode, tx, ty);
+    return true;
+}
+
 void DDImage::FillRect(const Rect& rect, const Color& color, int mode)
 {
+    if (Is3DTarget())
+    {
+        D3D()->FillRect(color, rect, mode);
+        return;
+    }
     UpdateAlphaFlags();
     if (mHasAlpha || mHasTrans || Is3DOn() || !GetSurface())
     {
@@ -731,6 +761,11 @@ void DDImage::FillRect(const Rect& rect, const Color& color, int mode)
 
 void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int mode)
 {
+    if (Is3DTarget())
+    {
+        D3D()->DrawLine(color, mode, x1, y1, x2, y2);
+        return;
+    }
     if (mHasAlpha || mHasTrans || Is3DOn())
     {
         MemoryImage::DrawLine(x1, y1, x2, y2, color, mode);
@@ -766,6 +801,11 @@ void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& 
 void DDImage::DrawLineSmooth(double x1, double y1, double x2, double y2, const Color& color,
                              int mode)
 {
+    if (Is3DTarget())
+    {
+        D3D()->DrawLine(color, mode, x1, y1, x2, y2);
+        return;
+    }
     UpdateAlphaFlags();
     if (mHasAlpha || mHasTrans || Is3DOn())
     {
@@ -792,6 +832,14 @@ void DDImage::Blit(Image* image, int x, int y, const Rect& src, const Color& col
     if (!image)
         return;
     image->mDrawn = true;
+    if (Is3DTarget())
+    {
+        // Textures cannot be copied into by a surface blit: every source
+        // goes through the device.
+        if (MemoryImage* source = dynamic_cast<MemoryImage*>(image))
+            D3D()->Blit(source, float(x), float(y), src, color, mode, false);
+        return;
+    }
     UpdateAlphaFlags();
     if (mHasAlpha || mHasTrans || (Is3DOn() && !IsCursorAreaImage()) || !GetSurface())
     {
@@ -809,6 +857,19 @@ void DDImage::BlitF(Image* image, float x, float y, const Rect& src, const Rect&
     if (!image)
         return;
     image->mDrawn = true;
+    if (Is3DTarget())
+    {
+        MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+        const FRect whole(x, y, float(src.mWidth), float(src.mHeight));
+        const FRect cut = whole.Intersection(
+            FRect(float(clip.mX), float(clip.mY), float(clip.mWidth), float(clip.mHeight)));
+        if (!source || cut.mWidth <= 0 || cut.mHeight <= 0)
+            return;
+        const bool inside = cut.mX == whole.mX && cut.mY == whole.mY &&
+                            cut.mWidth == whole.mWidth && cut.mHeight == whole.mHeight;
+        D3D()->BlitF(source, x, y, src, inside ? nullptr : &clip, color, mode);
+        return;
+    }
     BlitRotated(image, x, y, src, clip, color, mode, 0.0, 0.0f, 0.0f);
 }
 
@@ -822,6 +883,11 @@ void DDImage::BlitRotated(Image* image, float x, float y, const Rect& src, const
     MemoryImage* source = dynamic_cast<MemoryImage*>(image);
     if (!source)
         return;
+    if (Is3DTarget())
+    {
+        D3D()->BlitRotated(source, x, y, &clip, color, mode, centerX, centerY, src, angle);
+        return;
+    }
     SurfaceTarget target;
     if (mHasAlpha || mHasTrans || Is3DOn() || !BeginSurfaceDraw(target))
     {
@@ -843,6 +909,13 @@ void DDImage::BlitStretched(Image* image, const Rect& dest, const Rect& src, con
     MemoryImage* source = dynamic_cast<MemoryImage*>(image);
     if (!source)
         return;
+    if (Is3DTarget())
+    {
+        D3D()->BlitStretched(source, FRect(float(dest.mX), float(dest.mY), float(dest.mWidth),
+                                           float(dest.mHeight)),
+                             src, &clip, color, mode, fastStretch, false);
+        return;
+    }
     if (!fastStretch && (mHasAlpha || mHasTrans || Is3DOn()))
     {
         MemoryImage::BlitStretched(image, dest, src, clip, color, mode, false);
@@ -867,12 +940,19 @@ void DDImage::BlitStretched(Image* image, const Rect& dest, const Rect& src, con
 }
 
 void DDImage::BlitStretchedMirror(Image* image, const Rect& dest, const Rect& src, const Rect& clip,
-                                  const Color& color, int mode, bool)
+                                  const Color& color, int mode, bool fastStretch)
 {
     if (!image)
         return;
     image->mDrawn = true;
     MemoryImage* source = dynamic_cast<MemoryImage*>(image);
+    if (source && Is3DTarget())
+    {
+        D3D()->BlitStretched(source, FRect(float(dest.mX), float(dest.mY), float(dest.mWidth),
+                                           float(dest.mHeight)),
+                             src, &clip, color, mode, fastStretch, true);
+        return;
+    }
     SurfaceTarget target;
     if (!source || !BeginSurfaceDraw(target))
         return;
@@ -886,6 +966,12 @@ void DDImage::BlitMirror(Image* image, int x, int y, const Rect& src, const Colo
     if (!image)
         return;
     image->mDrawn = true;
+    if (Is3DTarget())
+    {
+        if (MemoryImage* source = dynamic_cast<MemoryImage*>(image))
+            D3D()->BlitMirror(source, float(x), float(y), src, color, mode);
+        return;
+    }
     UpdateAlphaFlags();
     if (!GetSurface())
         return;
@@ -923,6 +1009,11 @@ void DDImage::BlitMatrix(Image* image, float x, float y, const Matrix3x3& matrix
     MemoryImage* texture = dynamic_cast<MemoryImage*>(image);
     if (!texture || texture->GetWidth() <= 0 || texture->GetHeight() <= 0)
         return;
+    if (Is3DTarget())
+    {
+        D3D()->BlitTransformed(texture, &clip, color, mode, src, matrix, linearBlend, x, y, true);
+        return;
+    }
     const bool drawn =
         RasterizeIntoSurface(clip,
                              [&](const Rect& area, void* bits, int pitch, int format) {
@@ -947,6 +1038,11 @@ void DDImage::BlitTriangles(Image* texture, const TriangleVertex (*triangles)[3]
     }
     if (!triangles || count <= 0)
         return;
+    if (Is3DTarget())
+    {
+        D3D()->DrawTriangles(triangles, count, color, mode, source, tx, ty, linearBlend);
+        return;
+    }
     const bool drawn =
         RasterizeIntoSurface(clip,
                              [&](const Rect& area, void* bits, int pitch, int format)

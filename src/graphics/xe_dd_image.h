@@ -13,6 +13,7 @@
 namespace FrameworkX
 {
 
+class D3DInterface;
 class DDInterface;
 class ImageRegistryHost;
 struct SurfaceTarget;
@@ -40,8 +41,8 @@ public:
     DDImage& operator=(const DDImage&) = delete;
     ~DDImage() override;
 
-    // The image is the display's 3D draw surface. There is no 3D device yet,
-    // so no image is.
+    // The image is the display's draw surface while it is drawn in 3D: its
+    // drawing goes through the display's 3D device.
     bool Is3DTarget() const;
     // The same for any image; false for images that are not surface images.
     static bool Is3DTarget(const Image* image);
@@ -64,6 +65,9 @@ public:
     // Adopts a surface made elsewhere; the image takes its size.
     void SetSurface(const platform::SurfacePtr& surface);
 
+    // On the 3D target only (false elsewhere).
+    bool FillPolygon3D(const Point* points, int count, const Rect* clip, const Color& color,
+                       int mode, int tx, int ty, bool unused) override;
     void FillRect(const Rect& rect, const Color& color, int mode) override;
     void DrawLine(double x1, double y1, double x2, double y2, const Color& color,
                   int mode) override;
@@ -133,6 +137,7 @@ public:
 
 private:
     bool Is3DOn() const;
+    D3DInterface* D3D() const;
     // One of the display's cursor-area images.
     bool IsCursorAreaImage() const;
     // Locks and describes the surface for the drawers; false when it cannot.

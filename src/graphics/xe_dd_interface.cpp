@@ -60,11 +60,44 @@ DDInterface::DDInterface(DisplayHost* app)
     : mApp(app), mCursorWidth(app->GetCursorAreaWidth()), mCursorHeight(app->GetCursorAreaHeight())
 {
     Graphics::SetIs3DTargetTest(&DDImage::Is3DTarget);
+    mD3DInterface = std::make_unique<D3DInterface>();
 }
 
 DDInterface::~DDInterface()
 {
     Cleanup();
+    mD3DInterface.reset();
+    mD3DTester.reset();
+}
+
+bool DDInterface::RunD3DTest(platform::Window* window)
+{
+    if (mD3DTester || !(mApp->IsHardware3DTestWanted() || mApp->IsAutoEnable3D()))
+        return false;
+    mD3DTester = std::make_unique<D3DTester>();
+    mD3DTester->SetVidMemory(mApp->GetRecVidMem3D(), mApp->GetMinVidMem3D());
+    mD3DTester->Run(window, mApp);
+    const D3DTester& t = *mD3DTester;
+    if (mApp->IsAutoEnable3D() && t.mFailureReason.empty() && t.mWarning.empty())
+        mIs3D = true;
+    else if (!t.mFailureReason.empty())
+        mIs3D = false;
+    else if (t.mFreshResult && !t.mWarning.empty())
+        mIs3D = false;
+    std::string line = "Hardware 3D test";
+    line += t.mFreshResult ? ": " : " (cached): ";
+    line += t.mFailureReason.empty() ? "passed" : "failed: " + t.mFailureReason;
+    if (!t.mWarning.empty())
+        line += "; warning: " + t.mWarning;
+    line += t.mCardDescription.empty() ? "" : " [" + t.mCardDescription + "]";
+    mApp->LogDisplayLine(line);
+    return true;
+}
+
+void DDInterface::Remove3DData(MemoryImage* image)
+{
+    if (mD3DInterface)
+        mD3DInterface->RemoveImageTextures(image);
 }
 
 std::string DDInterface::ResultToString(int result)
@@ -143,6 +176,8 @@ int DDInterface::Init(platform::Window* window, bool windowed)
     // to ask for.
     if (CheckDXError(platform::Display::Create(mDD), "DirectDrawCreateEx"))
         return RESULT_DD_CREATE_FAIL;
+    if (RunD3DTest(window) && mD3DTester->mFreshResult)
+        mApp->Hardware3DTested();
 
     // Geometry.
     mHWnd = window;
@@ -266,6 +301,13 @@ int DDInterface::Init(platform::Window* window, bool windowed)
 
     mScreenImage.reset(AdoptSurface(mDrawSurface));
 
+    if (mIs3D && !mD3DInterface->Init(this))
+    {
+        mErrorString = "3D init error: " + gLastD3DError;
+        mApp->LogDisplayLine(mErrorString);
+        return RESULT_3D_FAIL;
+    }
+
     mInitialized = true;
     return RESULT_OK;
 }
@@ -293,6 +335,8 @@ void DDInterface::Cleanup()
 {
     Guard lock(mDisplayLock);
     mInitialized = false;
+    if (mD3DInterface)
+        mD3DInterface->Cleanup();
     mOldCursorAreaImage.reset();
     mNewCursorAreaImage.reset();
     mOldCursorArea.reset();
@@ -322,7 +366,26 @@ bool DDInterface::Redraw()
                                     mPresentationRect.mX + mPresentationRect.mWidth,
                                     mPresentationRect.mY + mPresentationRect.mHeight};
     bool failed;
-    if (mIsWindowed)
+    if (mIs3D)
+    {
+        if (!gLastD3DError.empty())
+        {
+            // A device call failed in this frame: the application restores
+            // the display without 3D.
+            mApp->LogDisplayLine("3D drawing failed, back to software: " + gLastD3DError);
+            mInRedraw = false;
+            mIs3D = false;
+            return false;
+        }
+        mCursorDrawnX = mCursorX.load();
+        mCursorDrawnY = mCursorY.load();
+        MemoryImage* cursor = dynamic_cast<MemoryImage*>(mCursorImage);
+        failed = !mD3DInterface->PresentFrame(dst, cursor, cursor ? CursorCel() : Rect(),
+                                              mCursorDrawnX, mCursorDrawnY);
+        if (failed)
+            mErrorString = "Redraw 3D: " + gLastD3DError;
+    }
+    else if (mIsWindowed)
     {
         mCursorDrawnX = mCursorX.load();
         mCursorDrawnY = mCursorY.load();

@@ -4,6 +4,8 @@
 // lookup tables the software blitters use, and the present.
 
 #include "app/core/xe_common.h"
+#include "graphics/xe_d3d_interface.h"
+#include "graphics/xe_d3d_tester.h"
 #include "graphics/xe_dx_errors.h"
 #include "graphics/xe_geometry.h"
 #include "graphics/xe_native_display.h"
@@ -25,6 +27,7 @@ namespace FrameworkX
 
 class DDImage;
 class Image;
+class MemoryImage;
 
 // What the display needs of the application object, which implements it.
 class DisplayHost
@@ -50,6 +53,28 @@ public:
     // Updates run so far: picks the cel of an animated cursor. Read by the
     // cursor thread too.
     virtual int GetUpdateCount() const { return 0; }
+
+    // --- The 3D side. Values of the application's settings key, named as
+    // the settings writer names them ("Test3D\\RuntimeError"); false when
+    // nothing was written or found. Reading follows the settings store: a
+    // null buffer asks for type and size only.
+    virtual bool WriteSettingData(const std::string&, uint32_t, const void*, uint32_t)
+    {
+        return false;
+    }
+    virtual bool ReadSettingData(const std::string&, uint32_t*, void*, uint32_t*) { return false; }
+    // The window is minimised: nothing can be drawn in 3D.
+    virtual bool IsWindowMinimized() const { return false; }
+    // The hardware 3D test is asked for, or automatic 3D.
+    virtual bool IsHardware3DTestWanted() const { return false; }
+    virtual bool IsAutoEnable3D() const { return false; }
+    // Video memory in megabytes the 3D test asks for.
+    virtual int GetMinVidMem3D() const { return 6; }
+    virtual int GetRecVidMem3D() const { return 14; }
+    // The hardware 3D test ran afresh in this Init.
+    virtual void Hardware3DTested() {}
+    // One line for the log (3D test outcome, fall-backs).
+    virtual void LogDisplayLine(const std::string&) {}
 };
 
 // Set by every surface creation: the screen's channels lie blue below green
@@ -133,6 +158,11 @@ public:
     // "<step>: <error name>" of the last failure.
     std::string mErrorString;
 
+    // Draws every frame while mIs3D; made with the display.
+    std::unique_ptr<D3DInterface> mD3DInterface;
+    // Made by the first hardware 3D test, kept to the end.
+    std::unique_ptr<D3DTester> mD3DTester;
+
     explicit DDInterface(DisplayHost* app);
     ~DDInterface() override;
     DDInterface(const DDInterface&) = delete;
@@ -146,6 +176,12 @@ public:
     bool Redraw();
     // The draw target of every frame; null before the first successful Init.
     DDImage* GetScreenImage() const { return mScreenImage.get(); }
+
+    // Runs the hardware 3D test once, when the application asks for it or
+    // for automatic 3D, and sets mIs3D from it; false when it did not run.
+    bool RunD3DTest(platform::Window* window);
+    // An image's textures go (the image is going away or changed kind).
+    void Remove3DData(MemoryImage* image);
 
     static std::string ResultToString(int result);
     // False for a success code; else stores "<what>: <error name>" and is true.

@@ -1,5 +1,6 @@
 #include "graphics/xe_memory_image.h"
 
+#include "graphics/xe_d3d_interface.h"
 #include "graphics/xe_image_registry.h"
 
 #include <algorithm>
@@ -124,6 +125,9 @@ MemoryImage::MemoryImage(const MemoryImage& other)
 
 MemoryImage::~MemoryImage()
 {
+    // Whatever host the image has, its textures go with it.
+    if (mTextureData && mTextureData->mOwner)
+        mTextureData->mOwner->RemoveImageTextures(this);
     mApp->UnregisterImage(this);
     FreeAll();
 }
@@ -345,11 +349,8 @@ void MemoryImage::DropBits()
     mPurgeBits = true;
     if (mApp->Is3DActive())
     {
-        // The textures stand in; without them the bits must stay.
-        if (!mTextureData)
-            return;
-        FreeBits();
-        FreePalette();
+        // Textures cannot be read back, so the bits stay: a switch back to
+        // the software path then finds every picture as it was.
         return;
     }
     if (!mBits && !mColorIndices)

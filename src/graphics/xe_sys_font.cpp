@@ -242,7 +242,8 @@ void SysFont::DrawString(Graphics* g, int x, int y, const std::string& text, con
     // A surface image that keeps its pixels in memory (it has alpha, or no
     // display) is drawn like any memory image.
     DDImage* surfaceImage = dynamic_cast<DDImage*>(g->mImage);
-    if (surfaceImage && surfaceImage->GetSurface())
+    // The 3D screen cannot be locked: its text is drawn as an image.
+    if (surfaceImage && !surfaceImage->Is3DTarget() && surfaceImage->GetSurface())
         DrawOnSurface(g, surfaceImage, x, y, text, color, clip);
     else
         DrawIntoImage(g, x, y, text, color);

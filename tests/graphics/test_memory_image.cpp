@@ -415,20 +415,13 @@ TEST_F(MemoryImageTest, DropBitsAndRestoreKeepThePicture)
     EXPECT_EQ(BitsOf(*plain), pixels);
 }
 
-// With hardware 3D the textures stand in for the bits.
+// With hardware 3D the bits stay even where textures exist: textures cannot
+// be read back, and a switch back to software drawing needs the pixels.
 class Host3D : public DefaultImageRegistryHost
 {
 public:
-    int mReads = 0;
     int mDrops = 0;
     bool Is3DActive() override { return true; }
-    bool ReadImageTextures(MemoryImage* image, uint32_t* bits) override
-    {
-        ++mReads;
-        for (int i = 0; i < image->mWidth * image->mHeight; ++i)
-            bits[i] = 0xFF000000u + uint32_t(i);
-        return true;
-    }
     void DropImageTextures(MemoryImage* image) override
     {
         ++mDrops;
@@ -436,25 +429,16 @@ public:
     }
 };
 
-TEST(MemoryImage3D, DropBitsNeedsTexturesAndReadsThemBack)
+TEST(MemoryImage3D, DropBitsKeepsThePixels)
 {
     Host3D host;
-    static int textureStandIn;
     const Pixels pixels = {1, 2, 3};
     {
         MemoryImage img(&host);
         img.SetBits(pixels.data(), 3, 1, true);
         img.DropBits();
         EXPECT_TRUE(img.mPurgeBits);
-        EXPECT_NE(img.mBits, nullptr); // no textures yet
-
-        img.mTextureData = reinterpret_cast<TexturePieceSet*>(&textureStandIn);
-        img.DropBits();
-        EXPECT_EQ(img.mBits, nullptr);
-        EXPECT_EQ(img.mNativeAlpha, nullptr);
-        const uint32_t* bits = img.GetBits();
-        EXPECT_EQ(host.mReads, 1);
-        EXPECT_EQ(Pixels(bits, bits + 3), (Pixels{0xFF000000, 0xFF000001, 0xFF000002}));
+        EXPECT_EQ(Pixels(img.mBits, img.mBits + 3), pixels);
         img.DeleteTextures();
         EXPECT_EQ(host.mDrops, 1);
     }

@@ -47,8 +47,9 @@ public:
 
     ToolDisplay(int width, int height) : mHost(width, height) {}
 
-    // On failure error says why.
-    Status Open(const char* title, std::string& error)
+    // On failure error says why. With use3D the display draws through the
+    // 3D device (no hardware test is asked for).
+    Status Open(const char* title, std::string& error, bool use3D = false)
     {
         mWindow = platform::Window::Create(title, mHost.GetDrawWidth(), mHost.GetDrawHeight(),
                                            false, &error);
@@ -56,6 +57,7 @@ public:
             return NO_WINDOW;
         mWindow->Show();
         mDisplay.reset(new FrameworkX::DDInterface(&mHost));
+        mDisplay->mIs3D = use3D;
         const int result = mDisplay->Init(mWindow.get(), true);
         if (result != FrameworkX::DDInterface::RESULT_OK)
         {

@@ -2,10 +2,17 @@
 // context, presents it and saves the presented frame as a PNG.
 //
 //   testcard [out.png]
+//   testcard --3d [out.png]
 //
 // XE_DISPLAY_FORMAT picks the screen's pixel format (8888, 565, 555, bgr565),
 // so every software drawer can be looked at; SDL_VIDEODRIVER=offscreen runs it
 // without a screen.
+//
+// With --3d the card is drawn twice: in software, then through the 3D device
+// (whatever renderer the window has: SDL's software one, or a GL driver). The
+// 3D frame is saved as out.png, the render target read back as
+// out-target.png, and how far the 3D frame lies from the software one is
+// printed.
 
 #include "graphics/swraster/xe_raster.h"
 #include "graphics/xe_dd_image.h"
@@ -316,23 +323,19 @@ bool SaveFrame(const platform::PresentedFrame& frame, const std::string& path, s
     return ImageLib::WritePng(path, &out, &error);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Draws the card on a display opened in 2D or 3D and presents it.
+bool DrawCard(bool use3D, platform::PresentedFrame& frame, platform::TargetPixels& target,
+              std::string& error)
 {
-    const std::string outPath = argc > 1 ? argv[1] : "testcard.png";
-
-    std::string error;
     xetool::ToolDisplay tool(kWidth, kHeight);
-    const xetool::ToolDisplay::Status status = tool.Open("Test card", error);
+    const xetool::ToolDisplay::Status status = tool.Open("Test card", error, use3D);
     if (status != xetool::ToolDisplay::OPENED)
     {
-        std::fprintf(stderr, "testcard: %s%s\n",
-                     status == xetool::ToolDisplay::NO_WINDOW ? "no window: " : "", error.c_str());
-        return 1;
+        if (status == xetool::ToolDisplay::NO_WINDOW)
+            error = "no window: " + error;
+        return false;
     }
     DDInterface& display = tool.Display();
-    InitTriangleFillTable();
     display.mDD->SetKeepPresentedFrame(true);
 
     DDImage* screen = display.GetScreenImage();
@@ -341,7 +344,7 @@ int main(int argc, char** argv)
         std::unique_ptr<DDImage> ball = MakeImage(&display, 56, 56, BallPixel);
         std::unique_ptr<DDImage> glow = MakeImage(&display, 120, 120, GlowPixel);
         std::unique_ptr<DDImage> picture = MakeImage(&display, 128, 128, PicturePixel);
-        std::unique_ptr<DDImage> frame = MakeImage(&display, 30, 30, FramePixel);
+        std::unique_ptr<DDImage> frameImage = MakeImage(&display, 30, 30, FramePixel);
         std::unique_ptr<DDImage> checker = MakeImage(&display, 4, 4, CheckerPixel);
 
         Graphics g(screen);
@@ -351,27 +354,119 @@ int main(int argc, char** argv)
         DrawSprites(g, star.get(), ball.get(), glow.get());
         DrawTintedAndGrey(g, picture.get(), star.get(), ball.get());
         DrawTransformed(g, picture.get(), checker.get());
-        DrawBoxes(g, frame.get());
+        DrawBoxes(g, frameImage.get());
+        if (use3D)
+        {
+            // Read before the present closes the frame: the target keeps it.
+            display.mD3DInterface->EndScene();
+            if (platform::Failed(display.mD3DInterface->mD3DDevice->ReadTarget(target)))
+            {
+                error = "render target read-back failed";
+                return false;
+            }
+        }
     }
 
     if (!display.Redraw())
     {
-        std::fprintf(stderr, "testcard: present failed: %s\n", display.mErrorString.c_str());
+        error = "present failed: " + display.mErrorString;
+        return false;
+    }
+    if (use3D)
+    {
+        frame.mWidth = target.mWidth;
+        frame.mHeight = target.mHeight;
+        frame.mFormat = platform::FormatOf(platform::PixelLayout::XRGB8888);
+        frame.mPixels = target.mPixels;
+        return true;
+    }
+    if (!display.mDD->ReadPresentedFrame(frame))
+    {
+        error = "no presented frame";
+        return false;
+    }
+    return true;
+}
+
+// How far two frames of the same size lie apart: the largest and the mean
+// channel difference, and the share of pixels within the tolerance.
+void Compare(const platform::PresentedFrame& a, const platform::PresentedFrame& b)
+{
+    constexpr int kTolerance = 24;
+    int worst = 0;
+    double sum = 0;
+    size_t within = 0;
+    const size_t n = std::min(a.mPixels.size(), b.mPixels.size());
+    for (size_t i = 0; i < n; ++i)
+    {
+        const uint32_t p = platform::PixelToArgb(a.mPixels[i], a.mFormat);
+        const uint32_t q = platform::PixelToArgb(b.mPixels[i], b.mFormat);
+        int pixelWorst = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+        {
+            const int d = std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF));
+            pixelWorst = std::max(pixelWorst, d);
+            sum += d;
+        }
+        worst = std::max(worst, pixelWorst);
+        within += pixelWorst <= kTolerance;
+    }
+    std::printf("testcard: 3D against software: %.2f%% of pixels within %d, mean channel "
+                "difference %.3f, largest %d\n",
+                n ? 100.0 * double(within) / double(n) : 0.0, kTolerance,
+                n ? sum / double(3 * n) : 0.0, worst);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool use3D = false;
+    std::string outPath = "testcard.png";
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::string(argv[i]) == "--3d")
+            use3D = true;
+        else
+            outPath = argv[i];
+    }
+    InitTriangleFillTable();
+
+    std::string error;
+    platform::PresentedFrame software;
+    platform::TargetPixels target;
+    if (!DrawCard(false, software, target, error))
+    {
+        std::fprintf(stderr, "testcard: %s\n", error.c_str());
         return 1;
     }
-    platform::PresentedFrame presented;
-    if (!display.mDD->ReadPresentedFrame(presented))
+    platform::PresentedFrame presented = software;
+    if (use3D)
     {
-        std::fprintf(stderr, "testcard: no presented frame\n");
-        return 1;
+        if (!DrawCard(true, presented, target, error))
+        {
+            std::fprintf(stderr, "testcard: 3D: %s\n", error.c_str());
+            return 1;
+        }
+        platform::PresentedFrame readBack = presented;
+        const std::string targetPath =
+            outPath.substr(0, outPath.rfind(".png") == std::string::npos ? outPath.size()
+                                                                          : outPath.rfind(".png")) +
+            "-target.png";
+        if (!SaveFrame(readBack, targetPath, error))
+        {
+            std::fprintf(stderr, "testcard: %s\n", error.c_str());
+            return 1;
+        }
+        Compare(software, presented);
     }
     if (!SaveFrame(presented, outPath, error))
     {
         std::fprintf(stderr, "testcard: %s\n", error.c_str());
         return 1;
     }
-    std::printf("testcard: %dx%d, %d-bit, saved %s\n", presented.mWidth, presented.mHeight,
-                presented.mFormat.mBits, outPath.c_str());
+    std::printf("testcard: %dx%d, %d-bit%s, saved %s\n", presented.mWidth, presented.mHeight,
+                presented.mFormat.mBits, use3D ? ", 3D" : "", outPath.c_str());
     std::fflush(stdout);
     return 0;
 }

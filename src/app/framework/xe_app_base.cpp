@@ -121,6 +121,7 @@ LumoAppBase::~LumoAppBase()
     StopLoadingThread();
     JoinScreenshotWriters();
 
+    bool asked = false;
     if (m3DChangedThisSession && mDDInterface)
     {
         bool stored = false;
@@ -144,7 +145,23 @@ LumoAppBase::~LumoAppBase()
             mDDInterface->mIs3D = answer == platform::IDYES;
             if (answer == platform::IDYES)
                 WriteRegBool("Is3D", true);
+            asked = true;
         }
+    }
+    if (!asked && gRenderTargetFailed)
+    {
+        const std::string text = GetPropertyTextOr(
+            "HARDWARE_ACCEL_NOT_WORKING",
+            "Hardware Acceleration may not have been working correctly during this "
+            "session.\r\nIf you noticed graphics problems, you may want to turn off Hardware "
+            "Acceleration.\r\nWould you like to keep Hardware Acceleration switched on?");
+        const std::string caption =
+            " " + GetPropertyTextOr("HARDWARE_ACCEL_CONFIRMATION",
+                                    "Hardware Acceleration Confirmation");
+        const int answer = platform::ShowMessageBox(
+            nullptr, text, caption, platform::MB_YESNO | platform::MB_ICONQUESTION);
+        if (answer != platform::IDYES)
+            WriteRegBool("Is3D", false);
     }
 
     // Open dialogs go with the tree; widgets still waiting for deletion too.
@@ -700,6 +717,18 @@ void LumoAppBase::UnregisterImage(MemoryImage* image)
     for (Image*& slot : mCursorImages)
         if (slot == asImage)
             slot = nullptr;
+}
+
+void LumoAppBase::DropImageTextures(MemoryImage* image)
+{
+    if (mDDInterface)
+        mDDInterface->Remove3DData(image);
+}
+
+void LumoAppBase::Hardware3DTested()
+{
+    EraseRegValue("Is3D");
+    Hardware3DTestedHook();
 }
 
 bool LumoAppBase::Is3DActive()

@@ -514,10 +514,28 @@ public:
     void SetVSyncBroken() override { mVSyncBroken = true; }
     void SetMouseMapGame(const TRect<int>& rect) override { mMouseMapGame = rect; }
     int GetUpdateCount() const override { return mUpdateCount; }
+    bool WriteSettingData(const std::string& name, uint32_t type, const void* data,
+                          uint32_t size) override
+    {
+        return WriteRegData(name, type, data, size);
+    }
+    bool ReadSettingData(const std::string& name, uint32_t* type, void* buffer,
+                         uint32_t* size) override
+    {
+        return ReadRegData(name, type, buffer, size);
+    }
+    bool IsWindowMinimized() const override { return mMinimizedRaw; }
+    bool IsHardware3DTestWanted() const override { return mTest3D; }
+    bool IsAutoEnable3D() const override { return mAutoEnable3D; }
+    int GetMinVidMem3D() const override { return mMinVidMem3D; }
+    int GetRecVidMem3D() const override { return mRecVidMem3D; }
+    // A fresh test result: the 3D choice is made again at exit.
+    void Hardware3DTested() override;
+    void LogDisplayLine(const std::string& line) override { LogLine(line); }
 
     void RegisterImage(MemoryImage* image) override;
     void UnregisterImage(MemoryImage* image) override;
-    void DropImageTextures(MemoryImage*) override {}
+    void DropImageTextures(MemoryImage* image) override;
     bool ReadImageTextures(MemoryImage*, uint32_t*) override { return false; }
     bool Is3DActive() override;
     NativeDisplay* GetNativeDisplay() override;

@@ -245,16 +245,16 @@ void LumoAppBase::Switch3D(bool on, bool apply)
     mWidgetManager->InvalidateTree();
 }
 
-// The hardware 3D test object comes with the 3D device; without one no test
-// has passed.
+// Without a test object no test has passed.
 bool LumoAppBase::Is3DTestPassed()
 {
-    return false;
+    return mDDInterface && mDDInterface->mD3DTester &&
+           mDDInterface->mD3DTester->mFailureReason.empty();
 }
 
 bool LumoAppBase::Is3DTestClean()
 {
-    return false;
+    return Is3DTestPassed() && mDDInterface->mD3DTester->mWarning.empty();
 }
 
 bool LumoAppBase::DesktopTooSmallForWindow() const

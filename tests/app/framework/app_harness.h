@@ -6,6 +6,7 @@
 
 #include "app/framework/xe_app_base.h"
 #include "platform/clock.h"
+#include "platform/device3d.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/window.h"
@@ -230,6 +231,7 @@ protected:
     void TearDown() override
     {
         platform::display_test::Reset();
+        platform::device3d_test::Reset();
         platform::SetCurrentDirectory(mOldDir);
     }
 

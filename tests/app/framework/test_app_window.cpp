@@ -171,6 +171,8 @@ TEST_F(RealWindow, InputMeantForAMessageBoxNeverReachesTheGame)
 
 TEST_F(RealWindow, TheHardwareAccelerationChoiceOverSeveralRuns)
 {
+    // A renderer that passes the hardware test, whatever this machine has.
+    platform::device3d_test::AcceptSoftwareRenderer(true);
     // A run that never switches 3D stores nothing.
     {
         WindowedApp app;
@@ -251,29 +253,36 @@ TEST_F(RealWindow, DisplayFailuresFallBackToTheOtherModeOnce)
 
 TEST_F(RealWindow, AFailedStartWith3DFallsBackTo2DAndFinishesTheWindow)
 {
+    // A renderer that passes the hardware test, then fails the start.
+    platform::device3d_test::AcceptSoftwareRenderer(true);
+    for (auto fail : {+[] { display_test::FailNextSurfaceCreation(); },
+                      +[] { platform::device3d_test::FailNextTargetCreation(); }})
     {
-        WindowedApp writer;
-        writer.WriteRegBool("Is3D", true);
+        {
+            WindowedApp writer;
+            writer.WriteRegBool("Is3D", true);
+        }
+        WindowedApp app;
+        fail();
+        app.Initialize();
+        EXPECT_FALSE(app.Is3DActive());
+        EXPECT_TRUE(app.m3DChangedThisSession);
+        ASSERT_TRUE(app.mDDInterface->mInitialized);
+        EXPECT_EQ(app.mWidgetManager->mScreenImage,
+                  static_cast<Image*>(app.mDDInterface->GetScreenImage()));
+        EXPECT_FALSE(app.mDDInterface->GetScreenImage()->Is3DTarget());
+        // The window's timer runs after the fallback too.
+        bool timer = false;
+        for (int i = 0; i < 50 && !timer; ++i)
+        {
+            std::vector<MessageRecord> records;
+            app.mHWnd->PollMessages(records);
+            for (const MessageRecord& r : records)
+                timer = timer || r.message == WM_TIMER;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(timer);
     }
-    WindowedApp app;
-    display_test::FailNextSurfaceCreation();
-    app.Initialize();
-    EXPECT_FALSE(app.Is3DActive());
-    EXPECT_TRUE(app.m3DChangedThisSession);
-    ASSERT_TRUE(app.mDDInterface->mInitialized);
-    EXPECT_EQ(app.mWidgetManager->mScreenImage,
-              static_cast<Image*>(app.mDDInterface->GetScreenImage()));
-    // The window's timer runs after the fallback too.
-    bool timer = false;
-    for (int i = 0; i < 50 && !timer; ++i)
-    {
-        std::vector<MessageRecord> records;
-        app.mHWnd->PollMessages(records);
-        for (const MessageRecord& r : records)
-            timer = timer || r.message == WM_TIMER;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_TRUE(timer);
 }
 
 TEST_F(RealWindow, ADisplayThatCannotStartEndsTheProgramWithItsReason)
