@@ -9,6 +9,7 @@
 #include "gamedata/xe_xml_data.h"
 #include "level/xe_level_play_data.h"
 #include "screens/mv_cine_credits.h"
+#include "screens/mv_cut_scene.h"
 #include "widgets/xe_widget_manager.h"
 
 #include <new>

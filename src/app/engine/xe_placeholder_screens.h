@@ -105,27 +105,3 @@ private:
         AddChild(panel);
     }
 };
-
-class MvCutScene : public XePlaceholderScreen
-{
-public:
-    static constexpr int kPlaying = 1;
-    static constexpr int kFinished = 4;
-
-    MvCutScene(XeGobj* gobj, bool fade) : XePlaceholderScreen(gobj, "Cut scene"), mFade(fade) {}
-    bool IsFinished() override { return mState == kFinished; }
-    void StartMovie(int fadeUpdates, const std::string& path)
-    {
-        mFadeUpdates = fadeUpdates;
-        mMoviePath = path;
-        mName = "Cut scene " + path;
-    }
-
-    bool mFade;
-    int mFadeUpdates = 0;
-    std::string mMoviePath;
-
-protected:
-    void Shown() override { mState = kPlaying; }
-    void Clicked() override { mState = kFinished; }
-};

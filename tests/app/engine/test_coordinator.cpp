@@ -9,6 +9,7 @@
 #include "app/engine/xe_title_screen.h"
 #include "level/xe_level_play_data.h"
 #include "screens/mv_cine_credits.h"
+#include "screens/mv_cut_scene.h"
 
 #include "game_harness.h"
 
@@ -353,8 +354,8 @@ TEST_F(Coordinator, MoviePathFromTheProfileOrTheIntro)
         co.switch_to_cutscene_state();
         ASSERT_NE(co.mCutScene, nullptr);
         EXPECT_EQ(co.mCutScene->mMoviePath, c.path);
-        EXPECT_EQ(co.mCutScene->mFadeUpdates, 20);
-        EXPECT_FALSE(co.mCutScene->mFade);
+        EXPECT_EQ(co.mCutScene->mFadeTime, 20);
+        EXPECT_FALSE(co.mCutScene->mFadeInOut);
     }
 }
 

@@ -22,8 +22,7 @@ TEST(PlaceholderScreens, EndedByAClickOnceShown)
     GameHarness g;
     g.AddProfile();
     MvMenu menu(g.mApp.get());
-    MvCutScene cut(g.mApp.get(), false);
-    XePlaceholderScreen* screens[] = {&menu, &cut};
+    XePlaceholderScreen* screens[] = {&menu};
     for (XePlaceholderScreen* s : screens)
     {
         s->MouseDown(5, 5, 1); // not shown yet
