@@ -17,6 +17,10 @@
 #include <chrono>
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace FrameworkX
 {
 
@@ -38,21 +42,112 @@ inline uint32_t Clamp255(int v)
     return uint32_t(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
-// One row: luma per pixel, the chroma terms per chroma sample; shift is 1
-// when chroma is half as wide.
+// One pixel: luma per pixel, chroma per chroma sample; shift is 1 when
+// chroma is half as wide.
 template <int Shift>
-void ConvertRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width, uint32_t* out)
+inline void ConvertPixel(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int j,
+                         uint32_t* out)
 {
-    for (int j = 0; j < width; ++j)
+    const int u = int(cb[j >> Shift]) - 128;
+    const int v = int(cr[j >> Shift]) - 128;
+    const int c = 298 * int(y[j]) - 4768 + 128;
+    const int r = (c + 409 * v) >> 8;
+    const int g = (c - 100 * u - 208 * v) >> 8;
+    const int b = (c + 516 * u) >> 8;
+    out[j] = 0xFF000000u | (Clamp255(r) << 16) | (Clamp255(g) << 8) | Clamp255(b);
+}
+
+#ifdef __SSE2__
+// Sixteen pixels at a time with the same integer arithmetic: luma and chroma
+// are paired as 16-bit values so that one multiply-add gives each sum of two
+// products in 32 bits; the shift is arithmetic and the two saturating packs
+// clamp to 0..255 exactly as the scalar path does. Returns the pixels done.
+template <int Shift>
+int ConvertRowSse2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
+                   uint32_t* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi8(char(0xFF));
+    // (Y, V) . (298, 409); (Y, U) . (298, 516); (Y, U) . (298, -100) + V * -208.
+    const __m128i kR = _mm_set_epi16(409, 298, 409, 298, 409, 298, 409, 298);
+    const __m128i kB = _mm_set_epi16(516, 298, 516, 298, 516, 298, 516, 298);
+    const __m128i kG = _mm_set_epi16(-100, 298, -100, 298, -100, 298, -100, 298);
+    const __m128i kGv = _mm_set_epi16(0, -208, 0, -208, 0, -208, 0, -208);
+    const __m128i cR = _mm_set1_epi32(-4768 + 128 - 409 * 128);
+    const __m128i cB = _mm_set1_epi32(-4768 + 128 - 516 * 128);
+    const __m128i cG = _mm_set1_epi32(-4768 + 128 + 100 * 128 + 208 * 128);
+    int j = 0;
+    for (; j + 16 <= width; j += 16)
     {
-        const int u = int(cb[j >> Shift]) - 128;
-        const int v = int(cr[j >> Shift]) - 128;
-        const int c = 298 * int(y[j]) - 4768 + 128;
-        const int r = (c + 409 * v) >> 8;
-        const int g = (c - 100 * u - 208 * v) >> 8;
-        const int b = (c + 516 * u) >> 8;
-        out[j] = 0xFF000000u | (Clamp255(r) << 16) | (Clamp255(g) << 8) | Clamp255(b);
+        const __m128i yv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + j));
+        __m128i u, v;
+        if (Shift)
+        {
+            const __m128i u8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + j / 2));
+            const __m128i v8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr + j / 2));
+            u = _mm_unpacklo_epi8(u8, u8);
+            v = _mm_unpacklo_epi8(v8, v8);
+        }
+        else
+        {
+            u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cb + j));
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cr + j));
+        }
+        const __m128i y16[2] = {_mm_unpacklo_epi8(yv, zero), _mm_unpackhi_epi8(yv, zero)};
+        const __m128i u16[2] = {_mm_unpacklo_epi8(u, zero), _mm_unpackhi_epi8(u, zero)};
+        const __m128i v16[2] = {_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero)};
+        __m128i r16[2], g16[2], b16[2];
+        for (int h = 0; h < 2; ++h)
+        {
+            const __m128i yvLo = _mm_unpacklo_epi16(y16[h], v16[h]);
+            const __m128i yvHi = _mm_unpackhi_epi16(y16[h], v16[h]);
+            const __m128i yuLo = _mm_unpacklo_epi16(y16[h], u16[h]);
+            const __m128i yuHi = _mm_unpackhi_epi16(y16[h], u16[h]);
+            const __m128i v0Lo = _mm_unpacklo_epi16(v16[h], zero);
+            const __m128i v0Hi = _mm_unpackhi_epi16(v16[h], zero);
+            const __m128i rLo = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(yvLo, kR), cR), 8);
+            const __m128i rHi = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(yvHi, kR), cR), 8);
+            const __m128i bLo = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(yuLo, kB), cB), 8);
+            const __m128i bHi = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(yuHi, kB), cB), 8);
+            const __m128i gLo = _mm_srai_epi32(
+                _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(yuLo, kG), _mm_madd_epi16(v0Lo, kGv)),
+                              cG),
+                8);
+            const __m128i gHi = _mm_srai_epi32(
+                _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(yuHi, kG), _mm_madd_epi16(v0Hi, kGv)),
+                              cG),
+                8);
+            r16[h] = _mm_packs_epi32(rLo, rHi);
+            g16[h] = _mm_packs_epi32(gLo, gHi);
+            b16[h] = _mm_packs_epi32(bLo, bHi);
+        }
+        const __m128i r = _mm_packus_epi16(r16[0], r16[1]);
+        const __m128i g = _mm_packus_epi16(g16[0], g16[1]);
+        const __m128i b = _mm_packus_epi16(b16[0], b16[1]);
+        // Memory order B, G, R, A: the words 0xAARRGGBB.
+        const __m128i bgLo = _mm_unpacklo_epi8(b, g), bgHi = _mm_unpackhi_epi8(b, g);
+        const __m128i raLo = _mm_unpacklo_epi8(r, alpha), raHi = _mm_unpackhi_epi8(r, alpha);
+        __m128i* dst = reinterpret_cast<__m128i*>(out + j);
+        _mm_storeu_si128(dst + 0, _mm_unpacklo_epi16(bgLo, raLo));
+        _mm_storeu_si128(dst + 1, _mm_unpackhi_epi16(bgLo, raLo));
+        _mm_storeu_si128(dst + 2, _mm_unpacklo_epi16(bgHi, raHi));
+        _mm_storeu_si128(dst + 3, _mm_unpackhi_epi16(bgHi, raHi));
     }
+    return j;
+}
+#endif
+
+template <int Shift>
+void ConvertRowFast(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
+                    uint32_t* out)
+{
+    int done = 0;
+#ifdef __SSE2__
+    done = ConvertRowSse2<Shift>(y, cb, cr, width, out);
+#endif
+    // The rest one by one; the chroma index stays that of the whole row.
+    for (int j = done; j < width; ++j)
+        ConvertPixel<Shift>(y, cb, cr, j, out);
 }
 
 } // namespace
@@ -81,9 +176,9 @@ bool ConvertYCbCrToRGB(const YCbCrPlane planes[3], uint32_t* dest)
         const uint8_t* cr = crp.mData + ptrdiff_t(ci) * crp.mStride;
         uint32_t* out = dest + ptrdiff_t(i) * yp.mWidth;
         if (shift)
-            ConvertRow<1>(y, cb, cr, yp.mWidth, out);
+            ConvertRowFast<1>(y, cb, cr, yp.mWidth, out);
         else
-            ConvertRow<0>(y, cb, cr, yp.mWidth, out);
+            ConvertRowFast<0>(y, cb, cr, yp.mWidth, out);
     }
     return true;
 }

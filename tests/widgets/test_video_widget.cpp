@@ -183,6 +183,37 @@ TEST(VideoConvert, ChromaSamplesMapToTheirBlocks)
     EXPECT_EQ(out[0], 7u);
 }
 
+TEST(VideoConvert, WholeRowsMatchThePixelFormulaEverywhere)
+{
+    // Rows wide enough for the vector path and a tail, every value in the
+    // ranges that clamp, for each chroma layout.
+    const int w = 37, h = 6;
+    uint32_t seed = 12345;
+    auto next = [&] { return uint8_t((seed = seed * 1103515245u + 12345u) >> 23); };
+    for (int half : {0, 1})
+    {
+        const int cw = half ? (w + 1) / 2 : w;
+        std::vector<uint8_t> y(size_t(w * h)), cb(size_t(cw * h)), cr(size_t(cw * h));
+        for (auto* plane : {&y, &cb, &cr})
+            for (uint8_t& v : *plane)
+                v = next();
+        y[0] = 0;
+        y[1] = 255;
+        cb[0] = 0;
+        cr[0] = 255;
+        YCbCrPlane planes[3] = {{w, h, w, y.data()}, {cw, h, cw, cb.data()}, {cw, h, cw, cr.data()}};
+        std::vector<uint32_t> out(size_t(w * h), 0);
+        ASSERT_TRUE(ConvertYCbCrToRGB(planes, out.data()));
+        for (int i = 0; i < h; ++i)
+            for (int j = 0; j < w; ++j)
+            {
+                const size_t c = size_t(i * cw + (half ? j / 2 : j));
+                ASSERT_EQ(out[size_t(i * w + j)], RefPixel(y[size_t(i * w + j)], cb[c], cr[c]))
+                    << (half ? "half" : "full") << " chroma, pixel " << i << "," << j;
+            }
+    }
+}
+
 TEST(VideoLetterbox, KeepsTheShapeAndCentres)
 {
     struct Case
