@@ -58,68 +58,84 @@ inline void ConvertPixel(const uint8_t* y, const uint8_t* cb, const uint8_t* cr,
 }
 
 #ifdef __SSE2__
-// Sixteen pixels at a time with the same integer arithmetic: luma and chroma
-// are paired as 16-bit values so that one multiply-add gives each sum of two
-// products in 32 bits; the shift is arithmetic and the two saturating packs
-// clamp to 0..255 exactly as the scalar path does. Returns the pixels done.
+// Sixteen pixels at a time in 16-bit lanes, exactly as the integer formula:
+// 298 = 256 + 42, 409 = 256 + 153, -208 = -256 + 48 and 516 = 512 + 4, and
+// (256k + x) >> 8 = k + (x >> 8), so each channel is Y plus a whole multiple
+// of the chroma plus a shifted remainder that fits in 16 bits. The saturating
+// pack clamps to 0..255. Chroma terms are worked out once per chroma sample.
+// Returns the pixels done.
 template <int Shift>
 int ConvertRowSse2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
                    uint32_t* out)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i alpha = _mm_set1_epi8(char(0xFF));
-    // (Y, V) . (298, 409); (Y, U) . (298, 516); (Y, U) . (298, -100) + V * -208.
-    const __m128i kR = _mm_set_epi16(409, 298, 409, 298, 409, 298, 409, 298);
-    const __m128i kB = _mm_set_epi16(516, 298, 516, 298, 516, 298, 516, 298);
-    const __m128i kG = _mm_set_epi16(-100, 298, -100, 298, -100, 298, -100, 298);
-    const __m128i kGv = _mm_set_epi16(0, -208, 0, -208, 0, -208, 0, -208);
-    const __m128i cR = _mm_set1_epi32(-4768 + 128 - 409 * 128);
-    const __m128i cB = _mm_set1_epi32(-4768 + 128 - 516 * 128);
-    const __m128i cG = _mm_set1_epi32(-4768 + 128 + 100 * 128 + 208 * 128);
+    const __m128i k128 = _mm_set1_epi16(128);
+    const __m128i bias = _mm_set1_epi16(-4768 + 128);
+    const __m128i k42 = _mm_set1_epi16(42);
+    const __m128i k153 = _mm_set1_epi16(153);
+    const __m128i kM100 = _mm_set1_epi16(-100);
+    const __m128i k48 = _mm_set1_epi16(48);
+    // The chroma parts of eight chroma samples: whole and remainder terms.
+    struct Chroma
+    {
+        __m128i rWhole, gWhole, bWhole, rRest, gRest, bRest;
+    };
+    auto chroma = [&](__m128i u8, __m128i v8)
+    {
+        const __m128i u = _mm_sub_epi16(_mm_unpacklo_epi8(u8, zero), k128);
+        const __m128i v = _mm_sub_epi16(_mm_unpacklo_epi8(v8, zero), k128);
+        Chroma c;
+        c.rWhole = v;
+        c.gWhole = _mm_sub_epi16(zero, v);
+        c.bWhole = _mm_add_epi16(u, u);
+        c.rRest = _mm_add_epi16(_mm_mullo_epi16(v, k153), bias);
+        c.gRest = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(u, kM100), _mm_mullo_epi16(v, k48)),
+                                bias);
+        c.bRest = _mm_add_epi16(_mm_slli_epi16(u, 2), bias);
+        return c;
+    };
+    auto channel = [](__m128i y16, __m128i y42, __m128i whole, __m128i rest)
+    { return _mm_add_epi16(_mm_add_epi16(y16, whole), _mm_srai_epi16(_mm_add_epi16(y42, rest), 8)); };
     int j = 0;
     for (; j + 16 <= width; j += 16)
     {
         const __m128i yv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + j));
-        __m128i u, v;
+        const __m128i y16[2] = {_mm_unpacklo_epi8(yv, zero), _mm_unpackhi_epi8(yv, zero)};
+        const __m128i y42[2] = {_mm_mullo_epi16(y16[0], k42), _mm_mullo_epi16(y16[1], k42)};
+        Chroma c[2];
         if (Shift)
         {
-            const __m128i u8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + j / 2));
-            const __m128i v8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr + j / 2));
-            u = _mm_unpacklo_epi8(u8, u8);
-            v = _mm_unpacklo_epi8(v8, v8);
+            // Eight samples, each for two pixels side by side.
+            const Chroma h = chroma(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + j / 2)),
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr + j / 2)));
+            c[0].rWhole = _mm_unpacklo_epi16(h.rWhole, h.rWhole);
+            c[1].rWhole = _mm_unpackhi_epi16(h.rWhole, h.rWhole);
+            c[0].gWhole = _mm_unpacklo_epi16(h.gWhole, h.gWhole);
+            c[1].gWhole = _mm_unpackhi_epi16(h.gWhole, h.gWhole);
+            c[0].bWhole = _mm_unpacklo_epi16(h.bWhole, h.bWhole);
+            c[1].bWhole = _mm_unpackhi_epi16(h.bWhole, h.bWhole);
+            c[0].rRest = _mm_unpacklo_epi16(h.rRest, h.rRest);
+            c[1].rRest = _mm_unpackhi_epi16(h.rRest, h.rRest);
+            c[0].gRest = _mm_unpacklo_epi16(h.gRest, h.gRest);
+            c[1].gRest = _mm_unpackhi_epi16(h.gRest, h.gRest);
+            c[0].bRest = _mm_unpacklo_epi16(h.bRest, h.bRest);
+            c[1].bRest = _mm_unpackhi_epi16(h.bRest, h.bRest);
         }
         else
         {
-            u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cb + j));
-            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cr + j));
+            const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cb + j));
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cr + j));
+            c[0] = chroma(u, v);
+            c[1] = chroma(_mm_srli_si128(u, 8), _mm_srli_si128(v, 8));
         }
-        const __m128i y16[2] = {_mm_unpacklo_epi8(yv, zero), _mm_unpackhi_epi8(yv, zero)};
-        const __m128i u16[2] = {_mm_unpacklo_epi8(u, zero), _mm_unpackhi_epi8(u, zero)};
-        const __m128i v16[2] = {_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero)};
         __m128i r16[2], g16[2], b16[2];
         for (int h = 0; h < 2; ++h)
         {
-            const __m128i yvLo = _mm_unpacklo_epi16(y16[h], v16[h]);
-            const __m128i yvHi = _mm_unpackhi_epi16(y16[h], v16[h]);
-            const __m128i yuLo = _mm_unpacklo_epi16(y16[h], u16[h]);
-            const __m128i yuHi = _mm_unpackhi_epi16(y16[h], u16[h]);
-            const __m128i v0Lo = _mm_unpacklo_epi16(v16[h], zero);
-            const __m128i v0Hi = _mm_unpackhi_epi16(v16[h], zero);
-            const __m128i rLo = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(yvLo, kR), cR), 8);
-            const __m128i rHi = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(yvHi, kR), cR), 8);
-            const __m128i bLo = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(yuLo, kB), cB), 8);
-            const __m128i bHi = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(yuHi, kB), cB), 8);
-            const __m128i gLo = _mm_srai_epi32(
-                _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(yuLo, kG), _mm_madd_epi16(v0Lo, kGv)),
-                              cG),
-                8);
-            const __m128i gHi = _mm_srai_epi32(
-                _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(yuHi, kG), _mm_madd_epi16(v0Hi, kGv)),
-                              cG),
-                8);
-            r16[h] = _mm_packs_epi32(rLo, rHi);
-            g16[h] = _mm_packs_epi32(gLo, gHi);
-            b16[h] = _mm_packs_epi32(bLo, bHi);
+            r16[h] = channel(y16[h], y42[h], c[h].rWhole, c[h].rRest);
+            g16[h] = channel(y16[h], y42[h], c[h].gWhole, c[h].gRest);
+            b16[h] = channel(y16[h], y42[h], c[h].bWhole, c[h].bRest);
         }
         const __m128i r = _mm_packus_epi16(r16[0], r16[1]);
         const __m128i g = _mm_packus_epi16(g16[0], g16[1]);
