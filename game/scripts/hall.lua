@@ -4,8 +4,9 @@
 -- the bar when clicked; tide coins lie in three places (one inside the coat
 -- cabinet's zoom frame) and stack on one item; Brass Tobb talks (his riddle
 -- comes later: its late function only points the way); Ysolde's note lies
--- in the writing desk; the workshop door refuses anyone without the key and
--- opens onto the Workshop with it.
+-- in the writing desk; the projector throws its movie over the Hall; the
+-- workshop door refuses anyone without the key and opens onto the Workshop
+-- with it.
 
 -- Where the key lies on the first visit (its centre).
 local KEY_X = 724
@@ -212,6 +213,20 @@ function WritingDesk.OnUpdate(obj)
   obj.mCurCell = 1
   Demo.Log("desk", "unlocked level=" .. tostring(Demo.Flag(level, "DeskOpen")) ..
            " obj=" .. tostring(Demo.Flag(obj.mCsData, "DeskOpen")))
+end
+
+-- The magic-lantern projector: a click throws its movie over the Hall.
+Projector = ObjectTable({})
+
+function Projector.GetCursorInfo(obj, poly, heldName)
+  return { [0] = true, [1] = XeGobj.CURSOR_HAND }
+end
+
+function Projector.OnClick(obj, heldName, held, poly, x, y)
+  obj.mCurCell = 1
+  AddVideoWidget(obj.mPdata, "CsTv")
+  Demo.Log("projector", "movie")
+  return true
 end
 
 -- A tide coin lying in the open: a click adds it to the stack in the bar.

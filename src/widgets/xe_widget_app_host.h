@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+namespace platform
+{
+class AudioMixer;
+} // namespace platform
+
 namespace FrameworkX
 {
 
@@ -70,6 +75,15 @@ public:
     // after the update step; nothing when no dialog has the id.
     virtual void CloseDialogById(int id) = 0;
     // --- end of text fields and dialogs -------------------------------------
+
+    // --- Video ---------------------------------------------------------------
+    // The mixer a video's sound streams into; null plays videos silently.
+    virtual platform::AudioMixer* GetVideoSoundMixer() { return nullptr; }
+    // The music level 0..1 that a video's sound follows.
+    virtual double GetMusicLevel() { return 1.0; }
+    // Silenced (muted, for instance while inactive): videos play silently.
+    virtual bool IsSilenced() { return false; }
+    // --- end of video ----------------------------------------------------------
 };
 
 class DefaultWidgetAppHost : public WidgetAppHost
@@ -104,6 +118,16 @@ public:
     bool mExtendedChars = true;
     std::vector<int> mClosedDialogs;
     // --- end of text fields and dialogs
+
+    // --- Video: a mixer, level and silenced state a test selects; none, full
+    // and not silenced by default.
+    platform::AudioMixer* GetVideoSoundMixer() override { return mVideoMixer; }
+    double GetMusicLevel() override { return mMusicLevel; }
+    bool IsSilenced() override { return mSilenced; }
+    platform::AudioMixer* mVideoMixer = nullptr;
+    double mMusicLevel = 1.0;
+    bool mSilenced = false;
+    // --- end of video
 
     // Deletes the deferred widgets, oldest first.
     void FlushDeferredDeletes();

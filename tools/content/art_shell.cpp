@@ -366,6 +366,22 @@ constexpr double kTurn = 6.283185307179586;
 
 // The harbour at night with the Tide Lantern gone dark, large in the middle;
 // the lower third fades to black, where the text strip and the prompt lie.
+// The movies' frame: a dark band above a clear 1024 x 512 window at y 128,
+// brass lines along the window's edges, and the band below left clear, for
+// the skip button drawn under the frame.
+Canvas MovieBorder(const ArtEntry& e)
+{
+    const int w = e.mCelWidth, h = e.mCelHeight;
+    Canvas c(w, h, Hex(0x000000, 0));
+    const int top = 128, bottom = 640;
+    c.Gradient(0, 0, w, top, Hex(0x05070B), Hex(0x11161F));
+    c.Fill(0, top - 4, w, 2, Hex(0xB08A4A));
+    c.Fill(0, bottom + 2, w, 2, Hex(0xB08A4A, 200));
+    c.Fill(0, top - 1, w, 1, Hex(0x000000, 160));
+    MarkCels(c, e);
+    return c;
+}
+
 Canvas InfoOverlay(const ArtEntry& e)
 {
     const int w = e.mCelWidth, h = e.mCelHeight;
@@ -768,6 +784,8 @@ std::vector<ArtEntry> ShellArt()
               InfoOverlay),
         Entry("Common", "MV_IMG_CMN_InfoOverlayTextStrip", "images/cmn/info_overlay_text_strip",
               1024, 160, 1, 1, InfoOverlayStrip),
+        Entry("Common", "MV_IMG_CMN_MovieBorder", "images/cmn/movie_border", 1024, 768, 1, 1,
+              MovieBorder),
         Entry("Common", "MV_IMG_CMN_InfoOverlayMorvessa", "images/cmn/info_overlay_morvessa", 96,
               96, 4, 6, InfoOverlayEmblem, ArtFormat::Png, "anim=\"loop\" framedelay=\"10\""),
         Entry("Common", "MV_IMG_CMN_NEXT_STAGE", "images/cmn/next_stage", 64, 64, 1, 1, NextStage,

@@ -54,6 +54,8 @@ bool MakeMusic(Output& out);
 // committed game/fonts), never from fonts made in the same run.
 bool MakeImages(Output& out, const std::string& fontFolder);
 bool MakeCursors(Output& out);
+// The cut scenes' movies (movies/).
+bool MakeMovies(Output& out);
 // properties/resources.xml from the tables of the other kinds.
 bool MakeManifest(Output& out);
 

@@ -7,6 +7,7 @@
 //       images   pictures (images/, data/publisher1.png) and the manifest
 //                (properties/resources.xml)
 //       cursors  the cursor images and properties/win_mouse_*.cur
+//       movies   the cut scenes' movies (movies/)
 //       all      every kind above
 //   xe-content check [-C <game folder>] [-s <list>] [-w <folder>] [--write] [--keep]
 //       makes all but the fonts in a scratch folder inside <folder> (default
@@ -34,7 +35,7 @@ namespace
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: xe-content fonts|sounds|music|images|cursors|all [-C <game folder>] "
+                 "usage: xe-content fonts|sounds|music|images|cursors|movies|all [-C <game folder>] "
                  "[-F <fonts folder>]\n"
                  "       xe-content check [-C <game folder>] [-s <list>] [-w <folder>] "
                  "[--write] [--keep]\n");
@@ -91,9 +92,12 @@ int main(int argc, char** argv)
         ok = content::MakeImages(out, fonts);
     else if (command == "cursors")
         ok = content::MakeCursors(out);
+    else if (command == "movies")
+        ok = content::MakeMovies(out);
     else if (command == "all")
         ok = content::MakeFonts(out) & content::MakeSounds(out) & content::MakeMusic(out) &
-             content::MakeImages(out, fonts) & content::MakeCursors(out);
+             content::MakeImages(out, fonts) & content::MakeCursors(out) &
+             content::MakeMovies(out);
     else
         return Usage();
     return ok && !out.Failed() ? 0 : 1;

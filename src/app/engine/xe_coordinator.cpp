@@ -4,11 +4,11 @@
 #include "app/engine/mv_res_loader.h"
 #include "app/engine/xe_fader_widget.h"
 #include "app/engine/xe_gobj.h"
-#include "app/engine/xe_placeholder_screens.h"
 #include "app/engine/xe_title_screen.h"
 #include "gamedata/xe_xml_data.h"
 #include "level/xe_level_play_data.h"
 #include "screens/mv_cine_credits.h"
+#include "screens/mv_cut_scene.h"
 #include "screens/mv_menu.h"
 #include "widgets/xe_widget_manager.h"
 

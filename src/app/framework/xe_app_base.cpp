@@ -603,6 +603,11 @@ double LumoAppBase::GetMusicLevel()
     return mMusicVolume;
 }
 
+platform::AudioMixer* LumoAppBase::GetVideoSoundMixer()
+{
+    return mSoundManager ? mSoundManager->DirectSound() : nullptr;
+}
+
 double LumoAppBase::GetEffectsLevel()
 {
     return mSfxVolume;

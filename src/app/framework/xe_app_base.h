@@ -340,9 +340,11 @@ public:
     virtual void PlaySoundPanned(int id, int pan);
     virtual void PlaySoundById(int id);
     virtual double GetSystemVolume();
-    virtual double GetMusicLevel();
+    double GetMusicLevel() override;
     virtual double GetEffectsLevel();
-    virtual bool IsSilenced();
+    bool IsSilenced() override;
+    // The sound manager's mixer, where a video's sound streams.
+    platform::AudioMixer* GetVideoSoundMixer() override;
     virtual void SetSystemVolume(double volume);
     virtual void SetMusicLevel(double volume);
     virtual void SetEffectsLevel(double volume);

@@ -22,6 +22,7 @@ void RegisterGameFunctions(lua_State* L)
 
     module(L)[ // Widgets over the running level.
         def("AddShowWidget", &AddShowWidget), def("AddInfoOverlayWidget", &AddInfoOverlayWidget),
+        def("AddVideoWidget", &AddVideoWidget),
         def("AddDialogWidget", static_cast<DialogRecord>(&AddDialogWidget)),
         def("AddDialogWidget", static_cast<DialogId>(&AddDialogWidget)),
         def("MakeFrameWidget", &MakeFrameWidget),

@@ -17,6 +17,7 @@
 #include "level/xe_level_play_data.h"
 #include "graphics/xe_memory_image.h"
 #include "resources/xe_resource_manager.h"
+#include "screens/mv_cut_scene.h"
 #include "widgets/xe_engine_dialogs.h"
 #include "widgets/xe_image_wrap.h"
 #include "widgets/xe_particle_tav.h"
@@ -57,6 +58,9 @@ XeParticleInitInfo::ColorF ColorFromData(const MvCustomData& data, const char* p
     return {float(data.GetInt("Red" + suffix)), float(data.GetInt("Green" + suffix)),
             float(data.GetInt("Blue" + suffix)), 255.0f};
 }
+
+// The fade of a movie over a level, in updates.
+constexpr int kLevelMovieFade = 30;
 
 } // namespace
 
@@ -106,6 +110,20 @@ void AddInfoOverlayWidget(XeLevelPlayData* level, const std::string& key, const 
     MvInfoOverlayWidget* added = overlay.release();
     level->AddChild(added);
     added->Invalidate();
+}
+
+void AddVideoWidget(XeLevelPlayData* level, const std::string& movieId)
+{
+    XeLevelHost& services = LevelServices(level, "AddVideoWidget");
+    FrameworkX::LumoAppBase& app = services.LevelApp();
+    app.ChangeCursor(FrameworkX::CURSOR_POINTER);
+    auto scene = std::make_unique<MvCutScene>(&services, true);
+    CoverLevel(*scene, *level);
+    MvCutScene* added = scene.release();
+    level->AddChild(added);
+    // An unknown id names no file: the scene logs that and ends at once.
+    added->StartMovie(kLevelMovieFade, app.GetPropertyText("MvMoviesDir") + "\\" +
+                                           app.GetPropertyText(movieId));
 }
 
 void MakeFrameWidget(XeLevelPlayData* level, MorvessaObject* object, int fadeInTime,

@@ -37,6 +37,9 @@ void MakeFrameWidget(XeLevelPlayData* level, MorvessaObject* object, int fadeInT
 // The object's close-up picture (its mBigImage) over the darkened level;
 // the level's Bools[key] is set when it closes.
 void AddShowWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
+// A movie over the level: the cut scene with its fades, playing the file the
+// property named by the movie id gives, in the movies folder.
+void AddVideoWidget(XeLevelPlayData* level, const std::string& movieId);
 // A conversation box showing a copy of the record; a speaker name gets ":".
 void AddDialogWidget(XeLevelPlayData* level, MvGameObject* object, const MvDialogData& dialog,
                      bool closable);

@@ -5,10 +5,10 @@
 #include "app/engine/mv_res_loader.h"
 #include "app/engine/xe_coordinator.h"
 #include "app/engine/xe_fader_widget.h"
-#include "app/engine/xe_placeholder_screens.h"
 #include "app/engine/xe_title_screen.h"
 #include "level/xe_level_play_data.h"
 #include "screens/mv_cine_credits.h"
+#include "screens/mv_cut_scene.h"
 #include "screens/mv_menu.h"
 
 #include "game_harness.h"
@@ -355,8 +355,8 @@ TEST_F(Coordinator, MoviePathFromTheProfileOrTheIntro)
         co.switch_to_cutscene_state();
         ASSERT_NE(co.mCutScene, nullptr);
         EXPECT_EQ(co.mCutScene->mMoviePath, c.path);
-        EXPECT_EQ(co.mCutScene->mFadeUpdates, 20);
-        EXPECT_FALSE(co.mCutScene->mFade);
+        EXPECT_EQ(co.mCutScene->mFadeTime, 20);
+        EXPECT_FALSE(co.mCutScene->mFadeInOut);
     }
 }
 

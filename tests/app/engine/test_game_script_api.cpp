@@ -115,7 +115,7 @@ const FunctionCase kFunctions[] = {
     {"AddInfoWidget", kVideoBook},
     {"AddDialogWidget", ""},
     {"AddBookWidget", kVideoBook},
-    {"AddVideoWidget", kVideoBook},
+    {"AddVideoWidget", ""},
     {"MakeFrameWidget", ""},
     {"MakeInfoDlg", ""},
     {"ChangeParticleSystemColor", ""},

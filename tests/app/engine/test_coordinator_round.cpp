@@ -1,9 +1,8 @@
-// The stand-in cut scene (deleted with it): how it ends, and a round through
-// the coordinator from the menu's Play up to the level.
+// A round through the coordinator from the menu's Play, over the intro that
+// cannot play without movies, up to the level.
 
 #include "app/engine/mv_res_loader.h"
 #include "app/engine/xe_coordinator.h"
-#include "app/engine/xe_placeholder_screens.h"
 #include "app/engine/xe_title_screen.h"
 #include "level/xe_level_play_data.h"
 #include "screens/mv_menu.h"
@@ -17,20 +16,7 @@ namespace
 
 using xetest::GameHarness;
 
-TEST(PlaceholderScreens, EndedByAClickOnceShown)
-{
-    GameHarness g;
-    g.AddProfile();
-    MvCutScene cut(g.mApp.get(), false);
-    cut.MouseDown(5, 5, 1); // not shown yet
-    EXPECT_FALSE(cut.IsFinished());
-    cut.Trigger();
-    EXPECT_FALSE(cut.IsFinished());
-    cut.MouseDown(5, 5, 1);
-    EXPECT_TRUE(cut.IsFinished());
-}
-
-TEST(PlaceholderScreens, RoundThroughTheCoordinator)
+TEST(CoordinatorRound, FromTheMenusPlayToTheLevel)
 {
     GameHarness g;
     g.AddProfile({{"NewGame", "1"}});
@@ -39,14 +25,12 @@ TEST(PlaceholderScreens, RoundThroughTheCoordinator)
     g.mApp->mWidgetManager->AddChild(coordinator);
     auto settle = [&](int state)
     { return g.UpdateUntil([&] { return coordinator->mState == state; }); };
-    auto click = [&] { g.mApp->mWidgetManager->mFocusWidget->MouseDown(5, 5, 1); };
 
     g.Update();
     coordinator->mTitleScreen->mState = XeTitleScreen::kFinished;
     settle(XeCoordinator::kMenu);
     coordinator->mMenu->ButtonClicked(MvMenu::kPlayBoard); // a new game: the intro
     settle(XeCoordinator::kCutScene);
-    click();
     settle(XeCoordinator::kResLoader);
     g.UpdateUntil([&] { return bool(g.mApp->mStageLoading); });
     g.mApp->WaitForLoadingThread();
