@@ -121,6 +121,19 @@ void MvMapContraption::Tick()
     }
 }
 
+void MvMapContraption::Move(float t)
+{
+    if (mState == kShown)
+    {
+        MvMapObject::Move(t);
+        return;
+    }
+    mAlpha.Change(t);
+    mAlpha.Update(t);
+    mMover.Move(t);
+    mMover.Update(t);
+}
+
 void MvMapContraption::Draw(FrameworkX::Graphics* g)
 {
     FrameworkX::GraphicsStateScope scope(g);
@@ -386,12 +399,13 @@ MvMap::MvMap(XeLevelHost* gobj) : mGobj(gobj), mInfo(gobj)
 
 MvMap::~MvMap()
 {
-    RemoveAllChildren(true, true);
-    // Buttons never added (a map dropped before its first update).
+    // Buttons never added (a map dropped before its first update) are not
+    // children yet.
     for (XeWidgetButton* button : mMapButtons)
-        if (!button->mParent)
+        if (!HasChild(button))
             delete button;
     mMapButtons.clear();
+    RemoveAllChildren(true, true);
     if (mGobj && mGobj->LevelApp().mResourceManager)
         mGobj->LevelApp().mResourceManager->UnloadGroup(kGroup);
     mObjects.clear();

@@ -75,6 +75,9 @@ public:
     using MvMapObject::MvMapObject;
     bool IsShown() const override { return mState == kShown; }
     void Tick() override;
+    // The glow waits, unstarted, for the end of the appearance: until then
+    // it is not stepped, which would drop its emitters as dead.
+    void Move(float t) override;
     void Draw(FrameworkX::Graphics* g) override;
     // Built at the position moved by the offset, not started. An id without
     // emitters throws a runtime error naming it.
