@@ -138,9 +138,9 @@ MvBookWidget::MvBookWidget(XeLevelHost* gobj, XeLevelPlayData* level, MvGameObje
                            const std::string& key, const Layout& layout, const std::string& fontId)
     : mGobj(gobj), mPdata(level), mObject(object), mKey(key), mState(kBuilt),
       mLeftColumn(layout.mLeftColumn), mRightColumn(layout.mRightColumn),
-      mPicPrefix(layout.mPicPrefix), mFrameCount(layout.mFrameCount),
-      mCloseImageId(kCloseImage), mNextImageId(kNextImage), mPrevImageId(kPrevImage),
-      mFontId(fontId), mNextPos(layout.mNextPos), mPrevPos(layout.mPrevPos)
+      mPicPrefix(layout.mPicPrefix), mFrameCount(layout.mFrameCount), mCloseImageId(kCloseImage),
+      mNextImageId(kNextImage), mPrevImageId(kPrevImage), mFontId(fontId),
+      mNextPos(layout.mNextPos), mPrevPos(layout.mPrevPos)
 {
     mFrame.SetValues(float(layout.mFirstFrame), float(layout.mFirstFrame));
     const XeImageWrap picture(PictureId());
@@ -151,8 +151,8 @@ MvBookWidget::MvBookWidget(XeLevelHost* gobj, XeLevelPlayData* level, MvGameObje
     const float levelHeight = level ? float(level->mHeight) : 0.0f;
     const float w = float(picture.GetCelWidth());
     const float h = float(picture.GetCelHeight());
-    mPicRect = FrameworkX::FRect((levelWidth - w) * 0.5f, levelHeight - kBottomBand - h - kRaise,
-                                 w, h);
+    mPicRect =
+        FrameworkX::FRect((levelWidth - w) * 0.5f, levelHeight - kBottomBand - h - kRaise, w, h);
     const int dx = static_cast<int>(mPicRect.mX);
     const int dy = static_cast<int>(mPicRect.mY);
     for (FrameworkX::Rect* column : {&mLeftColumn, &mRightColumn})
@@ -251,10 +251,10 @@ void MvBookWidget::CreateButtons(float dx, float dy)
         }
 
     const XeImageWrap close(mCloseImageId);
-    mCloseButton = make(
-        mCloseImageId, kCloseButtonId,
-        static_cast<int>(mPicRect.mX + mPicRect.mWidth - float(close.GetCelWidth()) + dx),
-        static_cast<int>(mPicRect.mY + mPicRect.mHeight + dy));
+    mCloseButton =
+        make(mCloseImageId, kCloseButtonId,
+             static_cast<int>(mPicRect.mX + mPicRect.mWidth - float(close.GetCelWidth()) + dx),
+             static_cast<int>(mPicRect.mY + mPicRect.mHeight + dy));
     if (PageCount() < (mTwoPages ? 3 : 2))
         return;
     mPrevButton = make(mPrevImageId, kPrevButtonId, static_cast<int>(mPrevPos.x + float(x)),
@@ -427,8 +427,8 @@ void MvBookWidget::DrawPage(FrameworkX::Graphics* g, int page, const FrameworkX:
         }
         else
         {
-            g->SetColor(FrameworkX::Color(para.mColor.mRed, para.mColor.mGreen,
-                                          para.mColor.mBlue, alpha));
+            g->SetColor(
+                FrameworkX::Color(para.mColor.mRed, para.mColor.mGreen, para.mColor.mBlue, alpha));
             y += gap + g->DrawStringWordWrapped(para.mText, column.mX, y + gap + font->GetAscent(),
                                                 column.mWidth, -1, -1, nullptr);
         }

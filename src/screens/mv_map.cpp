@@ -51,9 +51,12 @@ struct ObjectPlace
 };
 
 const ObjectPlace kRunePlaces[] = {
-    {"MV_IMG_MAP_CONTRAPTION_OVER", 118, 159}, {"MV_IMG_MAP_COIN1", 531, 210},
-    {"MV_IMG_MAP_COIN2", 605, 245},            {"MV_IMG_MAP_COIN3", 612, 327},
-    {"MV_IMG_MAP_COIN4", 546, 373},            {"MV_IMG_MAP_COIN5", 472, 338},
+    {"MV_IMG_MAP_CONTRAPTION_OVER", 118, 159},
+    {"MV_IMG_MAP_COIN1", 531, 210},
+    {"MV_IMG_MAP_COIN2", 605, 245},
+    {"MV_IMG_MAP_COIN3", 612, 327},
+    {"MV_IMG_MAP_COIN4", 546, 373},
+    {"MV_IMG_MAP_COIN5", 472, 338},
     {"MV_IMG_MAP_COIN6", 468, 251},
 };
 const XeVector2d kGlowOffset(409, 352);
@@ -591,8 +594,7 @@ void MvMap::ButtonClicked(int id)
         return;
     if (id == kPlayButtonId)
     {
-        if (TiXmlDocument* profile =
-                mGobj ? mGobj->LevelProfiles().get_current_profile() : nullptr)
+        if (TiXmlDocument* profile = mGobj ? mGobj->LevelProfiles().get_current_profile() : nullptr)
             XeXmlData::set_int(*profile, "SwitchToMap", 0);
     }
     mBackToMenu = id == kMenuButtonId;

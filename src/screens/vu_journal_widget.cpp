@@ -88,8 +88,7 @@ VuJournalWidget::VuJournalWidget(XeLevelHost* gobj, XeLevelPlayData* level,
 
     mCloseButton = new XeWidgetButton(close.GetImage(), kCloseButtonId, this);
     mCloseButton->Resize(static_cast<int>(mPicRect.mX + w - float(close.GetCelWidth())),
-                         static_cast<int>(mPicRect.mY), close.GetCelWidth(),
-                         close.GetCelHeight());
+                         static_cast<int>(mPicRect.mY), close.GetCelWidth(), close.GetCelHeight());
     mCloseButton->SetVisible(false);
     AddChild(mCloseButton);
 
@@ -181,8 +180,8 @@ void VuJournalWidget::Update()
         if (--mTimer == 0)
         {
             mState = kShown;
-            const float full = mPicRect.mHeight - float(mPageMargins.mBottom) -
-                               float(mPageMargins.mTop);
+            const float full =
+                mPicRect.mHeight - float(mPageMargins.mBottom) - float(mPageMargins.mTop);
             StartLinear(mSweep, mSweep.GetVal() - 10, full, kSweepUpdates);
             SetupParticleSystem();
         }

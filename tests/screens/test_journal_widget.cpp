@@ -129,9 +129,9 @@ TEST_F(JournalWidget, TheSweepUncoversThePageFromUpdate36)
     Tick();
     EXPECT_EQ(journal->mTextRect.mHeight, 301);
     // The scene centred at the top of the writing area, the entry below it.
-    EXPECT_EQ(Drawn(*journal), (std::vector<std::string>{"Blit 192,128 src 0,0,640,560",
-                                                          "Blit 361,233 src 0,0,300,140",
-                                                          "The hall.@284,398/255"}));
+    EXPECT_EQ(Drawn(*journal),
+              (std::vector<std::string>{"Blit 192,128 src 0,0,640,560",
+                                        "Blit 361,233 src 0,0,300,140", "The hall.@284,398/255"}));
     // The line (the first emitter) stops once the page is uncovered; the
     // glow goes on until the journal closes.
     auto stopped = [&]

@@ -265,7 +265,8 @@ TEST_F(Map, DrawsTheTurningRuneTwiceTheSecondTimeAdded)
     for (const auto& call : target.mCalls)
         if (call.mSource == mResources.mImages["MV_IMG_MAP_CONTRAPTION_OVER"])
             modes.push_back(call.mMode);
-    EXPECT_EQ(modes, (std::vector<int>{FrameworkX::DRAWMODE_NORMAL, FrameworkX::DRAWMODE_ADDITIVE}));
+    EXPECT_EQ(modes,
+              (std::vector<int>{FrameworkX::DRAWMODE_NORMAL, FrameworkX::DRAWMODE_ADDITIVE}));
     // A coin that is not the current one is drawn once, at its corner.
     target.mCalls.clear();
     map->mObjects[2]->Draw(&g);
@@ -287,7 +288,6 @@ TEST_F(Map, MissingEmittersThrow)
         EXPECT_STREQ(e.what(), "MvMenuObject::SetupParticleSystem(): Could not find emitter Id "
                                "MV_PSYS_MAP_RUNE_GLOW_RED");
     }
-
 }
 
 } // namespace

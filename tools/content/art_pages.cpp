@@ -173,7 +173,8 @@ Canvas Rune(const ArtEntry& e)
     const int w = e.mCelWidth, h = e.mCelHeight;
     Canvas c(w, h);
     const double r = w / 2.0;
-    c.Paint(FillPolygon(w, h, {EllipseContour(r, r, r - 2, r - 2), EllipseContour(r, r, r - 18, r - 18)}),
+    c.Paint(FillPolygon(w, h,
+                        {EllipseContour(r, r, r - 2, r - 2), EllipseContour(r, r, r - 18, r - 18)}),
             kBrass);
     Silhouette(c, Fill(c, StarContour(r, r, r - 30, (r - 30) / 2.4, 6)), Hex(0xF2D27A));
     return c;
@@ -213,13 +214,13 @@ std::vector<ArtEntry> PagesArt()
         std::snprintf(id, sizeof id, "MV_IMG_CMN_SCENE%02d", i + 1);
         std::snprintf(path, sizeof path, "images/cmn/scene%02d", i + 1);
         const SceneLook look = scenes[i];
-        art.push_back(Entry("Common", id, path, 300, 140, [look](const ArtEntry& e) {
-            return Scene(e, Hex(look.sky), Hex(look.ground), look.name);
-        }));
+        art.push_back(Entry("Common", id, path, 300, 140,
+                            [look](const ArtEntry& e)
+                            { return Scene(e, Hex(look.sky), Hex(look.ground), look.name); }));
     }
     // The book's eighteen frames on six files: 0 closed, 1-4, 5-8, 9-12 and
     // 13-16 opening, 17 open. The first id of a file paints it.
-    const char* const files[] = {"book_closed", "book_opening1", "book_opening2",
+    const char* const files[] = {"book_closed",   "book_opening1", "book_opening2",
                                  "book_opening3", "book_opening4", "book_open"};
     for (int frame = 0; frame < 18; ++frame)
     {
