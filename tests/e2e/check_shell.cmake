@@ -9,7 +9,7 @@
 include("${CMAKE_CURRENT_LIST_DIR}/run_game.cmake")
 
 xe_expect_clean_log()
-# Exit ends the level for the menu; the menu's Escape ends the game only
+# Exit ends the level for the menu; the menu's Exit board ends the game
 # once the panel opened there has closed.
 xe_expect_in_order("${log}"
   "DEMO: level 0.0 enter"

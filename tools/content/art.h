@@ -45,6 +45,7 @@ struct ArtEntry
 std::vector<ArtEntry> ShellArt();  // TitleScreen, LevelLoader, Interface, Menu, Common
 std::vector<ArtEntry> Stage0Art(); // Stage0
 std::vector<ArtEntry> Stage1Art(); // Stage1
+std::vector<ArtEntry> MenuArt();   // Menu, but the logo
 std::vector<ArtEntry> PagesArt();  // Common (journal, book, sheets), Map
 // Images written by other sub-commands but listed in the manifest.
 std::vector<ArtEntry> ParticleArt();

@@ -270,50 +270,6 @@ Canvas AnswerBox(const ArtEntry& e)
     return c;
 }
 
-// ---- menu ------------------------------------------------------------------------------
-
-// A hanging board: a plank with its label and two rings, in three cels.
-Canvas MenuBoard(const ArtEntry& e, const std::string& label)
-{
-    Canvas c(e.mCelWidth * e.mCols, e.mCelHeight);
-    const Rgba wood = Hex(0x7A5232);
-    for (int i = 0; i < e.mCols; ++i)
-    {
-        const Rgba face = i == 1 ? Lighter(wood, 0.2) : i == 2 ? Darker(wood, 0.25) : wood;
-        const double shift = i == 2 ? 1 : 0;
-        const double x = i * e.mCelWidth + shift, y = shift;
-        const Mask plank =
-            Fill(c, RoundRectContour(x + 8, y + 22, e.mCelWidth - 16, e.mCelHeight - 30, 6));
-        Silhouette(c, plank, face);
-        for (int g = 0; g < 3; ++g)
-            c.Paint(
-                Intersect(plank, Fill(c, RectContour(x + 8, y + 40 + g * 22, e.mCelWidth - 16, 2))),
-                Darker(face, 0.25));
-        for (double rx : {x + 40, x + e.mCelWidth - 40})
-            c.Paint(
-                FillPolygon(c.Width(), c.Height(),
-                            {EllipseContour(rx, y + 16, 8, 8), EllipseContour(rx, y + 16, 5, 5)}),
-                Hex(0xB8B0A0));
-        Label(c, label, FitPx(label, 34, e.mCelWidth - 40), kCream, Darker(face, 0.7),
-              int(x + e.mCelWidth / 2), int(y + 22 + (e.mCelHeight - 30) / 2), 2);
-    }
-    MarkCels(c, e);
-    return c;
-}
-
-Canvas MenuBackdrop(const ArtEntry& e)
-{
-    Canvas c(e.mCelWidth, e.mCelHeight, Hex(0x000000));
-    HarbourNight(c, e.mId);
-    // The cliff-top garden in front, where the boards hang.
-    const Contour garden = {{0, 560}, {300, 540}, {700, 548}, {1024, 530}, {1024, 768}, {0, 768}};
-    c.Paint(Fill(c, garden), Hex(0x14201A));
-    c.Paint(Fill(c, RectContour(0, 600, 1024, 168)), Hex(0x0E1712, 200));
-    Text(c, "MORVESSA - MENU", 22, WithAlpha(kCream, 210), 16, 12, true);
-    MarkCels(c, e);
-    return c;
-}
-
 // ---- level-wide pieces -----------------------------------------------------------------
 
 Canvas ObjectBar(const ArtEntry& e)
@@ -783,19 +739,9 @@ std::vector<ArtEntry> ShellArt()
               [](const ArtEntry& e) { return Buttons(e, "SKIP", kAmberDark); }),
         Entry("Interface", "MV_IMG_INTF_MV_DIALOG_BOX", "images/intf/mv_dialog_box", 480, 210, 1, 1,
               AnswerBox),
-        // The menu's boards, logo and backdrop.
-        Entry("Menu", "MV_IMG_MENU_PLAY", "images/menu/play", 190, 110, 1, 3,
-              [](const ArtEntry& e) { return MenuBoard(e, "PLAY"); }),
-        Entry("Menu", "MV_IMG_MENU_OPTION", "images/menu/option", 190, 110, 1, 3,
-              [](const ArtEntry& e) { return MenuBoard(e, "OPTIONS"); }),
-        Entry("Menu", "MV_IMG_MENU_EXIT", "images/menu/exit", 190, 110, 1, 3,
-              [](const ArtEntry& e) { return MenuBoard(e, "EXIT"); }),
-        Entry("Menu", "MV_IMG_MENU_PROFILE", "images/menu/profile", 190, 110, 1, 3,
-              [](const ArtEntry& e) { return MenuBoard(e, "PROFILES"); }),
+        // The menu's logo (the rest of the menu: art_menu.cpp).
         Entry("Menu", "MV_IMG_MENU_MORVESSA", "images/menu/morvessa", 560, 200, 1, 1,
               [](const ArtEntry& e) { return GameLogo(e, kAmber, Hex(0x2A1706)); }),
-        Entry("Menu", "MV_IMG_MENU_MENU_BG", "images/menu/menu_bg", 1024, 768, 1, 1, MenuBackdrop,
-              ArtFormat::Jpeg),
         // Level-wide pieces.
         Entry("Common", "MV_IMG_CMN_OBJ_BAR", "images/cmn/obj_bar", 1024, 100, 1, 1, ObjectBar),
         Entry("Common", "MV_IMG_CMN_ZOOM_BOX", "images/cmn/zoom_box", 560, 420, 1, 1, ZoomFrame),

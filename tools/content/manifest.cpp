@@ -45,6 +45,7 @@ const char* const kFonts[] = {
     R"(<Font id="LEVEL_INFO_SMALL" path="!ref:MV_FONT_BODY"/>)",
     R"(<Font id="OPTIONS_TXT" path="!ref:MV_FONT_BODY"/>)",
     R"(<Font id="STACK" path="stack_widths.txt" image="fonts/stack_strip.png"/>)",
+    R"(<Font id="PLAYER_NAME" path="!ref:MV_FONT_TITLE"/>)",
 };
 
 std::string Folder(const std::string& path)
@@ -98,7 +99,8 @@ void ImageLines(std::string& xml, const std::vector<ArtEntry>& art, const std::s
 bool MakeManifest(Output& out)
 {
     std::vector<ArtEntry> art = CursorArt();
-    for (const std::vector<ArtEntry>& more : {ParticleArt(), ShellArt(), Stage0Art(), Stage1Art(), PagesArt()})
+    for (const std::vector<ArtEntry>& more : {ParticleArt(), ShellArt(), Stage0Art(), Stage1Art(), MenuArt(),
+                                                       PagesArt()})
         art.insert(art.end(), more.begin(), more.end());
 
     std::string xml = "<?xml version=\"1.0\"?>\n"
@@ -114,6 +116,10 @@ bool MakeManifest(Output& out)
             xml += "    <SetDefaults path=\"fonts\" idprefix=\"MV_FONT_\"/>\n";
             for (const char* font : kFonts)
                 xml += "    " + std::string(font) + "\n";
+            // The framework's default face, which the profiles dialog's list
+            // names.
+            xml += "    <SetDefaults path=\"fonts\" idprefix=\"XE_FNT_\"/>\n";
+            xml += "    <Font id=\"DEFAULT\" path=\"!ref:MV_FONT_BODY\"/>\n";
         }
         if (std::string(group) == "SoundEffects")
         {

@@ -11,6 +11,12 @@
 //   music/XeMusicCredits    a 4-channel module for the credits: a warm
 //                           hymn-like phrase in F major
 //   music/HarbourTide.ogg   a 2-second stereo tune (Ogg Vorbis stream)
+//   music/MenuDaySunny, MenuDayRainy, MenuNightNormal, MenuNightRainy
+//                           the main menu's weather variants: short 4-channel
+//                           pieces in C major, A minor, E minor and D minor
+//   music/Ambient_OutsideAHouseFX, Ambient_Menu_Rain, Ambient_Menu_Night
+//                           the menu's ambience: a looped noise bed (breeze,
+//                           rain, night air) with birds, drops or crickets
 //
 // Each piece seeds the project's generator with a hash of its name first.
 
@@ -348,6 +354,136 @@ std::string CreditsModule()
     return ShellPiece("XeMusicCredits", 7, lead, bass, bell);
 }
 
+// ---- the main menu's music and ambience ------------------------------------------------------
+
+// The four weather variants' tunes: short pieces in the shell's voices that
+// play once (the menu starts them again after a while of silence).
+std::string MenuDaySunnyModule()
+{
+    const char* const lead[2] = {"G-2 C-3 E-3 --- D-3 C-3 E-3 G-3 A-3 G-3 E-3 --- D-3 --- --- ---",
+                                 "E-3 F-3 G-3 --- E-3 C-3 D-3 --- B-2 C-3 D-3 --- C-3 --- --- ---"};
+    const char* const bass[2] = {"C-1 C-1 A-1 A-1 F-1 F-1 G-1 G-1",
+                                 "C-1 C-1 F-1 F-1 G-1 G-1 C-1 C-1"};
+    const char* const bell[2] = {"--- E-2 --- E-2 --- C-3 --- B-2",
+                                 "--- G-2 --- A-2 --- B-2 --- C-3"};
+    return ShellPiece("MenuDaySunny", 6, lead, bass, bell);
+}
+
+std::string MenuDayRainyModule()
+{
+    const char* const lead[2] = {"A-2 --- C-3 B-2 A-2 --- E-2 --- F-2 G-2 A-2 --- G-2 --- --- ---",
+                                 "C-3 --- B-2 A-2 G-2 --- E-2 --- F-2 E-2 D-2 --- E-2 --- --- ---"};
+    const char* const bass[2] = {"A-1 A-1 F-1 F-1 D-1 D-1 E-1 E-1",
+                                 "A-1 A-1 C-2 C-2 D-1 D-1 E-1 E-1"};
+    const char* const bell[2] = {"--- E-2 --- C-3 --- A-2 --- B-2",
+                                 "--- E-2 --- G-2 --- F-2 --- G#2"};
+    return ShellPiece("MenuDayRainy", 8, lead, bass, bell);
+}
+
+std::string MenuNightNormalModule()
+{
+    const char* const lead[2] = {"E-2 --- G-2 --- B-2 --- --- A-2 G-2 --- F#2 --- E-2 --- --- ---",
+                                 "G-2 --- B-2 --- D-3 --- --- C-3 B-2 --- A-2 --- B-2 --- --- ---"};
+    const char* const bass[2] = {"E-1 E-1 C-1 C-1 A-1 A-1 B-1 B-1",
+                                 "G-1 G-1 E-1 E-1 C-1 C-1 B-1 B-1"};
+    const char* const bell[2] = {"--- B-2 --- --- --- E-3 --- ---",
+                                 "--- D-3 --- --- --- F#2 --- ---"};
+    return ShellPiece("MenuNightNormal", 9, lead, bass, bell);
+}
+
+std::string MenuNightRainyModule()
+{
+    const char* const lead[2] = {"D-2 --- F-2 --- A-2 G-2 F-2 --- E-2 --- C#2 --- D-2 --- --- ---",
+                                 "A-2 --- A#2 A-2 G-2 --- F-2 --- G-2 F-2 E-2 --- D-2 --- --- ---"};
+    const char* const bass[2] = {"D-1 D-1 A#1 A#1 G-1 G-1 A-1 A-1",
+                                 "F-1 F-1 G-1 G-1 A-1 A-1 D-1 D-1"};
+    const char* const bell[2] = {"--- A-2 --- --- --- E-2 --- ---",
+                                 "--- C-3 --- --- --- A-2 --- ---"};
+    return ShellPiece("MenuNightRainy", 8, lead, bass, bell);
+}
+
+// Noise filtered to a band and looped whole, for rain and wind. `rate` is the
+// rate the sample plays at for C-2, which the filter is designed for.
+ModSample NoiseSample(const std::string& name, int length, double cutoffHz, int volume)
+{
+    constexpr int rate = 8287;
+    Signal n = Signal(size_t(length));
+    for (double& v : n)
+        v = Noise();
+    LowPass(n, cutoffHz, rate);
+    LowPass(n, cutoffHz * 1.5, rate);
+    Normalise(n, 0.8);
+    ModSample s;
+    s.name = name;
+    for (double v : n)
+        s.data.push_back(ToPcm8(v));
+    s.volume = volume;
+    s.loopStart = 0;
+    s.loopLength = size_t(length);
+    return s;
+}
+
+// An ambient loop of two patterns: a held noise bed on channels 0 and 1, and
+// the given lines of `voice` (the sample after the beds) on channels 2 and 3.
+std::string AmbientPiece(const std::string& title, const ModSample& bed, const ModSample& voice,
+                         const char* const accents[2], const char* const echoes[2])
+{
+    std::vector<ModSample> samples = {bed, voice};
+    std::vector<Pattern> patterns(2, Pattern(64 * 4));
+    for (int i = 0; i < 2; ++i)
+    {
+        Pattern& p = patterns[size_t(i)];
+        p[0] = {1, NotePeriod("C-2"), 0, 0};
+        p[1] = {1, NotePeriod("G-1"), 0xC, 28};
+        PutLine(p, 2, 2, 4, accents[i]);
+        PutLine(p, 3, 2, 4, echoes[i]);
+    }
+    patterns[0][2 * 4 + 2].effect = 0xF;
+    patterns[0][2 * 4 + 2].param = 6;
+    return ModuleFile(title, samples, patterns);
+}
+
+// Rain: a hiss with drops falling on it.
+std::string RainAmbience()
+{
+    const char* const drops[2] = {"--- C-3 --- --- G-3 --- --- E-3 --- --- --- A-3 --- --- D-3 ---",
+                                  "--- --- F-3 --- --- --- B-3 --- --- C-3 --- --- --- G-3 --- ---"};
+    const char* const echo[2] = {"--- --- --- A-3 --- --- --- --- C-3 --- --- --- --- E-3 --- ---",
+                                 "--- D-3 --- --- --- --- --- G-3 --- --- --- B-2 --- --- --- ---"};
+    ModSample drop = TickSample();
+    drop.name = "drop";
+    return AmbientPiece("Ambient_Menu_Rain", NoiseSample("rain", 8192, 2600, 34), drop, drops,
+                        echo);
+}
+
+// Outside the house by day: a soft breeze and birds.
+std::string OutsideAmbience()
+{
+    const char* const birds[2] = {"--- --- G-3 A-3 --- --- --- --- --- --- E-3 G-3 --- --- --- ---",
+                                  "--- --- --- --- B-3 A-3 --- --- --- --- --- --- --- G-3 B-3 ---"};
+    const char* const echo[2] = {"--- --- --- --- --- --- D-3 --- --- --- --- --- --- --- --- ---",
+                                 "--- A-3 --- --- --- --- --- --- --- D-3 E-3 --- --- --- --- ---"};
+    ModSample bird = BellSample();
+    bird.name = "bird";
+    bird.volume = 30;
+    return AmbientPiece("Ambient_OutsideAHouseFX", NoiseSample("breeze", 8192, 500, 16), bird,
+                        birds, echo);
+}
+
+// The night: a low breeze and crickets.
+std::string NightAmbience()
+{
+    const char* const crickets[2] = {"B-3 B-3 --- --- --- --- B-3 B-3 --- --- --- --- B-3 B-3 --- ---",
+                                     "--- --- B-3 B-3 --- --- --- --- A#3 A#3 --- --- --- --- B-3 ---"};
+    const char* const echo[2] = {"--- --- --- --- A-3 A-3 --- --- --- --- A-3 --- --- --- --- ---",
+                                 "A-3 A-3 --- --- --- --- --- A-3 --- --- --- --- A-3 A-3 --- ---"};
+    ModSample cricket = TickSample();
+    cricket.name = "cricket";
+    cricket.volume = 20;
+    return AmbientPiece("Ambient_Menu_Night", NoiseSample("night", 8192, 300, 14), cricket,
+                        crickets, echo);
+}
+
 // ---- the loading music ------------------------------------------------------------------
 
 // D minor over two octaves; melody notes are indices into it.
@@ -489,6 +625,22 @@ bool MakeMusic(Output& out)
     ok &= out.Write("music/XeMusicMenu", MenuModule());
     platform::SeedRand(HashName("XeMusicCredits"));
     ok &= out.Write("music/XeMusicCredits", CreditsModule());
+    const struct
+    {
+        const char* name;
+        std::string (*make)();
+    } menu[] = {{"MenuDaySunny", MenuDaySunnyModule},
+                {"MenuDayRainy", MenuDayRainyModule},
+                {"MenuNightNormal", MenuNightNormalModule},
+                {"MenuNightRainy", MenuNightRainyModule},
+                {"Ambient_OutsideAHouseFX", OutsideAmbience},
+                {"Ambient_Menu_Rain", RainAmbience},
+                {"Ambient_Menu_Night", NightAmbience}};
+    for (const auto& m : menu)
+    {
+        platform::SeedRand(HashName(m.name));
+        ok &= out.Write(std::string("music/") + m.name, m.make());
+    }
     return ok;
 }
 

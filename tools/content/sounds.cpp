@@ -20,6 +20,11 @@
 //   sounds/MvSFX_CheckBoxClicked.wav          check box: a short double tick
 //   sounds/MvSFX_SfxVolTest.wav               effects volume test: a two-note ding
 //   sounds/MvSFX_VO_Intro.wav, _VO_Hall.wav, _VO_Tobb.wav   voice-overs, stereo
+//   sounds/MvSFX_ToolBoxOpens.wav             menu board hovered: a knock, a soft rise
+//   sounds/MvSFX_menu_boards_shake_1..3.wav   boards knocking in the wind
+//   sounds/MvSFX_menu_wind.wav                a gust
+//   sounds/MvSFX_menu_thunder0..2.wav         a crack and a rumble, three lengths
+//   sounds/MvSFX_BlubFlickers.wav             a flickering lamp's buzz
 //
 // Every random choice comes from the project's generator seeded with a hash
 // of the sound's id, and the Ogg serial numbers come from the same hash.
@@ -296,6 +301,120 @@ Signal CloseLook()
     return s;
 }
 
+// ---- the main menu -------------------------------------------------------------------
+
+// A hovered board: a dull wooden knock and a soft rising tone.
+Signal ToolBoxOpens()
+{
+    Signal s(size_t(Frames(0.25)));
+    for (int i = 0; i < Frames(0.05); ++i)
+        s[size_t(i)] = Noise() * std::exp(-double(i) / (0.008 * kRate));
+    LowPass(s, 1400);
+    AddTone(s, 0.0, 0.08, 210, 0.5, 0.03);
+    AddGlide(s, 0.03, 0.2, 500, 760, 0.25);
+    Normalise(s, 0.55);
+    return s;
+}
+
+// Wooden boards knocking on their hooks in the wind: `knocks` knocks at
+// seeded moments, each a low thump with a hollow ring.
+Signal BoardsShake(int knocks)
+{
+    Signal s(size_t(Frames(0.7)));
+    for (int k = 0; k < knocks; ++k)
+    {
+        const double at = 0.04 + 0.55 * k / knocks + 0.03 * Noise();
+        const double amp = 0.6 + 0.4 * std::fabs(Noise());
+        Signal knock(size_t(Frames(0.08)));
+        for (size_t i = 0; i < knock.size(); ++i)
+            knock[i] = Noise() * std::exp(-double(i) / (0.01 * kRate));
+        LowPass(knock, 1100);
+        const int from = Frames(at);
+        for (size_t i = 0; i < knock.size() && from + i < s.size(); ++i)
+            s[from + i] += amp * knock[i] * 2.5;
+        AddTone(s, at, 0.1, 160 + 60 * std::fabs(Noise()), 0.4 * amp, 0.04);
+    }
+    Normalise(s, 0.6);
+    return s;
+}
+
+Signal BoardsShake1()
+{
+    return BoardsShake(3);
+}
+
+Signal BoardsShake2()
+{
+    return BoardsShake(4);
+}
+
+Signal BoardsShake3()
+{
+    return BoardsShake(5);
+}
+
+// A gust: noise in a low band that rises and falls again.
+Signal MenuWind()
+{
+    Signal up = Whoosh(2.0, 260, 700, 220, 0.4);
+    Signal down = Whoosh(2.0, 700, 300, 260, 0.6);
+    for (size_t i = 0; i < up.size(); ++i)
+        up[i] += 0.6 * down[i];
+    Normalise(up, 0.5);
+    return up;
+}
+
+// Thunder: a sharp crack, then a low rumble that swells and dies; `seconds`
+// long, the rumble's swells seeded.
+Signal Thunder(double seconds)
+{
+    const int n = Frames(seconds);
+    Signal s(size_t(n), 0.0);
+    double swell = 0.5, target = 1.0;
+    for (int i = 0; i < n; ++i)
+    {
+        if (i % Frames(0.15) == 0)
+            target = 0.3 + 0.7 * std::fabs(Noise());
+        swell += (target - swell) * 0.0005;
+        const double u = double(i) / n;
+        s[size_t(i)] = Noise() * swell * std::min(1.0, u / 0.05) * std::pow(1.0 - u, 1.5);
+    }
+    LowPass(s, 160);
+    LowPass(s, 220);
+    Normalise(s, 1.0);
+    for (int i = 0; i < Frames(0.12); ++i)
+        s[size_t(i)] += 0.6 * Noise() * std::exp(-double(i) / (0.025 * kRate));
+    Normalise(s, 0.75);
+    return s;
+}
+
+Signal Thunder0()
+{
+    return Thunder(1.6);
+}
+
+Signal Thunder1()
+{
+    return Thunder(2.0);
+}
+
+Signal Thunder2()
+{
+    return Thunder(2.4);
+}
+
+// A flickering lamp: three short mains buzzes.
+Signal BlubFlickers()
+{
+    Signal s(size_t(Frames(0.3)));
+    for (int k = 0; k < 3; ++k)
+        for (int h = 1; h <= 9; h += 2)
+            AddTone(s, 0.1 * k, 0.06, 100.0 * h, 0.4 / h, 0.05);
+    LowPass(s, 3000);
+    Normalise(s, 0.4);
+    return s;
+}
+
 // The voice-overs' speakers: the narrator's intro, the Hall's level line,
 // and Brass Tobb, lower, with a ring of brass.
 std::vector<Signal> VoiceIntro()
@@ -411,6 +530,15 @@ const std::vector<SoundAsset>& SoundAssets()
         {"MvSFX_VO_Intro", ".wav", VoiceIntro},
         {"MvSFX_VO_Hall", ".wav", VoiceHall},
         {"MvSFX_VO_Tobb", ".wav", VoiceTobb},
+        {"MvSFX_ToolBoxOpens", ".wav", Mono<ToolBoxOpens>},
+        {"MvSFX_menu_boards_shake_1", ".wav", Mono<BoardsShake1>},
+        {"MvSFX_menu_boards_shake_2", ".wav", Mono<BoardsShake2>},
+        {"MvSFX_menu_boards_shake_3", ".wav", Mono<BoardsShake3>},
+        {"MvSFX_menu_wind", ".wav", Mono<MenuWind>},
+        {"MvSFX_menu_thunder0", ".wav", Mono<Thunder0>},
+        {"MvSFX_menu_thunder1", ".wav", Mono<Thunder1>},
+        {"MvSFX_menu_thunder2", ".wav", Mono<Thunder2>},
+        {"MvSFX_BlubFlickers", ".wav", Mono<BlubFlickers>},
     };
     return assets;
 }

@@ -9,6 +9,7 @@
 #include "gamedata/xe_xml_data.h"
 #include "level/xe_level_play_data.h"
 #include "screens/mv_cine_credits.h"
+#include "screens/mv_menu.h"
 #include "widgets/xe_widget_manager.h"
 
 #include <new>
@@ -291,10 +292,11 @@ void XeCoordinator::switch_to_menu_state()
         mMenu = nullptr;
         throw OutOfMemory(std::string(kMenuName) + "Out of memory");
     }
-    catch (const std::exception&)
+    catch (const std::exception& e)
     {
+        // The reason names the missing picture, font, sound or emitter.
         mMenu = nullptr;
-        Fail(kMenuName, "Runtime error in creating MvMenu");
+        Fail(kMenuName, std::string("Runtime error in creating MvMenu: ") + e.what());
     }
     catch (...)
     {

@@ -1,19 +1,14 @@
 #pragma once
-// Stand-ins for the menu and cut-scene screens until the real ones exist:
-// each is black with its name in the middle and keeps the states the
-// coordinator and the test driver look at. A click ends each of them; on the
-// menu a click is Play, Escape is Exit and O opens the options panel in its
-// menu form (the way the real menu's Options board goes), during which the
-// menu's own click and Escape do nothing. The real screens replace this
-// whole file.
+// A stand-in for the cut-scene screen until the real one exists: black with
+// its name in the middle, it keeps the states the coordinator and the test
+// driver look at, and a click ends it once shown. The real screen replaces
+// this whole file.
 
 #include "app/engine/xe_gobj.h"
 #include "gamedata/xe_xml_data.h"
 #include "graphics/xe_font.h"
 #include "graphics/xe_graphics.h"
-#include "platform/window.h"
 #include "resources/xe_resource_manager.h"
-#include "screens/vu_options_widget.h"
 #include "widgets/xe_triggerable.h"
 #include "widgets/xe_widget.h"
 #include "widgets/xe_widget_manager.h"
@@ -56,54 +51,6 @@ public:
 protected:
     virtual void Shown() {}
     virtual void Clicked() {}
-};
-
-class MvMenu : public XePlaceholderScreen
-{
-public:
-    static constexpr int kShowing = 1;
-    static constexpr int kFinished = 6;
-
-    explicit MvMenu(XeGobj* gobj) : XePlaceholderScreen(gobj, "Menu") {}
-    // A panel still open when the menu goes is its child only.
-    ~MvMenu() override { RemoveAllChildren(true, false); }
-    bool IsFinished() override { return mState == kFinished; }
-    void KeyDown(int key) override
-    {
-        if (!mShown || IsPanelOpen())
-            return;
-        if (key == platform::VK_ESCAPE)
-        {
-            mExitRequested = true;
-            mState = kFinished;
-        }
-        else if (key == 'O')
-            OpenOptions();
-    }
-    // The options panel removes itself from the menu when it closes (and the
-    // application deletes it later), so a child means it is still open.
-    bool IsPanelOpen() const { return !mChildren.empty(); }
-
-    bool mExitRequested = false;
-
-protected:
-    void Shown() override { mState = kShowing; }
-    void Clicked() override
-    {
-        if (IsPanelOpen())
-            return;
-        mExitRequested = false;
-        mState = kFinished;
-    }
-
-private:
-    void OpenOptions()
-    {
-        auto* panel = new VuOptionsWidget(mGobj, nullptr, false);
-        panel->Resize(0, 0, mWidth, mHeight);
-        panel->Open();
-        AddChild(panel);
-    }
 };
 
 class MvCutScene : public XePlaceholderScreen

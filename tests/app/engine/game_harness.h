@@ -17,6 +17,8 @@
 #include "resources/xe_music_interface.h"
 #include "resources/xe_resource_manager.h"
 #include "support/xe_test_support.h"
+
+#include "../../screens/menu_content.h"
 #include "widgets/xe_toolkit_services.h"
 #include "widgets/xe_widget_manager.h"
 
@@ -54,6 +56,14 @@ public:
     {
         auto it = mFonts.find(id);
         return it == mFonts.end() ? ResourceManager::GetFontOrThrow(id) : it->second.get();
+    }
+    // The screens' click sounds, recorded by name.
+    int GetSoundOrThrow(const std::string& id) override
+    {
+        if (id.rfind("MvSFX_", 0) != 0)
+            return ResourceManager::GetSoundOrThrow(id);
+        mSoundsAsked.push_back(id);
+        return int(mSoundsAsked.size()) - 1;
     }
     bool LoadGroup(const std::string& group) override
     {
@@ -101,6 +111,7 @@ public:
 
     std::map<std::string, std::unique_ptr<FrameworkX::MemoryImage>> mImages;
     std::map<std::string, std::unique_ptr<FrameworkX::Font>> mFonts;
+    std::vector<std::string> mSoundsAsked;
     std::set<std::string> mFailingGroups;
     std::vector<std::string> mCalls;
     std::function<void(const std::string&)> mOnUnload;
@@ -209,6 +220,7 @@ public:
         mResources->AddImage("MV_IMG_LLDR_LOADING_TEXT", 200, 30);
         mFont = new RecordingFont;
         mResources->mFonts["MV_FONT_LINE_INFO_TEXT"].reset(mFont);
+        AddMenuContent();
 
         XeSoundServices services;
         services.mMusic = &mMusic;
@@ -224,6 +236,16 @@ public:
     }
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;
+
+    // The main menu's pictures, fonts and emitters, so that the coordinator
+    // can build it.
+    void AddMenuContent()
+    {
+        for (const menutest::Picture& p : menutest::MenuPictures())
+            mResources->AddImage(p.id, p.celW * p.cols, p.celH)->mCols = p.cols;
+        mResources->mFonts["MV_FONT_PLAYER_NAME"] = std::make_unique<RecordingFont>();
+        menutest::LoadMenuEmitters(mApp->mDataManager, mDir.Path());
+    }
 
     // A current player "Ash" with these profile values.
     TiXmlDocument& AddProfile(const std::map<std::string, std::string>& values = {})

@@ -1,4 +1,4 @@
-// The screen coordinator over the real screens and the placeholders: the
+// The screen coordinator over the real screens and the cut-scene placeholder: the
 // first title screen, the fades and their order, the decisions between
 // screens, the quit state and the errors of a failed switch.
 
@@ -9,6 +9,7 @@
 #include "app/engine/xe_title_screen.h"
 #include "level/xe_level_play_data.h"
 #include "screens/mv_cine_credits.h"
+#include "screens/mv_menu.h"
 
 #include "game_harness.h"
 
@@ -101,10 +102,11 @@ TEST_F(Coordinator, TitleLeadsToMenuOrStraightToTheStageLoader)
         EXPECT_EQ(g.Logged("XeCoordinator :: handle_titlescreen_state(): CFG_FILE: Directly "
                            "starting level"),
                   c.loadStage);
-        // The music fades out over 200 updates on the direct start only.
-        EXPECT_EQ(g.mMusic.mCalls, c.loadStage ? std::vector<std::string>{"fadeout 0 0.005000"}
-                                               : std::vector<std::string>{});
-        EXPECT_EQ(g.mApp->mSoundPlayer.IsMusicPlaying("Loading"), !c.loadStage);
+        // The music fades out over 200 updates on the direct start; the menu
+        // clears it over 140 for its own.
+        EXPECT_EQ(g.mMusic.mCalls, std::vector<std::string>{c.loadStage ? "fadeout 0 0.005000"
+                                                                         : "fadeout 0 0.007143"});
+        EXPECT_FALSE(g.mApp->mSoundPlayer.IsMusicPlaying("Loading"));
         g.mApp->mWidgetManager->RemoveChild(co);
         delete co;
     }
@@ -365,7 +367,7 @@ TEST_F(Coordinator, ExitQuitsAndClosesOnEveryUpdate)
     MvMenu* menu = coordinator->mMenu;
     h.mApp->mWidgetManager->AddChild(menu);
     menu->Trigger();
-    menu->KeyDown(platform::VK_ESCAPE);
+    menu->ButtonClicked(MvMenu::kExitBoard);
     coordinator->mState = XeCoordinator::kMenu;
     h.Update();
     EXPECT_EQ(coordinator->mState, XeCoordinator::kQuit);

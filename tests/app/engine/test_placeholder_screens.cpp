@@ -1,12 +1,12 @@
-// The stand-in screens (deleted with them): how each ends, and a round
-// through the coordinator driven by clicks up to the level.
+// The stand-in cut scene (deleted with it): how it ends, and a round through
+// the coordinator from the menu's Play up to the level.
 
 #include "app/engine/mv_res_loader.h"
 #include "app/engine/xe_coordinator.h"
 #include "app/engine/xe_placeholder_screens.h"
 #include "app/engine/xe_title_screen.h"
 #include "level/xe_level_play_data.h"
-#include "screens/vu_options_widget.h"
+#include "screens/mv_menu.h"
 
 #include "game_harness.h"
 
@@ -21,27 +21,13 @@ TEST(PlaceholderScreens, EndedByAClickOnceShown)
 {
     GameHarness g;
     g.AddProfile();
-    MvMenu menu(g.mApp.get());
     MvCutScene cut(g.mApp.get(), false);
-    XePlaceholderScreen* screens[] = {&menu, &cut};
-    for (XePlaceholderScreen* s : screens)
-    {
-        s->MouseDown(5, 5, 1); // not shown yet
-        EXPECT_FALSE(s->IsFinished()) << s->mName;
-        s->Trigger();
-        EXPECT_FALSE(s->IsFinished()) << s->mName;
-        s->MouseDown(5, 5, 1);
-        EXPECT_TRUE(s->IsFinished()) << s->mName;
-    }
-    EXPECT_FALSE(menu.mExitRequested);
-
-    MvMenu exitMenu(g.mApp.get());
-    exitMenu.Trigger();
-    exitMenu.KeyDown(platform::VK_RETURN);
-    EXPECT_FALSE(exitMenu.IsFinished());
-    exitMenu.KeyDown(platform::VK_ESCAPE);
-    EXPECT_TRUE(exitMenu.IsFinished());
-    EXPECT_TRUE(exitMenu.mExitRequested);
+    cut.MouseDown(5, 5, 1); // not shown yet
+    EXPECT_FALSE(cut.IsFinished());
+    cut.Trigger();
+    EXPECT_FALSE(cut.IsFinished());
+    cut.MouseDown(5, 5, 1);
+    EXPECT_TRUE(cut.IsFinished());
 }
 
 TEST(PlaceholderScreens, RoundThroughTheCoordinator)
@@ -58,7 +44,7 @@ TEST(PlaceholderScreens, RoundThroughTheCoordinator)
     g.Update();
     coordinator->mTitleScreen->mState = XeTitleScreen::kFinished;
     settle(XeCoordinator::kMenu);
-    click(); // Play with a new game: the intro
+    coordinator->mMenu->ButtonClicked(MvMenu::kPlayBoard); // a new game: the intro
     settle(XeCoordinator::kCutScene);
     click();
     settle(XeCoordinator::kResLoader);
@@ -94,64 +80,6 @@ TEST(PlaceholderScreens, RoundThroughTheCoordinator)
     EXPECT_EQ(lines, expected);
     g.mApp->mWidgetManager->RemoveChild(coordinator);
     delete coordinator;
-}
-
-// O opens the options panel in its menu form over the whole menu; while it
-// is open the menu's click and Escape (and O again) do nothing. Once the
-// panel has gone the click is Play again, and a panel still open when the
-// menu goes is deleted with it.
-TEST(PlaceholderScreens, MenuOpensTheOptionsPanel)
-{
-    GameHarness g;
-    g.AddProfile();
-    xetest::RecordingResources& r = *g.mResources;
-    r.AddImage("MV_IMG_INTF_DIALOG_BOX", 60, 60);
-    r.AddImage("MV_IMG_INTF_SLIDER_BAR", 220, 40)->mRows = 2;
-    r.AddImage("MV_IMG_INTF_SLIDER_BUTTON", 18, 30);
-    r.AddImage("MV_IMG_INTF_CHECK_BOX", 64, 32)->mCols = 2;
-    r.AddImage("MV_IMG_INTF_DIALOG_BUTTON", 450, 44)->mCols = 3;
-    for (const char* font : {"MV_FONT_DLG_HEADER", "MV_FONT_OPTIONS_TXT", "MV_FONT_DLG_BUTTON"})
-        r.mFonts[font] = std::make_unique<xetest::RecordingFont>();
-
-    auto* menu = new MvMenu(g.mApp.get());
-    menu->Resize(0, 0, 1024, 768);
-    g.mApp->mWidgetManager->AddChild(menu);
-    menu->KeyDown('O'); // not shown yet
-    EXPECT_TRUE(menu->mChildren.empty());
-    menu->Trigger();
-    menu->KeyDown('O');
-    ASSERT_EQ(menu->mChildren.size(), 1u);
-    auto* panel = dynamic_cast<VuOptionsWidget*>(menu->mChildren.front());
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->mPdata, nullptr);
-    EXPECT_FALSE(panel->mInLevel);
-    EXPECT_EQ(panel->mState, VuOptionsWidget::kWaitingForBox);
-    EXPECT_EQ(panel->GetBounds(), FrameworkX::Rect(0, 0, 1024, 768));
-
-    menu->MouseDown(5, 5, 1);
-    menu->KeyDown(platform::VK_ESCAPE);
-    menu->KeyDown('O');
-    EXPECT_FALSE(menu->IsFinished());
-    EXPECT_FALSE(menu->mExitRequested);
-    EXPECT_EQ(menu->mChildren.size(), 1u);
-
-    g.UpdateUntil([&] { return panel->mState == VuOptionsWidget::kOpen; });
-    ASSERT_EQ(panel->mState, VuOptionsWidget::kOpen);
-    panel->mState = VuOptionsWidget::kLeaving; // as after Done and its hiding
-    g.Update(2);
-    EXPECT_TRUE(menu->mChildren.empty());
-    menu->MouseDown(5, 5, 1);
-    EXPECT_TRUE(menu->IsFinished());
-    EXPECT_FALSE(menu->mExitRequested);
-
-    MvMenu second(g.mApp.get());
-    second.Resize(0, 0, 1024, 768);
-    second.Trigger();
-    second.KeyDown('O');
-    EXPECT_EQ(second.mChildren.size(), 1u);
-
-    g.mApp->mWidgetManager->RemoveChild(menu);
-    delete menu;
 }
 
 } // namespace
