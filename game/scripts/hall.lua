@@ -5,8 +5,9 @@
 -- cabinet's zoom frame) and stack on one item; Brass Tobb talks (his riddle
 -- comes later: its late function only points the way); Ysolde's note lies
 -- in the writing desk; the projector throws its movie over the Hall; the
--- workshop door refuses anyone without the key and opens onto the Workshop
--- with it.
+-- notice on the wall is a sheet of house rules and the bookshelf holds the
+-- Tide Almanac, which reopens at the page it was closed on; the workshop door
+-- refuses anyone without the key and opens onto the Workshop with it.
 
 -- Where the key lies on the first visit (its centre).
 local KEY_X = 724
@@ -25,7 +26,8 @@ local LATER_PASS = 4
 HallDirector = ObjectTable({})
 
 -- Flags of the level the director reports once each, as they appear.
-local WATCHED = { "IntroSeen", "AskedYsolde", "TobbTrusts", "NoteRead" }
+local WATCHED = { "IntroSeen", "AskedYsolde", "TobbTrusts", "NoteRead", "NoticeRead",
+                  "AlmanacRead" }
 local reported = {}
 
 function HallDirector.OnLevelLoad(obj)
@@ -226,6 +228,46 @@ function Projector.OnClick(obj, heldName, held, poly, x, y)
   obj.mCurCell = 1
   AddVideoWidget(obj.mPdata, "CsTv")
   Demo.Log("projector", "movie")
+  return true
+end
+
+-- The notice on the wall: the house rules on a sheet of paper (the object's
+-- Bools "Paper" chooses the sheet). Closing it sets "NoticeRead".
+Notice = ObjectTable({})
+
+function Notice.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_NOTICE", 10)
+end
+
+function Notice.GetCursorInfo(obj, poly, heldName)
+  return { [0] = true, [1] = XeGobj.CURSOR_ZOOM }
+end
+
+function Notice.OnClick(obj, heldName, held, poly, x, y)
+  AddInfoWidget(obj.mPdata, obj, "NoticeRead", "HouseRules", "MV_FONT_TEXT")
+  Demo.Log("notice", "open")
+  return true
+end
+
+-- The bookshelf: the Tide Almanac, five pages, reopened where it was closed
+-- (the book keeps "LastPage" in the shelf's custom data).
+Bookshelf = ObjectTable({})
+
+function Bookshelf.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_BOOKSHELF", 40)
+end
+
+function Bookshelf.GetCursorInfo(obj, poly, heldName)
+  return { [0] = true, [1] = XeGobj.CURSOR_ZOOM }
+end
+
+function Bookshelf.OnClick(obj, heldName, held, poly, x, y)
+  local page = 0
+  if obj.mCsData:IfExistsInt("LastPage") then
+    page = obj.mCsData:GetInt("LastPage")
+  end
+  AddBookWidget(obj.mPdata, obj, "AlmanacRead", "TideAlmanac", "MV_FONT_TEXT")
+  Demo.Log("book", "open " .. page)
   return true
 end
 

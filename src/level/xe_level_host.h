@@ -53,4 +53,7 @@ public:
     // the level adds it as its child. The panel lives in a library above the
     // level, so the level asks for it here.
     virtual FrameworkX::Widget* NewInGameMenu(XeLevelPlayData& level) = 0;
+    // Opens the journal over the level (the level's button with id 1). The
+    // journal lives above the level too; hosts without one open nothing.
+    virtual void OpenJournal(XeLevelPlayData& level) { (void)level; }
 };

@@ -65,12 +65,30 @@ void XeLevelPlayData::CreateMenuButton()
 
 void XeLevelPlayData::ButtonClicked(int id)
 {
-    // The journal's button (id 1) is not built yet; other ids are not ours.
-    if (id != XE_LPDCW_MENUBUTTON_ID)
+    if (id != XE_LPDCW_MENUBUTTON_ID && id != kJournalButtonId)
         return;
     BoxServices(mGobj).BoxPlaySfx(kClickSound);
-    OpenInGameMenu();
+    if (id == XE_LPDCW_MENUBUTTON_ID)
+        OpenInGameMenu();
+    else
+        OpenJournal();
     UnMouseObject();
+}
+
+void XeLevelPlayData::OpenJournal()
+{
+    if (!mGobj)
+        return;
+    try
+    {
+        mGobj->OpenJournal(*this);
+    }
+    catch (const std::exception& e)
+    {
+        // As for the menu: missing journal data leaves the level playing.
+        mGobj->LevelLog().WriteString(std::string("XeLevelPlayData :: OpenJournal(): ") +
+                                      e.what() + "\n");
+    }
 }
 
 void XeLevelPlayData::OpenInGameMenu()

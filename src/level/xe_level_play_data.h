@@ -112,6 +112,8 @@ public:
 
     // Script constants.
     static constexpr int XE_LPDCW_MENUBUTTON_ID = 0;
+    // A button of this id with the level as its listener opens the journal.
+    static constexpr int kJournalButtonId = 1;
     static constexpr unsigned XE_LPIDM_NORMAL_INFO = 0;
     static constexpr unsigned XE_LPIDM_NORMAL_INFO_FULL_STAY = 1;
     static constexpr unsigned XE_LPIDM_NORMAL_INFO_OVERLAY = 2;
@@ -191,6 +193,9 @@ public:
     // Pauses the level under a new options panel, its child. Only a level in
     // play opens it.
     void OpenInGameMenu();
+    // The journal over the level, through the host; a journal that cannot
+    // be made is logged and the level plays on.
+    void OpenJournal();
     // These do nothing while the level has no menu button.
     void FadeInMenuButton(int time);
     void FadeOutMenuButton(int time);

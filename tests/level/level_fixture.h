@@ -196,6 +196,13 @@ public:
         mMenuLevel = &level;
         return menu;
     }
+    // Counted; or the error of a journal whose picture is missing.
+    void OpenJournal(XeLevelPlayData& level) override
+    {
+        if (mJournalFails)
+            throw std::runtime_error("Image resource not found: MV_IMG_CMN_JOURNAL");
+        mJournalLevels.push_back(&level);
+    }
 
     // --- MvGameObjectHost -------------------------------------------------------
     lua_State* ObjectScriptState() override { return mLua.mLuaState; }
@@ -285,6 +292,9 @@ public:
     std::vector<FrameworkX::Widget*> mMenus;
     XeLevelPlayData* mMenuLevel = nullptr;
     bool mMenuFails = false;
+    // The level of every journal opened, in order.
+    std::vector<XeLevelPlayData*> mJournalLevels;
+    bool mJournalFails = false;
 };
 
 // A level on the fixture, sized to the screen, run up to its trigger.

@@ -414,3 +414,37 @@ TEST_F(MenuButton, APuzzleOpenOverTheLevelHoldsThePauseAndMenuKeys)
     Level().KeyDown(platform::VK_SPACE);
     Level().RemoveChild(&puzzle);
 }
+
+// The journal's id: a button that a script or the game gives the level as
+// its listener. The level asks its host for the journal; a journal that
+// cannot be made is logged and play goes on.
+TEST_F(MenuButton, IdOneOpensTheJournalThroughTheHostAndReturnsTheHeldItem)
+{
+    Play();
+    Level().AddKeyObject("inv_key", 500, 500);
+    Level().MouseTheObject(Level().FindObjectByName("inv_key"));
+    mHost.TakeCalls();
+    mServices.mSounds.clear();
+
+    Level().ButtonClicked(XeLevelPlayData::kJournalButtonId);
+    EXPECT_EQ(mHost.mJournalLevels, std::vector<XeLevelPlayData*>{&Level()});
+    EXPECT_EQ(mServices.Sfx(), std::vector<std::string>{"MvSFX_ButtonClicked"});
+    EXPECT_FALSE(Level().IsMoused());
+    EXPECT_EQ(mHost.TakeCalls(), std::vector<std::string>{"inv_key:OnUnMoused"});
+    // Not the menu: the level keeps playing under the journal.
+    EXPECT_TRUE(mHost.mMenus.empty());
+    EXPECT_EQ(Level().mState, State::kStatePlay);
+
+    mHost.mJournalFails = true;
+    Level().ButtonClicked(XeLevelPlayData::kJournalButtonId);
+    EXPECT_EQ(Level().mState, State::kStatePlay);
+    EXPECT_NE(mHost.LogText().find("XeLevelPlayData :: OpenJournal(): Image resource not found: "
+                                   "MV_IMG_CMN_JOURNAL"),
+              std::string::npos);
+
+    // Other ids are not the level's.
+    mServices.mSounds.clear();
+    Level().ButtonClicked(2);
+    EXPECT_TRUE(mServices.Sfx().empty());
+    EXPECT_EQ(mHost.mJournalLevels.size(), 1u);
+}

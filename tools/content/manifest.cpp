@@ -18,10 +18,12 @@ namespace
 
 // Groups in the order the game loads them: "Init" and "TitleScreen" at
 // start, the six queued for the loading thread, the stage loader's bar and
-// the stages.
+// the stages, and the stage map's pictures.
 const char* const kGroups[] = {"Init",        "TitleScreen", "Effects",      "Fonts",
                                "Interface",   "Menu",        "SoundEffects", "Common",
-                               "LevelLoader", "Stage0",      "Stage1"};
+                               "LevelLoader", "Stage0",      "Stage1",
+                               // Loaded by the stage map only.
+                               "Map"};
 
 // The fonts of game/fonts as the text page lists them; the ids the screens
 // and the level look up stand on those faces until their own are made (the
@@ -101,8 +103,8 @@ void ImageLines(std::string& xml, const std::vector<ArtEntry>& art, const std::s
 bool MakeManifest(Output& out)
 {
     std::vector<ArtEntry> art = CursorArt();
-    for (const std::vector<ArtEntry>& more :
-         {ParticleArt(), ShellArt(), Stage0Art(), Stage1Art(), MenuArt(), CodeLockArt()})
+    for (const std::vector<ArtEntry>& more : {ParticleArt(), ShellArt(), Stage0Art(), Stage1Art(),
+                                              MenuArt(), CodeLockArt(), PagesArt()})
         art.insert(art.end(), more.begin(), more.end());
 
     std::string xml = "<?xml version=\"1.0\"?>\n"

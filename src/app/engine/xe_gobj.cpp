@@ -14,6 +14,7 @@
 #include "resources/xe_music_interface.h"
 #include "resources/xe_resource_manager.h"
 #include "scripting/game/mv_lua.h"
+#include "scripting/game/mv_openers.h"
 #include "screens/vu_options_widget.h"
 #include "widgets/xe_image_wrap.h"
 #include "widgets/xe_toolkit_services.h"
@@ -210,6 +211,11 @@ FrameworkX::Widget* XeGobj::NewInGameMenu(XeLevelPlayData& level)
     menu->Resize(0, 0, level.mWidth, level.mHeight);
     menu->Open();
     return menu;
+}
+
+void XeGobj::OpenJournal(XeLevelPlayData& level)
+{
+    AddJournalWidget(&level, this);
 }
 
 int XeGobj::LevelState() const

@@ -139,6 +139,7 @@ public:
     void SaveAllProfiles() override;
     std::string LevelSaveFolder() override;
     FrameworkX::Widget* NewInGameMenu(XeLevelPlayData& level) override;
+    void OpenJournal(XeLevelPlayData& level) override;
 
     // --- XeTestStateSource --------------------------------------------------
     int CoordinatorState() const override;

@@ -5,6 +5,7 @@
 // out on purpose: scripts cannot call them.
 
 #include "app/engine/xe_gobj.h"
+#include "gamedata/xe_book_data.h"
 #include "gamedata/xe_dialog_data.h"
 #include "level/xe_game_object.h"
 #include "level/xe_level_play_data.h"
@@ -19,6 +20,10 @@ void RegisterGameFunctions(lua_State* L)
     using ProfileSet = void (*)(XeGobj*, const std::string&, const std::string&);
     using DialogRecord = void (*)(XeLevelPlayData*, MvGameObject*, const MvDialogData&, bool);
     using DialogId = void (*)(XeLevelPlayData*, MvGameObject*, const std::string&, bool);
+    using BookByName = void (*)(XeLevelPlayData*, MvGameObject*, const std::string&,
+                                const std::string&, const std::string&);
+    using BookPages = void (*)(XeLevelPlayData*, MvGameObject*, const std::string&,
+                               const MvBookPages&, const std::string&);
 
     module(L)[ // Widgets over the running level.
         def("AddShowWidget", &AddShowWidget), def("AddInfoOverlayWidget", &AddInfoOverlayWidget),
@@ -26,6 +31,9 @@ void RegisterGameFunctions(lua_State* L)
         def("AddDialogWidget", static_cast<DialogRecord>(&AddDialogWidget)),
         def("AddDialogWidget", static_cast<DialogId>(&AddDialogWidget)),
         def("MakeFrameWidget", &MakeFrameWidget),
+        def("AddBookWidget", static_cast<BookByName>(&AddBookWidget)),
+        def("AddBookWidget", static_cast<BookPages>(&AddBookWidget)),
+        def("AddInfoWidget", &AddInfoWidget),
         // A message over everything, answered through the application.
         def("MakeInfoDlg", &MakeInfoDlg),
         // A scene object's particle colours.

@@ -7,6 +7,7 @@
 #include "app/engine/xe_gobj.h"
 #include "gamedata/xe_data_manager.h"
 #include "gamedata/xe_profile_manager.h"
+#include "gamedata/xe_book_data.h"
 #include "level/mv_frame_widget.h"
 #include "level/mv_info_overlay.h"
 #include "level/mv_show_widget.h"
@@ -17,7 +18,9 @@
 #include "level/xe_level_play_data.h"
 #include "graphics/xe_memory_image.h"
 #include "resources/xe_resource_manager.h"
+#include "screens/mv_book_widget.h"
 #include "screens/mv_cut_scene.h"
+#include "screens/vu_journal_widget.h"
 #include "widgets/xe_engine_dialogs.h"
 #include "widgets/xe_image_wrap.h"
 #include "widgets/xe_particle_tav.h"
@@ -175,6 +178,37 @@ void AddDialogWidget(XeLevelPlayData* level, MvGameObject* object, const std::st
     MvDialogData dialog;
     services.LevelData().GetDialog(dialogId, dialog);
     AddDialogWidget(level, object, dialog, closable);
+}
+
+void AddBookWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key,
+                   const std::string& bookName, const std::string& fontId)
+{
+    LevelServices(level, "AddBookWidget");
+    Required(object, "AddBookWidget", "object");
+    MvBookWidget::OpenBook(level, object, key, bookName, fontId);
+}
+
+void AddBookWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key,
+                   const MvBookPages& pages, const std::string& fontId)
+{
+    LevelServices(level, "AddBookWidget");
+    Required(object, "AddBookWidget", "object");
+    MvBookWidget::OpenBook(level, object, key, pages, fontId);
+}
+
+void AddInfoWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key,
+                   const std::string& bookName, const std::string& fontId)
+{
+    LevelServices(level, "AddInfoWidget");
+    Required(object, "AddInfoWidget", "object");
+    MvBookWidget::OpenInfo(level, object, key, bookName, fontId);
+}
+
+void AddJournalWidget(XeLevelPlayData* level, XeGobj* app)
+{
+    LevelServices(level, "AddJournalWidget");
+    Required(app, "AddJournalWidget", "application object");
+    VuJournalWidget::Open(level);
 }
 
 void ChangeParticleSystemColor(XeLevelPlayData* level, MvGameObject* object,

@@ -13,6 +13,7 @@
 #include <string>
 
 class MorvessaObject;
+class MvBookPages;
 class MvDialogData;
 class MvGameObject;
 class XeEntryDialog;
@@ -47,6 +48,21 @@ void AddDialogWidget(XeLevelPlayData* level, MvGameObject* object, const MvDialo
 // opens the box empty.
 void AddDialogWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& dialogId,
                      bool closable);
+// A book over the level: the data tables' book of that name (an unknown or
+// empty name opens it empty), or a copy of the script's pages. Closing it
+// remembers the page in the object's "LastPage" and sets the level's
+// Bools[key].
+void AddBookWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key,
+                   const std::string& bookName, const std::string& fontId);
+void AddBookWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key,
+                   const MvBookPages& pages, const std::string& fontId);
+// A single info sheet of the book of that name, on paper or wood when the
+// object's Bools "Paper" or "Wood" says so.
+void AddInfoWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key,
+                   const std::string& bookName, const std::string& fontId);
+// The journal over the level. Not a script function: the level's journal
+// button opens it through its application object.
+void AddJournalWidget(XeLevelPlayData* level, XeGobj* app);
 
 // The engine dialogs: modal, attached to the application (replacing a
 // dialog of the same id) and answered through the listener when one is

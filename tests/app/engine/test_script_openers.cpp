@@ -20,6 +20,7 @@
 #include "scripting/game/mv_lua.h"
 #include "scripting/game/mv_openers.h"
 #include "scripting/xe_lua_include.h"
+#include "screens/vu_journal_widget.h"
 #include "widgets/xe_widget_button.h"
 
 #include <gtest/gtest.h>
@@ -377,4 +378,29 @@ TEST_F(ScriptOpeners, NilForTheLevelTheObjectOrTheApplicationIsAScriptError)
     luabind::globals(L())["bare"] = &bare;
     EXPECT_NE(Run("AddDialogWidget(bare, obj, 'D1', true)"), "");
     EXPECT_TRUE(bare.mChildren.empty());
+}
+
+// The game's one road to the journal: the level's button id 1 asks the
+// application, which lays the journal over the level. Scripts have no
+// journal opener of their own.
+TEST_F(ScriptOpeners, TheLevelsJournalButtonOpensTheJournalThroughTheApplication)
+{
+    Picture("MV_IMG_CMN_JOURNAL", 640, 560);
+    Picture("MV_IMG_CMN_PUZZLE_DIALOG_CLOSE", 30, 30);
+    mServices.AddFont("MV_FONT_TEXT", 18, 14);
+    mServices.mStrings["MV_JE_STG0_LV0"] = "The hall.";
+    mLevel->ButtonClicked(XeLevelPlayData::kJournalButtonId);
+    const auto journals = Children<VuJournalWidget>();
+    ASSERT_EQ(journals.size(), 1u);
+    EXPECT_EQ(App().CurrentCursor(), FrameworkX::CURSOR_POINTER);
+    EXPECT_EQ(Bounds(*journals[0]), FrameworkX::Rect(0, 0, 1024, 768));
+    EXPECT_EQ(journals[0]->mEntry, "The hall.");
+    EXPECT_EQ(journals[0]->mScenePicId, "MV_IMG_CMN_SCENE01");
+    EXPECT_EQ(Run("assert(AddJournalWidget == nil)"), "");
+
+    // Without its page nothing is made, and the level goes on.
+    mLevel->RemoveAllChildren(true, false);
+    mHarness.mResources->mImages.erase("MV_IMG_CMN_JOURNAL");
+    mLevel->ButtonClicked(XeLevelPlayData::kJournalButtonId);
+    EXPECT_TRUE(Children<VuJournalWidget>().empty());
 }
