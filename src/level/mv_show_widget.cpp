@@ -12,6 +12,7 @@
 #include "level/xe_level_play_data.h"
 #include "resources/xe_dsound_manager.h"
 #include "resources/xe_resource_manager.h"
+#include "widgets/xe_fade_helpers.h"
 #include "widgets/xe_image_wrap.h"
 #include "widgets/xe_widget_app_host.h"
 #include "widgets/xe_widget_button.h"
@@ -26,29 +27,6 @@ namespace
 // further half of kRaise.
 constexpr float kBottomBand = 80;
 constexpr float kRaise = 10;
-
-// Null when the picture is missing.
-FrameworkX::Image* FindImage(const std::string& id)
-{
-    try
-    {
-        return XeImageWrap(id).GetImage();
-    }
-    catch (const std::exception&)
-    {
-        return nullptr;
-    }
-}
-
-void StartLinear(XeAutoNumChgr& changer, float from, float to, int time)
-{
-    changer.SetupChange(from, to, time, XE_ANCM_LINEAR);
-}
-
-int Alpha255(float value)
-{
-    return std::clamp(static_cast<int>(value), 0, 255);
-}
 
 } // namespace
 
@@ -136,8 +114,8 @@ void MvShowWidget::Update()
     case kBuilt:
         mState = kFadingIn;
         mTimer = kFadeInUpdates;
-        StartLinear(mPicAlpha, 0, 255, kFadeInUpdates);
-        StartLinear(mShade, 0, kShadeMax, kFadeInUpdates);
+        XeStartLinear(mPicAlpha, 0, 255, kFadeInUpdates);
+        XeStartLinear(mShade, 0, kShadeMax, kFadeInUpdates);
         break;
     case kFadingIn:
         if (--mTimer == 0)
@@ -163,8 +141,8 @@ void MvShowWidget::Update()
         {
             mState = kFadingOut;
             mTimer = kFadeOutUpdates;
-            StartLinear(mPicAlpha, mPicAlpha.GetVal(), 0, kFadeOutUpdates);
-            StartLinear(mShade, mShade.GetVal(), 0, kFadeOutUpdates);
+            XeStartLinear(mPicAlpha, mPicAlpha.GetVal(), 0, kFadeOutUpdates);
+            XeStartLinear(mShade, mShade.GetVal(), 0, kFadeOutUpdates);
             if (mCloseButton)
                 mCloseButton->StartAlphaFade(255, 0, kFadeOutUpdates);
         }
@@ -198,14 +176,14 @@ void MvShowWidget::UpdateF(float pScaleFactor)
 void MvShowWidget::Draw(FrameworkX::Graphics* g)
 {
     FrameworkX::GraphicsStateScope scope(g);
-    g->SetColor(FrameworkX::Color(0, 0, 0, Alpha255(mShade.GetVal())));
+    g->SetColor(FrameworkX::Color(0, 0, 0, XeAlpha255(mShade.GetVal())));
     g->FillRect(0, 0, mWidth, mHeight);
 
     g->ClipRect(static_cast<int>(mPicRect.mX), static_cast<int>(mPicRect.mY),
                 static_cast<int>(mPicRect.mWidth), static_cast<int>(mPicRect.mHeight));
     g->SetColorizeImages(true);
-    g->SetColor(FrameworkX::Color(255, 255, 255, Alpha255(mPicAlpha.GetVal())));
-    if (FrameworkX::Image* picture = FindImage(mPicId))
+    g->SetColor(FrameworkX::Color(255, 255, 255, XeAlpha255(mPicAlpha.GetVal())));
+    if (FrameworkX::Image* picture = XeFindImageOrNull(mPicId))
         g->DrawImage(picture, static_cast<int>(mPicRect.mX), static_cast<int>(mPicRect.mY),
                      picture->GetCelRect(0));
     DrawParticleSystem(g, mParticles);

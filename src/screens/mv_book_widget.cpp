@@ -16,6 +16,7 @@
 #include "level/xe_level_play_data.h"
 #include "resources/xe_dsound_manager.h"
 #include "resources/xe_resource_manager.h"
+#include "widgets/xe_fade_helpers.h"
 #include "widgets/xe_image_wrap.h"
 #include "widgets/xe_widget_app_host.h"
 #include "widgets/xe_widget_button.h"
@@ -30,28 +31,6 @@ namespace
 // The picture's bottom edge sits this far above the level's bottom.
 constexpr float kBottomBand = 80;
 constexpr float kRaise = 10;
-
-FrameworkX::Image* FindImage(const std::string& id)
-{
-    try
-    {
-        return XeImageWrap(id).GetImage();
-    }
-    catch (const std::exception&)
-    {
-        return nullptr;
-    }
-}
-
-void StartLinear(XeAutoNumChgr& changer, float from, float to, int time)
-{
-    changer.SetupChange(from, to, time, XE_ANCM_LINEAR);
-}
-
-int Alpha255(float value)
-{
-    return std::clamp(static_cast<int>(value), 0, 255);
-}
 
 // A remembered page as the buttons can use it: never negative, and even, so
 // that "previous" comes back to 0 in steps of two. A page beyond the book is
@@ -282,8 +261,8 @@ void MvBookWidget::Update()
     case kBuilt:
         mState = kFadingIn;
         mTimer = kFadeInUpdates;
-        StartLinear(mPicAlpha, 0, 255, kFadeInUpdates);
-        StartLinear(mShade, 0, kShadeMax, kFadeInUpdates);
+        XeStartLinear(mPicAlpha, 0, 255, kFadeInUpdates);
+        XeStartLinear(mShade, 0, kShadeMax, kFadeInUpdates);
         // A document without an animation shows its text from the start.
         if (mFrameCount == static_cast<int>(mFrame.GetVal()) + 1)
             mTextAlpha.SetValues(1, 1);
@@ -301,7 +280,7 @@ void MvBookWidget::Update()
             {
                 mState = kOpening;
                 mTimer = kOpeningUpdates;
-                StartLinear(mFrame, float(f), float(mFrameCount - 1), kOpeningUpdates);
+                XeStartLinear(mFrame, float(f), float(mFrameCount - 1), kOpeningUpdates);
             }
         }
         break;
@@ -310,7 +289,7 @@ void MvBookWidget::Update()
         {
             mState = kWaiting;
             mTimer = kTextFadeUpdates;
-            StartLinear(mTextAlpha, 0, 1, kTextFadeUpdates);
+            XeStartLinear(mTextAlpha, 0, 1, kTextFadeUpdates);
         }
         break;
     case kWaiting:
@@ -329,8 +308,8 @@ void MvBookWidget::Update()
         {
             mState = kFadingOut;
             mTimer = kFadeOutUpdates;
-            StartLinear(mPicAlpha, mPicAlpha.GetVal(), 0, kFadeOutUpdates);
-            StartLinear(mShade, mShade.GetVal(), 0, kFadeOutUpdates);
+            XeStartLinear(mPicAlpha, mPicAlpha.GetVal(), 0, kFadeOutUpdates);
+            XeStartLinear(mShade, mShade.GetVal(), 0, kFadeOutUpdates);
             if (mCloseButton)
                 mCloseButton->StartAlphaFade(255, 0, kFadeOutUpdates);
             for (XeWidgetButton* button : {mNextButton, mPrevButton})
@@ -371,23 +350,23 @@ void MvBookWidget::UpdateF(float pScaleFactor)
 void MvBookWidget::Draw(FrameworkX::Graphics* g)
 {
     FrameworkX::GraphicsStateScope scope(g);
-    g->SetColor(FrameworkX::Color(0, 0, 0, Alpha255(mShade.GetVal())));
+    g->SetColor(FrameworkX::Color(0, 0, 0, XeAlpha255(mShade.GetVal())));
     g->FillRect(0, 0, mWidth, mHeight);
 
-    const int a = Alpha255(mPicAlpha.GetVal());
+    const int a = XeAlpha255(mPicAlpha.GetVal());
     {
         FrameworkX::GraphicsStateScope pictureScope(g);
         g->ClipRect(static_cast<int>(mPicRect.mX), static_cast<int>(mPicRect.mY),
                     static_cast<int>(mPicRect.mWidth), static_cast<int>(mPicRect.mHeight));
         g->SetColorizeImages(true);
         g->SetColor(FrameworkX::Color(255, 255, 255, a));
-        if (FrameworkX::Image* picture = FindImage(PictureId()))
+        if (FrameworkX::Image* picture = XeFindImageOrNull(PictureId()))
             g->DrawImage(picture, static_cast<int>(mPicRect.mX), static_cast<int>(mPicRect.mY),
                          picture->GetCelRect(0));
     }
 
     FrameworkX::Font* font = BoxServices(mGobj).BoxFont(mFontId);
-    const int t = Alpha255(mTextAlpha.GetVal() * float(a));
+    const int t = XeAlpha255(mTextAlpha.GetVal() * float(a));
     if (font && t > 0)
     {
         g->SetFont(font);
@@ -412,7 +391,7 @@ void MvBookWidget::DrawPage(FrameworkX::Graphics* g, int page, const FrameworkX:
         const int gap = para.mGapLines * font->GetHeight();
         if (para.mIsPicture)
         {
-            FrameworkX::Image* picture = FindImage(para.mText);
+            FrameworkX::Image* picture = XeFindImageOrNull(para.mText);
             if (!picture)
                 continue;
             const FrameworkX::Rect cel = picture->GetCelRect(0);

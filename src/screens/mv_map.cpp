@@ -18,6 +18,7 @@
 #include "level/xe_box_services.h"
 #include "level/xe_level_host.h"
 #include "resources/xe_resource_manager.h"
+#include "widgets/xe_fade_helpers.h"
 #include "widgets/xe_image_wrap.h"
 #include "widgets/xe_widget_button.h"
 
@@ -60,11 +61,6 @@ const ObjectPlace kRunePlaces[] = {
     {"MV_IMG_MAP_COIN6", 468, 251},
 };
 const XeVector2d kGlowOffset(409, 352);
-
-void StartLinear(XeAutoNumChgr& changer, float from, float to, int time)
-{
-    changer.SetupChange(from, to, time, XE_ANCM_LINEAR);
-}
 
 FrameworkX::Font* FontOrThrow(XeLevelHost* gobj, const std::string& id)
 {
@@ -112,7 +108,7 @@ void MvMapObject::StartAppearing(float toAlpha, int time)
 {
     mState = kAppearing;
     mCounter = time;
-    StartLinear(mAlpha, mAlpha.GetVal(), toAlpha, time);
+    XeStartLinear(mAlpha, mAlpha.GetVal(), toAlpha, time);
 }
 
 void MvMapContraption::Tick()
@@ -269,7 +265,7 @@ void MvMapInfoBox::Show(const std::string& text, const XeVector2d& pos)
     const XeVector2d at(pos.x + float(celW - mWidth) * 0.5f, pos.y + float(celH - mHeight) * 0.5f);
     mMover.SetCurrentPosition(at);
     mMover.SetTarget(at);
-    StartLinear(mBoxAlpha, 0, 1, mOpenTime);
+    XeStartLinear(mBoxAlpha, 0, 1, mOpenTime);
 
     std::vector<XeParticleInitInfo> infos;
     if (BoxServices(mGobj).BoxEmitterInfos(kSparkle, infos) && !infos.empty())
@@ -305,7 +301,7 @@ void MvMapInfoBox::Update()
     case kPause:
         if (--mTimer <= 0)
         {
-            StartLinear(mTextAlpha, 0, 1, mOpenTime);
+            XeStartLinear(mTextAlpha, 0, 1, mOpenTime);
             mState = kOpen;
         }
         break;
@@ -328,7 +324,7 @@ void MvMapInfoBox::Close()
         return;
     mState = kClosing;
     mTimer = mCloseTime;
-    StartLinear(mBoxAlpha, mBoxAlpha.GetVal(), 0, mCloseTime);
+    XeStartLinear(mBoxAlpha, mBoxAlpha.GetVal(), 0, mCloseTime);
     RestartParticleSystem(mSparkle);
     PlaySound();
 }
@@ -539,7 +535,7 @@ void MvMap::Update()
                 MvMapObject& rune = *mObjects[index];
                 rune.mCounter = kRuneSpacing;
                 rune.mState = MvMapObject::kAppearing;
-                StartLinear(rune.mAlpha, 0, index == 1 ? kCoverAlpha : kCoinAlpha, kRuneSpacing);
+                XeStartLinear(rune.mAlpha, 0, index == 1 ? kCoverAlpha : kCoinAlpha, kRuneSpacing);
             }
         }
         if (--mCounter <= 0)

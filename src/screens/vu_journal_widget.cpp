@@ -17,6 +17,7 @@
 #include "level/xe_level_profile.h"
 #include "resources/xe_dsound_manager.h"
 #include "resources/xe_resource_manager.h"
+#include "widgets/xe_fade_helpers.h"
 #include "widgets/xe_image_wrap.h"
 #include "widgets/xe_widget_app_host.h"
 #include "widgets/xe_widget_button.h"
@@ -34,28 +35,6 @@ constexpr float kBottomBand = 80;
 // The entry starts this far below the scene picture.
 constexpr int kEntryGap = 10;
 const FrameworkX::Color kInk(77, 47, 47);
-
-FrameworkX::Image* FindImage(const std::string& id)
-{
-    try
-    {
-        return XeImageWrap(id).GetImage();
-    }
-    catch (const std::exception&)
-    {
-        return nullptr;
-    }
-}
-
-void StartLinear(XeAutoNumChgr& changer, float from, float to, int time)
-{
-    changer.SetupChange(from, to, time, XE_ANCM_LINEAR);
-}
-
-int Alpha255(float value)
-{
-    return std::clamp(static_cast<int>(value), 0, 255);
-}
 
 } // namespace
 
@@ -164,8 +143,8 @@ void VuJournalWidget::Update()
     case kBuilt:
         mState = kFadingIn;
         mTimer = kFadeInUpdates;
-        StartLinear(mPicAlpha, 0, 255, kFadeInUpdates);
-        StartLinear(mShade, 0, kShadeMax, kFadeInUpdates);
+        XeStartLinear(mPicAlpha, 0, 255, kFadeInUpdates);
+        XeStartLinear(mShade, 0, kShadeMax, kFadeInUpdates);
         mCloseButton->SetVisible(true);
         mCloseButton->StartAlphaFade(0, 255, kFadeInUpdates);
         break;
@@ -182,7 +161,7 @@ void VuJournalWidget::Update()
             mState = kShown;
             const float full =
                 mPicRect.mHeight - float(mPageMargins.mBottom) - float(mPageMargins.mTop);
-            StartLinear(mSweep, mSweep.GetVal() - 10, full, kSweepUpdates);
+            XeStartLinear(mSweep, mSweep.GetVal() - 10, full, kSweepUpdates);
             SetupParticleSystem();
         }
         break;
@@ -191,8 +170,8 @@ void VuJournalWidget::Update()
         {
             mState = kFadingOut;
             mTimer = kFadeOutUpdates;
-            StartLinear(mPicAlpha, mPicAlpha.GetVal(), 0, kFadeOutUpdates);
-            StartLinear(mShade, mShade.GetVal(), 0, kFadeOutUpdates);
+            XeStartLinear(mPicAlpha, mPicAlpha.GetVal(), 0, kFadeOutUpdates);
+            XeStartLinear(mShade, mShade.GetVal(), 0, kFadeOutUpdates);
             mCloseButton->StartAlphaFade(255, 0, kFadeOutUpdates);
         }
         break;
@@ -226,25 +205,25 @@ void VuJournalWidget::UpdateF(float pScaleFactor)
 void VuJournalWidget::Draw(FrameworkX::Graphics* g)
 {
     FrameworkX::GraphicsStateScope scope(g);
-    g->SetColor(FrameworkX::Color(0, 0, 0, Alpha255(mShade.GetVal())));
+    g->SetColor(FrameworkX::Color(0, 0, 0, XeAlpha255(mShade.GetVal())));
     g->FillRect(0, 0, mWidth, mHeight);
 
     const FrameworkX::Rect page(static_cast<int>(mPicRect.mX), static_cast<int>(mPicRect.mY),
                                 static_cast<int>(mPicRect.mWidth),
                                 static_cast<int>(mPicRect.mHeight));
-    const int a = Alpha255(mPicAlpha.GetVal());
+    const int a = XeAlpha255(mPicAlpha.GetVal());
     {
         FrameworkX::GraphicsStateScope pageScope(g);
         g->ClipRect(page.mX, page.mY, page.mWidth, page.mHeight);
         g->SetColorizeImages(true);
         g->SetColor(FrameworkX::Color(255, 255, 255, a));
-        if (FrameworkX::Image* picture = FindImage(mPicId))
+        if (FrameworkX::Image* picture = XeFindImageOrNull(mPicId))
             g->DrawImage(picture, page.mX, page.mY, picture->GetCelRect(0));
 
         // Only what the sweep has uncovered.
         g->ClipRect(mTextRect.mX, mTextRect.mY, mTextRect.mWidth, std::max(0, mTextRect.mHeight));
         int sceneHeight = 0;
-        if (FrameworkX::Image* scene = FindImage(mScenePicId))
+        if (FrameworkX::Image* scene = XeFindImageOrNull(mScenePicId))
         {
             const FrameworkX::Rect cel = scene->GetCelRect(0);
             sceneHeight = cel.mHeight;
