@@ -10,6 +10,7 @@
 #include "bench_common.h"
 
 #include "bench_level_host.h"
+#include "bench_scene.h"
 
 #include "gamedata/xe_xml_data.h"
 #include "platform/files.h"
@@ -29,36 +30,12 @@ namespace
 using namespace xebench;
 using FrameworkX::Graphics;
 using FrameworkX::MemoryImage;
+using benchscene::DrawWidgetTree;
+using benchscene::UpdateWidgetTree;
 
 std::string MenuRoot()
 {
     return benchlevel::TempRoot("bench_menu");
-}
-
-// Each widget drawn at its place, then its visible children; the menu's
-// overlay (rain, leaves, hover line) last, as the widget manager draws it.
-void DrawWidgetTree(FrameworkX::Widget& widget, Graphics& g)
-{
-    {
-        FrameworkX::GraphicsStateScope state(&g);
-        widget.Draw(&g);
-    }
-    for (FrameworkX::Widget* child : widget.mChildren)
-    {
-        if (!child->mVisible)
-            continue;
-        Graphics copy(g);
-        copy.Translate(child->mX, child->mY);
-        DrawWidgetTree(*child, copy);
-    }
-}
-
-void UpdateWidgetTree(FrameworkX::Widget& widget)
-{
-    widget.Update();
-    widget.UpdateF(1);
-    for (FrameworkX::Widget* child : widget.mChildren)
-        UpdateWidgetTree(*child);
 }
 
 class MenuScene
@@ -199,29 +176,15 @@ MenuScene& TheScene()
 void BM_MenuNightRainFrame(benchmark::State& state)
 {
     MenuScene& scene = TheScene();
-    if (!scene.mError.empty())
-    {
-        state.SkipWithError(scene.mError.c_str());
-        return;
-    }
-    Graphics g(&scene.mTarget);
-    for (auto _ : state)
-    {
-        scene.Draw(g);
-        benchmark::ClobberMemory();
-    }
-    state.counters["particles"] = double(scene.Particles());
+    benchscene::TimeFrame(state, scene);
+    if (scene.mError.empty())
+        state.counters["particles"] = double(scene.Particles());
 }
 
 void BM_SdlReplayMenuNightRainFrame(benchmark::State& state)
 {
     MenuScene& scene = TheScene();
-    if (!scene.mError.empty())
-    {
-        state.SkipWithError(scene.mError.c_str());
-        return;
-    }
-    TimeSdlReplay(state, [&](Graphics& g) { scene.Draw(g); }, scene.mTarget);
+    benchscene::TimeReplay(state, scene);
 }
 
 // One update of the rain and the leaves; a new gust every 200 updates, so
@@ -229,11 +192,8 @@ void BM_SdlReplayMenuNightRainFrame(benchmark::State& state)
 void BM_MenuParticlesUpdate(benchmark::State& state)
 {
     MenuScene& scene = TheScene();
-    if (!scene.mError.empty())
-    {
-        state.SkipWithError(scene.mError.c_str());
+    if (benchscene::SkipBroken(state, scene))
         return;
-    }
     int n = 0;
     for (auto _ : state)
     {

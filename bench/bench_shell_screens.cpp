@@ -12,6 +12,7 @@
 #include "bench_common.h"
 
 #include "bench_level_host.h"
+#include "bench_scene.h"
 
 #include "gamedata/xe_book_data.h"
 #include "gamedata/xe_stage.h"
@@ -42,24 +43,9 @@ namespace
 using namespace xebench;
 using FrameworkX::Graphics;
 using FrameworkX::MemoryImage;
-
-std::string GameFontPath(const std::string& name)
-{
-    return std::string(XE_SOURCE_DIR) + "/game/fonts/" + name;
-}
-
-// A font of the game's, or null when it does not load.
-std::unique_ptr<FrameworkX::ImageFont> GameFont(const std::string& name)
-{
-    using namespace FrameworkX;
-    InstallImageFileLoader(GetDefaultImageRegistryHost().GetSharedImages(), nullptr);
-    InstallDescriptorFileLoader();
-    auto font =
-        std::make_unique<ImageFont>(static_cast<ImageRegistryHost*>(nullptr), GameFontPath(name));
-    if (!font->mSharedData->mLoaded)
-        return nullptr;
-    return font;
-}
+using benchscene::DrawWidgetTree;
+using benchscene::GameFont;
+using benchscene::UpdateWidgetTree;
 
 // An opaque black 1024 x 768 image taken for opaque whatever is drawn on
 // it, as the display's screen image is.
@@ -263,34 +249,6 @@ std::string PanelRoot()
     return benchlevel::TempRoot("bench_shell_screens");
 }
 
-// Each widget drawn at its place, clipped to itself, then its visible
-// children, as the widget manager draws the tree.
-void DrawWidgetTree(FrameworkX::Widget& widget, Graphics& g)
-{
-    if (widget.mClip)
-        g.ClipRect(0, 0, widget.mWidth, widget.mHeight);
-    {
-        FrameworkX::GraphicsStateScope state(&g);
-        widget.Draw(&g);
-    }
-    for (FrameworkX::Widget* child : widget.mChildren)
-    {
-        if (!child->mVisible)
-            continue;
-        Graphics copy(g);
-        copy.Translate(child->mX, child->mY);
-        DrawWidgetTree(*child, copy);
-    }
-}
-
-void UpdateWidgetTree(FrameworkX::Widget& widget)
-{
-    widget.Update();
-    widget.UpdateF(1);
-    for (FrameworkX::Widget* child : widget.mChildren)
-        UpdateWidgetTree(*child);
-}
-
 class PanelScene
 {
 public:
@@ -326,7 +284,7 @@ public:
         };
         add("BG", kDestW, kDestH, SourceAlpha::kOpaque);
         add("SPRITE", 96, 96, SourceAlpha::kSprite);
-        BuildLevel();
+        mLevel = benchscene::MakeSpriteLevel(mHost);
 
         mPanel = new VuOptionsWidget(&mHost, mLevel.get(), true);
         mPanel->Resize(0, 0, kDestW, kDestH);
@@ -386,34 +344,6 @@ private:
         mHost.mData.LoadStrings(path);
     }
 
-    // One location: the background and twenty sprites over it.
-    void BuildLevel()
-    {
-        mLevel = std::make_unique<XeLevelPlayData>(&mHost);
-        mLevel->Resize(0, 0, kDestW, kDestH);
-        mLevel->mStage = std::make_unique<MvStage>("Bench");
-        auto location = std::make_unique<MvLocation>("L0");
-        for (int id = 1; id <= 21; ++id)
-        {
-            auto obj = std::make_unique<MvGameObject>(mHost.LevelGobj(), mLevel.get());
-            obj->mId = id;
-            obj->mName = "object" + std::to_string(id);
-            const bool background = id == 1;
-            obj->mDrawer = background ? "DrawSimpleBg" : "DrawSimpleMulti";
-            obj->mSmallImage = background ? "BG" : "SPRITE";
-            obj->mZ = background ? -1 : 0;
-            const float x = background ? 0 : float((id * 97) % 900);
-            const float y = background ? 0 : float((id * 53) % 650);
-            obj->mMover.SetPositions({x, y}, {x, y});
-            location->mObjects.push_back(std::move(obj));
-        }
-        mLevel->mStage->mLocations.push_back(std::move(location));
-        mLevel->mStage->mUniqueId = 22;
-        mLevel->mPstate.mCurLevel = 0;
-        for (const auto& obj : mLevel->mStage->mLocations[0]->mObjects)
-            mLevel->mLevelObjs.push_back(obj.get());
-        mLevel->mState = mLevel->mPrevState = XeLevelPlayData::kStatePlay;
-    }
 };
 
 PanelScene* gPanel = nullptr;
@@ -428,28 +358,13 @@ PanelScene& ThePanel()
 void BM_OptionsPanelFrame(benchmark::State& state)
 {
     PanelScene& scene = ThePanel();
-    if (!scene.mError.empty())
-    {
-        state.SkipWithError(scene.mError.c_str());
-        return;
-    }
-    Graphics g(&scene.mTarget);
-    for (auto _ : state)
-    {
-        scene.Draw(g);
-        benchmark::ClobberMemory();
-    }
+    benchscene::TimeFrame(state, scene);
 }
 
 void BM_SdlReplayOptionsPanelFrame(benchmark::State& state)
 {
     PanelScene& scene = ThePanel();
-    if (!scene.mError.empty())
-    {
-        state.SkipWithError(scene.mError.c_str());
-        return;
-    }
-    TimeSdlReplay(state, [&](Graphics& g) { scene.Draw(g); }, scene.mTarget);
+    benchscene::TimeReplay(state, scene);
 }
 
 // ---- summary ---------------------------------------------------------------------

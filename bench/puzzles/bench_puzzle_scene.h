@@ -9,6 +9,7 @@
 
 #include "bench_common.h"
 #include "bench_level_host.h"
+#include "bench_scene.h"
 
 #include "gamedata/xe_custom_data.h"
 #include "graphics/xe_font_data.h"
@@ -30,24 +31,9 @@ namespace benchpuzzles
 
 using FrameworkX::Graphics;
 using FrameworkX::MemoryImage;
-
-inline std::string GameFontPath(const std::string& name)
-{
-    return std::string(XE_SOURCE_DIR) + "/game/fonts/" + name;
-}
-
-// A font of the game's, or null when it does not load.
-inline std::unique_ptr<FrameworkX::ImageFont> GameFont(const std::string& name)
-{
-    using namespace FrameworkX;
-    InstallImageFileLoader(GetDefaultImageRegistryHost().GetSharedImages(), nullptr);
-    InstallDescriptorFileLoader();
-    auto font =
-        std::make_unique<ImageFont>(static_cast<ImageRegistryHost*>(nullptr), GameFontPath(name));
-    if (!font->mSharedData->mLoaded)
-        return nullptr;
-    return font;
-}
+using benchscene::DrawWidgetTree;
+using benchscene::GameFont;
+using benchscene::UpdateWidgetTree;
 
 // The level's services and a puzzle host over the level.
 class BenchPuzzleHost : public MvPuzzleHost
@@ -112,34 +98,6 @@ private:
     MvCustomData& mData;
 };
 
-// Each widget drawn at its place, clipped to itself, then its visible
-// children, as the widget manager draws the tree.
-inline void DrawWidgetTree(FrameworkX::Widget& widget, Graphics& g)
-{
-    if (widget.mClip)
-        g.ClipRect(0, 0, widget.mWidth, widget.mHeight);
-    {
-        FrameworkX::GraphicsStateScope state(&g);
-        widget.Draw(&g);
-    }
-    for (FrameworkX::Widget* child : widget.mChildren)
-    {
-        if (!child->mVisible)
-            continue;
-        Graphics copy(g);
-        copy.Translate(child->mX, child->mY);
-        DrawWidgetTree(*child, copy);
-    }
-}
-
-inline void UpdateWidgetTree(FrameworkX::Widget& widget)
-{
-    widget.Update();
-    widget.UpdateF(1);
-    for (FrameworkX::Widget* child : widget.mChildren)
-        UpdateWidgetTree(*child);
-}
-
 // A level of one location, the background and twenty sprites, in play,
 // with a puzzle host over it and the game's two fonts loaded.
 class PuzzleScene
@@ -164,7 +122,7 @@ public:
         };
         add("BG", xebench::kDestW, xebench::kDestH, xebench::SourceAlpha::kOpaque);
         add("SPRITE", 96, 96, xebench::SourceAlpha::kSprite);
-        BuildLevel();
+        mLevel = benchscene::MakeSpriteLevel(mHost);
         mPuzzles = std::make_shared<BenchPuzzleHost>(*mLevel, mLevel->mCsData);
         mPuzzles->mFonts["TITLE"] = mTitle.get();
         mPuzzles->mFonts["BODY"] = mBody.get();
@@ -199,35 +157,6 @@ public:
     std::shared_ptr<BenchPuzzleHost> mPuzzles;
     MemoryImage mTarget;
     std::string mError;
-
-private:
-    void BuildLevel()
-    {
-        mLevel = std::make_unique<XeLevelPlayData>(&mHost);
-        mLevel->Resize(0, 0, xebench::kDestW, xebench::kDestH);
-        mLevel->mStage = std::make_unique<MvStage>("Bench");
-        auto location = std::make_unique<MvLocation>("L0");
-        for (int id = 1; id <= 21; ++id)
-        {
-            auto obj = std::make_unique<MvGameObject>(mHost.LevelGobj(), mLevel.get());
-            obj->mId = id;
-            obj->mName = "object" + std::to_string(id);
-            const bool background = id == 1;
-            obj->mDrawer = background ? "DrawSimpleBg" : "DrawSimpleMulti";
-            obj->mSmallImage = background ? "BG" : "SPRITE";
-            obj->mZ = background ? -1 : 0;
-            const float x = background ? 0 : float((id * 97) % 900);
-            const float y = background ? 0 : float((id * 53) % 650);
-            obj->mMover.SetPositions({x, y}, {x, y});
-            location->mObjects.push_back(std::move(obj));
-        }
-        mLevel->mStage->mLocations.push_back(std::move(location));
-        mLevel->mStage->mUniqueId = 22;
-        mLevel->mPstate.mCurLevel = 0;
-        for (const auto& obj : mLevel->mStage->mLocations[0]->mObjects)
-            mLevel->mLevelObjs.push_back(obj.get());
-        mLevel->mState = mLevel->mPrevState = XeLevelPlayData::kStatePlay;
-    }
 };
 
 // The summary's lines, one per puzzle, added by each puzzle's file.

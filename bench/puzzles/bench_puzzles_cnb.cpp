@@ -58,28 +58,13 @@ CodeLockScene& TheScene()
 void BM_CodeLockFrame(benchmark::State& state)
 {
     CodeLockScene& scene = TheScene();
-    if (!scene.mError.empty())
-    {
-        state.SkipWithError(scene.mError.c_str());
-        return;
-    }
-    Graphics g(&scene.mTarget);
-    for (auto _ : state)
-    {
-        scene.Draw(g);
-        benchmark::ClobberMemory();
-    }
+    benchscene::TimeFrame(state, scene);
 }
 
 void BM_SdlReplayCodeLockFrame(benchmark::State& state)
 {
     CodeLockScene& scene = TheScene();
-    if (!scene.mError.empty())
-    {
-        state.SkipWithError(scene.mError.c_str());
-        return;
-    }
-    xebench::TimeSdlReplay(state, [&](Graphics& g) { scene.Draw(g); }, scene.mTarget);
+    benchscene::TimeReplay(state, scene);
 }
 
 const AddSummaryLine kSummary("code lock over a level", "BM_CodeLockFrame",

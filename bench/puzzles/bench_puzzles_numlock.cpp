@@ -55,29 +55,13 @@ NumlockScene& TheScene()
 void BM_NumlockFrame(benchmark::State& state)
 {
     NumlockScene& scene = TheScene();
-    if (!scene.mError.empty())
-    {
-        state.SkipWithError(scene.mError.c_str());
-        return;
-    }
-    Graphics g(&scene.mTarget);
-    for (auto _ : state)
-    {
-        scene.Draw(g);
-        benchmark::ClobberMemory();
-    }
+    benchscene::TimeFrame(state, scene);
 }
 
 void BM_SdlReplayNumlockFrame(benchmark::State& state)
 {
     NumlockScene& scene = TheScene();
-    if (!scene.mError.empty())
-    {
-        state.SkipWithError(scene.mError.c_str());
-        return;
-    }
-    xebench::TimeSdlReplay(
-        state, [&](Graphics& g) { scene.Draw(g); }, scene.mTarget);
+    benchscene::TimeReplay(state, scene);
 }
 
 const AddSummaryLine kSummary("number lock over a level", "BM_NumlockFrame",

@@ -65,29 +65,13 @@ SliderScene& TheScene()
 void BM_SliderPuzzleFrame(benchmark::State& state)
 {
     SliderScene& scene = TheScene();
-    if (!scene.mError.empty())
-    {
-        state.SkipWithError(scene.mError.c_str());
-        return;
-    }
-    Graphics g(&scene.mTarget);
-    for (auto _ : state)
-    {
-        scene.Draw(g);
-        benchmark::ClobberMemory();
-    }
+    benchscene::TimeFrame(state, scene);
 }
 
 void BM_SdlReplaySliderPuzzleFrame(benchmark::State& state)
 {
     SliderScene& scene = TheScene();
-    if (!scene.mError.empty())
-    {
-        state.SkipWithError(scene.mError.c_str());
-        return;
-    }
-    xebench::TimeSdlReplay(
-        state, [&](Graphics& g) { scene.Draw(g); }, scene.mTarget);
+    benchscene::TimeReplay(state, scene);
 }
 
 const AddSummaryLine kSummary("sliding blocks over a level", "BM_SliderPuzzleFrame",
