@@ -11,4 +11,16 @@ cmake --build "$build" -j"$(nproc)"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cd "$build"
-exec ctest --output-on-failure -j"$(nproc)" --timeout 300
+if ctest --output-on-failure -j"$(nproc)" --timeout 300; then
+  exit 0
+fi
+# The failures' own output again, last: a log read from its tail shows why.
+log="$build/Testing/Temporary/LastTest.log"
+for name in $(sed 's/^[0-9]*://' "$build/Testing/Temporary/LastTestsFailed.log" 2>/dev/null); do
+  echo "=== output of the failed test $name (its last 60 lines) ==="
+  awk -v name="$name" '
+    $0 ~ "^[0-9]+/[0-9]+ Test: " name "$" { inside = 1; next }
+    inside && /^<end of output>/ { exit }
+    inside' "$log" | tail -n 60
+done
+exit 1

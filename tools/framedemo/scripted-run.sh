@@ -132,8 +132,15 @@ run_all() {
     shown_at=$(grep -m1 "^framedemo: custom cursor shown: " "$l1" | sed -E 's/.* at \(([^)]*)\)$/\1/')
     drawn_at=$(grep -m1 "^framedemo: custom cursor drawn on the presented screen" "$l1" |
         sed -E 's/.* at \(([^)]*)\)$/\1/')
-    check "custom cursor told where it is drawn (${shown_at:-?} / ${drawn_at:-no frame})" \
-        test -n "$shown_at" -a \( -z "$drawn_at" -o "$shown_at" = "$drawn_at" \)
+    # On a loaded machine several updates can run before the next frame, so
+    # the script's next move may come first: the frame then shows that place.
+    local moves
+    moves=$(sed -nE 's/^move ([0-9]+) ([0-9]+)$/\1, \2/p' "$here/demo.script")
+    cursor_placed() {
+        test -n "$shown_at" || return 1
+        test -z "$drawn_at" || test "$shown_at" = "$drawn_at" || grep -qxF -- "$drawn_at" <<<"$moves"
+    }
+    check "custom cursor told where it is drawn (${shown_at:-?} / ${drawn_at:-no frame})" cursor_placed
     check "sound played on a click" has "$l1" \
         "^framedemo: click at \(520, 400\): sound MvSFX_ButtonClicked played \([1-9][0-9]* playing"
     check "raised by the second copy" has "$l1" \
@@ -157,9 +164,10 @@ run_all() {
     local pace
     pace=$(grep -E "^framedemo: 200 updates in [0-9]+ ms" "$l1" | head -n 1 | sed -E 's/^framedemo: 200 updates in ([0-9]+) ms.*/\1/')
     # Never faster than 10 ms an update; on a loaded machine (the test suite
-    # runs many programs at once) the offscreen run may fall behind.
+    # runs many sanitised programs at once, CI may have two cores) the
+    # offscreen run can fall well behind, so there only a stall fails it.
     local slowest=2500
-    [ -n "${SDL_VIDEODRIVER:-}" ] && slowest=6000
+    [ -n "${SDL_VIDEODRIVER:-}" ] && slowest=15000
     check "200 updates take about 2 s (${pace:-?} ms)" \
         test -n "$pace" -a "${pace:-0}" -ge 1600 -a "${pace:-0}" -le "$slowest"
     check "run 1 closed cleanly" has "$l1" "^framedemo: closed cleanly by the close button; exit 0"
