@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libx11-dev libxss-dev libxcb1-dev liblua5.2-dev libluabind-dev libboost-dev libtinyxml-dev
   libutfcpp-dev zlib1g-dev libpng-dev libjpeg-dev libogg-dev libvorbis-dev
   libtheora-dev libopenmpt-dev libmpg123-dev libfreetype-dev libfontconfig-dev
-  fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
+  fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libsdl2-ttf-dev
   xvfb
 )
 
