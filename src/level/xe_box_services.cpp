@@ -60,8 +60,17 @@ public:
     }
     void BoxPlaySfx(const std::string& id) override
     {
-        if (mApp)
+        if (!mApp)
+            return;
+        // A box's sound is decoration: one missing from the content must not
+        // end the update that closes or opens the box.
+        try
+        {
             mApp->LevelSound().PlaySfx(id);
+        }
+        catch (const FrameworkX::ResourceManagerException&)
+        {
+        }
     }
     int BoxFindSound(const std::string& id) override
     {

@@ -5,6 +5,11 @@
 
 #include "level_fixture.h"
 
+#include "level/xe_box_services.h"
+#include "resources/player/xe_sound_player.h"
+#include "resources/xe_dsound_manager.h"
+#include "resources/xe_resource_manager.h"
+
 #include "gamedata/xe_morvessa_object.h"
 #include "graphics/xe_graphics.h"
 #include "level/xe_effect.h"
@@ -635,3 +640,25 @@ TEST(LevelDrawing, ZoomCentreAndValues)
 }
 
 } // namespace
+
+// The application's box services play nothing for a sound the content lacks,
+// where the player itself reports it.
+TEST(LevelBoxServices, AnUnknownSoundPlaysNothing)
+{
+    struct NoSounds : XeSoundIdSource
+    {
+        int GetSoundOrThrow(const std::string& id) override
+        {
+            throw FrameworkX::ResourceManagerException("Sound resource not found: " + id);
+        }
+    } ids;
+    LevelHostFixture host;
+    XeSoundServices services;
+    services.mSoundIds = &ids;
+    // No device: the look-up comes before any playing.
+    FrameworkX::DSoundManager sounds(false);
+    services.mSoundManager = &sounds;
+    host.mSound.SetServices(services);
+    EXPECT_THROW(host.mSound.PlaySfx("MvSFX_missing"), FrameworkX::ResourceManagerException);
+    EXPECT_NO_THROW(BoxServices(&host).BoxPlaySfx("MvSFX_missing"));
+}
