@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config ccache ninja-build
+  build-essential cmake pkg-config ccache ninja-build lld
   libsdl2-dev libx11-dev libxss-dev libxcb1-dev liblua5.2-dev libluabind-dev libboost-dev libtinyxml-dev
   libutfcpp-dev zlib1g-dev libpng-dev libjpeg-dev libogg-dev libvorbis-dev
   libtheora-dev libopenmpt-dev libmpg123-dev libfreetype-dev libfontconfig-dev
