@@ -115,6 +115,8 @@ bool LumoAppBase::AdvanceStep(bool* updated)
     else if (mSingleStepMode == 2)
     {
         SleepShowingCursor(uint32_t(std::max(mFrameTime, 0)));
+        if (mTestDriver)
+            mTestDriver->WhileHeld();
         mStepState = 3;
     }
     else
