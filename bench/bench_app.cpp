@@ -1,22 +1,29 @@
 // The application's own per-frame costs: one scheduler cycle (message step,
 // decision, update, catch-up, draw attempt) on a manual clock with nothing to
 // draw, the deferred deletion of widgets handed over during an update, and
-// the present of a full 1024x768 frame against a plain copy of its bytes.
+// the present of a full 1024x768 frame against a plain copy of its bytes,
+// and a screenshot's main-thread copy and its PNG write.
 //
 // The present needs a window: SDL_VIDEODRIVER=offscreen (set here unless the
 // caller chose a driver) gives one without a screen.
 
+#include "app/core/xe_common.h"
 #include "app/framework/xe_app_base.h"
 #include "graphics/xe_dd_interface.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/window.h"
+#include "resources/xe_image_lib.h"
 #include "resources/xe_music_interface.h"
 #include "widgets/xe_widget.h"
 #include "widgets/xe_widget_manager.h"
 
 #include <benchmark/benchmark.h>
+#include <png.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -142,6 +149,129 @@ void BM_MemcpyFullFrame(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 BENCHMARK(BM_MemcpyFullFrame)->Unit(benchmark::kMicrosecond);
+
+// A fresh folder for written files, removed afterwards.
+struct ScratchFolder
+{
+    ScratchFolder()
+    {
+        mPath = (std::filesystem::temp_directory_path() /
+                 ("xe_bench_app_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())))
+                    .string();
+        std::filesystem::create_directories(mPath);
+    }
+    ~ScratchFolder() { std::filesystem::remove_all(mPath); }
+    std::string operator/(const std::string& name) const { return mPath + "/" + name; }
+    std::string mPath;
+};
+
+// Print Screen's share of the main thread: the draw surface copied under the
+// display lock into a new image and the writer thread started (each writer
+// is joined outside the timing). Compare with BM_MemcpyFullFrame.
+void BM_ScreenshotMainThread(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    if (!platform::Window::VideoAvailable(&error))
+    {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    ScratchFolder folder;
+    SetAppDataDirectory(folder.mPath);
+    {
+        BenchApp app;
+        app.BuildWindow();
+        if (!app.mDDInterface || !app.mDDInterface->mInitialized)
+        {
+            state.SkipWithError("no display");
+            return;
+        }
+        for (auto _ : state)
+        {
+            app.TakeScreenshot();
+            state.PauseTiming();
+            app.JoinScreenshotWriters();
+            platform::RemoveTree(folder / "screenshots");
+            state.ResumeTiming();
+        }
+        state.SetBytesProcessed(int64_t(state.iterations()) * 1024 * 768 * 4);
+        state.SetLabel("capture + writer start vs memcpy of the frame");
+        app.CloseApp();
+    }
+    SetAppDataDirectory("");
+}
+BENCHMARK(BM_ScreenshotMainThread)->Unit(benchmark::kMicrosecond);
+
+// A 1024x768 frame as a game shows one: flat areas, gradients and a band of
+// fine detail, opaque.
+const std::vector<uint32_t>& ScreenFrame()
+{
+    static const std::vector<uint32_t> frame = []
+    {
+        std::vector<uint32_t> f(size_t(1024) * 768);
+        uint32_t seed = 12345;
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x)
+            {
+                uint32_t c;
+                if (y < 256)
+                    c = uint32_t(x / 4) << 16 | uint32_t(y) << 8 | 0x40;
+                else if (y < 512)
+                    c = x < 512 ? 0x203040u : 0xC0A080u;
+                else
+                {
+                    seed = seed * 1103515245u + 12345u;
+                    c = ((seed >> 8) & 0x3F3F3Fu) | 0x404040u;
+                }
+                f[size_t(y) * 1024 + size_t(x)] = 0xFF000000u | c;
+            }
+        return f;
+    }();
+    return frame;
+}
+
+// The screenshot writer's encoding and file write (ImageLib::WritePng, as the
+// writer thread calls it) against libpng's simplified writer on the same
+// pixels.
+void BM_ScreenshotPngWrite(benchmark::State& state)
+{
+    ScratchFolder folder;
+    std::vector<uint32_t> pixels = ScreenFrame();
+    const std::string file = folder / "shot.png";
+    const bool ours = state.range(0) == 0;
+    for (auto _ : state)
+    {
+        bool ok;
+        if (ours)
+        {
+            ImageLib::Image wrap;
+            wrap.mWidth = 1024;
+            wrap.mHeight = 768;
+            wrap.mBits = pixels.data();
+            ok = ImageLib::WritePng(file, &wrap);
+            wrap.mBits = nullptr;
+        }
+        else
+        {
+            png_image image = {};
+            image.version = PNG_IMAGE_VERSION;
+            image.width = 1024;
+            image.height = 768;
+            image.format = PNG_FORMAT_BGRA;
+            ok = png_image_write_to_file(&image, file.c_str(), 0, pixels.data(), 0, nullptr);
+        }
+        if (!ok)
+        {
+            state.SkipWithError("the PNG was not written");
+            return;
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 1024 * 768 * 4);
+    state.SetLabel(ours ? "ImageLib::WritePng (screenshot writer)"
+                        : "png_image_write_to_file, same pixels");
+}
+BENCHMARK(BM_ScreenshotPngWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -483,10 +483,23 @@ uint32_t* DDImage::GetBits()
         const uint32_t argb = convert.ToArgb(pixel);
         return keyed && (pixel & channels) == (key & channels) ? argb & 0xFFFFFFu : argb;
     };
+    // The common 8888 layout reads back as the pixel made opaque: a loop the
+    // compiler vectorises, so a screenshot's copy costs little more than a
+    // plain copy.
+    const NativeDisplay& d = *mDisplay;
+    const bool plain8888 = l.mBits == 32 && !keyed && d.mRedBits == 8 && d.mRedShift == 16 &&
+                           d.mGreenBits == 8 && d.mGreenShift == 8 && d.mBlueBits == 8 &&
+                           d.mBlueShift == 0;
     for (int y = 0; y < mHeight; ++y)
     {
         uint32_t* out = bits + size_t(y) * size_t(mWidth);
-        if (l.mBits == 16)
+        if (plain8888)
+        {
+            const uint32_t* in = reinterpret_cast<const uint32_t*>(RowOf(l, y));
+            for (int x = 0; x < mWidth; ++x)
+                out[x] = in[x] | 0xFF000000u;
+        }
+        else if (l.mBits == 16)
         {
             const uint16_t* in = reinterpret_cast<const uint16_t*>(RowOf(l, y));
             for (int x = 0; x < mWidth; ++x)

@@ -452,6 +452,12 @@ public:
     void TakeScreenshot();
     // Waits for the screenshot writers started so far.
     void JoinScreenshotWriters();
+    // F4: the box with the 3D state, the image and sound counts and the
+    // texture memory per format.
+    void ShowVideoStats();
+    // F9: every image of the registry into "_dump" as a PNG and a JPEG
+    // thumbnail, listed largest first in "_dump/imagelist.html".
+    void DumpImages();
 
     // --- Screen modes and images
     void Switch3D(bool on, bool apply);
@@ -616,6 +622,8 @@ private:
     HiResTimer mOverlayTimer;
     int mOverlayFrames = 0;
     int mOverlayRate = 0;
+    // The overlay's first reading after F3 goes to the log as well.
+    bool mOverlayLogPending = false;
     uint32_t mLastRestoreAttempt = 0;
     std::unique_ptr<platform::SoundBuffer> mMenuCommandSound;
     platform::AudioMixer* mMenuCommandMixer = nullptr;

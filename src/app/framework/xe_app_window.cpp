@@ -677,6 +677,7 @@ bool LumoAppBase::HandleDebugKey(int key)
         else
             mShowOverlay = !mShowOverlay;
         wm->InvalidateTree();
+        mOverlayLogPending = mShowOverlay;
         if (mShowOverlay)
         {
             mOverlayTimer.Start();
@@ -692,18 +693,27 @@ bool LumoAppBase::HandleDebugKey(int key)
             ShowMessageBox(FormatString("3D-Mode: %s", Is3DActive() ? "ON" : "OFF"), "Mode Switch",
                            MB_OK);
         }
-        // TODO(debug keys): the video statistics box (F4 without Alt).
+        else if (!mAltDown)
+            ShowVideoStats();
         return true;
     case VK_F10:
+        // Said in the log: a held or slowed game looks much like a hung one.
         if (ctrl)
+        {
             mSpeed = mSpeed == 0.25 ? 1.0 : 0.25;
+            LogLine(FormatString("LumoAppBase: game speed %g", mSpeed));
+        }
         else if (shift)
         {
             mSingleStepMode = 0;
             ResetUpdateClock();
+            LogLine("LumoAppBase: running");
         }
         else
+        {
             mSingleStepMode = 1;
+            LogLine("LumoAppBase: one update, then holding");
+        }
         return true;
     case VK_F10 + 1: // F11
         if (!TickProfiler::IsRunning())
@@ -718,8 +728,10 @@ bool LumoAppBase::HandleDebugKey(int key)
             ResetUpdateClock();
         }
         return false;
+    case VK_F10 - 1: // F9
+        DumpImages();
+        return false;
     default:
-        // TODO(debug keys): F9, the image dump.
         return false;
     }
 }
@@ -843,7 +855,11 @@ void LumoAppBase::TakeScreenshot()
             wrap.mWidth = owned->GetWidth();
             wrap.mHeight = owned->GetHeight();
             wrap.mBits = owned->GetBits();
-            ImageLib::WritePng(file, &wrap);
+            // The file is written whole or not at all; a failure costs the
+            // picture, never the game.
+            std::string error;
+            if (!ImageLib::WritePng(file, &wrap, &error))
+                LogLine("Screenshot not saved: " + error);
             wrap.mBits = nullptr;
         });
     std::lock_guard<std::mutex> lock(mScreenshotLock);

@@ -408,6 +408,14 @@ bool ParseScript(const std::string& source, const std::string& name, std::vector
             step.argument = args[0];
             step.updates = 0;
         }
+        else if (cmd == "frame")
+        {
+            if (args.size() != 1)
+                return fail("'frame' takes one file name");
+            step.action = ScriptAction::Frame;
+            step.argument = args[0];
+            step.updates = 0;
+        }
         else if (cmd == "seed")
         {
             if (!needs(1, 1) || !inRange(n[0], 0, 4294967295LL, "a seed"))

@@ -14,6 +14,7 @@
 //                             (until the state is N or a log line holds TEXT;
 //                             the run fails when TIMEOUT updates pass first)
 //   seed N | fast K | check LABEL
+//   frame FILE                (the frame last presented, as it was shown)
 //   +N | @N                   (alone or before a command: what follows runs N
 //                             updates after the last wait, or at update N; a
 //                             timed input line adds no update of its own, so
@@ -41,6 +42,7 @@ enum class ScriptAction
     Seed,       // numbers[0]
     Fast,       // numbers[0]
     Check,      // the label in `argument`
+    Frame,      // the file in `argument`
     Own,        // a program's command: `command` and `numbers`
 };
 

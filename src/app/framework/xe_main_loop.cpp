@@ -115,6 +115,8 @@ bool LumoAppBase::AdvanceStep(bool* updated)
     else if (mSingleStepMode == 2)
     {
         SleepShowingCursor(uint32_t(std::max(mFrameTime, 0)));
+        if (mTestDriver)
+            mTestDriver->WhileHeld();
         mStepState = 3;
     }
     else
@@ -541,12 +543,14 @@ void LumoAppBase::RefreshOverlay()
         mOverlayImage->Allocate(50, font->GetHeight() + 4);
     }
     std::string text;
+    bool measured = true;
     if (kind == 0)
     {
         ++mOverlayFrames;
         const double elapsed = mOverlayTimer.Elapsed();
         if (elapsed < 1000 && !gFpsReset)
             return;
+        measured = !gFpsReset;
         mOverlayRate = gFpsReset ? 0 : int(mOverlayFrames * 1000 / elapsed + 0.5);
         gFpsReset = false;
         mOverlayFrames = 0;
@@ -555,6 +559,11 @@ void LumoAppBase::RefreshOverlay()
     }
     else
         text = FormatString("%d,%d", mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY);
+    if (mOverlayLogPending && measured)
+    {
+        mOverlayLogPending = false;
+        LogLine("Overlay: " + text);
+    }
     Graphics g(mOverlayImage.get());
     g.SetColor(Color(0, 0, 0));
     g.FillRect(0, 0, mOverlayImage->GetWidth(), mOverlayImage->GetHeight());

@@ -107,6 +107,10 @@ void ScriptRunner::Step(int update)
             if (!mHost.SaveScreenshot(step.argument, &why))
                 Fail(DescribeStep(step) + ": " + why);
             break;
+        case ScriptAction::Frame:
+            if (!mHost.SavePresentedFrame(step.argument, &why))
+                Fail(DescribeStep(step) + ": " + why);
+            break;
         case ScriptAction::Seed:
             mHost.Reseed(uint32_t(step.numbers[0]));
             break;

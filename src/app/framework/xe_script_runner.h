@@ -24,6 +24,12 @@ public:
     virtual void PostRecord(const platform::MessageRecord& record) = 0;
     // False with the reason when the picture could not be saved.
     virtual bool SaveScreenshot(const std::string& file, std::string* error) = 0;
+    // The frame last presented; false with the reason when there is none.
+    virtual bool SavePresentedFrame(const std::string&, std::string* error)
+    {
+        *error = "this program keeps no presented frames";
+        return false;
+    }
     virtual void Reseed(uint32_t seed) = 0;
     virtual void PresentEvery(int updates) = 0;
     // False with the reason when the check failed.

@@ -11,8 +11,11 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/random.h"
+#include "graphics/xe_dd_interface.h"
+#include "resources/xe_image_lib.h"
 #include "resources/xe_music_interface.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -160,16 +163,34 @@ void XeTestDriver::Trace(const std::string& line)
     std::fflush(mOptions.mTraceOut);
 }
 
+int XeTestDriver::ScriptTime() const
+{
+    return mApp->mUpdateCount + mHeldFrames;
+}
+
 void XeTestDriver::BeforeFirstUpdate()
 {
+    // Presented frames are copied only for a script that saves them.
+    const bool framesWanted =
+        std::any_of(mOptions.mSteps.begin(), mOptions.mSteps.end(),
+                    [](const ScriptStep& s) { return s.action == ScriptAction::Frame; });
+    if (framesWanted && mApp->mDDInterface && mApp->mDDInterface->mDD)
+        mApp->mDDInterface->mDD->SetKeepPresentedFrame(true);
     if (mRunner)
-        mRunner->Step(mApp->mUpdateCount);
+        mRunner->Step(ScriptTime());
 }
 
 void XeTestDriver::AfterUpdate()
 {
     if (mRunner)
-        mRunner->Step(mApp->mUpdateCount);
+        mRunner->Step(ScriptTime());
+}
+
+void XeTestDriver::WhileHeld()
+{
+    ++mHeldFrames;
+    if (mRunner)
+        mRunner->Step(ScriptTime());
 }
 
 void XeTestDriver::MessagesPolled(const std::vector<platform::MessageRecord>& records)
@@ -193,7 +214,7 @@ void XeTestDriver::MessagesPolled(const std::vector<platform::MessageRecord>& re
     if (!mRecord || person.empty())
         return;
     const int mark = mRunner ? mRunner->Mark() : 0;
-    const std::string prefix = "+" + std::to_string(mApp->mUpdateCount - mark) + " ";
+    const std::string prefix = "+" + std::to_string(ScriptTime() - mark) + " ";
     for (const std::string& line : ScriptLinesFor(person, prefix))
         std::fprintf(mRecord, "%s\n", line.c_str());
     std::fflush(mRecord);
@@ -223,7 +244,7 @@ std::vector<std::string> XeTestDriver::LogLines()
 void XeTestDriver::ScriptLine(const ScriptStep& step, int update)
 {
     if (!step.text.empty())
-        Trace(FormatString("%d: ", update) + step.text);
+        Trace(FormatString("%d: ", mApp ? mApp->mUpdateCount.load() : update) + step.text);
 }
 
 void XeTestDriver::PostRecord(const platform::MessageRecord& record)
@@ -237,15 +258,75 @@ void XeTestDriver::PostRecord(const platform::MessageRecord& record)
         mApp->WindowProc(record);
 }
 
-bool XeTestDriver::SaveScreenshot(const std::string& file, std::string* error)
+std::string XeTestDriver::ScriptPath(const std::string& file) const
 {
     const std::string path = file[0] == '/' ? file : mBaseDir + "/" + file;
     const size_t slash = path.find_last_of('/');
     if (slash != std::string::npos && slash > 0)
         platform::MakeDirectories(path.substr(0, slash));
+    return path;
+}
+
+bool XeTestDriver::SaveScreenshot(const std::string& file, std::string* error)
+{
+    const std::string path = ScriptPath(file);
     // The frame of the update that just ran, whatever "fast" skipped.
     mApp->DrawFrameNow();
     if (!mApp->SaveScreenImage(path, error))
+        return false;
+    Trace("saved " + path);
+    return true;
+}
+
+namespace
+{
+
+// A channel of a display pixel at the top of a byte, the low bits 0: the
+// rule the screen's own read-back follows, so both give the same words.
+uint32_t ChannelByte(uint32_t pixel, uint32_t mask)
+{
+    if (!mask)
+        return 0;
+    int shift = 0;
+    while (!(mask & (1u << shift)))
+        ++shift;
+    int bits = 0;
+    while (bits + shift < 32 && (mask & (1u << (shift + bits))))
+        ++bits;
+    if (bits > 8)
+    {
+        shift += bits - 8;
+        bits = 8;
+    }
+    return (((pixel & mask) >> shift) << (8 - bits)) & 0xFF;
+}
+
+} // namespace
+
+bool XeTestDriver::SavePresentedFrame(const std::string& file, std::string* error)
+{
+    platform::PresentedFrame frame;
+    if (!mApp->mDDInterface || !mApp->mDDInterface->mDD ||
+        !mApp->mDDInterface->mDD->ReadPresentedFrame(frame))
+    {
+        *error = "no frame has been presented since the script started";
+        return false;
+    }
+    ImageLib::Image image;
+    if (!image.Allocate(frame.mWidth, frame.mHeight))
+    {
+        *error = "the frame cannot be copied";
+        return false;
+    }
+    const platform::PixelFormat& f = frame.mFormat;
+    for (size_t i = 0; i < frame.mPixels.size(); ++i)
+    {
+        const uint32_t p = frame.mPixels[i];
+        image.mBits[i] = 0xFF000000u | ChannelByte(p, f.mRedMask) << 16 |
+                         ChannelByte(p, f.mGreenMask) << 8 | ChannelByte(p, f.mBlueMask);
+    }
+    const std::string path = ScriptPath(file);
+    if (!ImageLib::WritePng(path, &image, error))
         return false;
     Trace("saved " + path);
     return true;

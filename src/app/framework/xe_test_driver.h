@@ -106,6 +106,10 @@ public:
     // Before the first update, and after every update.
     void BeforeFirstUpdate();
     void AfterUpdate();
+    // A frame's time passed with the updates held (single-stepping): it
+    // counts as an update for the script's timing, so the script can press
+    // keys while the game stands still.
+    void WhileHeld();
     // The records the window gave the application in one message step.
     void MessagesPolled(const std::vector<platform::MessageRecord>& records);
     // Whether this draw may be presented (fast K), and that one was.
@@ -124,6 +128,7 @@ public:
     void ScriptLine(const ScriptStep& step, int update) override;
     void PostRecord(const platform::MessageRecord& record) override;
     bool SaveScreenshot(const std::string& file, std::string* error) override;
+    bool SavePresentedFrame(const std::string& file, std::string* error) override;
     void Reseed(uint32_t seed) override;
     void PresentEvery(int updates) override;
     bool Check(const std::string& label, std::string* why) override;
@@ -142,6 +147,9 @@ public:
 private:
     void Trace(const std::string& line);
     void Stop();
+    // The script's clock: updates run plus frames held.
+    int ScriptTime() const;
+    std::string ScriptPath(const std::string& file) const;
 
     Options mOptions;
     LumoAppBase* mApp = nullptr;
@@ -157,6 +165,8 @@ private:
     std::vector<std::string> mLogLines;
     std::string mPartialLine;
     size_t mLogCursor = 0;
+
+    int mHeldFrames = 0;
 
     // fast K
     int mPresentEvery = 1;

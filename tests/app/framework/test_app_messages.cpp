@@ -5,7 +5,12 @@
 #include "app_harness.h"
 
 #include "platform/audio_mixer.h"
+#include "platform/dialogs.h"
 #include "platform/window.h"
+#include "app/core/xe_common.h"
+#include "app/core/xe_perf_timer.h"
+#include "graphics/xe_memory_image.h"
+#include "platform/files.h"
 #include "resources/xe_dsound_manager.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +187,149 @@ TEST_F(Messages, CtrlAltDTogglesTheDeveloperKeysWithASound)
     mApp.Deliver({{WM_KEYDOWN, VK_F10, 1}});
     EXPECT_EQ(mProbe.mLog, Log{"down 121"}) << "with the keys off F10 is an ordinary key";
     mApp.mSoundManager.reset();
+}
+
+// An application whose message boxes are recorded, not shown.
+class BoxApp : public TestApp
+{
+public:
+    int ShowMessageBox(const std::string& text, const std::string& caption, uint32_t) override
+    {
+        mBoxes.push_back(caption + ": " + text);
+        return platform::IDOK;
+    }
+    std::vector<std::string> mBoxes;
+};
+
+// Each developer key with the keys off and on: what it does, and whether it
+// still reaches the widgets afterwards.
+TEST(DeveloperKeys, ActAndReachTheWidgetsByTable)
+{
+    struct Case
+    {
+        const char* name;
+        bool on;
+        const char* modifier; // "", "shift", "ctrl" or "alt"
+        int key;
+        int presses;
+        bool reaches;
+        const char* box; // caption of the box shown, "" for none
+        bool overlay;
+        int stepMode;
+        double speed;
+        bool dumped;
+    };
+    const int F3 = VK_F1 + 2, F9 = VK_F10 - 1, F11 = VK_F10 + 1;
+    const Case cases[] = {
+        {"F3 off", false, "", F3, 1, true, "", false, 0, 1.0, false},
+        {"F4 off", false, "", VK_F4, 1, true, "", false, 0, 1.0, false},
+        {"F9 off", false, "", F9, 1, true, "", false, 0, 1.0, false},
+        {"F10 off", false, "", VK_F10, 1, true, "", false, 0, 1.0, false},
+        {"F11 off", false, "", F11, 2, true, "", false, 0, 1.0, false},
+        {"Alt+R off", false, "alt", 'R', 1, true, "", false, 0, 1.0, false},
+        {"F3", true, "", F3, 1, true, "", true, 0, 1.0, false},
+        {"F4", true, "", VK_F4, 1, false, "Video Stats", false, 0, 1.0, false},
+        {"Shift+F4", true, "shift", VK_F4, 1, false, "Mode Switch", false, 0, 1.0, false},
+        {"Alt+F4", true, "alt", VK_F4, 1, false, "", false, 0, 1.0, false},
+        {"F9", true, "", F9, 1, true, "", false, 0, 1.0, true},
+        {"F10", true, "", VK_F10, 1, false, "", false, 1, 1.0, false},
+        {"Shift+F10", true, "shift", VK_F10, 1, false, "", false, 0, 1.0, false},
+        {"Ctrl+F10", true, "ctrl", VK_F10, 1, false, "", false, 0, 0.25, false},
+        {"F11 twice", true, "", F11, 2, true, "Perf Results", false, 0, 1.0, false},
+        {"R", true, "", 'R', 1, true, "", false, 0, 1.0, false},
+        {"Alt+R", true, "alt", 'R', 1, true, "MODVAL WARNING!", false, 0, 1.0, false},
+    };
+    xetest::TempDir data;
+    SetAppDataDirectory(data.Path());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BoxApp app;
+        ProbeWidget probe;
+        app.mWidgetManager->AddChild(&probe);
+        app.mWidgetManager->SetFocusWidget(&probe);
+        app.mDebugKeys = c.on;
+        const std::string mod = c.modifier;
+        const intptr_t alt = 1 | (1 << 29);
+        if (mod == "alt")
+            app.Deliver({{WM_SYSKEYDOWN, VK_MENU, alt}});
+        else if (!mod.empty())
+            app.Deliver({{WM_KEYDOWN, uintptr_t(mod == "shift" ? VK_SHIFT : VK_CONTROL), 1}});
+        probe.mLog.clear();
+        for (int i = 0; i < c.presses; ++i)
+            app.Deliver({{mod == "alt" ? WM_SYSKEYDOWN : WM_KEYDOWN, uintptr_t(c.key),
+                          mod == "alt" ? alt : 1}});
+        const std::string down = "down " + std::to_string(c.key);
+        EXPECT_EQ(std::count(probe.mLog.begin(), probe.mLog.end(), down),
+                  c.reaches ? c.presses : 0);
+        ASSERT_EQ(app.mBoxes.size(), *c.box ? 1u : 0u);
+        if (*c.box)
+        {
+            EXPECT_EQ(app.mBoxes[0].rfind(std::string(c.box) + ": ", 0), 0u) << app.mBoxes[0];
+        }
+        EXPECT_EQ(app.mShowOverlay, c.overlay);
+        EXPECT_EQ(app.mSingleStepMode, c.stepMode);
+        EXPECT_EQ(app.mSpeed, c.speed);
+        EXPECT_EQ(platform::FileExists(data / "_dump/imagelist.html"), c.dumped);
+        EXPECT_FALSE(TickProfiler::IsRunning());
+        platform::RemoveTree(data / "_dump");
+        app.mWidgetManager->RemoveChild(&probe);
+    }
+    SetAppDataDirectory("");
+}
+
+TEST(DeveloperKeys, OverlayCyclesAndSpeedToggles)
+{
+    BoxApp app;
+    app.mDebugKeys = true;
+    const int F3 = VK_F1 + 2;
+    app.Deliver({{WM_KEYDOWN, uintptr_t(F3), 1}});
+    ASSERT_TRUE(app.mShowOverlay);
+    EXPECT_EQ(app.mOverlayKind, 0);
+    app.Deliver({{WM_KEYDOWN, VK_SHIFT, 1}, {WM_KEYDOWN, uintptr_t(F3), 1}});
+    EXPECT_EQ(app.mOverlayKind, 1) << "the mouse position";
+    EXPECT_TRUE(app.mShowOverlay);
+    app.Deliver({{WM_KEYDOWN, uintptr_t(F3), 1}});
+    EXPECT_EQ(app.mOverlayKind, 0) << "back to the frame rate";
+    EXPECT_TRUE(app.mShowOverlay);
+    app.Deliver({{WM_KEYUP, VK_SHIFT, 0}, {WM_KEYDOWN, uintptr_t(F3), 1}});
+    EXPECT_FALSE(app.mShowOverlay);
+    app.Deliver({{WM_KEYDOWN, VK_SHIFT, 1}, {WM_KEYDOWN, uintptr_t(F3), 1}});
+    EXPECT_TRUE(app.mShowOverlay) << "Shift+F3 always shows it";
+    EXPECT_EQ(app.mOverlayKind, 1);
+    app.Deliver({{WM_KEYUP, VK_SHIFT, 0}});
+
+    // Ctrl+F10: a quarter, and back to full speed only from exactly a quarter.
+    struct Case
+    {
+        double from, to;
+    };
+    const Case speeds[] = {{1.0, 0.25}, {0.25, 1.0}, {0.5, 0.25}, {2.0, 0.25}, {0.2501, 0.25}};
+    app.Deliver({{WM_KEYDOWN, VK_CONTROL, 1}});
+    for (const Case& c : speeds)
+    {
+        app.mSpeed = c.from;
+        app.Deliver({{WM_KEYDOWN, VK_F10, 1}});
+        EXPECT_EQ(app.mSpeed, c.to) << c.from;
+    }
+}
+
+TEST(DeveloperKeys, StatisticsCountTheImagesAndSayUnsupportedWithoutATest)
+{
+    BoxApp app;
+    app.mDebugKeys = true;
+    MemoryImage a(&app), b(&app);
+    a.Allocate(4, 4);
+    app.Deliver({{WM_KEYDOWN, VK_F4, 1}});
+    ASSERT_EQ(app.mBoxes.size(), 1u);
+    const std::string& box = app.mBoxes[0];
+    EXPECT_EQ(box.rfind("Video Stats: 3D-Mode is Off (3D is Unsupported on this system)\r\n", 0),
+              0u)
+        << box;
+    EXPECT_NE(box.find(FormatString("Num Images: %d\r\n",
+                                    int(app.GetImageRegistry().GetCount()))),
+              std::string::npos);
+    EXPECT_NE(box.find("Num Sounds: 0\r\n"), std::string::npos);
 }
 
 TEST_F(Messages, NothingIsKeptWhileASystemBoxIsUp)

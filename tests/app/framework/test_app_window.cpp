@@ -7,6 +7,7 @@
 #include "app_harness.h"
 
 #include "app/core/xe_common.h"
+#include "app/core/xe_log.h"
 #include "graphics/xe_dd_image.h"
 #include "graphics/xe_graphics.h"
 #include "platform/dialogs.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <thread>
@@ -74,6 +76,40 @@ TEST_F(RealWindow, StartsAndSavesScreenshotsWhenPrintScreenIsReleased)
     app.JoinScreenshotWriters();
     EXPECT_TRUE(FileExists(folder + "/image_008.png"));
     EXPECT_TRUE(FileExists(folder + "/image_009.png")) << "two quick presses, two files";
+    // 001 to 009 present: the next is 010.
+    ASSERT_TRUE(RemoveFile(folder + "/image_7.png"));
+    for (int n = 2; n <= 7; ++n)
+        ASSERT_TRUE(xetest::WriteFileBytes(folder + FormatString("/image_%03d.png", n), "x"));
+    app.Deliver({{WM_KEYUP, VK_SNAPSHOT, 0}});
+    app.JoinScreenshotWriters();
+    EXPECT_TRUE(FileExists(folder + "/image_010.png"));
+
+    // A folder that cannot be made: the picture is lost, said in the log,
+    // nothing is left behind and the game goes on.
+    struct Lines : XeLogSink
+    {
+        void LogWritten(const std::string& text) override
+        {
+            std::lock_guard<std::mutex> lock(mLock);
+            mText += text;
+        }
+        std::mutex mLock;
+        std::string mText;
+    } lines;
+    XeSetLogSink(&lines);
+    ASSERT_TRUE(RemoveTree(folder));
+    ASSERT_TRUE(xetest::WriteFileBytes(folder, "in the way"));
+    app.Deliver({{WM_KEYUP, VK_SNAPSHOT, 0}});
+    app.JoinScreenshotWriters();
+    XeSetLogSink(nullptr);
+    EXPECT_NE(lines.mText.find("Screenshot not saved: "), std::string::npos) << lines.mText;
+    EXPECT_EQ(xetest::ReadFileBytes(folder), "in the way");
+    std::vector<DirEntry> left;
+    ASSERT_TRUE(ListDirectory(AppDataDirectory(), "*", left));
+    for (const DirEntry& e : left)
+        EXPECT_EQ(e.name.find("image_"), std::string::npos) << e.name;
+    app.AdvanceStep(nullptr);
+    ASSERT_TRUE(RemoveFile(folder));
 
     app.CloseApp();
     EXPECT_TRUE(app.ReadRegInt("InProgress", inProgress));

@@ -65,8 +65,9 @@ TEST(InputScript, DriverLinesReadTheirArguments)
                                                 "@400\n"
                                                 "text say \"hi # cut here\n"
                                                 "check saved\n"
-                                                "fast 10\n");
-    ASSERT_EQ(steps.size(), 7u);
+                                                "fast 10\n"
+                                                "frame shown.png\n");
+    ASSERT_EQ(steps.size(), 8u);
     EXPECT_EQ(steps[0].action, ScriptAction::WaitLog);
     EXPECT_EQ(steps[0].argument, "tiles # loaded");
     EXPECT_EQ(steps[0].timeout, 20);
@@ -87,6 +88,9 @@ TEST(InputScript, DriverLinesReadTheirArguments)
     EXPECT_EQ(steps[5].action, ScriptAction::Check);
     EXPECT_EQ(steps[5].argument, "saved");
     EXPECT_EQ(steps[6].action, ScriptAction::Fast);
+    EXPECT_EQ(steps[7].action, ScriptAction::Frame);
+    EXPECT_EQ(steps[7].argument, "shown.png");
+    EXPECT_EQ(steps[7].updates, 0);
 }
 
 // What a person's records become: the readable line where one makes exactly
