@@ -517,6 +517,15 @@ void AudioMixer::SetMasterVolume(double gain)
     mCore->masterGain = q15;
 }
 
+bool AudioMixer::TrySilence()
+{
+    std::unique_lock<std::mutex> lock(mCore->mutex, std::try_to_lock);
+    if (!lock.owns_lock())
+        return false;
+    mCore->masterGain = 0;
+    return true;
+}
+
 double AudioMixer::MasterVolume() const
 {
     std::lock_guard<std::mutex> lock(mCore->mutex);

@@ -175,6 +175,9 @@ public:
     // values outside are clamped. Starts at 1.
     void SetMasterVolume(double gain);
     double MasterVolume() const;
+    // Silences the mix unless its lock is taken (the crash handler must not
+    // wait for it); false when it was.
+    bool TrySilence();
 
 private:
     std::shared_ptr<MixerCore> mCore;

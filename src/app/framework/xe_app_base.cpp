@@ -11,6 +11,7 @@
 #include "platform/audio_mixer.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "platform/crash.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -36,6 +37,34 @@ namespace FrameworkX
 {
 
 LumoAppBase* gAppBase = nullptr;
+
+namespace
+{
+// What the crash handler asks of the application.
+class AppCrashHost : public platform::CrashReportHost
+{
+public:
+    explicit AppCrashHost(LumoAppBase& app) : mApp(app) {}
+
+    void AppendCrashReportLines(platform::CrashText& out, bool safeOnly) override
+    {
+        if (safeOnly)
+            mApp.AppendCrashDescription(out);
+        else
+            out.Append(mApp.DescribeForCrashReport().c_str());
+    }
+    void HideForCrash() override { mApp.HideApp(); }
+    void CopyCrashReport(const std::string& report) override
+    {
+        // The clipboard belongs to the main thread.
+        if (mApp.IsMainThread())
+            mApp.CopyTextToClipboard(report);
+    }
+
+private:
+    LumoAppBase& mApp;
+};
+} // namespace
 
 namespace
 {
@@ -97,6 +126,8 @@ LumoAppBase::LumoAppBase() : mImageRegistry(*this)
     mTimeLoaded = platform::TimeMs();
     mLastPresentTime = mTimeLoaded;
     mNextDrawTime = mTimeLoaded;
+    mCrashHost = std::make_unique<AppCrashHost>(*this);
+    platform::SetCrashReportHost(mCrashHost.get());
 
     mSharedImages = std::make_unique<SharedImageMap>(*this);
     mSharedImages->SetFileLoader([this](const std::string& file) -> MemoryImage*
@@ -114,6 +145,8 @@ LumoAppBase::LumoAppBase() : mImageRegistry(*this)
 
 LumoAppBase::~LumoAppBase()
 {
+    // A crash from here on reports no application.
+    platform::SetCrashReportHost(nullptr);
     FontData::SetErrorReporter(nullptr);
     SetMusicFatalHandler(nullptr);
     CloseApp();
@@ -236,6 +269,7 @@ int LumoAppBase::TestExitCode()
 void LumoAppBase::Initialize()
 {
     mPrimaryThreadId = std::this_thread::get_id();
+    mPrimaryThreadNumber = platform::CurrentThreadId();
     if (mShutdown)
         return;
 
@@ -258,8 +292,13 @@ void LumoAppBase::Initialize()
 
     const std::string dataFolder = platform::UserDataFolder();
     if (!dataFolder.empty())
+    {
         SetAppDataDirectory(StripTrailingSlash(dataFolder) + "/" + mCompanyName + "/" + mProdName +
                             "/");
+        // A program folder that cannot take the crash report sends it here.
+        platform::SetCrashReportFolders(std::string(),
+                                        StripTrailingSlash(AppDataDirectory()));
+    }
 
     if (!mCmdLineParsed)
         ReadCommandLine();
@@ -409,18 +448,45 @@ std::string LumoAppBase::ReadProductVersion(const std::string& path)
     return std::string();
 }
 
-// TODO(crash report): the crash handler's hiding of the application and its
-// report header.
 void LumoAppBase::HideApp()
 {
     mHidden = true;
+    // The window, the cursor and the sound belong to the main thread, which
+    // may be in the middle of a call into them.
+    if (!IsMainThread())
+        return;
+    mMusicVolume = 0;
+    // The crash may have struck inside the mixer: never wait for its lock.
+    if (platform::AudioMixer* mixer = GetVideoSoundMixer())
+        mixer->TrySilence();
     if (mHWnd)
         mHWnd->Hide();
+    std::unique_lock<DisplayLock> lock(GetDisplayLock(), std::try_to_lock);
+    if (lock.owns_lock())
+        ApplyCursor();
 }
 
 std::string LumoAppBase::DescribeForCrashReport()
 {
-    return mProdName + " " + mProductVersion;
+    char buffer[2048];
+    platform::CrashText text(buffer, sizeof(buffer));
+    AppendCrashDescription(text);
+    return std::string(text.Data(), text.Size());
+}
+
+void LumoAppBase::AppendCrashDescription(platform::CrashText& out)
+{
+    out.Append("Product: ");
+    out.Append(mProdName.c_str());
+    out.Append("\r\nVersion: ");
+    out.Append(mProductVersion.c_str());
+    out.Append("\r\nTime Loaded: ");
+    platform::AppendElapsedTime(out, (platform::TimeMs() - mTimeLoaded) / 1000);
+    out.Append("\r\nFullscreen: ");
+    out.Append(mIsWindowed ? "No" : "Yes");
+    out.Append("\r\nPrimary ThreadId: ");
+    out.AppendHex(mPrimaryThreadNumber, 1);
+    out.Append("\r\n");
 }
 
 // --- Loading thread ------------------------------------------------------------

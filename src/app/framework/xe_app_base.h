@@ -38,6 +38,8 @@ class XeLog;
 namespace platform
 {
 class AudioMixer;
+class CrashReportHost;
+class CrashText;
 class InstanceLock;
 class SettingsStore;
 class SoundBuffer;
@@ -144,6 +146,8 @@ public:
     // Typed characters 128..255 are allowed in text fields.
     bool mAllowExtendedChars = true;
     std::thread::id mPrimaryThreadId;
+    // The kernel's id of the main thread, as the crash report names threads.
+    uint32_t mPrimaryThreadNumber = 0;
     bool mHidden = false;
     std::atomic<bool> mShutdown{false};
     std::atomic<bool> mExitLoops{false};
@@ -323,8 +327,13 @@ public:
     // The product version of the program at path (its folder): the version
     // this program was built with for its own, "" for any other.
     virtual std::string ReadProductVersion(const std::string& path);
+    // Hides the game for the crash box: on the main thread only, waiting
+    // for no lock.
     virtual void HideApp();
     virtual std::string DescribeForCrashReport();
+    // The same lines with no allocation and no lock, for the crash handler's
+    // first copy of the report.
+    void AppendCrashDescription(platform::CrashText& out);
     virtual void AddCrashReportFields() {}
     virtual void CloseApp();
     virtual void ReadCommandLine();
@@ -602,6 +611,8 @@ private:
     bool QueuePopup(const QueuedPopup& popup);
 
     DisplayLock mOwnDisplayLock;
+    // The crash handler's view of this application while it exists.
+    std::unique_ptr<platform::CrashReportHost> mCrashHost;
     ImageRegistry mImageRegistry;
     std::unique_ptr<SharedImageMap> mSharedImages;
     std::unique_ptr<platform::SettingsStore> mSettingsStore;

@@ -1,5 +1,7 @@
 #include "platform/threads.h"
 
+#include "platform/crash.h"
+
 #include <chrono>
 #include <pthread.h>
 #include <sched.h>
@@ -40,7 +42,13 @@ ThreadPriority GetCurrentThreadPriority() { return tPriority; }
 void Thread::Start(std::function<void()> body)
 {
     Join();
-    mThread = std::thread(std::move(body));
+    mThread = std::thread(
+        [body = std::move(body)]
+        {
+            // The crash handler needs a stack of its own when this one overflows.
+            CrashThreadStack crashStack;
+            body();
+        });
 }
 
 void Thread::Join()

@@ -1,4 +1,5 @@
 #include "platform/dialogs.h"
+#include "platform/crash.h"
 
 #include "platform/sdl/window_messages.h"
 #include "platform/sdl/window_sdl.h"
@@ -148,6 +149,15 @@ int ShowMessageBox(Window* owner, const std::string& text, const std::string& ca
     std::fprintf(stderr, "[message box] %s: %s [%s]\n", Cp1252ToUtf8(caption).c_str(),
                  Cp1252ToUtf8(text).c_str(), AnswerLabel(answer));
     return answer;
+}
+
+// The library linked at run time, named in the crash report.
+std::string MediaLibraryVersion()
+{
+    SDL_version version;
+    SDL_GetVersion(&version);
+    return std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
+           std::to_string(version.patch);
 }
 
 } // namespace platform

@@ -34,13 +34,22 @@ TEST(AppProperties, TextsWithFallbacksAndReplacement)
 
 TEST(AppIdentity, TheProgramsVersionIsTheBuildsAndHeadsTheCrashReport)
 {
+    xetest::ClockScope clock;
     TestApp app;
     app.mProdName = "MorvessaTn";
     // The version the build states, such as "1.03".
     ASSERT_FALSE(app.mProductVersion.empty());
     EXPECT_NE(app.mProductVersion.find('.'), std::string::npos) << app.mProductVersion;
     EXPECT_EQ(app.mProductVersion.find_first_not_of("0123456789."), std::string::npos);
-    EXPECT_EQ(app.DescribeForCrashReport(), "MorvessaTn " + app.mProductVersion);
+    // 3723 seconds (and a bit) after the application was built, windowed.
+    clock.mClock.AdvanceMs(3723 * 1000 + 999);
+    app.mIsWindowed = true;
+    app.mPrimaryThreadNumber = 0x1A2B;
+    EXPECT_EQ(app.DescribeForCrashReport(),
+              "Product: MorvessaTn\r\nVersion: " + app.mProductVersion +
+                  "\r\nTime Loaded: 01:02:03\r\nFullscreen: No\r\nPrimary ThreadId: 1A2B\r\n");
+    app.mIsWindowed = false;
+    EXPECT_NE(app.DescribeForCrashReport().find("\r\nFullscreen: Yes\r\n"), std::string::npos);
     EXPECT_EQ(app.ReadProductVersion(app.mProgramDir), app.mProductVersion);
     EXPECT_EQ(app.ReadProductVersion("/usr/lib/libSDL2.so"), "");
     EXPECT_EQ(app.ReadProductVersion(""), "");
