@@ -11,13 +11,27 @@
 //      blending (as geometry, and one RenderCopyEx each). Our software path
 //      draws scaled and rotated images through the matrix rasteriser, which
 //      has no additive mode: it blends them over the screen instead.
+//   e) 200 rotated blits of a soft 64x64 sprite (bilinear, alpha-blended,
+//      untinted) by the surface blitter into a 1024x768 XRGB or 5-6-5
+//      display surface, against SDL2's software renderer turning each with
+//      RenderCopyEx at linear scale mode and pixman compositing each through
+//      a rotation with its bilinear filter, onto the same formats,
+//   f) the sprites of a) into 16-bit 5-6-5 and 5-5-5 buffers, against SDL2
+//      drawing the same geometry onto RGB565 / RGB555 surfaces and pixman
+//      onto r5g6b5 / x1r5g5b5,
+//   g) the sprites of a) with bilinear filtering, against SDL2 turning,
+//      scaling and tinting each with RenderCopyEx at linear scale mode (its
+//      geometry path samples nearest only) and pixman with its bilinear
+//      filter.
 // Our routines draw into 32-bit ARGB (table entry 0x1A, 0x10 for c) and
 // 32-bit RGB (0x3A, 0x30). A summary of the ratios is printed at the end.
 
 #include "graphics/swraster/xe_raster.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_memory_image.h"
+#include "graphics/xe_native_display.h"
 #include "graphics/xe_shared_image.h"
+#include "graphics/xe_surface_blit.h"
 #include "resources/xe_resource_manager.h"
 #include "widgets/xe_particle_tav.h"
 #include "widgets/xe_toolkit_services.h"
@@ -152,7 +166,15 @@ void ClearScreen()
 
 // ---- our rasteriser -----------------------------------------------------
 
-void DrawOurs(const std::vector<Sprite>& sprites, CachedTexture& tex, int format)
+// Bytes between rows of the screen in a format: 16-bit ones use the first
+// half of the same buffer.
+int ScreenPitch(int format)
+{
+    return format == 0x565 || format == 0x555 ? kScreenW * 2 : kScreenW * 4;
+}
+
+void DrawOurs(const std::vector<Sprite>& sprites, CachedTexture& tex, int format,
+              bool bilinear = false)
 {
     const float half = tex.GetWidth() / 2.0f;
     const Rect clip(0, 0, kScreenW, kScreenH);
@@ -170,11 +192,11 @@ void DrawOurs(const std::vector<Sprite>& sprites, CachedTexture& tex, int format
             v[i].color = 0xFFFFFFFF;
         }
         RasterizeTriangleStrip(clip, Color(s.r, s.g, s.b, s.a), v, 4, &tex, Screen().data(),
-                               kScreenW * 4, format, false, false);
+                               ScreenPitch(format), format, bilinear, false);
     }
 }
 
-void OursSprites(benchmark::State& state, int count, int size, int format)
+void OursSprites(benchmark::State& state, int count, int size, int format, bool bilinear)
 {
     InitTriangleFillTable();
     CachedTexture tex = MakeSprite(size);
@@ -182,7 +204,7 @@ void OursSprites(benchmark::State& state, int count, int size, int format)
     ClearScreen();
     for (auto _ : state)
     {
-        DrawOurs(sprites, tex, format);
+        DrawOurs(sprites, tex, format, bilinear);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * count);
@@ -214,10 +236,10 @@ struct SdlTarget
 {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SdlTarget()
+    explicit SdlTarget(Uint32 format = SDL_PIXELFORMAT_ARGB8888)
     {
         surface =
-            SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_ARGB8888);
+            SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, SDL_BITSPERPIXEL(format), format);
         renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     }
     ~SdlTarget()
@@ -239,9 +261,9 @@ struct SdlTarget
     }
 };
 
-void SdlSprites(benchmark::State& state, int count, int size)
+void SdlSprites(benchmark::State& state, int count, int size, Uint32 format)
 {
-    SdlTarget target;
+    SdlTarget target(format);
     if (!target.renderer)
     {
         state.SkipWithError(SDL_GetError());
@@ -313,7 +335,8 @@ struct PixmanTarget
     pixman_image_t* dest;
     explicit PixmanTarget(pixman_format_code_t format)
     {
-        dest = pixman_image_create_bits(format, kScreenW, kScreenH, Screen().data(), kScreenW * 4);
+        dest = pixman_image_create_bits(format, kScreenW, kScreenH, Screen().data(),
+                                        kScreenW * PIXMAN_FORMAT_BPP(format) / 8);
     }
     ~PixmanTarget() { pixman_image_unref(dest); }
 };
@@ -333,13 +356,14 @@ pixman_image_t* PixmanSource(const CachedTexture& t, std::vector<uint32_t>& stor
                                     t.GetWidth() * 4);
 }
 
-void PixmanSprites(benchmark::State& state, int count, int size, pixman_format_code_t format)
+void PixmanSprites(benchmark::State& state, int count, int size, pixman_format_code_t format,
+                   pixman_filter_t filter)
 {
     PixmanTarget target(format);
     std::vector<uint32_t> store;
     CachedTexture sprite = MakeSprite(size);
     pixman_image_t* src = PixmanSource(sprite, store);
-    pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_filter(src, filter, nullptr, 0);
     pixman_image_set_repeat(src, PIXMAN_REPEAT_NONE);
     std::vector<Sprite> sprites = MakeSprites(count, 7);
     // One solid component-alpha mask per sprite tints the source channel by channel.
@@ -548,22 +572,186 @@ void SdlAdditive(benchmark::State& state, bool copyEx)
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 
+// ---- bilinear sprites: SDL2 turning each copy --------------------------------
+
+// The sprites of scene a, each turned, scaled, tinted and blended by
+// RenderCopyEx at linear scale mode (SDL2's software renderer smooths only
+// there).
+void SdlCopyExSprites(benchmark::State& state, int count, int size)
+{
+    SdlTarget target;
+    if (!target.renderer)
+    {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    CachedTexture sprite = MakeSprite(size);
+    SDL_Texture* tex = target.Upload(sprite, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    std::vector<Sprite> sprites = MakeSprites(count, 7);
+    for (auto _ : state)
+    {
+        for (const Sprite& s : sprites)
+        {
+            SDL_SetTextureColorMod(tex, s.r, s.g, s.b);
+            SDL_SetTextureAlphaMod(tex, s.a);
+            const float w = size * s.scale;
+            const SDL_FRect dest{s.x - w / 2, s.y - w / 2, w, w};
+            SDL_RenderCopyExF(target.renderer, tex, nullptr, &dest, s.angle * 57.29578, nullptr,
+                              SDL_FLIP_NONE);
+        }
+        SDL_RenderFlush(target.renderer);
+        benchmark::ClobberMemory();
+    }
+    SDL_DestroyTexture(tex);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+// ---- rotated surface blits ----------------------------------------------------
+
+constexpr int kTurnedSize = 64;
+constexpr int kTurnedCount = 200;
+
+// Where each 64x64 sprite's corner goes before turning, and its angle
+// (radians, counter-clockwise on the screen), about the sprite's centre.
+struct Turned
+{
+    float x, y;
+    double angle;
+};
+
+std::vector<Turned> MakeTurned()
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> px(-32, kScreenW - 32), py(-32, kScreenH - 32);
+    std::uniform_real_distribution<double> angle(0, 6.283185307179586);
+    std::vector<Turned> t;
+    for (int i = 0; i < kTurnedCount; ++i)
+        t.push_back({px(rng), py(rng), angle(rng)});
+    return t;
+}
+
+void OursTurned(benchmark::State& state, int bits)
+{
+    CachedTexture sprite = MakeSprite(kTurnedSize);
+    MemoryImage src;
+    src.SetBits(sprite.mPixels.data(), kTurnedSize, kTurnedSize, true);
+    NativeDisplay display = bits == 32 ? NativeDisplay::Format8888() : NativeDisplay::Format565();
+    SurfaceTarget t;
+    t.mBits = Screen().data();
+    t.mPitch = kScreenW * bits / 8;
+    t.mWidth = kScreenW;
+    t.mHeight = kScreenH;
+    t.mBitCount = bits;
+    t.mFormat = &display;
+    t.mRGBOrder = true;
+    const Rect whole(0, 0, kTurnedSize, kTurnedSize), clip(0, 0, kScreenW, kScreenH);
+    const float centre = kTurnedSize / 2.0f;
+    const std::vector<Turned> turned = MakeTurned();
+    ClearScreen();
+    for (auto _ : state)
+    {
+        for (const Turned& p : turned)
+            BlitRotated(t, src, p.x, p.y, whole, clip, Color::White, 0, p.angle, centre, centre);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kTurnedCount);
+}
+
+void SdlTurned(benchmark::State& state, Uint32 format)
+{
+    SdlTarget target(format);
+    if (!target.renderer)
+    {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    CachedTexture sprite = MakeSprite(kTurnedSize);
+    SDL_Texture* tex = target.Upload(sprite, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    const SDL_FPoint centre{kTurnedSize / 2.0f, kTurnedSize / 2.0f};
+    const std::vector<Turned> turned = MakeTurned();
+    for (auto _ : state)
+    {
+        for (const Turned& p : turned)
+        {
+            const SDL_FRect dest{p.x, p.y, float(kTurnedSize), float(kTurnedSize)};
+            // Ours turns counter-clockwise in radians, SDL clockwise in degrees.
+            SDL_RenderCopyExF(target.renderer, tex, nullptr, &dest, -p.angle * 57.29577951308232,
+                              &centre, SDL_FLIP_NONE);
+        }
+        SDL_RenderFlush(target.renderer);
+        benchmark::ClobberMemory();
+    }
+    SDL_DestroyTexture(tex);
+    state.SetItemsProcessed(state.iterations() * kTurnedCount);
+}
+
+void PixmanTurned(benchmark::State& state, pixman_format_code_t format)
+{
+    PixmanTarget target(format);
+    std::vector<uint32_t> store;
+    CachedTexture sprite = MakeSprite(kTurnedSize);
+    pixman_image_t* src = PixmanSource(sprite, store);
+    pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(src, PIXMAN_REPEAT_NONE);
+    const double half = kTurnedSize / 2.0;
+    const std::vector<Turned> turned = MakeTurned();
+    ClearScreen();
+    for (auto _ : state)
+    {
+        for (const Turned& p : turned)
+        {
+            // Destination to source: the turn about the centre undone.
+            const double c = std::cos(p.angle), n = std::sin(p.angle);
+            const double ox = p.x + half, oy = p.y + half;
+            pixman_f_transform f;
+            f.m[0][0] = c;
+            f.m[0][1] = -n;
+            f.m[0][2] = half - c * ox + n * oy;
+            f.m[1][0] = n;
+            f.m[1][1] = c;
+            f.m[1][2] = half - n * ox - c * oy;
+            f.m[2][0] = 0;
+            f.m[2][1] = 0;
+            f.m[2][2] = 1;
+            pixman_transform tr;
+            pixman_transform_from_pixman_f_transform(&tr, &f);
+            pixman_image_set_transform(src, &tr);
+            // The turned square's bounding box, as ours draws it.
+            const double r = half * (std::fabs(c) + std::fabs(n));
+            const int x0 = int(std::floor(ox - r)), y0 = int(std::floor(oy - r));
+            const int x1 = int(std::ceil(ox + r)), y1 = int(std::ceil(oy + r));
+            pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, target.dest, x0, y0, 0, 0, x0,
+                                     y0, x1 - x0, y1 - y0);
+        }
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(src);
+    state.SetItemsProcessed(state.iterations() * kTurnedCount);
+}
+
 // ---- registration and summary ---------------------------------------------
 
 void Register()
 {
     using benchmark::RegisterBenchmark;
     auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); };
-    ms(RegisterBenchmark("a_sprites32/ours_argb_1A", OursSprites, 1000, 32, 0x8888));
-    ms(RegisterBenchmark("a_sprites32/ours_rgb_3A", OursSprites, 1000, 32, 0x888));
-    ms(RegisterBenchmark("a_sprites32/sdl2", SdlSprites, 1000, 32));
-    ms(RegisterBenchmark("a_sprites32/pixman_argb", PixmanSprites, 1000, 32, PIXMAN_a8r8g8b8));
-    ms(RegisterBenchmark("a_sprites32/pixman_rgb", PixmanSprites, 1000, 32, PIXMAN_x8r8g8b8));
-    ms(RegisterBenchmark("b_sprites8/ours_argb_1A", OursSprites, 10000, 8, 0x8888));
-    ms(RegisterBenchmark("b_sprites8/ours_rgb_3A", OursSprites, 10000, 8, 0x888));
-    ms(RegisterBenchmark("b_sprites8/sdl2", SdlSprites, 10000, 8));
-    ms(RegisterBenchmark("b_sprites8/pixman_argb", PixmanSprites, 10000, 8, PIXMAN_a8r8g8b8));
-    ms(RegisterBenchmark("b_sprites8/pixman_rgb", PixmanSprites, 10000, 8, PIXMAN_x8r8g8b8));
+    const pixman_filter_t nearest = PIXMAN_FILTER_NEAREST, bilinear = PIXMAN_FILTER_BILINEAR;
+    ms(RegisterBenchmark("a_sprites32/ours_argb_1A", OursSprites, 1000, 32, 0x8888, false));
+    ms(RegisterBenchmark("a_sprites32/ours_rgb_3A", OursSprites, 1000, 32, 0x888, false));
+    ms(RegisterBenchmark("a_sprites32/sdl2", SdlSprites, 1000, 32, SDL_PIXELFORMAT_ARGB8888));
+    ms(RegisterBenchmark("a_sprites32/pixman_argb", PixmanSprites, 1000, 32, PIXMAN_a8r8g8b8,
+                         nearest));
+    ms(RegisterBenchmark("a_sprites32/pixman_rgb", PixmanSprites, 1000, 32, PIXMAN_x8r8g8b8,
+                         nearest));
+    ms(RegisterBenchmark("b_sprites8/ours_argb_1A", OursSprites, 10000, 8, 0x8888, false));
+    ms(RegisterBenchmark("b_sprites8/ours_rgb_3A", OursSprites, 10000, 8, 0x888, false));
+    ms(RegisterBenchmark("b_sprites8/sdl2", SdlSprites, 10000, 8, SDL_PIXELFORMAT_ARGB8888));
+    ms(RegisterBenchmark("b_sprites8/pixman_argb", PixmanSprites, 10000, 8, PIXMAN_a8r8g8b8,
+                         nearest));
+    ms(RegisterBenchmark("b_sprites8/pixman_rgb", PixmanSprites, 10000, 8, PIXMAN_x8r8g8b8,
+                         nearest));
     ms(RegisterBenchmark("c_fullscreen/ours_argb_10", OursFullScreen, 0x8888));
     ms(RegisterBenchmark("c_fullscreen/ours_rgb_30", OursFullScreen, 0x888));
     ms(RegisterBenchmark("c_fullscreen/sdl2", SdlFullScreen));
@@ -576,6 +764,31 @@ void Register()
     ms(RegisterBenchmark("d_particles32/ours_psys", OursParticles));
     ms(RegisterBenchmark("d_particles32/sdl2_add", SdlAdditive, false));
     ms(RegisterBenchmark("d_particles32/sdl2_copyex_add", SdlAdditive, true));
+    ms(RegisterBenchmark("e_turned64/ours_xrgb", OursTurned, 32));
+    ms(RegisterBenchmark("e_turned64/sdl2_copyex_linear_xrgb", SdlTurned,
+                         SDL_PIXELFORMAT_XRGB8888));
+    ms(RegisterBenchmark("e_turned64/pixman_bilinear_xrgb", PixmanTurned, PIXMAN_x8r8g8b8));
+    ms(RegisterBenchmark("e_turned64/ours_565", OursTurned, 16));
+    ms(RegisterBenchmark("e_turned64/sdl2_copyex_linear_565", SdlTurned, SDL_PIXELFORMAT_RGB565));
+    ms(RegisterBenchmark("e_turned64/pixman_bilinear_565", PixmanTurned, PIXMAN_r5g6b5));
+    ms(RegisterBenchmark("f_sprites32_16bit/ours_565", OursSprites, 1000, 32, 0x565, false));
+    ms(RegisterBenchmark("f_sprites32_16bit/sdl2_565", SdlSprites, 1000, 32,
+                         SDL_PIXELFORMAT_RGB565));
+    ms(RegisterBenchmark("f_sprites32_16bit/pixman_565", PixmanSprites, 1000, 32, PIXMAN_r5g6b5,
+                         nearest));
+    ms(RegisterBenchmark("f_sprites32_16bit/ours_555", OursSprites, 1000, 32, 0x555, false));
+    ms(RegisterBenchmark("f_sprites32_16bit/sdl2_555", SdlSprites, 1000, 32,
+                         SDL_PIXELFORMAT_RGB555));
+    ms(RegisterBenchmark("f_sprites32_16bit/pixman_555", PixmanSprites, 1000, 32, PIXMAN_x1r5g5b5,
+                         nearest));
+    ms(RegisterBenchmark("g_sprites32_bilinear/ours_argb", OursSprites, 1000, 32, 0x8888, true));
+    ms(RegisterBenchmark("g_sprites32_bilinear/sdl2_copyex_linear_argb", SdlCopyExSprites, 1000,
+                         32));
+    ms(RegisterBenchmark("g_sprites32_bilinear/pixman_argb", PixmanSprites, 1000, 32,
+                         PIXMAN_a8r8g8b8, bilinear));
+    ms(RegisterBenchmark("g_sprites32_bilinear/ours_rgb", OursSprites, 1000, 32, 0x888, true));
+    ms(RegisterBenchmark("g_sprites32_bilinear/pixman_rgb", PixmanSprites, 1000, 32,
+                         PIXMAN_x8r8g8b8, bilinear));
 }
 
 // Prints the usual table and keeps each run's time per frame for the summary.
@@ -634,6 +847,29 @@ public:
                 if (o != mTimes.end())
                     std::printf("   vs %s %8.3f ms: %5.2fx", other + 1, o->second,
                                 o->second / own->second);
+            }
+            std::printf("\n");
+        }
+        // Scenes e to g: each of our rows against the references of the
+        // same scene drawing the same format (the name's last part).
+        for (const auto& own : mTimes)
+        {
+            const std::string& name = own.first;
+            const size_t slash = name.find('/');
+            if (name[0] < 'e' || name.compare(slash + 1, 5, "ours_") != 0)
+                continue;
+            const std::string scene = name.substr(0, slash + 1);
+            const std::string format = name.substr(name.rfind('_'));
+            std::printf("  %-34s %8.3f ms", name.c_str(), own.second);
+            for (const auto& other : mTimes)
+            {
+                const std::string& o = other.first;
+                if (o.compare(0, scene.size(), scene) != 0 || o == name ||
+                    o.compare(scene.size(), 5, "ours_") == 0 || o.size() < format.size() ||
+                    o.compare(o.size() - format.size(), format.size(), format) != 0)
+                    continue;
+                std::printf("   vs %s %8.3f ms: %5.2fx", o.c_str() + scene.size(), other.second,
+                            other.second / own.second);
             }
             std::printf("\n");
         }

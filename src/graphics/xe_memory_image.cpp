@@ -309,20 +309,38 @@ uint8_t* MemoryImage::BuildRunLengths(int kind, NativeDisplay* display)
     const size_t w = static_cast<size_t>(mWidth);
     const size_t n = PixelCount();
     uint8_t* runs = new uint8_t[n];
-    for (size_t row = 0; row < n; row += w)
+    // Each row from its right end: a pixel's count is how many pixels of its
+    // class follow it, itself included, up to 255.
+    auto build = [&](auto valueAt, auto classOf)
     {
-        int run = 0;
-        int previous = -1;
-        for (size_t x = w; x-- > 0;)
+        for (size_t row = 0; row < n; row += w)
         {
-            const size_t i = row + x;
-            const uint32_t v = values[palettised ? mColorIndices[i] : i];
-            const int cls = kind == RUNS_ADDITIVE ? ((v & 0xFFFFFF) != 0) : AlphaClass(v);
-            run = cls == previous ? run + 1 : 1;
-            previous = cls;
-            runs[i] = static_cast<uint8_t>(std::min(run, 255));
+            int run = 0;
+            int previous = -1;
+            for (size_t x = w; x-- > 0;)
+            {
+                const size_t i = row + x;
+                const int cls = classOf(valueAt(i));
+                run = cls == previous ? run + 1 : 1;
+                previous = cls;
+                runs[i] = static_cast<uint8_t>(std::min(run, 255));
+            }
         }
+    };
+    const auto additive = [](uint32_t v) { return int((v & 0xFFFFFF) != 0); };
+    const auto indexed = [values, this](size_t i) { return values[mColorIndices[i]]; };
+    const auto direct = [values](size_t i) { return values[i]; };
+    if (kind == RUNS_ADDITIVE)
+    {
+        if (palettised)
+            build(indexed, additive);
+        else
+            build(direct, additive);
     }
+    else if (palettised)
+        build(indexed, AlphaClass);
+    else
+        build(direct, AlphaClass);
     return runs;
 }
 
@@ -416,15 +434,16 @@ void MemoryImage::UpdateAlphaFlags()
     }
     if (values)
     {
-        mHasTrans = false;
-        for (size_t i = 0; i < n; ++i)
+        // Once both are found the rest cannot change them.
+        bool trans = false, alpha = false;
+        for (size_t i = 0; i < n && !(trans && alpha); ++i)
         {
             const uint32_t a = values[i] >> 24;
-            if (a == 0)
-                mHasTrans = true;
-            else if (a != 255)
-                mHasAlpha = true;
+            trans |= a == 0;
+            alpha |= a != 0 && a != 255;
         }
+        mHasTrans = trans;
+        mHasAlpha = alpha;
     }
     else
         mHasTrans = true;

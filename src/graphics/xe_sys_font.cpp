@@ -54,6 +54,49 @@ inline int Mix(int under, int over, int coverage)
     return (under * (255 - coverage) + over * coverage + 127) / 255;
 }
 
+// The pixel of text drawn into an image at (px, py): the passes over white
+// and over black, whose difference gives the alpha and the text over black
+// the colour; 0 (transparent) where no pass covers it.
+template <typename CoverageAt>
+uint32_t TextPixel(const Pass* passes, int passCount, CoverageAt coverageAt, int px, int py)
+{
+    int white[3] = {255, 255, 255};
+    int black[3] = {0, 0, 0};
+    bool any = false;
+    for (int p = 0; p < passCount; ++p)
+    {
+        const int a = coverageAt(px - passes[p].dx, py - passes[p].dy);
+        if (a == 0)
+            continue;
+        any = true;
+        const int over[3] = {passes[p].red, passes[p].green, passes[p].blue};
+        for (int c = 0; c < 3; ++c)
+        {
+            white[c] = Mix(white[c], over[c], a);
+            black[c] = Mix(black[c], over[c], a);
+        }
+    }
+    if (!any)
+        return 0;
+    if (white[0] == black[0] && white[1] == black[1] && white[2] == black[2])
+        return 0xFF000000u | static_cast<uint32_t>(white[0] << 16) |
+               static_cast<uint32_t>(white[1] << 8) | static_cast<uint32_t>(white[2]);
+    if (white[0] == 255 && white[1] == 255 && white[2] == 255 && black[0] == 0 && black[1] == 0 &&
+        black[2] == 0)
+        return 0;
+    int alpha = 255;
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c)
+    {
+        const int a = black[c] - white[c] + 255;
+        // A channel with no coverage of its own has no colour.
+        const int v = a > 0 ? std::min(255, black[c] * 255 / a) : 0;
+        alpha = std::min(alpha, a);
+        out = (out << 8) | static_cast<uint32_t>(v);
+    }
+    return (static_cast<uint32_t>(std::max(alpha, 0)) << 24) | out;
+}
+
 int TruncToInt(double v)
 {
     if (std::isnan(v))
@@ -349,7 +392,6 @@ void SysFont::DrawIntoImage(Graphics* g, int x, int y, const std::string& text, 
     const int h = mLineHeight;
     if (w <= 0 || h <= 0)
         return;
-    const size_t count = MemoryImage::CheckedPixelCount(w, h);
 
     // The text over white and over black: their difference gives each
     // pixel's alpha, and the text over black its colour. The passes are cut
@@ -361,62 +403,40 @@ void SysFont::DrawIntoImage(Graphics* g, int x, int y, const std::string& text, 
     Pass passes[4];
     const int passCount = MakePasses(mShadowed, mDoubleStrike, color, passes);
 
-    std::vector<uint32_t> bits(count, 0);
-    for (int py = 0; py < h; ++py)
-    {
-        for (int px = 0; px < w; ++px)
-        {
-            int white[3] = {255, 255, 255};
-            int black[3] = {0, 0, 0};
-            bool any = false;
-            for (int p = 0; p < passCount; ++p)
-            {
-                const int a = cover.At(px - passes[p].dx, py - passes[p].dy);
-                if (a == 0)
-                    continue;
-                any = true;
-                const int over[3] = {passes[p].red, passes[p].green, passes[p].blue};
-                for (int c = 0; c < 3; ++c)
-                {
-                    white[c] = Mix(white[c], over[c], a);
-                    black[c] = Mix(black[c], over[c], a);
-                }
-            }
-            if (!any)
-                continue; // untouched: fully transparent
-            uint32_t pixel;
-            if (white[0] == black[0] && white[1] == black[1] && white[2] == black[2])
-            {
-                pixel = 0xFF000000u | static_cast<uint32_t>(white[0] << 16) |
-                        static_cast<uint32_t>(white[1] << 8) | static_cast<uint32_t>(white[2]);
-            }
-            else if (white[0] == 255 && white[1] == 255 && white[2] == 255 && black[0] == 0 &&
-                     black[1] == 0 && black[2] == 0)
-            {
-                pixel = 0;
-            }
-            else
-            {
-                int alpha = 255;
-                uint32_t out = 0;
-                for (int c = 0; c < 3; ++c)
-                {
-                    const int a = black[c] - white[c] + 255;
-                    // A channel with no coverage of its own has no colour.
-                    const int v = a > 0 ? std::min(255, black[c] * 255 / a) : 0;
-                    alpha = std::min(alpha, a);
-                    out = (out << 8) | static_cast<uint32_t>(v);
-                }
-                pixel = (static_cast<uint32_t>(std::max(alpha, 0)) << 24) | out;
-            }
-            bits[static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)] =
-                pixel;
-        }
-    }
-
     MemoryImage* destination = dynamic_cast<MemoryImage*>(g->mImage);
     MemoryImage textImage(destination ? destination->mApp : nullptr);
-    textImage.SetBits(bits.data(), w, h, true);
+    textImage.Allocate(w, h); // reads as zero: fully transparent
+    uint32_t* bits = textImage.GetBits();
+    if (!bits)
+        return;
+    const size_t pitch = static_cast<size_t>(w);
+    if (passCount == 1 && passes[0].dx == 0 && passes[0].dy == 0)
+    {
+        // One pass in place: a pixel depends on its coverage alone.
+        uint32_t byCoverage[256];
+        byCoverage[0] = 0;
+        for (int a = 1; a < 256; ++a)
+            byCoverage[a] = TextPixel(
+                passes, 1, [a](int, int) { return a; }, 0, 0);
+        for (int py = 0; py < h; ++py)
+        {
+            const uint8_t* from =
+                &cover.mPixels[static_cast<size_t>(py + 1) * static_cast<size_t>(cover.mWidth) + 2];
+            uint32_t* to = bits + static_cast<size_t>(py) * pitch;
+            for (int px = 0; px < w; ++px)
+                to[px] = byCoverage[from[px]];
+        }
+    }
+    else
+    {
+        for (int py = 0; py < h; ++py)
+            for (int px = 0; px < w; ++px)
+                bits[static_cast<size_t>(py) * pitch + static_cast<size_t>(px)] = TextPixel(
+                    passes, passCount, [&cover](int dx, int dy) { return cover.At(dx, dy); }, px,
+                    py);
+    }
+    textImage.MarkBitsChanged();
+    textImage.UpdateAlphaFlags();
     g->DrawImage(&textImage, x, static_cast<int>(static_cast<long long>(y) - mAboveBaseline));
 }
 

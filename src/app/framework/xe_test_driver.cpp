@@ -228,6 +228,13 @@ bool XeTestDriver::MayPresent() const
 void XeTestDriver::FramePresented()
 {
     mLastPresentUpdate = mApp->mUpdateCount;
+    // When the awaited state first reached the screen: what start-up timing
+    // reads.
+    if (mTraceNextPresent)
+    {
+        mTraceNextPresent = false;
+        Trace(FormatString("frame presented at update %d", mLastPresentUpdate));
+    }
 }
 
 std::unique_ptr<MusicInterface> XeTestDriver::TraceMusic(std::unique_ptr<MusicInterface> music)
@@ -395,6 +402,7 @@ void XeTestDriver::WaitEnded(const ScriptStep& step, int update)
     if (step.action == ScriptAction::Wait)
         return;
     Trace(FormatString("%d: over: ", update) + step.text);
+    mTraceNextPresent = true;
     if (mRecord)
     {
         std::fprintf(mRecord, "# %s ended at update %d\n", step.text.c_str(), update);

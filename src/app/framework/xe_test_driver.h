@@ -7,7 +7,9 @@
 // generators, present only every k-th frame, save frames and call a test's
 // check hook. Every sound and music call becomes a log line ("sound: play 3
 // Click"), and a timed-out wait, a failed check or a bad script fails the
-// run: the program's exit code is then non-zero.
+// run: the program's exit code is then non-zero. The first frame presented
+// after a conditional wait is traced, so a run can time when the awaited
+// state first reached the screen.
 //
 // XE_TEST_RECORD=<file> records what a person does (alone or after a
 // script): every input as a script line timed from the last wait, while the
@@ -171,6 +173,8 @@ private:
     // fast K
     int mPresentEvery = 1;
     int mLastPresentUpdate = -1000000;
+    // The next presented frame is traced: a conditional wait has just ended.
+    bool mTraceNextPresent = false;
 
     // Records the driver posted and has not yet seen come back.
     std::vector<platform::MessageRecord> mPosted;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -178,6 +179,44 @@ TEST_F(RealWindow, ARecordingReplaysToTheSameLog)
     replay.mScriptPath = dir / "recorded.txt";
     replay.mTraceOut = nullptr;
     EXPECT_EQ(InputLines(replay), played);
+}
+
+// Start-up timing reads when the awaited state first reached the screen.
+TEST_F(RealWindow, TheFirstFramePresentedAfterAWaitIsTraced)
+{
+    FILE* trace = std::tmpfile();
+    ASSERT_NE(trace, nullptr);
+    XeTestDriver::Options options =
+        ScriptOptions("wait 2\ncheck mark\nwait log \"marked\"\nwait 150\n");
+    options.mTraceOut = trace;
+    WindowedApp app;
+    options.mCheck = [&app](const std::string&, std::string*)
+    {
+        app.LogLine("marked");
+        return true;
+    };
+    app.StartTestDriver(std::make_unique<XeTestDriver>(std::move(options)));
+    app.Initialize();
+    app.Run();
+    EXPECT_FALSE(app.mTestDriver->Failed()) << app.mTestDriver->Failure();
+
+    std::rewind(trace);
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, trace)) > 0;)
+        text.append(buffer, n);
+    std::fclose(trace);
+    const size_t over = text.find(": over: wait log");
+    const size_t presented = text.find("frame presented at update ");
+    ASSERT_NE(over, std::string::npos) << text;
+    ASSERT_NE(presented, std::string::npos) << text;
+    EXPECT_LT(over, presented) << "no frame is traced before the wait ends:\n" << text;
+    EXPECT_EQ(text.find("frame presented", presented + 1), std::string::npos)
+        << "only the first frame after the wait:\n"
+        << text;
+    const int waitEnded = std::atoi(text.c_str() + text.rfind("xetest: ", over) + 8);
+    const int shown = std::atoi(text.c_str() + presented + 26);
+    EXPECT_GE(shown, waitEnded) << text;
 }
 
 TEST(TestDriver, UserAndLocalTimeAreOverriddenOnlyUnderTheDriver)
