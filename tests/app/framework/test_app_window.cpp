@@ -1,5 +1,6 @@
 // The application with a real (off-screen) window and display: start-up,
-// screenshots on key release, the Alt+Enter round trip, message boxes that
+// the lines logged before the log opens, screenshots on key release, the
+// Alt+Enter round trip, message boxes that
 // swallow the input meant for them, the "Is3D" setting over several runs, the
 // single-instance hand-over to a second copy of the program; and the in-game
 // dialog registry.
@@ -7,6 +8,7 @@
 #include "app_harness.h"
 
 #include "app/core/xe_common.h"
+#include "app/core/xe_log.h"
 #include "graphics/xe_dd_image.h"
 #include "graphics/xe_graphics.h"
 #include "platform/dialogs.h"
@@ -24,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace FrameworkX;
 using namespace platform;
@@ -283,6 +286,58 @@ TEST_F(RealWindow, AFailedStartWith3DFallsBackTo2DAndFinishesTheWindow)
         }
         EXPECT_TRUE(timer);
     }
+}
+
+// The display starts, and tests 3D, before the application opens its log:
+// those lines reach the first log attached, in order and bounded, and the
+// sink is not told them twice.
+TEST_F(RealWindow, LinesLoggedBeforeTheLogOpensReachTheFirstLog)
+{
+    struct CountingSink : XeLogSink
+    {
+        void LogWritten(const std::string& text) override
+        {
+            mHeard += text.find("early 0\n") != std::string::npos;
+        }
+        int mHeard = 0;
+    } sink;
+    XeSetLogSink(&sink);
+    xetest::TempDir dir;
+    {
+        WindowedApp app;
+        app.mTest3D = true;
+        app.Initialize();
+        const int extra = 300;
+        for (int i = 0; i < extra; ++i)
+            app.LogLine("early " + std::to_string(i));
+        XeLog log(dir / "log.txt");
+        log << "first line\n";
+        app.AttachLog(&log);
+        app.LogLine("attached");
+        app.AttachLog(nullptr);
+        app.LogLine("detached");
+        // Only the first log receives the early lines.
+        XeLog second(dir / "second.txt");
+        app.AttachLog(&second);
+        app.AttachLog(nullptr);
+    }
+    XeSetLogSink(nullptr);
+    EXPECT_EQ(sink.mHeard, 1);
+    const std::string text = xetest::ReadFileBytes(dir / "log.txt");
+    const std::vector<std::string> order = {"first line\n", "Hardware 3D test",
+                                            "\nearly 0\n", "early 1\n", "early 200\n",
+                                            "more lines logged before the log opened are left out",
+                                            "\nattached\n"};
+    size_t at = 0;
+    for (const std::string& part : order)
+    {
+        const size_t found = text.find(part, at);
+        ASSERT_NE(found, std::string::npos) << part << " missing or out of order in\n" << text;
+        at = found + part.size();
+    }
+    EXPECT_EQ(text.find("early 299"), std::string::npos) << "the count is bounded";
+    EXPECT_EQ(text.find("detached"), std::string::npos);
+    EXPECT_EQ(xetest::ReadFileBytes(dir / "second.txt"), "");
 }
 
 TEST_F(RealWindow, ADisplayThatCannotStartEndsTheProgramWithItsReason)
