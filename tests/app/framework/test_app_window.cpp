@@ -1,6 +1,6 @@
 // The application with a real (off-screen) window and display: start-up,
-// the lines logged before the log opens, screenshots on key release, the
-// Alt+Enter round trip, message boxes that
+// the lines logged before the log opens, screenshots on key release and of
+// 3D frames, the Alt+Enter round trip, message boxes that
 // swallow the input meant for them, the "Is3D" setting over several runs, the
 // single-instance hand-over to a second copy of the program; and the in-game
 // dialog registry.
@@ -15,6 +15,7 @@
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/instance.h"
+#include "resources/xe_image_lib.h"
 #include "resources/xe_music_interface.h"
 #include "support/xe_child_process.h"
 #include "support/xe_test_support.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -338,6 +340,49 @@ TEST_F(RealWindow, LinesLoggedBeforeTheLogOpensReachTheFirstLog)
     EXPECT_EQ(text.find("early 299"), std::string::npos) << "the count is bounded";
     EXPECT_EQ(text.find("detached"), std::string::npos);
     EXPECT_EQ(xetest::ReadFileBytes(dir / "second.txt"), "");
+}
+
+// A screenshot of a frame drawn in 3D holds the frame, the same as the one
+// drawn in software.
+TEST_F(RealWindow, ScreenshotsOf3DFramesMatchTheSoftwareFrame)
+{
+    platform::device3d_test::AcceptSoftwareRenderer(true);
+    xetest::TempDir dir;
+    WindowedApp app;
+    app.Initialize();
+    Bands bands;
+    app.mWidgetManager->AddChild(&bands);
+    const auto capture = [&](const std::string& name)
+    {
+        app.mWidgetManager->InvalidateTree();
+        app.DrawFrameNow();
+        std::string error;
+        EXPECT_TRUE(app.SaveScreenImage(dir / name, &error)) << error;
+        std::unique_ptr<ImageLib::Image> png(ImageLib::ReadPng(dir / name, &error));
+        EXPECT_TRUE(png) << error;
+        return png ? std::vector<uint32_t>(png->mBits, png->mBits + png->mWidth * png->mHeight)
+                   : std::vector<uint32_t>();
+    };
+    const std::vector<uint32_t> software = capture("software.png");
+    app.Switch3D(true, true);
+    ASSERT_TRUE(app.Is3DActive());
+    const std::vector<uint32_t> hardware = capture("3d.png");
+    ASSERT_EQ(software.size(), 1024u * 768u);
+    ASSERT_EQ(hardware.size(), software.size());
+    ASSERT_NE(software.front(), software.back()) << "the bands were drawn";
+    size_t differing = 0;
+    for (size_t i = 0; i < software.size(); ++i)
+    {
+        const uint32_t a = software[i], b = hardware[i];
+        for (int shift = 0; shift < 32; shift += 8)
+            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 2)
+            {
+                ++differing;
+                break;
+            }
+    }
+    EXPECT_EQ(differing, 0u);
+    app.mWidgetManager->RemoveChild(&bands);
 }
 
 TEST_F(RealWindow, ADisplayThatCannotStartEndsTheProgramWithItsReason)
