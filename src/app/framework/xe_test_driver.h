@@ -7,7 +7,9 @@
 // generators, present only every k-th frame, save frames and call a test's
 // check hook. Every sound and music call becomes a log line ("sound: play 3
 // Click"), and a timed-out wait, a failed check or a bad script fails the
-// run: the program's exit code is then non-zero.
+// run: the program's exit code is then non-zero. A script read from a file
+// may also say "fail3d N": the 3D device's next render-target creation (1),
+// scene begin (2) or geometry call (3) fails.
 //
 // XE_TEST_RECORD=<file> records what a person does (alone or after a
 // script): every input as a script line timed from the last wait, while the
