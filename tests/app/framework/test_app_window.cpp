@@ -1,9 +1,9 @@
 // The application with a real (off-screen) window and display: start-up,
 // the lines logged before the log opens, screenshots on key release and of
-// 3D frames, the Alt+Enter round trip, message boxes that
-// swallow the input meant for them, the "Is3D" setting over several runs, the
-// single-instance hand-over to a second copy of the program; and the in-game
-// dialog registry.
+// 3D frames, the Alt+Enter round trip, message boxes that swallow the input
+// meant for them, the "Is3D" setting over several runs, the single-instance
+// hand-over to a second copy of the program; and the in-game dialog
+// registry.
 
 #include "app_harness.h"
 
