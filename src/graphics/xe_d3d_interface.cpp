@@ -122,6 +122,44 @@ void D3DInterface::Cleanup()
     mD3DDevice.reset();
 }
 
+bool D3DInterface::ReadFrame(std::vector<uint32_t>& pixels, int& width, int& height)
+{
+    platform::TargetPixels target;
+    // A failed read-back is no drawing error: 3D stays on.
+    if (!mD3DDevice || platform::Failed(mD3DDevice->ReadTarget(target)) || target.mWidth <= 0 ||
+        target.mHeight <= 0 ||
+        target.mPixels.size() < size_t(target.mWidth) * size_t(target.mHeight))
+        return false;
+    struct Channel
+    {
+        uint32_t mMask;
+        int mShift = 0;
+        uint32_t mMax = 0;
+        explicit Channel(uint32_t mask) : mMask(mask)
+        {
+            if (!mask)
+                return;
+            while (!((mask >> mShift) & 1))
+                ++mShift;
+            mMax = mask >> mShift;
+        }
+        uint32_t operator()(uint32_t v) const
+        {
+            return mMax ? ((v & mMask) >> mShift) * 255 / mMax : 0;
+        }
+    };
+    const Channel red(target.mRedMask), green(target.mGreenMask), blue(target.mBlueMask);
+    width = target.mWidth;
+    height = target.mHeight;
+    pixels.resize(size_t(width) * size_t(height));
+    for (size_t i = 0; i < pixels.size(); ++i)
+    {
+        const uint32_t v = target.mPixels[i];
+        pixels[i] = 0xFF000000u | red(v) << 16 | green(v) << 8 | blue(v);
+    }
+    return true;
+}
+
 bool D3DInterface::BeginScene()
 {
     if (!mD3DDevice)

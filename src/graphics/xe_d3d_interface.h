@@ -115,6 +115,10 @@ public:
     void DrawClippedPolygon(const Rect& clip, const D3DVertexList& vertices);
     static void ClipTextureRange(D3DVertexList& vertices);
 
+    // The render target as opaque 0xFFRRGGBB pixels, whatever its format
+    // (screenshots of a 3D frame); false when the device gives nothing.
+    bool ReadFrame(std::vector<uint32_t>& pixels, int& width, int& height);
+
     // Ends the scene and shows the frame in the window's rectangle, with the
     // cursor image's cel centred on (x, y) of the draw buffer when given.
     bool PresentFrame(const platform::SurfaceRect& destination, MemoryImage* cursor,

@@ -307,6 +307,9 @@ int DDInterface::Init(platform::Window* window, bool windowed)
         mApp->LogDisplayLine(mErrorString);
         return RESULT_3D_FAIL;
     }
+    if (mIs3D)
+        mApp->LogDisplayLine("3D drawing started: " +
+                             mD3DInterface->mD3DDevice->Identity().mDescription);
 
     mInitialized = true;
     return RESULT_OK;

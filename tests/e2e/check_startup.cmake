@@ -3,7 +3,11 @@
 #   -DGAME=<morvessa> -DSCRIPT=<script> -DWORK=<scratch folder>
 include("${CMAKE_CURRENT_LIST_DIR}/run_game.cmake")
 
+# The 3D test runs with the display, before the log opens; its outcome is
+# written there as the log opens (a fresh one: this is the first start).
 set(expected
+  "Hopefully Logger initialized"
+  "Hardware 3D test: "
   "mGobjInit(): Config Loaded from"
   "mGobjInit(): Doc name set."
   "mGobjInit(): Player profiles Loaded from"
@@ -21,6 +25,9 @@ set(expected
   "LoadingThreadProc(): Waiting for Titlescreen"
   "Total Playtime: ")
 xe_expect_in_order("${log}" ${expected})
+if(NOT log MATCHES "Hardware 3D test: (passed|failed: [^\n]+)")
+  message(FATAL_ERROR "the 3D test's outcome is not in the log")
+endif()
 
 file(READ "${user}/cfg.xml" cfg)
 if(NOT cfg MATCHES "<FirstRun Value=\"1\"")

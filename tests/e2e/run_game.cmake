@@ -5,6 +5,8 @@
 #   TIMEOUT=<optional seconds the run may take; 240 when not given>
 #   LOCALTIME=<optional HH:MM the game takes for the local time>
 #   KEEP=<set: run on the per-user folder a run before left, not a fresh one>
+#   SETTINGS=<optional file installed as the per-user settings.xml>
+#   EXTRA_ENV=<optional NAME=VALUE entries added to the game's environment>
 # Leaves the per-user folder in `user` and the program's output in `out`.
 if(NOT TIMEOUT)
   set(TIMEOUT 240)
@@ -17,11 +19,14 @@ file(MAKE_DIRECTORY "${user}")
 if(CFG)
   configure_file("${CFG}" "${user}/cfg.xml" COPYONLY)
 endif()
+if(SETTINGS)
+  configure_file("${SETTINGS}" "${user}/settings.xml" COPYONLY)
+endif()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env
     XDG_DATA_HOME=${WORK}/xdg XDG_CONFIG_HOME=${WORK}/xdg
     SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XE_NONINTERACTIVE=1
-    XE_TEST_USER=Ash XE_TEST_SCRIPT=${SCRIPT} XE_TEST_LOCALTIME=${LOCALTIME}
+    XE_TEST_USER=Ash XE_TEST_SCRIPT=${SCRIPT} XE_TEST_LOCALTIME=${LOCALTIME} ${EXTRA_ENV}
     "${GAME}"
   WORKING_DIRECTORY "${WORK}"
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${TIMEOUT})

@@ -487,4 +487,39 @@ TEST_F(D3DFixture, SourceOutsideTheImageDrawsNothing)
     EXPECT_TRUE(Draws().empty());
 }
 
+// Screenshots of a 3D frame: the target in its own format becomes opaque
+// 32-bit pixels; a target that cannot be read gives nothing, and is no
+// drawing error.
+TEST_F(D3DFixture, ReadFrameGivesOpaquePixelsWhateverTheTargetFormat)
+{
+    platform::TargetPixels& t = mDevice->mTarget;
+    t = platform::TargetPixels();
+    t.mWidth = 2;
+    t.mHeight = 2;
+    t.mBits = 16;
+    t.mRedMask = 0xF800;
+    t.mGreenMask = 0x07E0;
+    t.mBlueMask = 0x001F;
+    t.mPixels = {0xF800, 0x07E0, 0x001F, 0x8410};
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(mD3D.ReadFrame(pixels, width, height));
+    EXPECT_EQ(width, 2);
+    EXPECT_EQ(height, 2);
+    EXPECT_EQ(pixels, (std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF838183}));
+
+    // 32 bits with alpha left in the target by blending.
+    t.mBits = 32;
+    t.mRedMask = 0xFF0000;
+    t.mGreenMask = 0xFF00;
+    t.mBlueMask = 0xFF;
+    t.mPixels = {0x00123456, 0x80ABCDEF, 0xFF000000, 0x7F7F7F7F};
+    ASSERT_TRUE(mD3D.ReadFrame(pixels, width, height));
+    EXPECT_EQ(pixels, (std::vector<uint32_t>{0xFF123456, 0xFFABCDEF, 0xFF000000, 0xFF7F7F7F}));
+
+    t.mPixels.resize(3); // fewer pixels than its size
+    EXPECT_FALSE(mD3D.ReadFrame(pixels, width, height));
+    EXPECT_TRUE(gLastD3DError.empty());
+}
+
 } // namespace

@@ -90,6 +90,12 @@ XeLog& XeLog::WriteChars(const char* text)
     return *this;
 }
 
+void XeLog::WriteUnheard(const std::string& text)
+{
+    FrameworkX::CritSectGuard guard(mWriteLock);
+    *this << text;
+}
+
 void XeLog::WriteWide(const std::wstring& text)
 {
     WriteString(XeWideToUtf8(text));

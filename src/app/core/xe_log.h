@@ -45,6 +45,8 @@ public:
     XeLog& WriteString(const std::string& text);
     XeLog& WriteChars(const char* text);
     void WriteWide(const std::wstring& text);
+    // Into the file alone, for text the sink has heard already.
+    void WriteUnheard(const std::string& text);
 
 private:
     void OpenFile(const std::string& path, bool unitbuf, bool append);

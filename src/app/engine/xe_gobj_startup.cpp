@@ -196,8 +196,10 @@ void XeGobj::mGobjInit()
     if (!mLog.is_open())
         throw std::runtime_error("XeGobj :: mGobjInit(): Could not open the log " +
                                  XeWideToUtf8(fpath.log_file));
-    LumoAppBase::mLog = &mLog;
     mLog.WriteString("Hopefully Logger initialized to file " + XeWideToUtf8(fpath.log_file) + "\n");
+    // Below the first line: what the framework logged before (the display's
+    // start-up, the 3D test).
+    LumoAppBase::AttachLog(&mLog);
 
     DumpFilePaths();
     mLog.WriteFormat("****Random Number Seed: %lu****\n", seed);

@@ -843,12 +843,38 @@ void LumoAppBase::LogLine(const std::string& line)
     if (text.empty() || text.back() != '\n')
         text += '\n';
     if (mLog)
-        mLog->WriteString(text);
-    else
     {
-        DebugPrintf("%s", text.c_str());
-        XeNotifyLogSink(text);
+        mLog->WriteString(text);
+        return;
     }
+    DebugPrintf("%s", text.c_str());
+    XeNotifyLogSink(text);
+    std::lock_guard<std::mutex> lock(mEarlyLogLock);
+    if (mLogAttached)
+        return;
+    if (mEarlyLogLines.size() < kEarlyLogLines)
+        mEarlyLogLines.push_back(text);
+    else
+        ++mEarlyLogLinesDropped;
+}
+
+void LumoAppBase::AttachLog(XeLog* log)
+{
+    std::lock_guard<std::mutex> lock(mEarlyLogLock);
+    mLog = log;
+    if (!log || mLogAttached)
+        return;
+    mLogAttached = true;
+    // The sink heard these lines when they were logged.
+    for (const std::string& line : mEarlyLogLines)
+        log->WriteUnheard(line);
+    if (mEarlyLogLinesDropped > 0)
+        log->WriteUnheard(FormatString("(%zu more lines logged before the log opened are left "
+                                       "out)\n",
+                                       mEarlyLogLinesDropped));
+    mEarlyLogLines.clear();
+    mEarlyLogLines.shrink_to_fit();
+    mEarlyLogLinesDropped = 0;
 }
 
 bool LumoAppBase::IsMainThread() const

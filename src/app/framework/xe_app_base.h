@@ -564,7 +564,13 @@ public:
     DialogListener* GetDialogListener() override { return this; }
 
     // A line of the framework's own in the run log (or the debug output).
+    // Until the first log is attached the lines are also kept, at most
+    // kEarlyLogLines of them, for that log.
     void LogLine(const std::string& line);
+    // Makes log the run log (null: none). The first log attached receives
+    // the lines logged before it, in order.
+    void AttachLog(XeLog* log);
+    static constexpr size_t kEarlyLogLines = 256;
     bool IsMainThread() const;
     // Ends the process (second instance, fatal display or resource errors).
     [[noreturn]] void EndProcess(int exitCode);
@@ -643,6 +649,13 @@ private:
 
     // The screen's pixels, copied under the display lock; null without one.
     std::unique_ptr<DDImage> CaptureScreen();
+
+    // Lines logged before any log was attached: the display starts (and
+    // tests 3D) before the application opens its log.
+    std::mutex mEarlyLogLock;
+    std::vector<std::string> mEarlyLogLines;
+    size_t mEarlyLogLinesDropped = 0;
+    bool mLogAttached = false;
 
     bool mForceDraw = false;
     bool mTestDriverFromEnvironment = false;

@@ -793,6 +793,17 @@ std::unique_ptr<DDImage> LumoAppBase::CaptureScreen()
     if (!mDDInterface || !mDDInterface->mDrawSurface)
         return nullptr;
     auto image = std::make_unique<DDImage>(mDDInterface.get(), this);
+    if (mDDInterface->mIs3D)
+    {
+        // A 3D frame lies in the device's target, not in the draw surface.
+        std::vector<uint32_t> pixels;
+        int width = 0, height = 0;
+        std::lock_guard<DisplayLock> lock(mDDInterface->mDisplayLock);
+        if (!mDDInterface->mD3DInterface->ReadFrame(pixels, width, height))
+            return nullptr;
+        image->SetBits(pixels.data(), width, height, false);
+        return image;
+    }
     {
         std::lock_guard<DisplayLock> lock(mDDInterface->mDisplayLock);
         SurfacePtr surface = std::move(mDDInterface->mDrawSurface);

@@ -8,6 +8,7 @@
 
 #include "app/core/xe_common.h"
 #include "app/framework/xe_app_base.h"
+#include "platform/device3d.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/random.h"
@@ -37,6 +38,10 @@ bool ParseLocalTime(const std::string& text, int* hour, int* minute)
     *minute = (text[3] - '0') * 10 + (text[4] - '0');
     return *hour < 24 && *minute < 60;
 }
+
+// The driver's own line "fail3d N": the 3D device's next render-target
+// creation (1), scene begin (2) or geometry call (3) fails.
+const ScriptCommand kFail3D{"fail3d", 1, 1};
 
 std::string Environment(const char* name)
 {
@@ -92,9 +97,19 @@ bool XeTestDriver::Load(std::string* error)
         *error = "XE_TEST_LOCALTIME: '" + mOptions.mLocalTime + "' is no time of day (HH:MM)";
         return false;
     }
+    std::vector<ScriptCommand> commands = mOptions.mOwnCommands;
+    commands.push_back(kFail3D);
     if (!mOptions.mScriptPath.empty() &&
-        !LoadScript(mOptions.mScriptPath, mOptions.mSteps, error, mOptions.mOwnCommands))
+        !LoadScript(mOptions.mScriptPath, mOptions.mSteps, error, commands))
         return false;
+    for (const ScriptStep& step : mOptions.mSteps)
+        if (step.action == ScriptAction::Own && step.command == kFail3D.name &&
+            (step.numbers[0] < 1 || step.numbers[0] > 3))
+        {
+            *error = mOptions.mScriptPath + ":" + std::to_string(step.line) +
+                     ": fail3d takes 1 (target creation), 2 (scene begin) or 3 (geometry call)";
+            return false;
+        }
     if (!mOptions.mRecordPath.empty())
     {
         std::string path = mOptions.mRecordPath;
@@ -394,6 +409,17 @@ bool XeTestDriver::TakeLogLine(const std::string& text)
 
 ScriptHost::OwnWait XeTestDriver::RunOwnCommand(const ScriptStep& step)
 {
+    if (step.command == kFail3D.name)
+    {
+        const long long kind = step.numbers.empty() ? 0 : step.numbers[0];
+        if (kind == 1)
+            platform::device3d_test::FailNextTargetCreation();
+        else if (kind == 2)
+            platform::device3d_test::FailNextSceneBegin();
+        else if (kind == 3)
+            platform::device3d_test::FailNextGeometry();
+        return OwnWait();
+    }
     return mOptions.mOwnCommand ? mOptions.mOwnCommand(step) : OwnWait();
 }
 

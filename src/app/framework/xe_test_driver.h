@@ -9,7 +9,9 @@
 // Click"), and a timed-out wait, a failed check or a bad script fails the
 // run: the program's exit code is then non-zero. The first frame presented
 // after a conditional wait is traced, so a run can time when the awaited
-// state first reached the screen.
+// state first reached the screen. A script read from a file may also say
+// "fail3d N": the 3D device's next render-target creation (1), scene begin
+// (2) or geometry call (3) fails.
 //
 // XE_TEST_RECORD=<file> records what a person does (alone or after a
 // script): every input as a script line timed from the last wait, while the

@@ -1,8 +1,9 @@
 // The application with a real (off-screen) window and display: start-up,
-// screenshots on key release, the Alt+Enter round trip, message boxes that
-// swallow the input meant for them, the "Is3D" setting over several runs, the
-// single-instance hand-over to a second copy of the program; and the in-game
-// dialog registry.
+// the lines logged before the log opens, screenshots on key release and of
+// 3D frames, the Alt+Enter round trip, message boxes that swallow the input
+// meant for them, the "Is3D" setting over several runs, the single-instance
+// hand-over to a second copy of the program; and the in-game dialog
+// registry.
 
 #include "app_harness.h"
 
@@ -14,6 +15,7 @@
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/instance.h"
+#include "resources/xe_image_lib.h"
 #include "resources/xe_music_interface.h"
 #include "support/xe_child_process.h"
 #include "support/xe_test_support.h"
@@ -22,10 +24,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <mutex>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace FrameworkX;
 using namespace platform;
@@ -319,6 +323,101 @@ TEST_F(RealWindow, AFailedStartWith3DFallsBackTo2DAndFinishesTheWindow)
         }
         EXPECT_TRUE(timer);
     }
+}
+
+// The display starts, and tests 3D, before the application opens its log:
+// those lines reach the first log attached, in order and bounded, and the
+// sink is not told them twice.
+TEST_F(RealWindow, LinesLoggedBeforeTheLogOpensReachTheFirstLog)
+{
+    struct CountingSink : XeLogSink
+    {
+        void LogWritten(const std::string& text) override
+        {
+            mHeard += text.find("early 0\n") != std::string::npos;
+        }
+        int mHeard = 0;
+    } sink;
+    XeSetLogSink(&sink);
+    xetest::TempDir dir;
+    {
+        WindowedApp app;
+        app.mTest3D = true;
+        app.Initialize();
+        const int extra = 300;
+        for (int i = 0; i < extra; ++i)
+            app.LogLine("early " + std::to_string(i));
+        XeLog log(dir / "log.txt");
+        log << "first line\n";
+        app.AttachLog(&log);
+        app.LogLine("attached");
+        app.AttachLog(nullptr);
+        app.LogLine("detached");
+        // Only the first log receives the early lines.
+        XeLog second(dir / "second.txt");
+        app.AttachLog(&second);
+        app.AttachLog(nullptr);
+    }
+    XeSetLogSink(nullptr);
+    EXPECT_EQ(sink.mHeard, 1);
+    const std::string text = xetest::ReadFileBytes(dir / "log.txt");
+    const std::vector<std::string> order = {"first line\n", "Hardware 3D test",
+                                            "\nearly 0\n", "early 1\n", "early 200\n",
+                                            "more lines logged before the log opened are left out",
+                                            "\nattached\n"};
+    size_t at = 0;
+    for (const std::string& part : order)
+    {
+        const size_t found = text.find(part, at);
+        ASSERT_NE(found, std::string::npos) << part << " missing or out of order in\n" << text;
+        at = found + part.size();
+    }
+    EXPECT_EQ(text.find("early 299"), std::string::npos) << "the count is bounded";
+    EXPECT_EQ(text.find("detached"), std::string::npos);
+    EXPECT_EQ(xetest::ReadFileBytes(dir / "second.txt"), "");
+}
+
+// A screenshot of a frame drawn in 3D holds the frame, the same as the one
+// drawn in software.
+TEST_F(RealWindow, ScreenshotsOf3DFramesMatchTheSoftwareFrame)
+{
+    platform::device3d_test::AcceptSoftwareRenderer(true);
+    xetest::TempDir dir;
+    WindowedApp app;
+    app.Initialize();
+    Bands bands;
+    app.mWidgetManager->AddChild(&bands);
+    const auto capture = [&](const std::string& name)
+    {
+        app.mWidgetManager->InvalidateTree();
+        app.DrawFrameNow();
+        std::string error;
+        EXPECT_TRUE(app.SaveScreenImage(dir / name, &error)) << error;
+        std::unique_ptr<ImageLib::Image> png(ImageLib::ReadPng(dir / name, &error));
+        EXPECT_TRUE(png) << error;
+        return png ? std::vector<uint32_t>(png->mBits, png->mBits + png->mWidth * png->mHeight)
+                   : std::vector<uint32_t>();
+    };
+    const std::vector<uint32_t> software = capture("software.png");
+    app.Switch3D(true, true);
+    ASSERT_TRUE(app.Is3DActive());
+    const std::vector<uint32_t> hardware = capture("3d.png");
+    ASSERT_EQ(software.size(), 1024u * 768u);
+    ASSERT_EQ(hardware.size(), software.size());
+    ASSERT_NE(software.front(), software.back()) << "the bands were drawn";
+    size_t differing = 0;
+    for (size_t i = 0; i < software.size(); ++i)
+    {
+        const uint32_t a = software[i], b = hardware[i];
+        for (int shift = 0; shift < 32; shift += 8)
+            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 2)
+            {
+                ++differing;
+                break;
+            }
+    }
+    EXPECT_EQ(differing, 0u);
+    app.mWidgetManager->RemoveChild(&bands);
 }
 
 TEST_F(RealWindow, ADisplayThatCannotStartEndsTheProgramWithItsReason)

@@ -5,6 +5,7 @@
 #include "app/core/xe_common.h"
 #include "app/framework/xe_test_driver.h"
 #include "app_harness.h"
+#include "platform/device3d.h"
 #include "platform/folders.h"
 #include "platform/random.h"
 #include "support/xe_child_process.h"
@@ -256,6 +257,40 @@ TEST(TestDriver, UserAndLocalTimeAreOverriddenOnlyUnderTheDriver)
         EXPECT_FALSE(XeTestDriver::FromEnvironment(&error)) << bad;
         EXPECT_EQ(error, std::string("XE_TEST_LOCALTIME: '") + bad + "' is no time of day (HH:MM)");
     }
+}
+
+// "fail3d N" arms the next failure of one kind of 3D device call; a kind
+// outside 1..3 is a bad script.
+TEST(TestDriver, Fail3DLinesArmTheDevicesFailures)
+{
+    xetest::TempDir dir;
+    ASSERT_TRUE(xetest::WriteFileBytes(dir / "fail.txt", "fail3d 1\nfail3d 2\nfail3d 3\n"));
+    XeTestDriver::Options options;
+    options.mScriptPath = dir / "fail.txt";
+    XeTestDriver driver(options);
+    std::string error;
+    ASSERT_TRUE(driver.Load(&error)) << error;
+    platform::device3d_test::Reset();
+    ScriptStep step;
+    step.action = ScriptAction::Own;
+    step.command = "fail3d";
+    HResult (*const taken[])() = {platform::device3d_test::TakeTargetFailure,
+                                  platform::device3d_test::TakeSceneFailure,
+                                  platform::device3d_test::TakeGeometryFailure};
+    for (int kind = 1; kind <= 3; ++kind)
+    {
+        step.numbers = {kind};
+        driver.RunOwnCommand(step);
+        for (int other = 1; other <= 3; ++other)
+            EXPECT_EQ(taken[other - 1]() != 0, other == kind) << kind << " " << other;
+    }
+
+    ASSERT_TRUE(xetest::WriteFileBytes(dir / "bad.txt", "wait 2\nfail3d 4\n"));
+    options.mScriptPath = dir / "bad.txt";
+    XeTestDriver bad(options);
+    EXPECT_FALSE(bad.Load(&error));
+    EXPECT_EQ(error, dir / "bad.txt" + ":2: fail3d takes 1 (target creation), 2 (scene begin) "
+                                       "or 3 (geometry call)");
 }
 
 XE_TEST_CHILD(DrivenProgram)
