@@ -4,7 +4,7 @@
 // pixels left at the end of a row and on other processors.
 //
 // Rows are taken in pairs where both use the same chroma row (4:2:0), so the
-// AVX2 kernel works out the chroma terms once for the two rows.
+// vector kernels work out the chroma terms once for the two rows.
 
 #include "widgets/xe_ycbcr_convert.h"
 
@@ -39,103 +39,8 @@ inline void ConvertPixel(const uint8_t* y, const uint8_t* cb, const uint8_t* cr,
     out[j] = 0xFF000000u | (Clamp255(r) << 16) | (Clamp255(g) << 8) | Clamp255(b);
 }
 
-#if XE_SIMD_SSE2
-// Sixteen pixels at a time in 16-bit lanes, exactly as the integer formula:
-// 298 = 256 + 42, 409 = 256 + 153, -208 = -256 + 48 and 516 = 512 + 4, and
-// (256k + x) >> 8 = k + (x >> 8), so each channel is Y plus a whole multiple
-// of the chroma plus a shifted remainder that fits in 16 bits. The saturating
-// pack clamps to 0..255. Chroma terms are worked out once per chroma sample.
-// Starts at pixel j (even) and returns where it stopped.
-template <int Shift>
-int ConvertRowSse2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int j, int width,
-                   uint32_t* out)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alpha = _mm_set1_epi8(char(0xFF));
-    const __m128i k128 = _mm_set1_epi16(128);
-    const __m128i bias = _mm_set1_epi16(-4768 + 128);
-    const __m128i k42 = _mm_set1_epi16(42);
-    const __m128i k153 = _mm_set1_epi16(153);
-    const __m128i kM100 = _mm_set1_epi16(-100);
-    const __m128i k48 = _mm_set1_epi16(48);
-    // The chroma parts of eight chroma samples: whole and remainder terms.
-    struct Chroma
-    {
-        __m128i rWhole, gWhole, bWhole, rRest, gRest, bRest;
-    };
-    auto chroma = [&](__m128i u8, __m128i v8)
-    {
-        const __m128i u = _mm_sub_epi16(_mm_unpacklo_epi8(u8, zero), k128);
-        const __m128i v = _mm_sub_epi16(_mm_unpacklo_epi8(v8, zero), k128);
-        Chroma c;
-        c.rWhole = v;
-        c.gWhole = _mm_sub_epi16(zero, v);
-        c.bWhole = _mm_add_epi16(u, u);
-        c.rRest = _mm_add_epi16(_mm_mullo_epi16(v, k153), bias);
-        c.gRest = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(u, kM100), _mm_mullo_epi16(v, k48)),
-                                bias);
-        c.bRest = _mm_add_epi16(_mm_slli_epi16(u, 2), bias);
-        return c;
-    };
-    auto channel = [](__m128i y16, __m128i y42, __m128i whole, __m128i rest)
-    { return _mm_add_epi16(_mm_add_epi16(y16, whole), _mm_srai_epi16(_mm_add_epi16(y42, rest), 8)); };
-    for (; j + 16 <= width; j += 16)
-    {
-        const __m128i yv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + j));
-        const __m128i y16[2] = {_mm_unpacklo_epi8(yv, zero), _mm_unpackhi_epi8(yv, zero)};
-        const __m128i y42[2] = {_mm_mullo_epi16(y16[0], k42), _mm_mullo_epi16(y16[1], k42)};
-        Chroma c[2];
-        if (Shift)
-        {
-            // Eight samples, each for two pixels side by side.
-            const Chroma h = chroma(
-                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + j / 2)),
-                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr + j / 2)));
-            c[0].rWhole = _mm_unpacklo_epi16(h.rWhole, h.rWhole);
-            c[1].rWhole = _mm_unpackhi_epi16(h.rWhole, h.rWhole);
-            c[0].gWhole = _mm_unpacklo_epi16(h.gWhole, h.gWhole);
-            c[1].gWhole = _mm_unpackhi_epi16(h.gWhole, h.gWhole);
-            c[0].bWhole = _mm_unpacklo_epi16(h.bWhole, h.bWhole);
-            c[1].bWhole = _mm_unpackhi_epi16(h.bWhole, h.bWhole);
-            c[0].rRest = _mm_unpacklo_epi16(h.rRest, h.rRest);
-            c[1].rRest = _mm_unpackhi_epi16(h.rRest, h.rRest);
-            c[0].gRest = _mm_unpacklo_epi16(h.gRest, h.gRest);
-            c[1].gRest = _mm_unpackhi_epi16(h.gRest, h.gRest);
-            c[0].bRest = _mm_unpacklo_epi16(h.bRest, h.bRest);
-            c[1].bRest = _mm_unpackhi_epi16(h.bRest, h.bRest);
-        }
-        else
-        {
-            const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cb + j));
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cr + j));
-            c[0] = chroma(u, v);
-            c[1] = chroma(_mm_srli_si128(u, 8), _mm_srli_si128(v, 8));
-        }
-        __m128i r16[2], g16[2], b16[2];
-        for (int h = 0; h < 2; ++h)
-        {
-            r16[h] = channel(y16[h], y42[h], c[h].rWhole, c[h].rRest);
-            g16[h] = channel(y16[h], y42[h], c[h].gWhole, c[h].gRest);
-            b16[h] = channel(y16[h], y42[h], c[h].bWhole, c[h].bRest);
-        }
-        const __m128i r = _mm_packus_epi16(r16[0], r16[1]);
-        const __m128i g = _mm_packus_epi16(g16[0], g16[1]);
-        const __m128i b = _mm_packus_epi16(b16[0], b16[1]);
-        // Memory order B, G, R, A: the words 0xAARRGGBB.
-        const __m128i bgLo = _mm_unpacklo_epi8(b, g), bgHi = _mm_unpackhi_epi8(b, g);
-        const __m128i raLo = _mm_unpacklo_epi8(r, alpha), raHi = _mm_unpackhi_epi8(r, alpha);
-        __m128i* dst = reinterpret_cast<__m128i*>(out + j);
-        _mm_storeu_si128(dst + 0, _mm_unpacklo_epi16(bgLo, raLo));
-        _mm_storeu_si128(dst + 1, _mm_unpackhi_epi16(bgLo, raLo));
-        _mm_storeu_si128(dst + 2, _mm_unpacklo_epi16(bgHi, raHi));
-        _mm_storeu_si128(dst + 3, _mm_unpackhi_epi16(bgHi, raHi));
-    }
-    return j;
-}
-#endif
-
-#if XE_SIMD_AVX2
-// Thirty-two pixels a step in 16-bit lanes, still exactly the formula. Each
+#if XE_SIMD_SSE2 || XE_SIMD_AVX2
+// The vector kernels stay exactly on the formula in 16-bit lanes. Each
 // channel is floor(S / 256) with S = 298 Y + (chroma term) - 4640, and
 // floor(S / 256) = floor((floor(S / 2) - 16384) / 128) + 128. As 298 Y is
 // even, floor(S / 2) - 16384 splits into a luma part 149 (Y - 125) and a
@@ -145,6 +50,124 @@ int ConvertRowSse2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int j
 // flip of the top bit give the clamped channel. The blue chroma part
 // (258 Cb' - 79) does not fit in 16 bits: it is added as two halves of the
 // same sign, so a sum that saturates on the first stays saturated.
+// The luma part leaves -79 of the -2320 - 16384 to the chroma parts. The
+// constants, with Cb' = Cb - 128 and Cr' = Cr - 128 folded in so that
+// products may wrap but each part ends within 16 bits:
+//   red   floor(409 Cr' / 2) - 79 = 204 Cr + (Cr >> 1) - 26255
+//   green -50 Cb' - 104 Cr' - 79  = -50 Cb - 104 Cr + 19633
+//   blue  129 Cb' - 40 and 129 Cb' - 39, that is 129 Cb - 16552 and + 1
+//   luma  149 (Y - 125) = 149 Y - 18625
+constexpr int kRedBias = -26255;
+constexpr int kGreenBias = 19633;
+constexpr int kBlueBias = -16552;
+constexpr int kLumaBias = -18625;
+#endif
+
+#if XE_SIMD_SSE2
+// The chroma parts for 8 lanes.
+struct ChromaSse2
+{
+    __m128i r, g, b1, b2;
+};
+
+// From the samples Cb and Cr (0..255) in 16-bit lanes.
+inline ChromaSse2 ChromaPartsSse2(__m128i u, __m128i v)
+{
+    ChromaSse2 c;
+    c.r = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(v, _mm_set1_epi16(204)), _mm_srli_epi16(v, 1)),
+                        _mm_set1_epi16(kRedBias));
+    c.g = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(u, _mm_set1_epi16(-50)),
+                                      _mm_mullo_epi16(v, _mm_set1_epi16(-104))),
+                        _mm_set1_epi16(kGreenBias));
+    c.b1 = _mm_add_epi16(_mm_mullo_epi16(u, _mm_set1_epi16(129)), _mm_set1_epi16(kBlueBias));
+    c.b2 = _mm_add_epi16(c.b1, _mm_set1_epi16(1));
+    return c;
+}
+
+// Each lane of the 4 lanes' parts twice: lo for the first 4, hi for the next.
+inline void WidenSse2(const ChromaSse2& h, ChromaSse2& lo, ChromaSse2& hi)
+{
+    lo.r = _mm_unpacklo_epi16(h.r, h.r);
+    hi.r = _mm_unpackhi_epi16(h.r, h.r);
+    lo.g = _mm_unpacklo_epi16(h.g, h.g);
+    hi.g = _mm_unpackhi_epi16(h.g, h.g);
+    lo.b1 = _mm_unpacklo_epi16(h.b1, h.b1);
+    hi.b1 = _mm_unpackhi_epi16(h.b1, h.b1);
+    lo.b2 = _mm_unpacklo_epi16(h.b2, h.b2);
+    hi.b2 = _mm_unpackhi_epi16(h.b2, h.b2);
+}
+
+inline __m128i ChannelSse2(__m128i luma, __m128i part)
+{
+    return _mm_srai_epi16(_mm_adds_epi16(luma, part), 7);
+}
+
+// The top bit flipped: -128..127 to 0..255.
+inline __m128i UnsignSse2(__m128i v)
+{
+    return _mm_xor_si128(v, _mm_set1_epi8(char(0x80)));
+}
+
+inline void Pixels16Sse2(const uint8_t* y, const ChromaSse2& lo, const ChromaSse2& hi,
+                         uint32_t* out)
+{
+    const __m128i yv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k149 = _mm_set1_epi16(149);
+    const __m128i lumaBias = _mm_set1_epi16(kLumaBias);
+    const __m128i aLo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(yv, zero), k149), lumaBias);
+    const __m128i aHi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(yv, zero), k149), lumaBias);
+    const __m128i r = UnsignSse2(_mm_packs_epi16(ChannelSse2(aLo, lo.r), ChannelSse2(aHi, hi.r)));
+    const __m128i g = UnsignSse2(_mm_packs_epi16(ChannelSse2(aLo, lo.g), ChannelSse2(aHi, hi.g)));
+    const __m128i b =
+        UnsignSse2(_mm_packs_epi16(ChannelSse2(_mm_adds_epi16(aLo, lo.b1), lo.b2),
+                                   ChannelSse2(_mm_adds_epi16(aHi, hi.b1), hi.b2)));
+    // Memory order B, G, R, A: the words 0xAARRGGBB.
+    const __m128i alpha = _mm_set1_epi8(char(0xFF));
+    const __m128i bgLo = _mm_unpacklo_epi8(b, g), bgHi = _mm_unpackhi_epi8(b, g);
+    const __m128i raLo = _mm_unpacklo_epi8(r, alpha), raHi = _mm_unpackhi_epi8(r, alpha);
+    __m128i* dst = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(dst + 0, _mm_unpacklo_epi16(bgLo, raLo));
+    _mm_storeu_si128(dst + 1, _mm_unpackhi_epi16(bgLo, raLo));
+    _mm_storeu_si128(dst + 2, _mm_unpacklo_epi16(bgHi, raHi));
+    _mm_storeu_si128(dst + 3, _mm_unpackhi_epi16(bgHi, raHi));
+}
+
+// Sixteen pixels a step of Rows rows that share one chroma row, from pixel
+// j (even); returns where it stopped.
+template <int Shift, int Rows>
+int ConvertRowsSse2(const uint8_t* const y[], const uint8_t* cb, const uint8_t* cr, int j,
+                    int width, uint32_t* const out[])
+{
+    const __m128i zero = _mm_setzero_si128();
+    for (; j + 16 <= width; j += 16)
+    {
+        ChromaSse2 lo, hi;
+        if (Shift)
+        {
+            // Eight samples, each for two pixels side by side.
+            const __m128i u = _mm_unpacklo_epi8(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + j / 2)), zero);
+            const __m128i v = _mm_unpacklo_epi8(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr + j / 2)), zero);
+            WidenSse2(ChromaPartsSse2(u, v), lo, hi);
+        }
+        else
+        {
+            const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cb + j));
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cr + j));
+            lo = ChromaPartsSse2(_mm_unpacklo_epi8(u, zero), _mm_unpacklo_epi8(v, zero));
+            hi = ChromaPartsSse2(_mm_unpackhi_epi8(u, zero), _mm_unpackhi_epi8(v, zero));
+        }
+        for (int k = 0; k < Rows; ++k)
+            Pixels16Sse2(y[k] + j, lo, hi, out[k] + j);
+    }
+    return j;
+}
+#endif
+
+#if XE_SIMD_AVX2
+// The same as the SSE2 kernel, 32 pixels a step.
 XE_AVX2_REGION_BEGIN
 
 // The chroma parts for 16 lanes.
@@ -153,22 +176,18 @@ struct ChromaAvx2
     __m256i r, g, b1, b2;
 };
 
-// From the samples Cb and Cr (0..255) in 16-bit lanes; offsets folded in, so
-// products may wrap but each part ends within 16 bits.
+// From the samples Cb and Cr (0..255) in 16-bit lanes.
 inline ChromaAvx2 ChromaPartsAvx2(__m256i u, __m256i v)
 {
     ChromaAvx2 c;
-    // floor(409 Cr' / 2) - 79 with Cr' = Cr - 128.
     c.r = _mm256_add_epi16(
         _mm256_add_epi16(_mm256_mullo_epi16(v, _mm256_set1_epi16(204)), _mm256_srli_epi16(v, 1)),
-        _mm256_set1_epi16(-26255));
-    // -50 Cb' - 104 Cr' - 79
+        _mm256_set1_epi16(kRedBias));
     c.g = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(u, _mm256_set1_epi16(-50)),
                                             _mm256_mullo_epi16(v, _mm256_set1_epi16(-104))),
-                           _mm256_set1_epi16(19633));
-    // 129 Cb' - 40 and 129 Cb' - 39
+                           _mm256_set1_epi16(kGreenBias));
     c.b1 = _mm256_add_epi16(_mm256_mullo_epi16(u, _mm256_set1_epi16(129)),
-                            _mm256_set1_epi16(-16552));
+                            _mm256_set1_epi16(kBlueBias));
     c.b2 = _mm256_add_epi16(c.b1, _mm256_set1_epi16(1));
     return c;
 }
@@ -220,7 +239,7 @@ inline void Pixels32Avx2(const uint8_t* y, const ChromaAvx2& lo, const ChromaAvx
     const __m256i yv = GroupOrderAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(y)));
     const __m256i zero = _mm256_setzero_si256();
     const __m256i k149 = _mm256_set1_epi16(149);
-    const __m256i lumaBias = _mm256_set1_epi16(-18625);
+    const __m256i lumaBias = _mm256_set1_epi16(kLumaBias);
     const __m256i aLo =
         _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(yv, zero), k149), lumaBias);
     const __m256i aHi =
@@ -279,23 +298,20 @@ template <int Shift, int Rows>
 void ConvertRows(const uint8_t* const y[], const uint8_t* cb, const uint8_t* cr, int width,
                  uint32_t* const out[], bool avx2)
 {
-    int start = 0;
+    int j = 0;
 #if XE_SIMD_AVX2
     if (avx2)
-        start = ConvertRowsAvx2<Shift, Rows>(y, cb, cr, width, out);
+        j = ConvertRowsAvx2<Shift, Rows>(y, cb, cr, width, out);
 #else
     (void)avx2;
 #endif
-    for (int k = 0; k < Rows; ++k)
-    {
-        int j = start;
 #if XE_SIMD_SSE2
-        j = ConvertRowSse2<Shift>(y[k], cb, cr, j, width, out[k]);
+    j = ConvertRowsSse2<Shift, Rows>(y, cb, cr, j, width, out);
 #endif
-        // The rest one by one; the chroma index stays that of the whole row.
-        for (; j < width; ++j)
-            ConvertPixel<Shift>(y[k], cb, cr, j, out[k]);
-    }
+    // The rest one by one; the chroma index stays that of the whole row.
+    for (int k = 0; k < Rows; ++k)
+        for (int i = j; i < width; ++i)
+            ConvertPixel<Shift>(y[k], cb, cr, i, out[k]);
 }
 
 template <int Shift>
