@@ -74,8 +74,9 @@ struct ChromaSse2
 inline ChromaSse2 ChromaPartsSse2(__m128i u, __m128i v)
 {
     ChromaSse2 c;
-    c.r = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(v, _mm_set1_epi16(204)), _mm_srli_epi16(v, 1)),
-                        _mm_set1_epi16(kRedBias));
+    c.r =
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(v, _mm_set1_epi16(204)), _mm_srli_epi16(v, 1)),
+                      _mm_set1_epi16(kRedBias));
     c.g = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(u, _mm_set1_epi16(-50)),
                                       _mm_mullo_epi16(v, _mm_set1_epi16(-104))),
                         _mm_set1_epi16(kGreenBias));
@@ -119,9 +120,8 @@ inline void Pixels16Sse2(const uint8_t* y, const ChromaSse2& lo, const ChromaSse
     const __m128i aHi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(yv, zero), k149), lumaBias);
     const __m128i r = UnsignSse2(_mm_packs_epi16(ChannelSse2(aLo, lo.r), ChannelSse2(aHi, hi.r)));
     const __m128i g = UnsignSse2(_mm_packs_epi16(ChannelSse2(aLo, lo.g), ChannelSse2(aHi, hi.g)));
-    const __m128i b =
-        UnsignSse2(_mm_packs_epi16(ChannelSse2(_mm_adds_epi16(aLo, lo.b1), lo.b2),
-                                   ChannelSse2(_mm_adds_epi16(aHi, hi.b1), hi.b2)));
+    const __m128i b = UnsignSse2(_mm_packs_epi16(ChannelSse2(_mm_adds_epi16(aLo, lo.b1), lo.b2),
+                                                 ChannelSse2(_mm_adds_epi16(aHi, hi.b1), hi.b2)));
     // Memory order B, G, R, A: the words 0xAARRGGBB.
     const __m128i alpha = _mm_set1_epi8(char(0xFF));
     const __m128i bgLo = _mm_unpacklo_epi8(b, g), bgHi = _mm_unpackhi_epi8(b, g);
@@ -210,11 +210,13 @@ inline void FullChromaAvx2(const uint8_t* p, __m256i& lo, __m256i& hi)
 // The 16 samples of half-width chroma, each in the lanes of its two pixels.
 inline void HalfChromaAvx2(const uint8_t* p, __m256i& lo, __m256i& hi)
 {
-    const __m256i v = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    const __m256i v =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     // Lanes of lo hold pixels 0-3, 8-11 | 4-7, 12-15; of hi 16-19, 24-27 |
     // 20-23, 28-31 (see GroupOrderAvx2). -1 zeroes the high byte.
-    const __m256i takeLo = _mm256_setr_epi8(0, -1, 0, -1, 1, -1, 1, -1, 4, -1, 4, -1, 5, -1, 5, -1, //
-                                            2, -1, 2, -1, 3, -1, 3, -1, 6, -1, 6, -1, 7, -1, 7, -1);
+    const __m256i takeLo =
+        _mm256_setr_epi8(0, -1, 0, -1, 1, -1, 1, -1, 4, -1, 4, -1, 5, -1, 5, -1, //
+                         2, -1, 2, -1, 3, -1, 3, -1, 6, -1, 6, -1, 7, -1, 7, -1);
     const __m256i takeHi =
         _mm256_setr_epi8(8, -1, 8, -1, 9, -1, 9, -1, 12, -1, 12, -1, 13, -1, 13, -1, //
                          10, -1, 10, -1, 11, -1, 11, -1, 14, -1, 14, -1, 15, -1, 15, -1);
@@ -248,9 +250,9 @@ inline void Pixels32Avx2(const uint8_t* y, const ChromaAvx2& lo, const ChromaAvx
         UnsignAvx2(_mm256_packs_epi16(ChannelAvx2(aLo, lo.r), ChannelAvx2(aHi, hi.r)));
     const __m256i g =
         UnsignAvx2(_mm256_packs_epi16(ChannelAvx2(aLo, lo.g), ChannelAvx2(aHi, hi.g)));
-    const __m256i b = UnsignAvx2(
-        _mm256_packs_epi16(ChannelAvx2(_mm256_adds_epi16(aLo, lo.b1), lo.b2),
-                           ChannelAvx2(_mm256_adds_epi16(aHi, hi.b1), hi.b2)));
+    const __m256i b =
+        UnsignAvx2(_mm256_packs_epi16(ChannelAvx2(_mm256_adds_epi16(aLo, lo.b1), lo.b2),
+                                      ChannelAvx2(_mm256_adds_epi16(aHi, hi.b1), hi.b2)));
     // Memory order B, G, R, A: the words 0xAARRGGBB.
     const __m256i alpha = _mm256_set1_epi8(char(0xFF));
     const __m256i bgLo = _mm256_unpacklo_epi8(b, g), bgHi = _mm256_unpackhi_epi8(b, g);

@@ -304,7 +304,8 @@ TEST(VideoConvert, VectorPathsKeepEveryLayoutSizeAndStride)
                 for (int j = 0; j < c.w; ++j)
                 {
                     const size_t k = size_t(i * c.ch / c.h * cs + (c.cw == c.w ? j : j / 2));
-                    ASSERT_EQ(out[size_t(i * c.w + j)], RefPixel(y[size_t(i * ys + j)], cb[k], cr[k]))
+                    ASSERT_EQ(out[size_t(i * c.w + j)],
+                              RefPixel(y[size_t(i * ys + j)], cb[k], cr[k]))
                         << c.name << (baseline ? " baseline" : " widest") << " pixel " << i << ","
                         << j;
                 }
