@@ -1,7 +1,8 @@
 // The video widget's costs against their fair references, in one run:
 //
-// - Y'CbCr to ARGB of one 640 x 480 4:2:0 frame: ours against SDL's own
-//   conversion (SDL_ConvertPixels, IYUV to ARGB8888). Goal: at least as fast.
+// - Y'CbCr to ARGB of one 640 x 480 4:2:0 frame: ours (AVX2 where the
+//   processor has it, and SSE2 only) against SDL's own conversion
+//   (SDL_ConvertPixels, IYUV to ARGB8888). Goal: at least as fast.
 // - The widget's whole work per frame of a 640 x 480 clip (reading and
 //   demultiplexing the file, decoding, converting into the image not shown,
 //   and the hand-over to the main thread, which acknowledges at once) against
@@ -56,22 +57,36 @@ struct Frame420
     const uint8_t* Cr() const { return Cb() + size_t(kW / 2) * (kH / 2); }
 };
 
-void BM_ConvertOurs(benchmark::State& state)
+// Ours with the widest vectors the processor has, then with SSE2 only.
+void ConvertOurs(benchmark::State& state, bool baseline)
 {
     Frame420 f;
     std::vector<uint32_t> out(size_t(kW) * kH);
     const YCbCrPlane planes[3] = {{kW, kH, kW, f.Y()},
                                   {kW / 2, kH / 2, kW / 2, f.Cb()},
                                   {kW / 2, kH / 2, kW / 2, f.Cr()}};
+    UseBaselineYCbCrVectors(baseline);
     for (auto _ : state)
     {
         ConvertYCbCrToRGB(planes, out.data());
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
+    UseBaselineYCbCrVectors(false);
+    state.SetLabel(baseline ? "SSE2 kernel, exact integer formula"
+                            : "AVX2 if present, exact integer formula");
     state.SetItemsProcessed(state.iterations());
 }
+void BM_ConvertOurs(benchmark::State& state)
+{
+    ConvertOurs(state, false);
+}
 BENCHMARK(BM_ConvertOurs)->Name("convert 640x480/ours");
+void BM_ConvertOursSse2(benchmark::State& state)
+{
+    ConvertOurs(state, true);
+}
+BENCHMARK(BM_ConvertOursSse2)->Name("convert 640x480/ours SSE2 only");
 
 void BM_ConvertSdl(benchmark::State& state)
 {

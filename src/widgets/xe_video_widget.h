@@ -15,6 +15,7 @@
 
 #include "graphics/xe_geometry.h"
 #include "widgets/xe_widget.h"
+#include "widgets/xe_ycbcr_convert.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -37,21 +38,6 @@ namespace FrameworkX
 class DDImage;
 class Image;
 class OggVideoReader;
-
-// One plane of a decoded frame.
-struct YCbCrPlane
-{
-    int mWidth = 0;
-    int mHeight = 0;
-    int mStride = 0;
-    const uint8_t* mData = nullptr;
-};
-
-// BT.601 integer conversion of a whole frame into packed rows of luma-width
-// opaque 0xAARRGGBB words. Chroma planes as wide as the luma plane (4:4:4) or
-// half as wide (4:2:0, 4:2:2); row i takes chroma row i x chromaH / lumaH.
-// Other layouts convert nothing (false).
-bool ConvertYCbCrToRGB(const YCbCrPlane planes[3], uint32_t* dest);
 
 // Where a source of srcW x srcH is drawn inside w x h: the largest rectangle
 // of the source's shape, rounded to whole pixels and centred.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -212,6 +213,103 @@ TEST(VideoConvert, WholeRowsMatchThePixelFormulaEverywhere)
                     << (half ? "half" : "full") << " chroma, pixel " << i << "," << j;
             }
     }
+}
+
+// The conversion with the baseline vectors while alive, when asked; the
+// widest ones again afterwards.
+class ConvertVectors
+{
+public:
+    explicit ConvertVectors(bool baseline) { UseBaselineYCbCrVectors(baseline); }
+    ~ConvertVectors() { UseBaselineYCbCrVectors(false); }
+    ConvertVectors(const ConvertVectors&) = delete;
+    ConvertVectors& operator=(const ConvertVectors&) = delete;
+};
+
+TEST(VideoConvert, EveryComponentValueOnBothVectorPaths)
+{
+    // 4:4:4 frames of 256 x 256 with Y the column and one chroma component
+    // the row, the other held at each value of a table (the ends, the
+    // middle, and between): every Y against every Cb and every Cr, and the
+    // chroma pairs that push the 16-bit intermediates furthest.
+    const int held[] = {0, 1, 2, 40, 64, 100, 126, 127, 128, 129, 130, 170, 200, 253, 254, 255};
+    std::vector<uint8_t> y(256 * 256), rows(256 * 256), flat(256 * 256);
+    for (int i = 0; i < 256; ++i)
+        for (int j = 0; j < 256; ++j)
+        {
+            y[size_t(i * 256 + j)] = uint8_t(j);
+            rows[size_t(i * 256 + j)] = uint8_t(i);
+        }
+    std::vector<uint32_t> widest(256 * 256), baseline(256 * 256);
+    int wrong = 0;
+    for (bool cbRows : {true, false})
+        for (int h : held)
+        {
+            std::fill(flat.begin(), flat.end(), uint8_t(h));
+            const uint8_t* cb = cbRows ? rows.data() : flat.data();
+            const uint8_t* cr = cbRows ? flat.data() : rows.data();
+            const YCbCrPlane planes[3] = {
+                {256, 256, 256, y.data()}, {256, 256, 256, cb}, {256, 256, 256, cr}};
+            ASSERT_TRUE(ConvertYCbCrToRGB(planes, widest.data()));
+            {
+                ConvertVectors vectors(true);
+                ASSERT_TRUE(ConvertYCbCrToRGB(planes, baseline.data()));
+            }
+            for (size_t k = 0; k < widest.size(); ++k)
+            {
+                const uint32_t expected = RefPixel(y[k], cb[k], cr[k]);
+                if ((widest[k] != expected || baseline[k] != expected) && ++wrong <= 5)
+                    ADD_FAILURE() << "Y " << int(y[k]) << " Cb " << int(cb[k]) << " Cr "
+                                  << int(cr[k]) << ": " << std::hex << widest[k] << " widest, "
+                                  << baseline[k] << " baseline, not " << expected;
+            }
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(VideoConvert, VectorPathsKeepEveryLayoutSizeAndStride)
+{
+    // Random planes with padded rows; widths that end in each kind of step
+    // (32, 16, single pixels) and heights that pair rows unevenly.
+    struct Case
+    {
+        const char* name;
+        int w, h, cw, ch;
+    };
+    const Case cases[] = {
+        {"4:2:0", 64, 4, 32, 2},
+        {"4:2:0 odd", 67, 5, 34, 3},
+        {"4:2:0 one step and a pixel", 33, 2, 17, 1},
+        {"4:2:0 runs of 4 and 3 rows", 48, 7, 24, 2},
+        {"4:2:2", 70, 3, 35, 3},
+        {"4:4:4", 95, 3, 95, 3},
+        {"4:4:4 under one step", 31, 2, 31, 2},
+    };
+    uint32_t seed = 777;
+    auto next = [&] { return uint8_t((seed = seed * 1103515245u + 12345u) >> 23); };
+    for (const Case& c : cases)
+        for (bool baseline : {false, true})
+        {
+            ConvertVectors vectors(baseline);
+            const int ys = c.w + 5, cs = c.cw + 3;
+            std::vector<uint8_t> y(size_t(ys * c.h)), cb(size_t(cs * c.ch)), cr(size_t(cs * c.ch));
+            for (auto* plane : {&y, &cb, &cr})
+                for (uint8_t& v : *plane)
+                    v = next();
+            const YCbCrPlane planes[3] = {
+                {c.w, c.h, ys, y.data()}, {c.cw, c.ch, cs, cb.data()}, {c.cw, c.ch, cs, cr.data()}};
+            std::vector<uint32_t> out(size_t(c.w * c.h), 0);
+            ASSERT_TRUE(ConvertYCbCrToRGB(planes, out.data())) << c.name;
+            for (int i = 0; i < c.h; ++i)
+                for (int j = 0; j < c.w; ++j)
+                {
+                    const size_t k = size_t(i * c.ch / c.h * cs + (c.cw == c.w ? j : j / 2));
+                    ASSERT_EQ(out[size_t(i * c.w + j)],
+                              RefPixel(y[size_t(i * ys + j)], cb[k], cr[k]))
+                        << c.name << (baseline ? " baseline" : " widest") << " pixel " << i << ","
+                        << j;
+                }
+        }
 }
 
 TEST(VideoLetterbox, KeepsTheShapeAndCentres)
