@@ -213,14 +213,21 @@ bool IsXrgb8888(const Context& c)
     return c.mRed.mMask == 0xFF0000 && c.mGreen.mMask == 0xFF00 && c.mBlue.mMask == 0xFF;
 }
 
-// 32-bit forward blits of per-pixel values have vector kernels: sprite rows
-// hold many short runs, and blocks of pixels tested for clear and opaque do
-// the same work as the run walk with less branching.
+// Forward blits of per-pixel values onto 32 bits, and the white blend onto
+// 5-6-5, have vector kernels: sprite rows hold many short runs, and blocks of
+// pixels tested for clear and opaque do the same work as the run walk with
+// less branching.
 template <typename Op, typename Src, bool Mirror>
 bool NativeByVector(const Job& job, const Src& src)
 {
-    if constexpr (Mirror || !std::is_same_v<Src, DirectSource> ||
-                  !std::is_same_v<typename Op::Pixel, uint32_t>)
+    if constexpr (!Mirror && std::is_same_v<Src, DirectSource> &&
+                  std::is_same_v<Op, NativeOp<Fmt565, Shade::kWhite>>)
+    {
+        OverRect565(WholeRect<uint16_t>(job, src));
+        return true;
+    }
+    else if constexpr (Mirror || !std::is_same_v<Src, DirectSource> ||
+                       !std::is_same_v<typename Op::Pixel, uint32_t>)
         return false;
     else
     {

@@ -25,6 +25,13 @@ inline uint32_t Blend32(uint32_t d, uint32_t n)
            ((((d & 0x0000FF00u) * f) >> 8) & 0x0000FF00u);
 }
 
+// F-blend-565.
+inline uint32_t Blend565(uint32_t d, uint32_t n)
+{
+    const uint32_t t = ((((256 - (n >> 24)) >> 3) * Spread<kSpread565>(d)) >> 5) & kSpread565;
+    return Fold(t) + n;
+}
+
 #if XE_SURFACE_SIMD
 
 #define XE_SB_SSE2 1
@@ -81,6 +88,21 @@ void OverRect32(const RectJob& r)
                   uint32_t* d = reinterpret_cast<uint32_t*>(row) + i;
                   if (n >= 0x01000000u)
                       *d = Blend32(*d, n);
+              });
+#endif
+}
+
+void OverRect565(const RectJob& r)
+{
+#if XE_SURFACE_SIMD
+    XE_SB_DISPATCH(OverRect565(r));
+#else
+    EachPixel(r,
+              [](uint8_t* row, int i, uint32_t n)
+              {
+                  uint16_t* d = reinterpret_cast<uint16_t*>(row) + i;
+                  if (n >= 0x01000000u)
+                      *d = uint16_t(Blend565(*d, n));
               });
 #endif
 }
