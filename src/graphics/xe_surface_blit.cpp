@@ -557,6 +557,56 @@ void CopyRows16(const Job& job, const uint16_t* low)
         CopyRow16(reinterpret_cast<uint16_t*>(d), s, w);
 }
 
+// One row of 32-bit pixels, as CopyRow16.
+inline void CopyRow32(uint32_t* d, const uint32_t* s, int n)
+{
+#if XE_SIMD_SSE2
+    if (n >= 4 && n <= 64)
+    {
+        for (int i = 0; i < n - 4; i += 4)
+            simd::Sse2::Store(d + i, simd::Sse2::Load(s + i));
+        simd::Sse2::Store(d + n - 4, simd::Sse2::Load(s + n - 4));
+        return;
+    }
+#endif
+    std::memcpy(d, s, size_t(n) * sizeof(uint32_t));
+}
+
+// Keyed copy of per-pixel values along the run-length table: opaque runs
+// copied whole (into 16 bits from the 16-bit form), clear runs skipped. A
+// keyed sprite's rows hold a few long runs, so this is a handful of copies a
+// row.
+template <typename Pixel> void KeyedByRuns(const Job& job, const Pixel* from)
+{
+    const int w = job.mSrc.mWidth;
+    for (int row = 0; row < job.mSrc.mHeight; ++row)
+    {
+        Pixel* d = RowAt<Pixel>(*job.mTarget, job.mY + row) + job.mX;
+        const size_t base = size_t(job.mSrc.mY + row) * job.mSourceWidth + size_t(job.mSrc.mX);
+        const uint32_t* n = job.mValues + base;
+        const uint8_t* runs = job.mRuns + base;
+        const Pixel* s = from + base;
+        int i = 0;
+        while (i < w)
+        {
+            const int len = std::min<int>(std::max<int>(runs[i], 1), w - i);
+            if (n[i] >= 0x01000000u)
+            {
+                if (len < 4)
+                    for (int k = i; k < i + len; ++k)
+                        d[k] = s[k];
+                else if constexpr (sizeof(Pixel) == 4)
+                    CopyRow32(d + i, s + i, len);
+                else if (len >= 8)
+                    CopyRow16(d + i, s + i, len);
+                else
+                    std::memcpy(d + i, s + i, size_t(len) * sizeof(Pixel));
+            }
+            i += len;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 
 // Checks shared by the four plain blitters; fills the job's placement.
@@ -686,6 +736,15 @@ void BlitNormal(const SurfaceTarget& target, MemoryImage& src, int x, int y, con
     if (!job.mValues)
         return;
     job.mIndices = PaletteIndices(src);
+    if (keyed && !job.mIndices)
+    {
+        job.mRuns = src.GetRLAlpha();
+        const uint16_t* low = target.mBitCount == 16 ? src.GetNative16(target.mFormat) : nullptr;
+        if (job.mRuns && target.mBitCount == 32)
+            return KeyedByRuns<uint32_t>(job, job.mValues);
+        if (job.mRuns && low)
+            return KeyedByRuns<uint16_t>(job, low);
+    }
     if (target.mBitCount == 32)
         keyed ? RunOpaque<uint32_t, true>(job) : RunOpaque<uint32_t, false>(job);
     else

@@ -484,6 +484,52 @@ TEST(SurfaceBlit, WhiteBlendOn565SweepsEveryAlphaAndPixel)
     surface_blit::UseBaselineVectors(false);
 }
 
+// Keyed copies walk the runs: runs of every length from 1 to 70 (short
+// loops, vector steps, calls to memcpy) and runs cut by the source rectangle.
+TEST(SurfaceBlit, KeyedCopyOfLongAndShortRuns)
+{
+    const int w = 300, h = 6;
+    std::vector<uint32_t> pixels;
+    std::mt19937 rng(77);
+    for (int y = 0; y < h; ++y)
+    {
+        int len = 1 + y, x = 0;
+        bool shown = y % 2 == 0;
+        while (x < w)
+        {
+            for (int i = 0; i < len && x < w; ++i, ++x)
+                pixels.push_back((shown ? 0xFF000000u : 0) | (rng() & 0xFFFFFF));
+            shown = !shown;
+            len = len % 70 + 7;
+        }
+    }
+    const Rect srcRect(3, 0, 290, h);
+    for (const Format& f : {kFormats[0], kFormats[4]})
+    {
+        Surface surface(f, w, h + 2);
+        surface.Fill(rng);
+        const std::vector<uint32_t> before = surface.Raw();
+        auto twin = MakeImage(pixels, w, h);
+        const uint32_t* N = twin->GetNativeAlpha(&surface.mDisplay);
+        auto img = MakeImage(pixels, w, h);
+        BlitNormal(surface.mTarget, *img, 5, 1, srcRect, Color::White);
+        int faults = 0;
+        for (int y = 0; y < h + 2; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const uint32_t d = before[size_t(y) * w + size_t(x)];
+                const int i = x - 5, j = y - 1;
+                const bool inside = i >= 0 && i < srcRect.mWidth && j >= 0 && j < h;
+                const uint32_t want = inside ? RefNative(surface, Color::White, d,
+                                                         N[size_t(j) * w + size_t(srcRect.mX + i)])
+                                             : d;
+                if (surface.Get(x, y) != want && ++faults <= 3)
+                    ADD_FAILURE() << f.mName << " at " << x << "," << y << ": got 0x" << std::hex
+                                  << surface.Get(x, y) << " want 0x" << want;
+            }
+    }
+}
+
 #if XE_SIMD_AVX2
 // XE_NO_AVX2 turns the AVX2 forms off for measuring; "0" or empty does not.
 TEST(SurfaceBlit, NoAvx2VariableTurnsTheWideFormsOff)
