@@ -528,21 +528,28 @@ template <typename Pixel, bool Keyed> void RunOpaque(const Job& job)
                { WalkOpaque<Pixel, Keyed, std::decay_t<decltype(src)>>(job, src); });
 }
 
-// One row of 16-bit pixels. Sprite rows are short, and for them a call to
-// memcpy costs more than the copy: 8 pixels a step, the last step
-// overlapping the one before it.
-inline void CopyRow16(uint16_t* d, const uint16_t* s, int n)
+// One row of pixels, between buffers that do not overlap. Sprite rows are
+// short, and for them a call to memcpy costs more than the copy.
+template <typename Pixel> inline void CopyRow(Pixel* d, const Pixel* s, int n)
 {
+    const size_t bytes = size_t(n) * sizeof(Pixel);
 #if XE_SIMD_SSE2
-    if (n >= 8 && n <= 128)
+    if (bytes >= 16 && bytes < 64)
     {
-        for (int i = 0; i < n - 8; i += 8)
-            simd::Sse2::Store(d + i, simd::Sse2::Load(s + i));
-        simd::Sse2::Store(d + n - 8, simd::Sse2::Load(s + n - 8));
+        // 16 bytes a step, the last step overlapping the one before it.
+        for (size_t i = 0; i + 16 < bytes; i += 16)
+            simd::Sse2::Store(reinterpret_cast<uint8_t*>(d) + i,
+                              simd::Sse2::Load(reinterpret_cast<const uint8_t*>(s) + i));
+        simd::Sse2::Store(reinterpret_cast<uint8_t*>(d) + bytes - 16,
+                          simd::Sse2::Load(reinterpret_cast<const uint8_t*>(s) + bytes - 16));
         return;
     }
 #endif
-    std::memcpy(d, s, size_t(n) * sizeof(uint16_t));
+    if (bytes >= 64)
+        CopyLong(d, s, bytes);
+    else
+        for (int i = 0; i < n; ++i)
+            d[i] = s[i];
 }
 
 // Unkeyed into 16 bits: rows of the source's 16-bit form, which holds what
@@ -554,22 +561,7 @@ void CopyRows16(const Job& job, const uint16_t* low)
     const uint16_t* s = low + size_t(job.mSrc.mY) * job.mSourceWidth + size_t(job.mSrc.mX);
     const int w = job.mSrc.mWidth;
     for (int row = 0; row < job.mSrc.mHeight; ++row, d += pitch, s += job.mSourceWidth)
-        CopyRow16(reinterpret_cast<uint16_t*>(d), s, w);
-}
-
-// One row of 32-bit pixels, as CopyRow16.
-inline void CopyRow32(uint32_t* d, const uint32_t* s, int n)
-{
-#if XE_SIMD_SSE2
-    if (n >= 4 && n <= 64)
-    {
-        for (int i = 0; i < n - 4; i += 4)
-            simd::Sse2::Store(d + i, simd::Sse2::Load(s + i));
-        simd::Sse2::Store(d + n - 4, simd::Sse2::Load(s + n - 4));
-        return;
-    }
-#endif
-    std::memcpy(d, s, size_t(n) * sizeof(uint32_t));
+        CopyRow(reinterpret_cast<uint16_t*>(d), s, w);
 }
 
 // Keyed copy of per-pixel values along the run-length table: opaque runs
@@ -591,17 +583,7 @@ template <typename Pixel> void KeyedByRuns(const Job& job, const Pixel* from)
         {
             const int len = std::min<int>(std::max<int>(runs[i], 1), w - i);
             if (n[i] >= 0x01000000u)
-            {
-                if (len < 4)
-                    for (int k = i; k < i + len; ++k)
-                        d[k] = s[k];
-                else if constexpr (sizeof(Pixel) == 4)
-                    CopyRow32(d + i, s + i, len);
-                else if (len >= 8)
-                    CopyRow16(d + i, s + i, len);
-                else
-                    std::memcpy(d + i, s + i, size_t(len) * sizeof(Pixel));
-            }
+                CopyRow(d + i, s + i, len);
             i += len;
         }
     }

@@ -5,6 +5,8 @@
 #include "graphics/xe_simd.h"
 #include "graphics/xe_surface_blit_ops.h"
 
+#include <cstring>
+
 // Both widths, or scalar loops.
 #if XE_SIMD_SSE2 && XE_SIMD_AVX2
 #define XE_SURFACE_SIMD 1
@@ -45,6 +47,31 @@ XE_AVX2_REGION_BEGIN
 XE_AVX2_REGION_END
 
 bool gUseAvx2 = simd::ProcessorHasAvx2();
+
+// n bytes, n at least 32, 64 a step. The first and last steps overlap the
+// others, so that the stores between them are aligned (a store across a cache
+// line costs two).
+XE_AVX2_REGION_BEGIN
+void CopyLongAvx2(uint8_t* d, const uint8_t* s, size_t n)
+{
+    using namespace simd::Avx2;
+    Store(d, Load(s));
+    size_t i = 32 - (reinterpret_cast<uintptr_t>(d) & 31);
+    for (; i + 64 <= n; i += 64)
+    {
+        const Vec a = Load(s + i), b = Load(s + i + 32);
+        Store(d + i, a);
+        Store(d + i + 32, b);
+    }
+    if (i + 32 <= n)
+    {
+        Store(d + i, Load(s + i));
+        i += 32;
+    }
+    if (i < n)
+        Store(d + n - 32, Load(s + n - 32));
+}
+XE_AVX2_REGION_END
 
 #define XE_SB_DISPATCH(call)                                                                       \
     do                                                                                             \
@@ -89,6 +116,33 @@ void OverRect32(const RectJob& r)
                   if (n >= 0x01000000u)
                       *d = Blend32(*d, n);
               });
+#endif
+}
+
+void CopyLong(void* to, const void* from, size_t n)
+{
+    uint8_t* d = static_cast<uint8_t*>(to);
+    const uint8_t* s = static_cast<const uint8_t*>(from);
+#if XE_SURFACE_SIMD
+    if (gUseAvx2)
+        return CopyLongAvx2(d, s, n);
+    using namespace simd::Sse2;
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32)
+    {
+        const Vec a = Load(s + i), b = Load(s + i + 16);
+        Store(d + i, a);
+        Store(d + i + 16, b);
+    }
+    if (i + 16 <= n)
+    {
+        Store(d + i, Load(s + i));
+        i += 16;
+    }
+    if (i < n)
+        Store(d + n - 16, Load(s + n - 16));
+#else
+    std::memcpy(d, s, n);
 #endif
 }
 

@@ -504,8 +504,11 @@ TEST(SurfaceBlit, KeyedCopyOfLongAndShortRuns)
         }
     }
     const Rect srcRect(3, 0, 290, h);
-    for (const Format& f : {kFormats[0], kFormats[4]})
+    for (int pass = 0; pass < 4; ++pass)
     {
+        // 5-6-5 and 32-bit, each with the widest and the baseline vectors.
+        const Format& f = kFormats[pass % 2 == 0 ? 0 : 4];
+        surface_blit::UseBaselineVectors(pass >= 2);
         Surface surface(f, w, h + 2);
         surface.Fill(rng);
         const std::vector<uint32_t> before = surface.Raw();
@@ -524,10 +527,12 @@ TEST(SurfaceBlit, KeyedCopyOfLongAndShortRuns)
                                                          N[size_t(j) * w + size_t(srcRect.mX + i)])
                                              : d;
                 if (surface.Get(x, y) != want && ++faults <= 3)
-                    ADD_FAILURE() << f.mName << " at " << x << "," << y << ": got 0x" << std::hex
-                                  << surface.Get(x, y) << " want 0x" << want;
+                    ADD_FAILURE() << f.mName << " pass " << pass << " at " << x << "," << y
+                                  << ": got 0x" << std::hex << surface.Get(x, y) << " want 0x"
+                                  << want;
             }
     }
+    surface_blit::UseBaselineVectors(false);
 }
 
 #if XE_SIMD_AVX2
