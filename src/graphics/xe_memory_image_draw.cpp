@@ -403,17 +403,15 @@ inline void CopyRun(uint32_t* d, const uint32_t* s, int n)
 }
 
 // White blit onto a destination without alpha or transparency: opaque
-// pixels are copied, transparent ones skipped, the others blended. Vectors
-// take whole blocks, the runs the rest.
+// pixels are copied, transparent ones skipped, the others blended. AVX2
+// takes whole blocks of 8 and the runs the rest; with 4 pixels a block the
+// per-block tests cost more than the run walk saves, so SSE2 walks the runs.
 void RowWhiteOntoOpaque(uint32_t* d, const uint32_t* s, const uint8_t* rl, int n)
 {
     int i = 0;
 #if XE_SIMD_AVX2
     if (gUseAvx2)
         i = Avx2::WhiteOntoOpaque(d, s, n);
-#endif
-#if XE_SIMD_SSE2
-    i += Sse2::WhiteOntoOpaque(d + i, s + i, n - i);
 #endif
     while (i < n)
     {

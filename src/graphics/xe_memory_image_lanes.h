@@ -83,7 +83,7 @@ inline int BlendOntoOpaque(uint32_t* d, const uint32_t* s, int n)
 
 // A white row onto opaque pixels, any source alpha: 0 leaves the pixel, 255
 // copies the source, the others blend as above. Blocks are tested whole, so
-// the short runs of a sprite's edge cost no branch each.
+// the short runs of a sprite's edge cost no branch each (used with AVX2).
 inline int WhiteOntoOpaque(uint32_t* d, const uint32_t* s, int n)
 {
     const Vec opaque = Set32(0xFF000000u);
