@@ -13,6 +13,7 @@
 #include "graphics/xe_color.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_memory_image.h"
+#include "graphics/xe_simd.h"
 
 #include "xe_recording_image.h"
 
@@ -119,6 +120,18 @@ inline std::vector<uint32_t> SourcePixels(int w, int h, SourceAlpha alpha)
             p[size_t(y) * w + x] = uint32_t(a) << 24 | rgb;
         }
     return p;
+}
+
+// Which vector forms our blitters run here, for the tables' headings.
+inline const char* OurVectors()
+{
+#if XE_SIMD_AVX2
+    return FrameworkX::simd::ProcessorHasAvx2() ? "AVX2" : "SSE2 (AVX2 off or absent)";
+#elif XE_SIMD_SSE2
+    return "SSE2";
+#else
+    return "scalar";
+#endif
 }
 
 // The "Mpix/s" rate the reporter below keeps, from the pixels written by one

@@ -8,7 +8,8 @@
 // Small sources are blitted at positions spread over the destination.
 // Each runs five times (--benchmark_repetitions=N to change); the console
 // shows the medians and the closing table the best run in Mpixel/s, since
-// other work on the machine only ever slows a run down.
+// other work on the machine only ever slows a run down. XE_NO_AVX2=1 in the
+// environment keeps our blitters to SSE2.
 
 #include "graphics/xe_memory_image.h"
 
@@ -243,7 +244,7 @@ public:
         const Row rows[] = {{"alpha", "BM_OursAlpha", "BM_SdlBlend", "BM_PixmanOver"},
                             {"tint", "BM_OursTint", "BM_SdlColorMod", "BM_PixmanOverSolidMask"},
                             {"add", "BM_OursAdd", "BM_SdlAdd", "BM_PixmanAdd"}};
-        std::printf("\nMpixel/s into a 1024x768 opaque image\n");
+        std::printf("\nMpixel/s into a 1024x768 opaque image; ours %s\n", OurVectors());
         std::printf("%-6s %-9s %-12s %9s %9s %9s %9s\n", "blit", "size", "source", "ours", "SDL2",
                     "pixman", "memcpy");
         for (const Row& row : rows)

@@ -8,6 +8,12 @@
 // everywhere). Small sources are blitted at positions spread over the target.
 // Each runs three times (--benchmark_repetitions=N to change); the closing
 // table shows the best run of each.
+//
+// SDL2 runs twice: as it blits by default, and with its run-length path
+// asked for (SDL_SetSurfaceRLE), encoded by one blit before timing as our
+// run-length and premultiplied data are. SDL keeps the run-length form only
+// where it can use it; the "rle" counter and the table's SDL-RLE column say
+// whether it did. XE_NO_AVX2=1 in the environment keeps our blitters to SSE2.
 
 #include "graphics/xe_memory_image.h"
 #include "graphics/xe_surface_blit.h"
@@ -202,7 +208,7 @@ void BM_Memcpy(benchmark::State& state)
 // ---------------------------------------------------------------------------
 // SDL2
 
-void BM_Sdl(benchmark::State& state)
+void RunSdl(benchmark::State& state, bool rle)
 {
     const Args a(state);
     const Size s = a.size;
@@ -239,17 +245,28 @@ void BM_Sdl(benchmark::State& state)
             SDL_SetSurfaceColorMod(src, Uint8(kTint.mRed), Uint8(kTint.mGreen), Uint8(kTint.mBlue));
             SDL_SetSurfaceAlphaMod(src, Uint8(kTint.mAlpha));
         }
+        else if (a.op == FADE)
+            SDL_SetSurfaceAlphaMod(src, Uint8(kFade.mAlpha)); // white: no colour change
     }
+    if (rle)
+        SDL_SetSurfaceRLE(src, 1);
     const Size ds = DestSize(s, a.op);
-    Positions pos(s);
-    for (auto _ : state)
+    auto blit = [&](int x, int y)
     {
-        const auto [x, y] = pos.Next();
         SDL_Rect to{x, y, ds.w, ds.h};
         if (a.op == STRETCH)
             SDL_BlitScaled(src, nullptr, dst, &to);
         else
             SDL_BlitSurface(src, nullptr, dst, &to);
+    };
+    blit(0, 0); // maps the surfaces and, asked for, encodes the runs
+    // Set only while the surface really is run-length encoded.
+    state.counters["rle"] = (src->flags & SDL_RLEACCEL) != 0 ? 1 : 0;
+    Positions pos(s);
+    for (auto _ : state)
+    {
+        const auto [x, y] = pos.Next();
+        blit(x, y);
         benchmark::ClobberMemory();
     }
     if (src != argb)
@@ -257,6 +274,15 @@ void BM_Sdl(benchmark::State& state)
     SDL_FreeSurface(argb);
     SDL_FreeSurface(dst);
     Report(state, s, a.op);
+}
+
+void BM_Sdl(benchmark::State& state)
+{
+    RunSdl(state, false);
+}
+void BM_SdlRle(benchmark::State& state)
+{
+    RunSdl(state, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -278,10 +304,11 @@ void BM_Pixman(benchmark::State& state)
     std::vector<uint8_t> native;
     pixman_op_t op = PIXMAN_OP_OVER;
     pixman_image_t* mask = nullptr;
-    if (a.op == OPAQUE || a.op == KEYED)
+    // pixman has no colour key: its keyed copy is the OVER below of a source
+    // whose alpha is 0 or 255, clear pixels skipped and the others copied.
+    if (a.op == OPAQUE)
     {
-        // SRC from an image already in the display format; pixman has no
-        // colour key, so the keyed blit is the same copy.
+        // SRC from an image already in the display format.
         native.resize(size_t(s.w) * s.h * size_t(tg.bpp));
         src = pixman_image_create_bits(dstFormat, s.w, s.h,
                                        reinterpret_cast<uint32_t*>(native.data()), s.w * tg.bpp);
@@ -333,6 +360,7 @@ void AllArgs(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_Memcpy)->Apply(AllArgs);
 BENCHMARK(BM_Ours)->Apply(AllArgs);
 BENCHMARK(BM_Sdl)->Apply(AllArgs);
+BENCHMARK(BM_SdlRle)->Apply(AllArgs);
 #if XE_BENCH_PIXMAN
 BENCHMARK(BM_Pixman)->Apply(AllArgs);
 #endif
@@ -342,13 +370,30 @@ BENCHMARK(BM_Pixman)->Apply(AllArgs);
 class SummaryReporter : public BestRateReporter
 {
 public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        BestRateReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+        {
+            const auto it = run.counters.find("rle");
+            if (it != run.counters.end() && run.run_type == Run::RT_Iteration)
+                mRle[run.run_name.str()] = it->second.value > 0;
+        }
+    }
+
     void Finalize() override
     {
         ConsoleReporter::Finalize();
         const char* targets[] = {"32-bit", "565"};
-        std::printf("\nMpixel/s into a 1024x768 surface (stretch: destination pixels)\n");
-        std::printf("%-8s %-7s %-9s %-12s %8s %8s %8s %8s %8s %8s %8s\n", "blit", "target", "size",
-                    "source", "ours", "SDL2", "pixman", "memcpy", "/SDL2", "/pixman", "/memcpy");
+        std::printf("\nMpixel/s into a 1024x768 surface (stretch: destination pixels); ours %s\n",
+                    OurVectors());
+        std::printf("SDL2: its default blit; SDL-RLE: the same with its run-length path asked "
+                    "for (-: SDL declined it and blitted as in the SDL2 column)\n");
+        std::printf("fade: SDL alpha-mod 128, pixman a solid mask; keyed: pixman OVER of a "
+                    "source with alpha 0 or 255 (it has no colour key)\n");
+        std::printf("%-8s %-7s %-9s %-12s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "blit", "target",
+                    "size", "source", "ours", "SDL2", "SDL-RLE", "pixman", "memcpy", "/SDL2",
+                    "/SDL-RLE", "/pixman", "/memcpy");
         for (int op = 0; op < OP_COUNT; ++op)
             for (int target : {0, 1})
                 for (int kind : {0, 1})
@@ -360,16 +405,28 @@ public:
                             "/" + std::to_string(op) + "/" + std::to_string(size) + "/" +
                             std::to_string(target) + "/" + std::to_string(kind);
                         const double ours = Rate("BM_Ours" + args), sdl = Rate("BM_Sdl" + args),
-                                     pix = Rate("BM_Pixman" + args), mem = Rate("BM_Memcpy" + args);
-                        if (ours + sdl + pix + mem == 0)
+                                     rle = Rate("BM_SdlRle" + args), pix = Rate("BM_Pixman" + args),
+                                     mem = Rate("BM_Memcpy" + args);
+                        if (ours + sdl + rle + pix + mem == 0)
                             continue; // filtered out
                         auto ratio = [ours](double v) { return v > 0 ? ours / v : 0.0; };
-                        std::printf(
-                            "%-8s %-7s %-9s %-12s %8.0f %8.0f %8.0f %8.0f %8.2f %8.2f %8.2f\n",
-                            kOpNames[op], targets[target], kSizeNames[size], kContentNames[kind],
-                            ours, sdl, pix, mem, ratio(sdl), ratio(pix), ratio(mem));
+                        const bool rleUsed = mRle["BM_SdlRle" + args];
+                        char rleRate[16] = "-", rleRatio[16] = "-";
+                        if (rleUsed)
+                        {
+                            std::snprintf(rleRate, sizeof rleRate, "%.0f", rle);
+                            std::snprintf(rleRatio, sizeof rleRatio, "%.2f", ratio(rle));
+                        }
+                        std::printf("%-8s %-7s %-9s %-12s %8.0f %8.0f %8s %8.0f %8.0f %8.2f %8s "
+                                    "%8.2f %8.2f\n",
+                                    kOpNames[op], targets[target], kSizeNames[size],
+                                    kContentNames[kind], ours, sdl, rleRate, pix, mem, ratio(sdl),
+                                    rleRatio, ratio(pix), ratio(mem));
                     }
     }
+
+private:
+    std::map<std::string, bool> mRle;
 };
 
 } // namespace

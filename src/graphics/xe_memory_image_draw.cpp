@@ -402,11 +402,17 @@ inline void CopyRun(uint32_t* d, const uint32_t* s, int n)
     std::memcpy(d, s, size_t(n) * sizeof(uint32_t));
 }
 
-// White blit onto a destination without alpha or transparency: opaque runs
-// are copied, transparent runs skipped, the others blended.
+// White blit onto a destination without alpha or transparency: opaque
+// pixels are copied, transparent ones skipped, the others blended. AVX2
+// takes whole blocks of 8 and the runs the rest; with 4 pixels a block the
+// per-block tests cost more than the run walk saves, so SSE2 walks the runs.
 void RowWhiteOntoOpaque(uint32_t* d, const uint32_t* s, const uint8_t* rl, int n)
 {
     int i = 0;
+#if XE_SIMD_AVX2
+    if (gUseAvx2)
+        i = Avx2::WhiteOntoOpaque(d, s, n);
+#endif
     while (i < n)
     {
         const int run = std::min<int>(rl[i], n - i);

@@ -81,6 +81,42 @@ inline int BlendOntoOpaque(uint32_t* d, const uint32_t* s, int n)
     return i;
 }
 
+// A white row onto opaque pixels, any source alpha: 0 leaves the pixel, 255
+// copies the source, the others blend as above. Blocks are tested whole, so
+// the short runs of a sprite's edge cost no branch each (used with AVX2).
+inline int WhiteOntoOpaque(uint32_t* d, const uint32_t* s, int n)
+{
+    const Vec opaque = Set32(0xFF000000u);
+    const Vec full = Set32(255);
+    int i = 0;
+    for (; i + kPixels <= n; i += kPixels)
+    {
+        const Vec s4 = Load(s + i);
+        const Vec a = Srl32<24>(s4);
+        const Vec clear = Eq32(a, Zero());
+        const int clearBits = Bits(clear);
+        if (clearBits == kAllBits)
+            continue;
+        const Vec copy = Eq32(a, full);
+        const int copyBits = Bits(copy);
+        if (copyBits == kAllBits)
+        {
+            Store(d + i, s4);
+            continue;
+        }
+        const Vec d4 = Load(d + i);
+        const Vec lo = BlendOntoOpaqueHalf(Lo8(s4), Lo8(d4));
+        const Vec hi = BlendOntoOpaqueHalf(Hi8(s4), Hi8(d4));
+        Vec out = Or(PackU16(lo, hi), opaque);
+        if (copyBits != 0)
+            out = Select(copy, s4, out);
+        if (clearBits != 0)
+            out = Select(clear, d4, out);
+        Store(d + i, out);
+    }
+    return i;
+}
+
 // ---------------------------------------------------------------------------
 // Tint: the over step with a = colour alpha x source alpha / 255. Alphas,
 // weights and output alphas are worked out per pixel in 32-bit lanes, the

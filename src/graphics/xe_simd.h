@@ -10,6 +10,8 @@
 // pack of the two unpacked halves gives the pixels back in their order.
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -38,9 +40,13 @@ namespace simd
 {
 
 #if XE_SIMD_AVX2
-// Whether this processor runs the AVX2 forms.
+// Whether this processor runs the AVX2 forms. XE_NO_AVX2 set (and not "0")
+// in the environment answers no, so that the SSE2 forms can be measured and
+// run as on a machine without AVX2.
 inline bool ProcessorHasAvx2()
 {
+    if (const char* off = std::getenv("XE_NO_AVX2"); off && *off && std::strcmp(off, "0") != 0)
+        return false;
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
 }
@@ -157,6 +163,10 @@ template <int N> inline Vec Sra32(Vec a)
 inline Vec Eq32(Vec a, Vec b)
 {
     return _mm_cmpeq_epi32(a, b);
+}
+inline Vec Eq16(Vec a, Vec b)
+{
+    return _mm_cmpeq_epi16(a, b);
 }
 // Signed a < b per 16-bit lane.
 inline Vec Lt16(Vec a, Vec b)
@@ -345,6 +355,10 @@ template <int N> inline Vec Sra32(Vec a)
 inline Vec Eq32(Vec a, Vec b)
 {
     return _mm256_cmpeq_epi32(a, b);
+}
+inline Vec Eq16(Vec a, Vec b)
+{
+    return _mm256_cmpeq_epi16(a, b);
 }
 inline Vec Lt16(Vec a, Vec b)
 {

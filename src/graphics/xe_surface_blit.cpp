@@ -213,14 +213,21 @@ bool IsXrgb8888(const Context& c)
     return c.mRed.mMask == 0xFF0000 && c.mGreen.mMask == 0xFF00 && c.mBlue.mMask == 0xFF;
 }
 
-// 32-bit forward blits of per-pixel values have vector kernels: sprite rows
-// hold many short runs, and blocks of pixels tested for clear and opaque do
-// the same work as the run walk with less branching.
+// Forward blits of per-pixel values onto 32 bits, and the white blend onto
+// 5-6-5, have vector kernels: sprite rows hold many short runs, and blocks of
+// pixels tested for clear and opaque do the same work as the run walk with
+// less branching.
 template <typename Op, typename Src, bool Mirror>
 bool NativeByVector(const Job& job, const Src& src)
 {
-    if constexpr (Mirror || !std::is_same_v<Src, DirectSource> ||
-                  !std::is_same_v<typename Op::Pixel, uint32_t>)
+    if constexpr (!Mirror && std::is_same_v<Src, DirectSource> &&
+                  std::is_same_v<Op, NativeOp<Fmt565, Shade::kWhite>>)
+    {
+        OverRect565(WholeRect<uint16_t>(job, src));
+        return true;
+    }
+    else if constexpr (Mirror || !std::is_same_v<Src, DirectSource> ||
+                       !std::is_same_v<typename Op::Pixel, uint32_t>)
         return false;
     else
     {
@@ -521,21 +528,28 @@ template <typename Pixel, bool Keyed> void RunOpaque(const Job& job)
                { WalkOpaque<Pixel, Keyed, std::decay_t<decltype(src)>>(job, src); });
 }
 
-// One row of 16-bit pixels. Sprite rows are short, and for them a call to
-// memcpy costs more than the copy: 8 pixels a step, the last step
-// overlapping the one before it.
-inline void CopyRow16(uint16_t* d, const uint16_t* s, int n)
+// One row of pixels, between buffers that do not overlap. Sprite rows are
+// short, and for them a call to memcpy costs more than the copy.
+template <typename Pixel> inline void CopyRow(Pixel* d, const Pixel* s, int n)
 {
+    const size_t bytes = size_t(n) * sizeof(Pixel);
 #if XE_SIMD_SSE2
-    if (n >= 8 && n <= 128)
+    if (bytes >= 16 && bytes < 64)
     {
-        for (int i = 0; i < n - 8; i += 8)
-            simd::Sse2::Store(d + i, simd::Sse2::Load(s + i));
-        simd::Sse2::Store(d + n - 8, simd::Sse2::Load(s + n - 8));
+        // 16 bytes a step, the last step overlapping the one before it.
+        for (size_t i = 0; i + 16 < bytes; i += 16)
+            simd::Sse2::Store(reinterpret_cast<uint8_t*>(d) + i,
+                              simd::Sse2::Load(reinterpret_cast<const uint8_t*>(s) + i));
+        simd::Sse2::Store(reinterpret_cast<uint8_t*>(d) + bytes - 16,
+                          simd::Sse2::Load(reinterpret_cast<const uint8_t*>(s) + bytes - 16));
         return;
     }
 #endif
-    std::memcpy(d, s, size_t(n) * sizeof(uint16_t));
+    if (bytes >= 64)
+        CopyLong(d, s, bytes);
+    else
+        for (int i = 0; i < n; ++i)
+            d[i] = s[i];
 }
 
 // Unkeyed into 16 bits: rows of the source's 16-bit form, which holds what
@@ -547,7 +561,32 @@ void CopyRows16(const Job& job, const uint16_t* low)
     const uint16_t* s = low + size_t(job.mSrc.mY) * job.mSourceWidth + size_t(job.mSrc.mX);
     const int w = job.mSrc.mWidth;
     for (int row = 0; row < job.mSrc.mHeight; ++row, d += pitch, s += job.mSourceWidth)
-        CopyRow16(reinterpret_cast<uint16_t*>(d), s, w);
+        CopyRow(reinterpret_cast<uint16_t*>(d), s, w);
+}
+
+// Keyed copy of per-pixel values along the run-length table: opaque runs
+// copied whole (into 16 bits from the 16-bit form), clear runs skipped. A
+// keyed sprite's rows hold a few long runs, so this is a handful of copies a
+// row.
+template <typename Pixel> void KeyedByRuns(const Job& job, const Pixel* from)
+{
+    const int w = job.mSrc.mWidth;
+    for (int row = 0; row < job.mSrc.mHeight; ++row)
+    {
+        Pixel* d = RowAt<Pixel>(*job.mTarget, job.mY + row) + job.mX;
+        const size_t base = size_t(job.mSrc.mY + row) * job.mSourceWidth + size_t(job.mSrc.mX);
+        const uint32_t* n = job.mValues + base;
+        const uint8_t* runs = job.mRuns + base;
+        const Pixel* s = from + base;
+        int i = 0;
+        while (i < w)
+        {
+            const int len = std::min<int>(std::max<int>(runs[i], 1), w - i);
+            if (n[i] >= 0x01000000u)
+                CopyRow(d + i, s + i, len);
+            i += len;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -679,6 +718,15 @@ void BlitNormal(const SurfaceTarget& target, MemoryImage& src, int x, int y, con
     if (!job.mValues)
         return;
     job.mIndices = PaletteIndices(src);
+    if (keyed && !job.mIndices)
+    {
+        job.mRuns = src.GetRLAlpha();
+        const uint16_t* low = target.mBitCount == 16 ? src.GetNative16(target.mFormat) : nullptr;
+        if (job.mRuns && target.mBitCount == 32)
+            return KeyedByRuns<uint32_t>(job, job.mValues);
+        if (job.mRuns && low)
+            return KeyedByRuns<uint16_t>(job, low);
+    }
     if (target.mBitCount == 32)
         keyed ? RunOpaque<uint32_t, true>(job) : RunOpaque<uint32_t, false>(job);
     else

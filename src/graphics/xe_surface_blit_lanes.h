@@ -98,6 +98,51 @@ void OverRect(const RectJob& r)
     }
 }
 
+// F-blend-565 in 16-bit lanes, two registers of native values a step. With
+// k = (256 - A) >> 3 the spread-form product keeps (c * k) >> 5 of each
+// channel c, no field reaching another; N is then added over all 16 bits,
+// carries and all, as the scalar sum does. Alpha 255 gives k = 0, the copy;
+// alpha 0 leaves the pixel.
+void OverRect565(const RectJob& r)
+{
+    const Vec c256 = Set16(256);
+    const Vec redMask = Set16(0xF800);
+    const Vec greenMask = Set16(0x07E0);
+    const Vec blueMask = Set16(0x001F);
+    for (int row = 0; row < r.mHeight; ++row)
+    {
+        uint16_t* d = reinterpret_cast<uint16_t*>(RowBytes(r, row));
+        const uint32_t* n = r.mValues + size_t(row) * r.mStride;
+        int i = 0;
+        for (; i + 2 * kPixels <= r.mWidth; i += 2 * kPixels)
+        {
+            const Vec na = Load(n + i), nb = Load(n + i + kPixels);
+            const Vec alpha = Pack32(Srl32<24>(na), Srl32<24>(nb));
+            const Vec clear = Eq16(alpha, Zero());
+            const int clearBits = Bits(clear);
+            if (clearBits == kAllBits)
+                continue;
+            const Vec s = Low16(na, nb);
+            const Vec k = Srl16<3>(Sub16(c256, alpha));
+            if (Bits(Eq16(k, Zero())) == kAllBits)
+            {
+                Store(d + i, s);
+                continue;
+            }
+            const Vec dd = Load(d + i);
+            // Red: the high half of (r << 11) * (k << 11) is (r * k) << 6.
+            const Vec red = And(MulHiU16(And(dd, redMask), Sll16<11>(k)), redMask);
+            const Vec green = And(Srl16<5>(Mul16(And(dd, greenMask), k)), greenMask);
+            const Vec blue = Srl16<5>(Mul16(And(dd, blueMask), k));
+            const Vec out = Add16(Or(Or(red, green), blue), s);
+            Store(d + i, clearBits == 0 ? out : Select(clear, dd, out));
+        }
+        for (; i < r.mWidth; ++i)
+            if (n[i] >= 0x01000000u)
+                d[i] = uint16_t(Blend565(d[i], n[i]));
+    }
+}
+
 // F-tint and F-grey-32 on byte channels: f = 256 - A * a / 255, or 0 for
 // alpha 255 under an opaque colour; c_r, c_g, c_b per channel lane.
 void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha)

@@ -245,6 +245,11 @@ struct RectJob
 void UseBaselineVectors(bool baseline);
 // F-blend-32 onto 32-bit pixels; alpha 255 gives N (the copy), alpha 0 leaves.
 void OverRect32(const RectJob& r);
+// n bytes, n at least 32, between buffers that do not overlap: the widest
+// stores the processor has (a call to memcpy may become a slow string move).
+void CopyLong(void* to, const void* from, size_t n);
+// F-blend-565 onto 5-6-5 pixels; alpha 255 gives N, alpha 0 leaves.
+void OverRect565(const RectJob& r);
 // F-tint on 8-8-8 byte channels (F-grey-32 when the three are equal); pixels
 // of alpha 0 are left.
 void TintRect32(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha);

@@ -5,6 +5,8 @@
 #include "graphics/xe_simd.h"
 #include "graphics/xe_surface_blit_ops.h"
 
+#include <cstring>
+
 // Both widths, or scalar loops.
 #if XE_SIMD_SSE2 && XE_SIMD_AVX2
 #define XE_SURFACE_SIMD 1
@@ -25,6 +27,13 @@ inline uint32_t Blend32(uint32_t d, uint32_t n)
            ((((d & 0x0000FF00u) * f) >> 8) & 0x0000FF00u);
 }
 
+// F-blend-565.
+inline uint32_t Blend565(uint32_t d, uint32_t n)
+{
+    const uint32_t t = ((((256 - (n >> 24)) >> 3) * Spread<kSpread565>(d)) >> 5) & kSpread565;
+    return Fold(t) + n;
+}
+
 #if XE_SURFACE_SIMD
 
 #define XE_SB_SSE2 1
@@ -38,6 +47,31 @@ XE_AVX2_REGION_BEGIN
 XE_AVX2_REGION_END
 
 bool gUseAvx2 = simd::ProcessorHasAvx2();
+
+// n bytes, n at least 32, 64 a step. The first and last steps overlap the
+// others, so that the stores between them are aligned (a store across a cache
+// line costs two).
+XE_AVX2_REGION_BEGIN
+void CopyLongAvx2(uint8_t* d, const uint8_t* s, size_t n)
+{
+    using namespace simd::Avx2;
+    Store(d, Load(s));
+    size_t i = 32 - (reinterpret_cast<uintptr_t>(d) & 31);
+    for (; i + 64 <= n; i += 64)
+    {
+        const Vec a = Load(s + i), b = Load(s + i + 32);
+        Store(d + i, a);
+        Store(d + i + 32, b);
+    }
+    if (i + 32 <= n)
+    {
+        Store(d + i, Load(s + i));
+        i += 32;
+    }
+    if (i < n)
+        Store(d + n - 32, Load(s + n - 32));
+}
+XE_AVX2_REGION_END
 
 #define XE_SB_DISPATCH(call)                                                                       \
     do                                                                                             \
@@ -81,6 +115,48 @@ void OverRect32(const RectJob& r)
                   uint32_t* d = reinterpret_cast<uint32_t*>(row) + i;
                   if (n >= 0x01000000u)
                       *d = Blend32(*d, n);
+              });
+#endif
+}
+
+void CopyLong(void* to, const void* from, size_t n)
+{
+    uint8_t* d = static_cast<uint8_t*>(to);
+    const uint8_t* s = static_cast<const uint8_t*>(from);
+#if XE_SURFACE_SIMD
+    if (gUseAvx2)
+        return CopyLongAvx2(d, s, n);
+    using namespace simd::Sse2;
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32)
+    {
+        const Vec a = Load(s + i), b = Load(s + i + 16);
+        Store(d + i, a);
+        Store(d + i + 16, b);
+    }
+    if (i + 16 <= n)
+    {
+        Store(d + i, Load(s + i));
+        i += 16;
+    }
+    if (i < n)
+        Store(d + n - 16, Load(s + n - 16));
+#else
+    std::memcpy(d, s, n);
+#endif
+}
+
+void OverRect565(const RectJob& r)
+{
+#if XE_SURFACE_SIMD
+    XE_SB_DISPATCH(OverRect565(r));
+#else
+    EachPixel(r,
+              [](uint8_t* row, int i, uint32_t n)
+              {
+                  uint16_t* d = reinterpret_cast<uint16_t*>(row) + i;
+                  if (n >= 0x01000000u)
+                      *d = uint16_t(Blend565(*d, n));
               });
 #endif
 }

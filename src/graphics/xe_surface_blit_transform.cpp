@@ -146,6 +146,18 @@ template <typename Pixel, bool Mirror> void RunStretchOp(const StretchJob& job, 
     }
 }
 
+// The samples of one stretched row, in the order they are drawn.
+template <typename Src>
+void GatherRow(const Src& src, size_t base, const int* cols, size_t w, bool mirror, uint32_t* out)
+{
+    if (mirror)
+        for (size_t j = 0; j < w; ++j)
+            out[w - 1 - j] = src[base + size_t(cols[j])];
+    else
+        for (size_t j = 0; j < w; ++j)
+            out[j] = src[base + size_t(cols[j])];
+}
+
 // Samples N nearest-neighbour from the source part (sx, sy, sw, sh) into the
 // clipped destination, in 16.16 steps each truncated once.
 void StretchNearest(const SurfaceTarget& target, MemoryImage& src, const Rect& srcRect,
@@ -176,7 +188,12 @@ void StretchNearest(const SurfaceTarget& target, MemoryImage& src, const Rect& s
     // Kept inside the source rectangle against rounding at its far edge.
     const int64_t u0 = ToFixed(sx), du = ToFixed(sw / clipped.mWidth);
     const int64_t v0 = ToFixed(sy), dv = ToFixed(sh / clipped.mHeight);
-    std::vector<int> cols(size_t(clipped.mWidth)), rows(size_t(clipped.mHeight));
+    // Kept between calls: a sprite drawn stretched every frame allocates
+    // nothing.
+    thread_local std::vector<int> cols, rows;
+    thread_local std::vector<uint32_t> samples;
+    cols.resize(size_t(clipped.mWidth));
+    rows.resize(size_t(clipped.mHeight));
     for (size_t j = 0; j < cols.size(); ++j)
         cols[j] = int(std::clamp<int64_t>((u0 + int64_t(j) * du) >> 16, srcRect.mX,
                                           int64_t(srcRect.mX) + srcRect.mWidth - 1));
@@ -189,8 +206,9 @@ void StretchNearest(const SurfaceTarget& target, MemoryImage& src, const Rect& s
     if (target.mBitCount == 32 && op == StretchOp::kWhite && c.IsByteChannels())
     {
         // The white blend on byte channels is the plain blit's: each row's
-        // samples are gathered and blended by the vector kernel.
-        std::vector<uint32_t> samples(cols.size());
+        // samples are gathered and blended by the vector kernel. An
+        // enlarged source row repeats: its samples are gathered once.
+        samples.resize(cols.size());
         WithSource(job.mValues, job.mIndices,
                    [&](const auto& src)
                    {
@@ -198,8 +216,8 @@ void StretchNearest(const SurfaceTarget& target, MemoryImage& src, const Rect& s
                        {
                            const size_t base = size_t(rows[size_t(i)]) * job.mSourceWidth;
                            const size_t w = cols.size();
-                           for (size_t j = 0; j < w; ++j)
-                               samples[mirror ? w - 1 - j : j] = src[base + size_t(cols[j])];
+                           if (i == 0 || rows[size_t(i)] != rows[size_t(i) - 1])
+                               GatherRow(src, base, cols.data(), w, mirror, samples.data());
                            RectJob r;
                            r.mDest = reinterpret_cast<uint8_t*>(
                                RowAt<uint32_t>(target, clipped.mY + i) + clipped.mX);

@@ -2,6 +2,7 @@
 // references written straight from the pixel formulas.
 
 #include "graphics/xe_memory_image.h"
+#include "graphics/xe_simd.h"
 #include "graphics/xe_surface_blit.h"
 #include "graphics/xe_surface_blit_ops.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -435,6 +437,131 @@ TEST(SurfaceBlit, FamiliesMatchFormulas)
     surface_blit::UseBaselineVectors(false);
     EXPECT_EQ(cases, 2 * 6 * 3 * 5 * 5 * 2);
 }
+
+// The white blend onto 5-6-5 against its formula for every source alpha over
+// every destination value (carries of N into the next field included), and
+// for blocks wholly clear, wholly opaque or mixed, with either vector width.
+TEST(SurfaceBlit, WhiteBlendOn565SweepsEveryAlphaAndPixel)
+{
+    const int n = 256;
+    std::vector<uint32_t> pixels(size_t(n) * n);
+    std::mt19937 rng(565);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+        {
+            // Odd rows: runs of 24 clear, opaque or translucent pixels.
+            const int run = (x / 24 + y) % 3;
+            const uint32_t a = y % 2 == 0 ? uint32_t(x)
+                               : run == 0 ? 0
+                               : run == 1 ? 255
+                                          : 1 + x % 254;
+            pixels[size_t(y) * n + size_t(x)] = a << 24 | (rng() & 0xFFFFFF);
+        }
+    for (bool baseline : {false, true})
+    {
+        surface_blit::UseBaselineVectors(baseline);
+        Surface surface(kFormats[0], n, n);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                surface.Set(x, y, uint32_t(y * n + x)); // every 16-bit value once
+        const std::vector<uint32_t> before = surface.Raw();
+        auto twin = MakeImage(pixels, n, n);
+        const uint32_t* N = twin->GetNativeAlpha(&surface.mDisplay);
+        auto img = MakeImage(pixels, n, n);
+        BlitNormal(surface.mTarget, *img, 0, 0, Rect(0, 0, n, n), Color::White);
+        int faults = 0;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+            {
+                const size_t i = size_t(y) * n + size_t(x);
+                const uint32_t want = RefNative(surface, Color::White, before[i], N[i]);
+                if (surface.Get(x, y) != want && ++faults <= 3)
+                    ADD_FAILURE() << "baseline " << baseline << " at " << x << "," << y
+                                  << ": got 0x" << std::hex << surface.Get(x, y) << " want 0x"
+                                  << want;
+            }
+    }
+    surface_blit::UseBaselineVectors(false);
+}
+
+// Keyed copies walk the runs: runs of every length from 1 to 70 (short
+// loops, vector steps, calls to memcpy) and runs cut by the source rectangle.
+TEST(SurfaceBlit, KeyedCopyOfLongAndShortRuns)
+{
+    const int w = 300, h = 6;
+    std::vector<uint32_t> pixels;
+    std::mt19937 rng(77);
+    for (int y = 0; y < h; ++y)
+    {
+        int len = 1 + y, x = 0;
+        bool shown = y % 2 == 0;
+        while (x < w)
+        {
+            for (int i = 0; i < len && x < w; ++i, ++x)
+                pixels.push_back((shown ? 0xFF000000u : 0) | (rng() & 0xFFFFFF));
+            shown = !shown;
+            len = len % 70 + 7;
+        }
+    }
+    const Rect srcRect(3, 0, 290, h);
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        // 5-6-5 and 32-bit, each with the widest and the baseline vectors.
+        const Format& f = kFormats[pass % 2 == 0 ? 0 : 4];
+        surface_blit::UseBaselineVectors(pass >= 2);
+        Surface surface(f, w, h + 2);
+        surface.Fill(rng);
+        const std::vector<uint32_t> before = surface.Raw();
+        auto twin = MakeImage(pixels, w, h);
+        const uint32_t* N = twin->GetNativeAlpha(&surface.mDisplay);
+        auto img = MakeImage(pixels, w, h);
+        BlitNormal(surface.mTarget, *img, 5, 1, srcRect, Color::White);
+        int faults = 0;
+        for (int y = 0; y < h + 2; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const uint32_t d = before[size_t(y) * w + size_t(x)];
+                const int i = x - 5, j = y - 1;
+                const bool inside = i >= 0 && i < srcRect.mWidth && j >= 0 && j < h;
+                const uint32_t want = inside ? RefNative(surface, Color::White, d,
+                                                         N[size_t(j) * w + size_t(srcRect.mX + i)])
+                                             : d;
+                if (surface.Get(x, y) != want && ++faults <= 3)
+                    ADD_FAILURE() << f.mName << " pass " << pass << " at " << x << "," << y
+                                  << ": got 0x" << std::hex << surface.Get(x, y) << " want 0x"
+                                  << want;
+            }
+    }
+    surface_blit::UseBaselineVectors(false);
+}
+
+#if XE_SIMD_AVX2
+// XE_NO_AVX2 turns the AVX2 forms off for measuring; "0" or empty does not.
+TEST(SurfaceBlit, NoAvx2VariableTurnsTheWideFormsOff)
+{
+    const bool has = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    const char* old = std::getenv("XE_NO_AVX2");
+    const std::string kept = old ? old : "";
+    for (const char* value : {"1", "yes"})
+    {
+        setenv("XE_NO_AVX2", value, 1);
+        EXPECT_FALSE(simd::ProcessorHasAvx2()) << value;
+    }
+    for (const char* value : {"0", ""})
+    {
+        setenv("XE_NO_AVX2", value, 1);
+        EXPECT_EQ(simd::ProcessorHasAvx2(), has) << value;
+    }
+    if (old)
+        setenv("XE_NO_AVX2", kept.c_str(), 1);
+    else
+        unsetenv("XE_NO_AVX2");
+}
+#endif
 
 // A colour whose premultiplied channels are equal takes the spread form on
 // 5-6-5; one that differs in a single component takes the per-channel form.
