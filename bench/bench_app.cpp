@@ -1,11 +1,15 @@
 // The application's own per-frame costs: one scheduler cycle (message step,
 // decision, update, catch-up, draw attempt) on a manual clock with nothing to
 // draw, the deferred deletion of widgets handed over during an update, and
-// the present of a full 1024x768 frame against a plain copy of its bytes,
-// and a screenshot's main-thread copy and its PNG write.
+// the present of a full 1024x768 frame against SDL's own upload and show of
+// the same frame (and against a plain copy of its bytes), what uploading
+// only a changed part of the frame would cost, and a screenshot's main-thread
+// copy and its PNG write.
 //
 // The present needs a window: SDL_VIDEODRIVER=offscreen (set here unless the
-// caller chose a driver) gives one without a screen.
+// caller chose a driver) gives one without a screen. Its renderer is the
+// default one SDL picks for the window, which on the offscreen driver is GL on
+// Mesa's software rasteriser: the labels name it.
 
 #include "app/core/xe_common.h"
 #include "app/framework/xe_app_base.h"
@@ -18,6 +22,7 @@
 #include "widgets/xe_widget.h"
 #include "widgets/xe_widget_manager.h"
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -111,8 +116,10 @@ void BM_ImmediateDeletes(benchmark::State& state)
 BENCHMARK(BM_ImmediateDeletes)->Arg(1)->Arg(16);
 
 // The whole present path of one frame: draw buffer to the screen surface,
-// upload and show.
-void BM_PresentFullFrame(benchmark::State& state)
+// upload and show. With range(0) > 0, the display's present of only that many
+// rows across the middle of the screen surface (what a present of a changed
+// rectangle would cost).
+void BM_PresentFrame(benchmark::State& state)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string error;
@@ -128,12 +135,79 @@ void BM_PresentFullFrame(benchmark::State& state)
         state.SkipWithError("no display");
         return;
     }
+    const int rows = state.range(0) > 0 ? int(state.range(0)) : 768;
+    const platform::SurfaceRect area{0, (768 - rows) / 2, 1024, (768 - rows) / 2 + rows};
+    app.PresentScreen(nullptr);
     for (auto _ : state)
-        app.PresentScreen(nullptr);
-    state.SetBytesProcessed(int64_t(state.iterations()) * 1024 * 768 * 4);
+    {
+        if (rows == 768)
+            app.PresentScreen(nullptr);
+        else
+            app.mDDInterface->mDD->Present(&area);
+    }
+    state.SetLabel(rows == 768 ? "ours: draw buffer to screen surface, upload, copy, present"
+                               : "ours: the display's present of " + std::to_string(rows) +
+                                     " rows (upload them, copy, present)");
+    state.SetBytesProcessed(int64_t(state.iterations()) * 1024 * rows * 4);
     app.CloseApp();
 }
-BENCHMARK(BM_PresentFullFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentFrame)->Arg(0)->Arg(64)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+// SDL's plain present, set up as the display sets up its own: a hidden
+// 1024x768 window, SDL's default renderer for it, a streaming texture in the
+// primary surface's format; each frame is SDL_UpdateTexture of the frame's
+// bytes (a rectangle of them for range(0) > 0: that many rows across the
+// middle), SDL_RenderCopy of the whole texture and SDL_RenderPresent.
+void BM_SdlPresentFrame(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    const int w = 1024, h = 768;
+    SDL_Window* window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          w, h, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
+                                                        SDL_TEXTUREACCESS_STREAMING, w, h)
+                                    : nullptr;
+    if (!texture)
+    {
+        state.SkipWithError(SDL_GetError());
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
+    SDL_RenderSetLogicalSize(renderer, w, h);
+    std::vector<uint32_t> frame(size_t(w) * h, 0xFF336699u);
+    const int rows = state.range(0) > 0 ? int(state.range(0)) : h;
+    const SDL_Rect area{0, (h - rows) / 2, w, rows};
+    for (auto _ : state)
+    {
+        SDL_UpdateTexture(texture, rows == h ? nullptr : &area, &frame[size_t(area.y) * w], w * 4);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+    }
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(renderer, &info);
+    state.SetLabel(std::string("SDL upload ") + std::to_string(rows) + " rows + copy + present, " +
+                   info.name + " renderer on the " + SDL_GetCurrentVideoDriver() + " driver");
+    state.SetBytesProcessed(int64_t(state.iterations()) * w * rows * 4);
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_SdlPresentFrame)
+    ->Arg(0)
+    ->Arg(64)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
 
 void BM_MemcpyFullFrame(benchmark::State& state)
 {
@@ -148,7 +222,7 @@ void BM_MemcpyFullFrame(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
-BENCHMARK(BM_MemcpyFullFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemcpyFullFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 // A fresh folder for written files, removed afterwards.
 struct ScratchFolder

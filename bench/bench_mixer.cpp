@@ -3,127 +3,57 @@
 // under 2% of one core, and no slower than SDL.
 //
 // Two loads: "native" sources already at the output format (SDL mixes them
-// directly), and "mixed" sources of several rates, widths and pitches (SDL
-// needs an audio stream per source to convert them before mixing).
+// directly), and "mixed" sources of several rates, widths and pitches. Our
+// mixer resamples those by interpolating between two neighbouring samples;
+// the like-for-like reference is a plain loop doing the same interpolation,
+// written here. SDL's audio streams convert them with a windowed-sinc filter,
+// which is better sound for much more work: that row is shown for scale, not
+// as a ratio.
 
 #include "platform/audio_mixer.h"
+
+#include "audio_sources.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 using namespace platform;
+using namespace xebench;
 
 namespace
 {
 
 constexpr int kRate = 44100;
 constexpr int kBlock = 1024; // the device's callback size
-constexpr int kVoices = 48;
 
-struct Source
+// Each iteration renders one second of audio, so the process's CPU time per
+// iteration is the share of one core the mixing takes (CPU time, not wall
+// time, so that a busy machine does not inflate it).
+void ReportPerSecond(benchmark::State& state, std::clock_t start)
 {
-    uint16_t channels;
-    uint32_t rate;
-    uint16_t bits;
-    uint32_t frequency; // playback rate (pitch)
-    int32_t volume;
-    int32_t pan;
-};
-
-// Noise-like but deterministic content, 1.3 s long so voices wrap at
-// different times.
-std::shared_ptr<PcmData> MakePcm(const Source& s, uint32_t seed)
-{
-    auto pcm = std::make_shared<PcmData>();
-    pcm->format = MakePcmFormat(s.channels, s.rate, s.bits);
-    size_t frames = size_t(s.rate) * 13 / 10;
-    pcm->bytes.resize(frames * pcm->format.blockAlign);
-    uint32_t x = seed * 2654435761u + 1;
-    for (size_t i = 0; i < pcm->bytes.size(); ++i)
-    {
-        x = x * 1664525u + 1013904223u;
-        pcm->bytes[i] = uint8_t(x >> 24);
-    }
-    return pcm;
-}
-
-std::vector<Source> Sources(bool mixed)
-{
-    std::vector<Source> v;
-    for (int i = 0; i < kVoices; ++i)
-    {
-        Source s{2, kRate, 16, kRate, -300 * (i % 8), (i % 5 - 2) * 1500};
-        if (mixed)
-        {
-            static const Source kinds[] = {
-                {1, 22050, 16, 22050, 0, 0}, {1, 44100, 8, 44100, 0, 0},
-                {2, 22050, 16, 22050, 0, 0}, {1, 11025, 8, 11025, 0, 0},
-                {2, 44100, 16, 47000, 0, 0}, {1, 22050, 16, 26217, 0, 0}, // pitched
-            };
-            const Source& k = kinds[i % 6];
-            s.channels = k.channels;
-            s.rate = k.rate;
-            s.bits = k.bits;
-            s.frequency = k.frequency;
-        }
-        v.push_back(s);
-    }
-    return v;
-}
-
-// Each iteration renders one second of audio, so its time is the share of one
-// core the mixing takes.
-void ReportPerSecond(benchmark::State& state, std::chrono::steady_clock::time_point start)
-{
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
     state.counters["core_%"] = 100.0 * seconds / double(state.iterations());
 }
 
 void MixerOneSecond(benchmark::State& state, bool mixed)
 {
     AudioMixer mixer(kRate);
-    std::vector<std::unique_ptr<SoundBuffer>> voices;
-    uint32_t seed = 1;
-    for (const Source& s : Sources(mixed))
-    {
-        std::unique_ptr<SoundBuffer> b;
-        mixer.CreateSoundBuffer(MakePcm(s, seed++), &b);
-        b->SetFrequency(s.frequency);
-        b->SetVolume(s.volume);
-        b->SetPan(s.pan);
-        b->Play(DSBPLAY_LOOPING);
-        voices.push_back(std::move(b));
-    }
-    // The video's stream: a 3-second ring, refilled a block at a time.
-    WaveFormat sf = MakePcmFormat(2, mixed ? 48000 : kRate, 16);
-    std::unique_ptr<SoundBuffer> stream;
-    mixer.CreateStreamBuffer(sf, sf.avgBytesPerSec * 3, &stream);
-    stream->Play(DSBPLAY_LOOPING);
-    uint32_t writeAt = 0;
+    auto voices = PlayVoices(mixer, mixed);
+    VideoStream stream(mixer, mixed);
 
     std::vector<int16_t> out(kBlock * 2);
-    auto start = std::chrono::steady_clock::now();
+    std::clock_t start = std::clock();
     for (auto _ : state)
     {
         for (int done = 0; done < kRate; done += kBlock)
         {
-            void *p1, *p2;
-            uint32_t n1, n2;
-            uint32_t bytes = uint32_t(kBlock) * 4;
-            if (stream->Lock(writeAt, bytes, &p1, &n1, &p2, &n2) == DS_OK)
-            {
-                std::memset(p1, 0x11, n1);
-                if (p2)
-                    std::memset(p2, 0x11, n2);
-                stream->Unlock(p1, n1, p2, n2);
-                writeAt = (writeAt + bytes) % stream->SizeBytes();
-            }
+            stream.Feed(kBlock);
             mixer.Mix(out.data(), kBlock);
             benchmark::DoNotOptimize(out.data());
         }
@@ -163,7 +93,7 @@ void SdlOneSecond(benchmark::State& state, bool mixed)
     std::vector<int16_t> out(kBlock * 2);
     std::vector<int16_t> conv(kBlock * 2);
     const int blockBytes = kBlock * 4;
-    auto start = std::chrono::steady_clock::now();
+    std::clock_t start = std::clock();
     for (auto _ : state)
     {
         for (int done = 0; done < kRate; done += kBlock)
@@ -205,6 +135,95 @@ void SdlOneSecond(benchmark::State& state, bool mixed)
             SDL_FreeAudioStream(v.stream);
 }
 
+// The plain reference for resampled sources: per voice, a double position
+// stepping through the sample data, each output frame linearly interpolated
+// in float between the two samples around it (read straight when the step is
+// a whole frame, as ours does), scaled by the voice's gains and added; then
+// the sum clamped to 16 bits. Same sources, same stream, same job.
+void PlainLinearOneSecond(benchmark::State& state, bool mixed)
+{
+    struct Voice
+    {
+        std::shared_ptr<PcmData> pcm;
+        size_t frames;
+        double pos = 0;
+        double step;
+        float gainL, gainR;
+    };
+    std::vector<Voice> voices;
+    uint32_t seed = 1;
+    std::vector<Source> sources = Sources(mixed);
+    // The stream, refilled with the same bytes ours is given.
+    const uint32_t streamRate = mixed ? 48000 : kRate;
+    sources.push_back({2, streamRate, 16, streamRate, 0, 0});
+    for (const Source& s : sources)
+    {
+        Voice v;
+        v.pcm = MakePcm(s, seed++);
+        if (&s == &sources.back())
+            std::memset(v.pcm->bytes.data(), 0x11, v.pcm->bytes.size());
+        v.frames = v.pcm->Frames();
+        v.step = double(s.frequency) / kRate;
+        double l, r;
+        PanToGains(s.pan, &l, &r);
+        const double vol = AttenuationToGain(s.volume);
+        v.gainL = float(vol * l);
+        v.gainR = float(vol * r);
+        voices.push_back(std::move(v));
+    }
+    auto sample = [](const PcmData& p, size_t frame, int ch) -> float
+    {
+        const uint8_t* at = p.bytes.data() + frame * p.format.blockAlign;
+        if (p.format.bitsPerSample == 8)
+            return float((int(at[p.format.channels == 2 ? ch : 0]) - 128) * 256);
+        int16_t v;
+        std::memcpy(&v, at + (p.format.channels == 2 ? ch : 0) * 2, 2);
+        return float(v);
+    };
+
+    std::vector<float> acc(kBlock * 2);
+    std::vector<int16_t> out(kBlock * 2);
+    std::clock_t start = std::clock();
+    for (auto _ : state)
+    {
+        for (int done = 0; done < kRate; done += kBlock)
+        {
+            std::fill(acc.begin(), acc.end(), 0.0f);
+            for (Voice& v : voices)
+            {
+                const PcmData& p = *v.pcm;
+                for (int k = 0; k < kBlock; ++k)
+                {
+                    const size_t i = size_t(v.pos);
+                    float l, r;
+                    if (v.step == 1.0)
+                    {
+                        l = sample(p, i, 0);
+                        r = sample(p, i, 1);
+                    }
+                    else
+                    {
+                        const size_t next = i + 1 < v.frames ? i + 1 : 0;
+                        const float t = float(v.pos - double(i));
+                        const float l0 = sample(p, i, 0), r0 = sample(p, i, 1);
+                        l = l0 + (sample(p, next, 0) - l0) * t;
+                        r = r0 + (sample(p, next, 1) - r0) * t;
+                    }
+                    acc[2 * size_t(k)] += l * v.gainL;
+                    acc[2 * size_t(k) + 1] += r * v.gainR;
+                    v.pos += v.step;
+                    if (v.pos >= double(v.frames))
+                        v.pos -= double(v.frames);
+                }
+            }
+            for (size_t k = 0; k < acc.size(); ++k)
+                out[k] = int16_t(std::clamp(acc[k], -32768.0f, 32767.0f));
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    ReportPerSecond(state, start);
+}
+
 void BM_Mixer_Native(benchmark::State& state)
 {
     MixerOneSecond(state, false);
@@ -216,15 +235,23 @@ void BM_SdlMix_Native(benchmark::State& state)
 void BM_Mixer_MixedFormats(benchmark::State& state)
 {
     MixerOneSecond(state, true);
+    state.SetLabel("ours: two-sample interpolation");
+}
+void BM_PlainLinearMix_MixedFormats(benchmark::State& state)
+{
+    PlainLinearOneSecond(state, true);
+    state.SetLabel("reference: plain two-sample interpolation loop, same quality");
 }
 void BM_SdlConvertAndMix_MixedFormats(benchmark::State& state)
 {
     SdlOneSecond(state, true);
+    state.SetLabel("SDL_AudioStream windowed-sinc: better sound, more work; scale only, no ratio");
 }
 
 BENCHMARK(BM_Mixer_Native)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdlMix_Native)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mixer_MixedFormats)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLinearMix_MixedFormats)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdlConvertAndMix_MixedFormats)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,17 +3,24 @@
 // layer's mixer. References: the decoders alone over the same content
 // (vorbisfile's ov_read loop, libopenmpt's own stereo render), which is the
 // least the module can cost.
+//
+// And the whole audio load of the game at once, as the share of one core it
+// takes: 48 sound-effect voices, the video's sound stream, an Ogg music
+// stream and a tracker module, all playing through one mixer. Goal: under 1%.
 
 #include "platform/audio_mixer.h"
 #include "platform/music_module.h"
 
 #include "fixtures/music_fixtures.h"
 
+#include "audio_sources.h"
+
 #include <benchmark/benchmark.h>
 #include <libopenmpt/libopenmpt.h>
 #include <vorbis/vorbisfile.h>
 
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 using namespace platform;
@@ -103,6 +110,60 @@ void BM_MusicModuleOggAndTracker(benchmark::State& state)
     state.SetLabel("per second of audio");
 }
 BENCHMARK(BM_MusicModuleOggAndTracker)->Unit(benchmark::kMillisecond);
+
+// Everything at once, one second of output a device block at a time: the
+// module renders, the video's stream is refilled, the mixer mixes. The share
+// of a core is the process's CPU time (every thread) per second of audio.
+void BM_AllAudioAtOnce(benchmark::State& state)
+{
+    const bool mixed = state.range(0) != 0;
+    Module m;
+    if (!m.Load())
+    {
+        state.SkipWithError("the music module was not found");
+        return;
+    }
+    AudioMixer mixer(kRate);
+    auto voices = xebench::PlayVoices(mixer, mixed);
+    xebench::VideoStream video(mixer, mixed);
+    XmOutput out = MakeMusicOutput(mixer);
+    m.init(kRate, &out);
+    m.setConfig(XM_CONFIG_UPDATEPERIOD, 0);
+    const std::string& ogg = OggBytes();
+    const std::string& mod = ModBytes();
+    XMHANDLE s = m.stream(1, ogg.data(), 0, ogg.size(), XM_SAMPLE_LOOP);
+    XMHANDLE t = m.music(1, mod.data(), 0, uint32_t(mod.size()), XM_SAMPLE_LOOP | XM_MUSIC_RAMP, 0);
+    if (!s || !t)
+    {
+        state.SkipWithError("the test music did not load");
+        m.free();
+        return;
+    }
+    m.play(s, 1);
+    m.play(t, 1);
+    const int playing = mixer.PlayingCount();
+    std::vector<int16_t> block(1024 * 2);
+    const std::clock_t start = std::clock();
+    for (auto _ : state)
+    {
+        for (int done = 0; done < kRate; done += 1024)
+        {
+            const int n = std::min(1024, kRate - done);
+            m.update();
+            video.Feed(n);
+            mixer.Mix(block.data(), n);
+        }
+        benchmark::DoNotOptimize(block.data());
+    }
+    const double cpu = double(std::clock() - start) / CLOCKS_PER_SEC;
+    state.counters["core_%"] = 100.0 * cpu / double(state.iterations());
+    state.counters["buffers"] = playing;
+    m.free();
+    state.SetLabel(std::string("per second of audio: 48 voices (") +
+                   (mixed ? "mixed rates, widths, pitches" : "at the output format") +
+                   ") + video stream + Ogg music + tracker module, one mixer; goal core_% < 1");
+}
+BENCHMARK(BM_AllAudioAtOnce)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // ---- references ----------------------------------------------------------------
 

@@ -1,12 +1,15 @@
 #include "platform/display.h"
+#include "platform/display_capture.h"
 #include "platform/threads.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
+#include <tuple>
 #include <vector>
 
 using namespace platform;
@@ -411,6 +414,74 @@ TEST_F(DisplayOnWindow, FullScreenModeAndFlip)
 
     ASSERT_EQ(mDisplay->RestoreDisplayMode(), DD_OK);
     EXPECT_FALSE(mWindow->IsFullScreen());
+}
+
+// What reaches the screen: the frame alone where it fills the output, and
+// the frame with black bars where its shape differs from the desktop's, even
+// over an earlier frame that filled the whole output.
+TEST_F(DisplayOnWindow, ScreenShowsTheFrameAndBlackBarsOnly)
+{
+    display_test::CaptureScreen(true);
+    auto screen = [](int& w, int& h)
+    {
+        std::vector<uint32_t> px;
+        EXPECT_TRUE(display_test::ReadCapturedScreen(w, h, px));
+        return px;
+    };
+    ASSERT_EQ(mDisplay->SetCooperativeLevel(mWindow.get(), DDSCL_NORMAL), DD_OK);
+    SurfacePtr primary = Primary();
+    ASSERT_TRUE(primary);
+    for (uint32_t seed : {1u, 2u})
+    {
+        std::vector<uint32_t> frame(64 * 48);
+        for (size_t i = 0; i < frame.size(); ++i)
+            frame[i] = uint32_t((i + seed) * 2654435761u) & 0xFFFFFF;
+        Load(*primary, frame);
+        ASSERT_EQ(mDisplay->Present(), DD_OK);
+        int w = 0, h = 0;
+        std::vector<uint32_t> shown = screen(w, h);
+        ASSERT_EQ(w, 64);
+        ASSERT_EQ(h, 48);
+        for (uint32_t& p : frame)
+            p |= 0xFF000000u;
+        EXPECT_EQ(shown, frame);
+    }
+    primary.reset();
+
+    ASSERT_EQ(mDisplay->SetCooperativeLevel(mWindow.get(), DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE),
+              DD_OK);
+    int dw = 0, dh = 0;
+    for (auto [mw, mh, colour] : {std::tuple{64, 48, 0xFFFFFFu}, std::tuple{64, 16, 0x00FF00u}})
+    {
+        ASSERT_EQ(mDisplay->SetDisplayMode(mw, mh, 32), DD_OK);
+        primary = Primary();
+        ASSERT_TRUE(primary);
+        Load(*primary, std::vector<uint32_t>(size_t(mw) * size_t(mh), colour));
+        ASSERT_EQ(mDisplay->Present(), DD_OK);
+        std::vector<uint32_t> shown = screen(dw, dh);
+        ASSERT_EQ(shown.size(), size_t(dw) * size_t(dh));
+        // The frame scaled as large as it fits, centred, black around it;
+        // pixels a step away from each edge, as the edge itself may round.
+        const double scale = std::min(double(dw) / mw, double(dh) / mh);
+        const int fw = int(mw * scale), fh = int(mh * scale);
+        const int left = (dw - fw) / 2, top = (dh - fh) / 2;
+        const int xs[] = {0, left - 2, left + 1, dw / 2, left + fw - 2, left + fw + 1, dw - 1};
+        const int ys[] = {0, top - 2, top + 1, dh / 2, top + fh - 2, top + fh + 1, dh - 1};
+        for (int y : ys)
+            for (int x : xs)
+            {
+                if (x < 0 || y < 0 || x >= dw || y >= dh)
+                    continue;
+                const bool inFrame = x > left && x < left + fw - 1 && y > top && y < top + fh - 1;
+                const bool inBar = x < left - 1 || x > left + fw || y < top - 1 || y > top + fh;
+                if (inFrame || inBar)
+                    EXPECT_EQ(shown[size_t(y) * size_t(dw) + size_t(x)],
+                              0xFF000000u | (inFrame ? colour : 0u))
+                        << mw << "x" << mh << " at " << x << "," << y << " of " << dw << "x" << dh;
+            }
+        primary.reset();
+    }
+    ASSERT_EQ(mDisplay->RestoreDisplayMode(), DD_OK);
 }
 
 TEST_F(DisplayOnWindow, OutlivingItsWindowIsSafe)

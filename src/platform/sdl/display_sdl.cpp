@@ -2,6 +2,7 @@
 // through a streaming texture of the same pixel format.
 
 #include "platform/display.h"
+#include "platform/display_capture.h"
 #include "platform/sdl/window_sdl.h"
 
 #include <algorithm>
@@ -26,6 +27,43 @@ std::atomic<int> gDesktopRefresh{-1};
 // The video system dropped what the renderer held (a device reset, or the
 // test hook): presents fail until the display makes its primary surface anew.
 std::atomic<bool> gSurfacesLost{false};
+
+std::atomic<bool> gCaptureScreen{false};
+std::mutex gCaptureMutex;
+int gCaptureWidth = 0;
+int gCaptureHeight = 0;
+std::vector<uint32_t> gCapture;
+
+// The whole output, not just the logical viewport: the bars are read too.
+void CaptureOutput(SDL_Renderer* renderer)
+{
+    int w = 0, h = 0, lw = 0, lh = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0)
+        return;
+    SDL_RenderGetLogicalSize(renderer, &lw, &lh);
+    SDL_RenderSetLogicalSize(renderer, 0, 0);
+    std::vector<uint32_t> px(size_t(w) * size_t(h));
+    const bool read =
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) == 0;
+    SDL_RenderSetLogicalSize(renderer, lw, lh);
+    std::lock_guard<std::mutex> lock(gCaptureMutex);
+    gCaptureWidth = read ? w : 0;
+    gCaptureHeight = read ? h : 0;
+    gCapture = read ? std::move(px) : std::vector<uint32_t>();
+}
+
+// Whether a copy of a w x h texture over the whole viewport overwrites every
+// pixel of the output: no logical size of another size, no scaling, no bars.
+bool CopyCoversOutput(SDL_Renderer* renderer, int w, int h)
+{
+    int ow = 0, oh = 0, lw = 0, lh = 0;
+    if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0 || ow != w || oh != h)
+        return false;
+    SDL_RenderGetLogicalSize(renderer, &lw, &lh);
+    float sx = 0, sy = 0;
+    SDL_RenderGetScale(renderer, &sx, &sy);
+    return ((lw == 0 && lh == 0) || (lw == w && lh == h)) && sx == 1.0f && sy == 1.0f;
+}
 
 HResult TakeFailure(std::atomic<HResult>& slot)
 {
@@ -352,6 +390,7 @@ HResult Display::Impl::PresentNow(const SurfaceRect* rect)
                                      primary->Width(), primary->Height());
         if (!mTexture)
             return DDERR_SURFACELOST;
+        SDL_SetTextureBlendMode(mTexture, SDL_BLENDMODE_NONE);
         mTextureRenderer = renderer;
         mTextureWidth = primary->Width();
         mTextureHeight = primary->Height();
@@ -365,10 +404,17 @@ HResult Display::Impl::PresentNow(const SurfaceRect* rect)
     const uint8_t* first = primary->Row(r.mTop) + size_t(r.mLeft) * bpp;
     if (SDL_UpdateTexture(mTexture, &area, first, primary->Pitch()) != 0)
         return DDERR_SURFACELOST;
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    // The texture has no alpha, so the copy replaces what it covers; the
+    // clear (a full-screen fill) is needed only for the bars around it.
+    if (!CopyCoversOutput(renderer, primary->Width(), primary->Height()))
+    {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
     if (SDL_RenderCopy(renderer, mTexture, nullptr, nullptr) != 0)
         return DDERR_SURFACELOST;
+    if (gCaptureScreen)
+        CaptureOutput(renderer);
     SDL_RenderPresent(renderer);
     ++mPresents;
 
@@ -524,6 +570,26 @@ void Reset()
     gDesktopBits = 0;
     gDesktopBytes = 0;
     gDesktopRefresh = -1;
+    CaptureScreen(false);
+}
+
+void CaptureScreen(bool on)
+{
+    gCaptureScreen = on;
+    std::lock_guard<std::mutex> lock(gCaptureMutex);
+    gCaptureWidth = gCaptureHeight = 0;
+    gCapture.clear();
+}
+
+bool ReadCapturedScreen(int& width, int& height, std::vector<uint32_t>& argb)
+{
+    std::lock_guard<std::mutex> lock(gCaptureMutex);
+    if (gCapture.empty())
+        return false;
+    width = gCaptureWidth;
+    height = gCaptureHeight;
+    argb = gCapture;
+    return true;
 }
 
 } // namespace display_test
