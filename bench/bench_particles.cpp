@@ -4,6 +4,8 @@
 // loop of the same integration over the same particles. Prints the time per
 // particle and tick of both and their ratio at the end.
 
+#include "bench_reporter.h"
+
 #include "platform/random.h"
 #include "widgets/xe_particle_tav.h"
 
@@ -232,22 +234,9 @@ void PlainArrays(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kEmitters * kLive);
 }
 
-class SummaryReporter : public benchmark::ConsoleReporter
+class SummaryReporter : public xebench::FastestRunReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-            {
-                const std::string name = r.run_name.function_name;
-                const double t = r.GetAdjustedRealTime(); // microseconds per tick
-                auto it = mTimes.find(name);
-                if (it == mTimes.end() || t < it->second)
-                    mTimes[name] = t;
-            }
-    }
     void PrintSummary() const
     {
         auto engine = mTimes.find("step/engine");
@@ -265,8 +254,6 @@ public:
         std::printf("  engine / plain arrays: %.2fx\n", engine->second / plain->second);
     }
 
-private:
-    std::map<std::string, double> mTimes;
 };
 
 } // namespace

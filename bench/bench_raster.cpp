@@ -26,6 +26,8 @@
 // Our routines draw into 32-bit ARGB (table entry 0x1A, 0x10 for c) and
 // 32-bit RGB (0x3A, 0x30). A summary of the ratios is printed at the end.
 
+#include "bench_reporter.h"
+
 #include "graphics/swraster/xe_raster.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_memory_image.h"
@@ -792,25 +794,9 @@ void Register()
 }
 
 // Prints the usual table and keeps each run's time per frame for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter
+class SummaryReporter : public xebench::FastestRunReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions the fastest one counts: the others lost time to
-        // whatever else the machine was doing.
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-            {
-                const std::string name = r.run_name.function_name;
-                const double t = r.GetAdjustedRealTime();
-                auto it = mTimes.find(name);
-                if (it == mTimes.end() || t < it->second)
-                    mTimes[name] = t;
-            }
-    }
-
     void PrintSummary() const
     {
         std::printf("\nPer frame (ms, fastest repetition) and how many times faster ours is:\n");
@@ -875,8 +861,6 @@ public:
         }
     }
 
-private:
-    std::map<std::string, double> mTimes;
 };
 
 } // namespace

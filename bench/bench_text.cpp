@@ -15,6 +15,8 @@
 // every text with HarfBuzz, which ours does not (cp1252 bytes map straight to
 // glyphs); that is the library's own cost and cannot be switched off.
 
+#include "bench_reporter.h"
+
 #include "graphics/xe_font_data.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image_font.h"
@@ -223,23 +225,9 @@ void TtfWrappedPage(benchmark::State& state, int pixels, bool kerning)
 
 // Prints the usual table and keeps each row's fastest repetition for the
 // closing ratios.
-class SummaryReporter : public benchmark::ConsoleReporter
+class SummaryReporter : public xebench::FastestRunReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-            {
-                const std::string name = r.run_name.function_name;
-                const double t = r.GetAdjustedRealTime();
-                auto it = mTimes.find(name);
-                if (it == mTimes.end() || t < it->second)
-                    mTimes[name] = t;
-            }
-    }
-
     void PrintSummary() const
     {
         std::printf("\nPer paragraph (us, fastest repetition); SDL_ttf's time over ours:\n");
@@ -256,8 +244,6 @@ public:
         }
     }
 
-private:
-    std::map<std::string, double> mTimes;
 };
 
 } // namespace
