@@ -70,6 +70,28 @@ struct Module
     }
 };
 
+// The module started on out, playing the test Ogg stream and tracker module in
+// a loop; false, the run skipped and the module freed, when either does not
+// load.
+bool PlayOggAndTracker(Module& m, XmOutput& out, benchmark::State& state)
+{
+    m.init(kRate, &out);
+    m.setConfig(XM_CONFIG_UPDATEPERIOD, 0);
+    const std::string& ogg = OggBytes();
+    const std::string& mod = ModBytes();
+    XMHANDLE s = m.stream(1, ogg.data(), 0, ogg.size(), XM_SAMPLE_LOOP);
+    XMHANDLE t = m.music(1, mod.data(), 0, uint32_t(mod.size()), XM_SAMPLE_LOOP | XM_MUSIC_RAMP, 0);
+    if (!s || !t)
+    {
+        state.SkipWithError("the test music did not load");
+        m.free();
+        return false;
+    }
+    m.play(s, 1);
+    m.play(t, 1);
+    return true;
+}
+
 // One second of output in device-sized blocks, the module decoding before
 // each block as its render thread would.
 void BM_MusicModuleOggAndTracker(benchmark::State& state)
@@ -82,20 +104,8 @@ void BM_MusicModuleOggAndTracker(benchmark::State& state)
     }
     AudioMixer mixer(kRate);
     XmOutput out = MakeMusicOutput(mixer);
-    m.init(kRate, &out);
-    m.setConfig(XM_CONFIG_UPDATEPERIOD, 0);
-    const std::string& ogg = OggBytes();
-    const std::string& mod = ModBytes();
-    XMHANDLE s = m.stream(1, ogg.data(), 0, ogg.size(), XM_SAMPLE_LOOP);
-    XMHANDLE t = m.music(1, mod.data(), 0, uint32_t(mod.size()), XM_SAMPLE_LOOP | XM_MUSIC_RAMP, 0);
-    if (!s || !t)
-    {
-        state.SkipWithError("the test music did not load");
-        m.free();
+    if (!PlayOggAndTracker(m, out, state))
         return;
-    }
-    m.play(s, 1);
-    m.play(t, 1);
     std::vector<int16_t> block(1024 * 2);
     for (auto _ : state)
     {
@@ -127,20 +137,8 @@ void BM_AllAudioAtOnce(benchmark::State& state)
     auto voices = xebench::PlayVoices(mixer, mixed);
     xebench::VideoStream video(mixer, mixed);
     XmOutput out = MakeMusicOutput(mixer);
-    m.init(kRate, &out);
-    m.setConfig(XM_CONFIG_UPDATEPERIOD, 0);
-    const std::string& ogg = OggBytes();
-    const std::string& mod = ModBytes();
-    XMHANDLE s = m.stream(1, ogg.data(), 0, ogg.size(), XM_SAMPLE_LOOP);
-    XMHANDLE t = m.music(1, mod.data(), 0, uint32_t(mod.size()), XM_SAMPLE_LOOP | XM_MUSIC_RAMP, 0);
-    if (!s || !t)
-    {
-        state.SkipWithError("the test music did not load");
-        m.free();
+    if (!PlayOggAndTracker(m, out, state))
         return;
-    }
-    m.play(s, 1);
-    m.play(t, 1);
     const int playing = mixer.PlayingCount();
     std::vector<int16_t> block(1024 * 2);
     const std::clock_t start = std::clock();
