@@ -75,7 +75,7 @@ inline int32_t Sample(const uint8_t* data, uint32_t index, int channel, int chan
         std::memcpy(&s, data + (size_t(index) * channels + channel) * 2, 2);
         return s;
     }
-    return (int32_t(data[size_t(index) * channels + channel]) - 128) << 8;
+    return (int32_t(data[size_t(index) * channels + channel]) - 128) * 256; // a shift of a negative value is undefined
 }
 
 // Mixes count frames that need no wrap or end check: every frame read

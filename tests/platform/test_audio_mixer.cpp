@@ -110,6 +110,17 @@ TEST(AudioMixer, FormatsAndSummation)
     loud->Play(DSBPLAY_LOOPING);
     out = Render(mixer, 4);
     EXPECT_EQ(out[0], 32767);
+
+    // Below the midpoint an 8-bit sample is negative.
+    AudioMixer other;
+    auto low = std::make_shared<PcmData>();
+    low->format = MakePcmFormat(1, 44100, 8);
+    low->bytes.assign(16, 0x40);
+    auto b8low = Make(other, low);
+    b8low->Play(DSBPLAY_LOOPING);
+    out = Render(other, 4);
+    EXPECT_EQ(out[0], -16384);
+    EXPECT_EQ(out[1], -16384);
 }
 
 // The master volume scales the sum of every voice, after the voices' own
