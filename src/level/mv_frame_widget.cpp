@@ -102,9 +102,7 @@ void MvFrameWidget::Update()
         if (--mTimer <= 0)
         {
             mState = kGone;
-            if (mParent)
-                mParent->RemoveChild(this);
-            FrameworkX::GetWidgetAppHost()->DeferWidgetDelete(this);
+            FrameworkX::RemoveAndDeferDelete(this);
         }
         break;
     default:

@@ -153,9 +153,7 @@ void MvShowWidget::Update()
             mState = kGone;
             if (mPdata)
                 mPdata->mCsData.SetVal(mKey, true);
-            if (mParent)
-                mParent->RemoveChild(this);
-            FrameworkX::GetWidgetAppHost()->DeferWidgetDelete(this);
+            FrameworkX::RemoveAndDeferDelete(this);
         }
         break;
     default:

@@ -327,9 +327,7 @@ void MvWidgetDlg::Finish()
 {
     if (mLatePending)
         RunLateActions();
-    if (mParent)
-        mParent->RemoveChild(this);
-    FrameworkX::GetWidgetAppHost()->DeferWidgetDelete(this);
+    FrameworkX::RemoveAndDeferDelete(this);
 }
 
 void MvWidgetDlg::StartVoice()

@@ -326,9 +326,7 @@ void MvBookWidget::Update()
             mState = kGone;
             if (mPdata)
                 mPdata->mCsData.SetVal(mKey, true);
-            if (mParent)
-                mParent->RemoveChild(this);
-            FrameworkX::GetWidgetAppHost()->DeferWidgetDelete(this);
+            FrameworkX::RemoveAndDeferDelete(this);
         }
         break;
     default:

@@ -179,9 +179,7 @@ void VuJournalWidget::Update()
         if (--mTimer == 0)
         {
             mState = kGone;
-            if (mParent)
-                mParent->RemoveChild(this);
-            FrameworkX::GetWidgetAppHost()->DeferWidgetDelete(this);
+            FrameworkX::RemoveAndDeferDelete(this);
         }
         break;
     default:

@@ -55,6 +55,13 @@ void SetWidgetAppHost(WidgetAppHost* host)
     gSelectedHost = host;
 }
 
+void RemoveAndDeferDelete(Widget* widget)
+{
+    if (widget->mParent)
+        widget->mParent->RemoveChild(widget);
+    GetWidgetAppHost()->DeferWidgetDelete(widget);
+}
+
 DefaultWidgetAppHost& GetDefaultWidgetAppHost()
 {
     static DefaultWidgetAppHost host;

@@ -142,5 +142,8 @@ WidgetAppHost* GetWidgetAppHost();
 // built-in one again.
 void SetWidgetAppHost(WidgetAppHost* host);
 DefaultWidgetAppHost& GetDefaultWidgetAppHost();
+// Takes a widget out of its parent, if it has one, and hands it to the host
+// for deletion after the current update step: how a widget closes itself.
+void RemoveAndDeferDelete(Widget* widget);
 
 } // namespace FrameworkX
