@@ -17,19 +17,31 @@
 namespace xetool
 {
 
-// An Ogg Vorbis stream of `frames` frames of `channels` channels; sample(c, i)
-// gives channel c of frame i in -1..1. Empty when libvorbisenc refuses the
-// format.
-inline std::string EncodeOggVorbis(int channels, int frames, int rate, float quality, int serial,
-                                   const std::function<float(int, int)>& sample)
+// Where a page of a Vorbis stream belongs: the identification header's own
+// first page (a movie keeps it apart from the others), the other header
+// pages, or the sound's data.
+enum class VorbisPage
 {
-    std::string out;
+    First,
+    Header,
+    Data,
+};
+
+// Encodes `frames` frames of `channels` channels, sample(c, i) giving channel
+// c of frame i in -1..1, handing each page to `page` as it is made. With
+// `firstHeaderAlone` the identification header gets a page of its own;
+// otherwise all three headers are flushed together. False when libvorbisenc
+// refuses the format.
+inline bool EncodeVorbisPages(int channels, int frames, int rate, float quality, int serial,
+                              bool firstHeaderAlone, const std::function<float(int, int)>& sample,
+                              const std::function<void(const ogg_page&, VorbisPage)>& page)
+{
     vorbis_info vi;
     vorbis_info_init(&vi);
     if (vorbis_encode_init_vbr(&vi, channels, rate, quality) != 0)
     {
         vorbis_info_clear(&vi);
-        return out;
+        return false;
     }
     vorbis_comment vc;
     vorbis_comment_init(&vc);
@@ -41,17 +53,15 @@ inline std::string EncodeOggVorbis(int channels, int frames, int rate, float qua
     ogg_stream_init(&os, serial);
     ogg_packet header, comments, codebooks;
     vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
+    ogg_page pg;
     ogg_stream_packetin(&os, &header);
+    if (firstHeaderAlone)
+        while (ogg_stream_flush(&os, &pg))
+            page(pg, VorbisPage::First);
     ogg_stream_packetin(&os, &comments);
     ogg_stream_packetin(&os, &codebooks);
-    ogg_page page;
-    auto put = [&]
-    {
-        out.append(reinterpret_cast<char*>(page.header), size_t(page.header_len));
-        out.append(reinterpret_cast<char*>(page.body), size_t(page.body_len));
-    };
-    while (ogg_stream_flush(&os, &page))
-        put();
+    while (ogg_stream_flush(&os, &pg))
+        page(pg, VorbisPage::Header);
     ogg_packet packet;
     auto drain = [&]
     {
@@ -62,8 +72,8 @@ inline std::string EncodeOggVorbis(int channels, int frames, int rate, float qua
             while (vorbis_bitrate_flushpacket(&vd, &packet))
             {
                 ogg_stream_packetin(&os, &packet);
-                while (ogg_stream_pageout(&os, &page))
-                    put();
+                while (ogg_stream_pageout(&os, &pg))
+                    page(pg, VorbisPage::Data);
             }
         }
     };
@@ -80,14 +90,32 @@ inline std::string EncodeOggVorbis(int channels, int frames, int rate, float qua
     }
     vorbis_analysis_wrote(&vd, 0); // the end of the stream
     drain();
-    while (ogg_stream_flush(&os, &page))
-        put();
+    while (ogg_stream_flush(&os, &pg))
+        page(pg, VorbisPage::Data);
     ogg_stream_clear(&os);
     vorbis_block_clear(&vb);
     vorbis_dsp_clear(&vd);
     vorbis_comment_clear(&vc);
     vorbis_info_clear(&vi);
-    return out;
+    return true;
+}
+
+// An Ogg Vorbis stream of `frames` frames of `channels` channels; sample(c, i)
+// gives channel c of frame i in -1..1. Empty when libvorbisenc refuses the
+// format.
+inline std::string EncodeOggVorbis(int channels, int frames, int rate, float quality, int serial,
+                                   const std::function<float(int, int)>& sample)
+{
+    std::string out;
+    const bool ok = EncodeVorbisPages(channels, frames, rate, quality, serial, false, sample,
+                                      [&](const ogg_page& page, VorbisPage)
+                                      {
+                                          out.append(reinterpret_cast<char*>(page.header),
+                                                     size_t(page.header_len));
+                                          out.append(reinterpret_cast<char*>(page.body),
+                                                     size_t(page.body_len));
+                                      });
+    return ok ? out : std::string();
 }
 
 // A movie: width x height pictures (any size; the coded frame is rounded up
@@ -216,71 +244,21 @@ inline std::string EncodeOggMovie(const OggMovieSpec& spec)
 
     if (withAudio)
     {
-        vorbis_info vi;
-        vorbis_info_init(&vi);
-        if (vorbis_encode_init_vbr(&vi, spec.mChannels, spec.mRate, spec.mAudioQuality) != 0)
-        {
-            vorbis_info_clear(&vi);
-            return std::string();
-        }
-        vorbis_comment vc;
-        vorbis_comment_init(&vc);
-        vorbis_dsp_state vd;
-        vorbis_analysis_init(&vd, &vi);
-        vorbis_block vb;
-        vorbis_block_init(&vd, &vb);
-        ogg_stream_state os;
-        ogg_stream_init(&os, 2);
-        ogg_packet header, comments, codebooks;
-        vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
-        ogg_page page;
-        ogg_stream_packetin(&os, &header);
-        while (ogg_stream_flush(&os, &page))
-            bos += bytesOf(page);
-        ogg_stream_packetin(&os, &comments);
-        ogg_stream_packetin(&os, &codebooks);
-        while (ogg_stream_flush(&os, &page))
-            headers += bytesOf(page);
-        auto put = [&]
-        {
-            audioPages.push_back(
-                Page{double(ogg_page_granulepos(&page)) / spec.mRate, bytesOf(page)});
-        };
-        ogg_packet packet;
-        auto drain = [&]
-        {
-            while (vorbis_analysis_blockout(&vd, &vb) == 1)
+        auto sample = [&](int c, int i) { return spec.mSample ? spec.mSample(c, i) : 0.0f; };
+        const bool ok = EncodeVorbisPages(
+            spec.mChannels, spec.mAudioFrames, spec.mRate, spec.mAudioQuality, 2, true, sample,
+            [&](const ogg_page& page, VorbisPage kind)
             {
-                vorbis_analysis(&vb, nullptr);
-                vorbis_bitrate_addblock(&vb);
-                while (vorbis_bitrate_flushpacket(&vd, &packet))
-                {
-                    ogg_stream_packetin(&os, &packet);
-                    while (ogg_stream_pageout(&os, &page))
-                        put();
-                }
-            }
-        };
-        const int chunk = 4096;
-        for (int at = 0; at < spec.mAudioFrames; at += chunk)
-        {
-            const int n = std::min(chunk, spec.mAudioFrames - at);
-            float** buf = vorbis_analysis_buffer(&vd, n);
-            for (int c = 0; c < spec.mChannels; ++c)
-                for (int i = 0; i < n; ++i)
-                    buf[c][i] = spec.mSample ? spec.mSample(c, at + i) : 0.0f;
-            vorbis_analysis_wrote(&vd, n);
-            drain();
-        }
-        vorbis_analysis_wrote(&vd, 0);
-        drain();
-        while (ogg_stream_flush(&os, &page))
-            put();
-        ogg_stream_clear(&os);
-        vorbis_block_clear(&vb);
-        vorbis_dsp_clear(&vd);
-        vorbis_comment_clear(&vc);
-        vorbis_info_clear(&vi);
+                if (kind == VorbisPage::First)
+                    bos += bytesOf(page);
+                else if (kind == VorbisPage::Header)
+                    headers += bytesOf(page);
+                else
+                    audioPages.push_back(
+                        Page{double(ogg_page_granulepos(&page)) / spec.mRate, bytesOf(page)});
+            });
+        if (!ok)
+            return std::string();
     }
 
     // Both streams' data in time order; on a tie the picture comes first.
