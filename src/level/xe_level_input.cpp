@@ -1,6 +1,7 @@
 // The level controller's input: the click road from the mouse to the scene
 // objects, the object under the mouse, the object held at the mouse, the
-// cursor and sparkle that follow the hovered object, and the keys.
+// cursor and sparkle that follow the hovered object, and the keys. A puzzle
+// or the menu open over the level holds both its keys and its hover.
 //
 // Every hit test sorts mLevelObjs into hit order first (close-ups, then
 // depth, then lower on the screen first), and the list keeps that order, so
@@ -111,7 +112,9 @@ int XeLevelPlayData::FindObjectUnderMouse(int& poly, bool acceptBox)
 {
     // -1 unless a polygon is hit: an object taken by its box alone has none.
     poly = -1;
-    if (mState != kStatePlay)
+    // A puzzle or the menu over the level holds the hover as the pause does:
+    // no name, cursor or sound from an object under the panel.
+    if (mState != kStatePlay || IsPointerCovered())
         return -1;
     SortHitOrder();
     const int x = mLpStats.mMouseOldX;
@@ -345,6 +348,11 @@ bool XeLevelPlayData::IsKeyCovered()
     return false;
 }
 
+bool XeLevelPlayData::IsPointerCovered()
+{
+    return IsKeyCovered() || IsInGameMenuOpen();
+}
+
 // --- Keys -----------------------------------------------------------------------------
 
 void XeLevelPlayData::KeyDown(int key)
@@ -405,8 +413,13 @@ void XeLevelPlayData::DismissHelp()
 void XeLevelPlayData::UpdateMouseSparkle()
 {
     static const std::string kPrefix = "XeLevelPlayData :: UpdateMouseSparkle(): ";
-    if (mInfo.IsAlive() || !mIsOver)
+    const bool covered = IsPointerCovered();
+    if (covered || mInfo.IsAlive() || !mIsOver)
     {
+        // A name label the hover started before the panel came would show
+        // and sound over it.
+        if (covered)
+            mObjInfo.Close();
         mLpStats.mMouseObjIdx = -1;
         StopSparkle(mLpStats.mSparkle);
         return;

@@ -207,6 +207,9 @@ public:
     // A child open over the level (a puzzle) holds the level's pause and
     // menu keys (XeLevelKeyCover).
     bool IsKeyCovered();
+    // A cover of the keys or the in-game menu is open over the level: the
+    // level then finds no object under the mouse, as while paused.
+    bool IsPointerCovered();
 
     // --- Stage entry, level change, saves ---------------------------------------
     void NewStage();

@@ -415,6 +415,23 @@ TEST_F(MenuButton, APuzzleOpenOverTheLevelHoldsThePauseAndMenuKeys)
     Level().RemoveChild(&puzzle);
 }
 
+// The door at (10, 0) lies under the menu; a script may unpause the level
+// while the menu is still open.
+TEST_F(MenuButton, TheOpenMenuHoldsTheHoverThoughTheLevelIsUnpaused)
+{
+    Play();
+    Level().KeyDown(platform::VK_ESCAPE);
+    ASSERT_NE(OpenMenu(), nullptr);
+    Level().UnpauseLevel();
+    ASSERT_EQ(Level().mState, State::kStatePlay);
+    Level().mLpStats.mMouseOldX = 18;
+    Level().mLpStats.mMouseOldY = 2;
+    int poly = -1;
+    EXPECT_EQ(Level().FindObjectUnderMouse(poly, true), -1);
+    CloseMenu();
+    EXPECT_GE(Level().FindObjectUnderMouse(poly, true), 0);
+}
+
 // The journal's id: a button that a script or the game gives the level as
 // its listener. The level asks its host for the journal; a journal that
 // cannot be made is logged and play goes on.

@@ -1,8 +1,9 @@
 #pragma once
 // What every puzzle widget shares: it covers the running level (taking the
-// level's pause and menu keys while it is open), holds its host, its result
-// key, its state and timer, the panel and backdrop fades, the panel place,
-// its close button and its own buttons, and ends the same way.
+// level's pause and menu keys and its hover while it is open), holds its
+// host, its result key, its state and timer, the panel and backdrop fades,
+// the panel place, its close button and its own buttons, and ends the same
+// way.
 //
 // The three families differ only in when the buttons wake and how long the
 // fades run; the helpers below take those numbers:

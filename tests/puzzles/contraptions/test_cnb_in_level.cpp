@@ -1,8 +1,8 @@
 // The code lock's script opener over a running level of level_fixture.h,
 // through the level's own puzzle host and the application's widget tree:
-// what a bad call leaves behind, the level's keys held while the lock is
-// open, and a solve by mouse clicks that ends with the key in the level's
-// custom data and the lock handed to the deferred delete.
+// what a bad call leaves behind, the level's keys and hover held while the
+// lock is open, and a solve by mouse clicks that ends with the key in the
+// level's custom data and the lock handed to the deferred delete.
 
 #include "../../level/box_services_fixture.h"
 #include "../../level/level_fixture.h"
@@ -84,6 +84,33 @@ protected:
         return nullptr;
     }
 
+    // The door under the pointer: the zoom cursor, its name label from its
+    // enter handler, and the lock from a click.
+    void HoverableDoor()
+    {
+        mHost.Run("Obj.GetCursorInfo = function(o) "
+                  "  return {[0] = o.mName == 'door', [1] = XeGobj.CURSOR_ZOOM} end "
+                  "hooks['door:OnMouseEnter'] = function(o) "
+                  "  o.mPdata:ShowObjInfo('Door', XeVector2d(30, 40)) end "
+                  "hooks['door:OnClick'] = function(o) "
+                  "  AddCnBLockWidget(o.mPdata, o, 'DeskOpen') return true end");
+    }
+    // The enter calls since the last look.
+    int Enters()
+    {
+        int n = 0;
+        for (const std::string& call : mHost.TakeCalls())
+            n += call == "door:OnMouseEnter";
+        return n;
+    }
+    bool HoverSounded()
+    {
+        for (const std::string& id : mServices.Sfx())
+            if (id == "MvSFX_gen_InfoMouseOver")
+                return true;
+        return false;
+    }
+
     boxtest::FakeBoxServices mServices;
     LevelHostFixture mHost;
     LevelRun mRun{mHost};
@@ -156,6 +183,62 @@ TEST_F(CodeLockInLevel, TheLevelsHostKeepsProfileValuesAndResults)
     EXPECT_THROW(host.PuzzleFont("nothing"), FrameworkX::ResourceManagerException);
     host.PuzzlePlaySfx("MvSFX_cnbBtn");
     EXPECT_EQ(mServices.Sfx(), std::vector<std::string>{"MvSFX_cnbBtn"});
+}
+
+} // namespace
+
+namespace
+{
+
+// The door lies at (10, 0), 40 by 40, under the lock's backdrop. A label
+// the hover starts shows after its delay unless the level closes it.
+TEST_F(CodeLockInLevel, TheLevelBelowTakesNoHoverUntilTheLockCloses)
+{
+    HoverableDoor();
+    Manager().MouseMotion(18, 2);
+    Tick();
+    ASSERT_EQ(Enters(), 1);
+    ASSERT_EQ(mHost.mApp.CurrentCursor(), FrameworkX::CURSOR_ZOOM);
+
+    // The click opens the lock; the button still held, the pointer drags
+    // off and back over the door, the level's own capture.
+    Manager().MouseDown(18, 2, 1);
+    ASSERT_NE(Lock(), nullptr);
+    for (const FrameworkX::Point p : {FrameworkX::Point{600, 600}, FrameworkX::Point{19, 3}})
+    {
+        Manager().MouseMotion(p.mX, p.mY);
+        Tick();
+    }
+    Manager().MouseUp(19, 3, 1);
+    Manager().MouseMotion(20, 4);
+    Tick(MvObjInfoBox::kDelay + 10);
+    EXPECT_EQ(Enters(), 0);
+    EXPECT_FALSE(Level().mObjInfo.IsOpen());
+    EXPECT_FALSE(HoverSounded());
+    EXPECT_EQ(Level().mLpStats.mMouseObjIdx, -1);
+    EXPECT_EQ(mHost.mApp.CurrentCursor(), FrameworkX::CURSOR_POINTER);
+
+    // Closed, the lock gives the hover back with the next move.
+    Lock()->ButtonClicked(MvPuzzleWidget::kCloseButtonId);
+    Tick(MvPuzzleWidget::kPanelCloseUpdates);
+    ASSERT_EQ(Lock(), nullptr);
+    Manager().MouseMotion(18, 2);
+    EXPECT_EQ(Enters(), 1);
+    Tick();
+    EXPECT_EQ(mHost.mApp.CurrentCursor(), FrameworkX::CURSOR_ZOOM);
+}
+
+// A lock opened by a script just after the pointer came onto the door finds
+// the door's label on its way in: it goes before it shows or sounds.
+TEST_F(CodeLockInLevel, TheHoverShownWhenTheLockOpensGoes)
+{
+    HoverableDoor();
+    Manager().MouseMotion(18, 2);
+    ASSERT_TRUE(Level().mObjInfo.IsOpen());
+    AddCnBLockWidget(&Level(), mDesk, "DeskOpen");
+    Tick(MvObjInfoBox::kDelay + 10);
+    EXPECT_FALSE(Level().mObjInfo.IsOpen());
+    EXPECT_FALSE(HoverSounded());
 }
 
 } // namespace
