@@ -65,7 +65,7 @@ constexpr int kLumaBias = -18625;
 
 #if XE_SIMD_SSE2
 // The SSE2 kernel takes each channel as floor(S / 2) in full rather than
-// less 16384: a luma part 149 Y - 7000 and a chroma part, both within 16
+// less 16384: a luma part 149 Y - 7168 and a chroma part, both within 16
 // bits, whose saturating sum is exact for channels -256..255 and saturates
 // on the right side elsewhere, so a shift by 7 and an unsigned saturating
 // pack give the clamped channel with no flip of the top bit. With these
@@ -73,13 +73,16 @@ constexpr int kLumaBias = -18625;
 // are widened for half-width chroma. The products come from samples in the
 // high byte of each lane through an unsigned high multiply, which gives
 // floor(409 Cr / 2) exactly as well:
-//   red   floor(409 Cr' / 2) - 2320 + 7000 = floor(409 Cr / 2) - 21496
-//   green -50 Cb' - 104 Cr' - 2320 + 7000  = 24392 - 50 Cb - 104 Cr
-//   blue  twice 129 Cb' + 2340             = 129 Cb - 14172
-constexpr int kSse2LumaBias = -7000;
-constexpr int kSse2RedBias = -21496;
-constexpr int kSse2GreenBias = 24392;
-constexpr int kSse2BlueBias = -14172;
+//   red   floor(409 Cr' / 2) - 2320 + 7168 = floor(409 Cr / 2) - 21328
+//   green -50 Cb' - 104 Cr' - 2320 + 7168  = 24560 - 50 Cb - 104 Cr
+//   blue  twice 129 Cb' + 2424             = 129 Cb - 14088
+// The luma part costs no add: -7168 is -28 x 256, and the 16-bit product
+// 149 (Y + 84 x 256) is 149 Y + 228 x 256 = 149 Y - 7168 modulo 65536, so the
+// byte 84 goes into the high byte of each lane where the unpack would put 0.
+constexpr int kSse2LumaHigh = 84;
+constexpr int kSse2RedBias = -21328;
+constexpr int kSse2GreenBias = 24560;
+constexpr int kSse2BlueBias = -14088;
 
 // The chroma parts for 8 lanes.
 struct ChromaSse2
@@ -126,11 +129,10 @@ inline void Pixels16Sse2(const uint8_t* y, const ChromaSse2& lo, const ChromaSse
                          uint32_t* out)
 {
     const __m128i yv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y));
-    const __m128i zero = _mm_setzero_si128();
+    const __m128i high = _mm_set1_epi8(char(kSse2LumaHigh));
     const __m128i k149 = _mm_set1_epi16(149);
-    const __m128i bias = _mm_set1_epi16(kSse2LumaBias);
-    const __m128i aLo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(yv, zero), k149), bias);
-    const __m128i aHi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(yv, zero), k149), bias);
+    const __m128i aLo = _mm_mullo_epi16(_mm_unpacklo_epi8(yv, high), k149);
+    const __m128i aHi = _mm_mullo_epi16(_mm_unpackhi_epi8(yv, high), k149);
     const __m128i b = _mm_packus_epi16(BlueSse2(aLo, lo.b), BlueSse2(aHi, hi.b));
     const __m128i g = _mm_packus_epi16(ChannelSse2(aLo, lo.g), ChannelSse2(aHi, hi.g));
     const __m128i r = _mm_packus_epi16(ChannelSse2(aLo, lo.r), ChannelSse2(aHi, hi.r));
