@@ -39,8 +39,8 @@ inline void ConvertPixel(const uint8_t* y, const uint8_t* cb, const uint8_t* cr,
     out[j] = 0xFF000000u | (Clamp255(r) << 16) | (Clamp255(g) << 8) | Clamp255(b);
 }
 
-#if XE_SIMD_SSE2 || XE_SIMD_AVX2
-// The vector kernels stay exactly on the formula in 16-bit lanes. Each
+#if XE_SIMD_AVX2
+// The AVX2 kernel stays exactly on the formula in 16-bit lanes. Each
 // channel is floor(S / 256) with S = 298 Y + (chroma term) - 4640, and
 // floor(S / 256) = floor((floor(S / 2) - 16384) / 128) + 128. As 298 Y is
 // even, floor(S / 2) - 16384 splits into a luma part 149 (Y - 125) and a
@@ -64,24 +64,43 @@ constexpr int kLumaBias = -18625;
 #endif
 
 #if XE_SIMD_SSE2
+// The SSE2 kernel takes each channel as floor(S / 2) in full rather than
+// less 16384: a luma part 149 Y - 7168 and a chroma part, both within 16
+// bits, whose saturating sum is exact for channels -256..255 and saturates
+// on the right side elsewhere, so a shift by 7 and an unsigned saturating
+// pack give the clamped channel with no flip of the top bit. With these
+// constants blue's two chroma halves are equal, and only three chroma parts
+// are widened for half-width chroma. The products come from samples in the
+// high byte of each lane through an unsigned high multiply, which gives
+// floor(409 Cr / 2) exactly as well:
+//   red   floor(409 Cr' / 2) - 2320 + 7168 = floor(409 Cr / 2) - 21328
+//   green -50 Cb' - 104 Cr' - 2320 + 7168  = 24560 - 50 Cb - 104 Cr
+//   blue  twice 129 Cb' + 2424             = 129 Cb - 14088
+// The luma part costs no add: -7168 is -28 x 256, and the 16-bit product
+// 149 (Y + 84 x 256) is 149 Y + 228 x 256 = 149 Y - 7168 modulo 65536, so the
+// byte 84 goes into the high byte of each lane where the unpack would put 0.
+constexpr int kSse2LumaHigh = 84;
+constexpr int kSse2RedBias = -21328;
+constexpr int kSse2GreenBias = 24560;
+constexpr int kSse2BlueBias = -14088;
+
 // The chroma parts for 8 lanes.
 struct ChromaSse2
 {
-    __m128i r, g, b1, b2;
+    __m128i r, g, b;
 };
 
-// From the samples Cb and Cr (0..255) in 16-bit lanes.
-inline ChromaSse2 ChromaPartsSse2(__m128i u, __m128i v)
+// From Cb and Cr times 256 (the sample in the high byte of each lane).
+inline ChromaSse2 ChromaPartsSse2(__m128i u8, __m128i v8)
 {
     ChromaSse2 c;
-    c.r =
-        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(v, _mm_set1_epi16(204)), _mm_srli_epi16(v, 1)),
-                      _mm_set1_epi16(kRedBias));
-    c.g = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(u, _mm_set1_epi16(-50)),
-                                      _mm_mullo_epi16(v, _mm_set1_epi16(-104))),
-                        _mm_set1_epi16(kGreenBias));
-    c.b1 = _mm_add_epi16(_mm_mullo_epi16(u, _mm_set1_epi16(129)), _mm_set1_epi16(kBlueBias));
-    c.b2 = _mm_add_epi16(c.b1, _mm_set1_epi16(1));
+    c.r = _mm_add_epi16(_mm_mulhi_epu16(v8, _mm_set1_epi16(short(409 * 128))),
+                        _mm_set1_epi16(kSse2RedBias));
+    c.g = _mm_sub_epi16(_mm_sub_epi16(_mm_set1_epi16(kSse2GreenBias),
+                                      _mm_mulhi_epu16(u8, _mm_set1_epi16(50 * 256))),
+                        _mm_mulhi_epu16(v8, _mm_set1_epi16(104 * 256)));
+    c.b = _mm_add_epi16(_mm_mulhi_epu16(u8, _mm_set1_epi16(short(129 * 256))),
+                        _mm_set1_epi16(kSse2BlueBias));
     return c;
 }
 
@@ -92,10 +111,8 @@ inline void WidenSse2(const ChromaSse2& h, ChromaSse2& lo, ChromaSse2& hi)
     hi.r = _mm_unpackhi_epi16(h.r, h.r);
     lo.g = _mm_unpacklo_epi16(h.g, h.g);
     hi.g = _mm_unpackhi_epi16(h.g, h.g);
-    lo.b1 = _mm_unpacklo_epi16(h.b1, h.b1);
-    hi.b1 = _mm_unpackhi_epi16(h.b1, h.b1);
-    lo.b2 = _mm_unpacklo_epi16(h.b2, h.b2);
-    hi.b2 = _mm_unpackhi_epi16(h.b2, h.b2);
+    lo.b = _mm_unpacklo_epi16(h.b, h.b);
+    hi.b = _mm_unpackhi_epi16(h.b, h.b);
 }
 
 inline __m128i ChannelSse2(__m128i luma, __m128i part)
@@ -103,25 +120,22 @@ inline __m128i ChannelSse2(__m128i luma, __m128i part)
     return _mm_srai_epi16(_mm_adds_epi16(luma, part), 7);
 }
 
-// The top bit flipped: -128..127 to 0..255.
-inline __m128i UnsignSse2(__m128i v)
+inline __m128i BlueSse2(__m128i luma, __m128i part)
 {
-    return _mm_xor_si128(v, _mm_set1_epi8(char(0x80)));
+    return _mm_srai_epi16(_mm_adds_epi16(_mm_adds_epi16(luma, part), part), 7);
 }
 
 inline void Pixels16Sse2(const uint8_t* y, const ChromaSse2& lo, const ChromaSse2& hi,
                          uint32_t* out)
 {
     const __m128i yv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y));
-    const __m128i zero = _mm_setzero_si128();
+    const __m128i high = _mm_set1_epi8(char(kSse2LumaHigh));
     const __m128i k149 = _mm_set1_epi16(149);
-    const __m128i lumaBias = _mm_set1_epi16(kLumaBias);
-    const __m128i aLo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(yv, zero), k149), lumaBias);
-    const __m128i aHi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(yv, zero), k149), lumaBias);
-    const __m128i r = UnsignSse2(_mm_packs_epi16(ChannelSse2(aLo, lo.r), ChannelSse2(aHi, hi.r)));
-    const __m128i g = UnsignSse2(_mm_packs_epi16(ChannelSse2(aLo, lo.g), ChannelSse2(aHi, hi.g)));
-    const __m128i b = UnsignSse2(_mm_packs_epi16(ChannelSse2(_mm_adds_epi16(aLo, lo.b1), lo.b2),
-                                                 ChannelSse2(_mm_adds_epi16(aHi, hi.b1), hi.b2)));
+    const __m128i aLo = _mm_mullo_epi16(_mm_unpacklo_epi8(yv, high), k149);
+    const __m128i aHi = _mm_mullo_epi16(_mm_unpackhi_epi8(yv, high), k149);
+    const __m128i b = _mm_packus_epi16(BlueSse2(aLo, lo.b), BlueSse2(aHi, hi.b));
+    const __m128i g = _mm_packus_epi16(ChannelSse2(aLo, lo.g), ChannelSse2(aHi, hi.g));
+    const __m128i r = _mm_packus_epi16(ChannelSse2(aLo, lo.r), ChannelSse2(aHi, hi.r));
     // Memory order B, G, R, A: the words 0xAARRGGBB.
     const __m128i alpha = _mm_set1_epi8(char(0xFF));
     const __m128i bgLo = _mm_unpacklo_epi8(b, g), bgHi = _mm_unpackhi_epi8(b, g);
@@ -146,18 +160,17 @@ int ConvertRowsSse2(const uint8_t* const y[], const uint8_t* cb, const uint8_t* 
         if (Shift)
         {
             // Eight samples, each for two pixels side by side.
-            const __m128i u = _mm_unpacklo_epi8(
-                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + j / 2)), zero);
-            const __m128i v = _mm_unpacklo_epi8(
-                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr + j / 2)), zero);
-            WidenSse2(ChromaPartsSse2(u, v), lo, hi);
+            const __m128i u = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + j / 2));
+            const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr + j / 2));
+            WidenSse2(ChromaPartsSse2(_mm_unpacklo_epi8(zero, u), _mm_unpacklo_epi8(zero, v)), lo,
+                      hi);
         }
         else
         {
             const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cb + j));
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cr + j));
-            lo = ChromaPartsSse2(_mm_unpacklo_epi8(u, zero), _mm_unpacklo_epi8(v, zero));
-            hi = ChromaPartsSse2(_mm_unpackhi_epi8(u, zero), _mm_unpackhi_epi8(v, zero));
+            lo = ChromaPartsSse2(_mm_unpacklo_epi8(zero, u), _mm_unpacklo_epi8(zero, v));
+            hi = ChromaPartsSse2(_mm_unpackhi_epi8(zero, u), _mm_unpackhi_epi8(zero, v));
         }
         for (int k = 0; k < Rows; ++k)
             Pixels16Sse2(y[k] + j, lo, hi, out[k] + j);
@@ -167,7 +180,7 @@ int ConvertRowsSse2(const uint8_t* const y[], const uint8_t* cb, const uint8_t* 
 #endif
 
 #if XE_SIMD_AVX2
-// The same as the SSE2 kernel, 32 pixels a step.
+// 32 pixels a step, on the centred channel form described with kRedBias.
 XE_AVX2_REGION_BEGIN
 
 // The chroma parts for 16 lanes.
