@@ -21,7 +21,9 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -103,6 +105,30 @@ void BM_ConvertSdl(benchmark::State& state)
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
+    // How far SDL's faster arithmetic strays from the exact formula ours keeps:
+    // most pixels by a level or two of rounding, and "far" ones (more than 2
+    // levels) where its blue overflows instead of clamping (a bright Y with a
+    // high Cb gives blue 0 instead of 255).
+    std::vector<uint32_t> exact(out.size());
+    const YCbCrPlane planes[3] = {{kW, kH, kW, f.Y()},
+                                  {kW / 2, kH / 2, kW / 2, f.Cb()},
+                                  {kW / 2, kH / 2, kW / 2, f.Cr()}};
+    ConvertYCbCrToRGB(planes, exact.data());
+    int differ = 0, worst = 0, far = 0;
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        int pixelWorst = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            pixelWorst = std::max(pixelWorst, std::abs(int((out[i] >> shift) & 0xFF) -
+                                                       int((exact[i] >> shift) & 0xFF)));
+        worst = std::max(worst, pixelWorst);
+        differ += pixelWorst != 0;
+        far += pixelWorst > 2;
+    }
+    state.counters["far"] = far;
+    state.counters["differ_pct"] = 100.0 * differ / double(out.size());
+    state.counters["max_diff"] = worst;
+    state.SetLabel("SSE2 in SDL, its own rounding, blue not clamped (see differ_pct, far)");
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ConvertSdl)->Name("convert 640x480/SDL_ConvertPixels");
