@@ -51,46 +51,54 @@ inline Vec MixBytes(Vec d, Vec n, Vec f, Vec c)
     return PackU16(lo, hi);
 }
 
-// d_c * f per 16-bit channel lane, shifted down by 8, packed back to bytes.
-inline Vec KeepBytes(Vec d, Vec f)
-{
-    Vec fLo, fHi;
-    Spread16(f, fLo, fHi);
-    return PackU16(Srl16<8>(Mul16(Lo8(d), fLo)), Srl16<8>(Mul16(Hi8(d), fHi)));
-}
-
 inline uint8_t* RowBytes(const RectJob& r, int row)
 {
     return r.mDest + ptrdiff_t(row) * r.mPitch;
 }
 
-// F-blend-32 (alpha 255 gives N, the copy); alpha 0 leaves the pixel.
+// F-blend-32 on one register: each channel c of the destination kept as
+// (c * (256 - A)) >> 8, in the 16-bit lanes where it already lies (blue and
+// red in the low and high lanes of d & 0x00FF00FF, green in the low lane of
+// d >> 8), so that nothing is unpacked; each product stays below 2^16. Alpha
+// 255 gives N (the copy); alpha 0 leaves the pixel, its top byte included.
+inline Vec Over32(Vec d, Vec s)
+{
+    const Vec a = Srl32<24>(s);
+    const Vec f = Sub32(Set32(256), a);
+    const Vec f2 = Or(f, Sll32<16>(f));
+    const Vec rb = Srl16<8>(Mul16(And(d, Set32(0x00FF00FF)), f2));
+    const Vec g = And(Mul16(Srl16<8>(d), f2), Set32(0x0000FF00));
+    return Select(Eq32(a, Zero()), d, Add32(Or(rb, g), s));
+}
+
+// Two registers a step, tested together: the blocks of a sprite's ground
+// and inside are skipped or copied with one test each.
 void OverRect(const RectJob& r)
 {
-    const Vec rgb = Set32(0x00FFFFFF);
-    const Vec full = Set32(255);
-    const Vec c256 = Set32(256);
+    const Vec alphaMask = Set32(0xFF000000u);
     for (int row = 0; row < r.mHeight; ++row)
     {
         uint32_t* d = reinterpret_cast<uint32_t*>(RowBytes(r, row));
         const uint32_t* n = r.mValues + size_t(row) * r.mStride;
         int i = 0;
-        for (; i + kPixels <= r.mWidth; i += kPixels)
+        for (; i + 2 * kPixels <= r.mWidth; i += 2 * kPixels)
         {
-            const Vec s = Load(n + i);
-            const Vec a = Srl32<24>(s);
-            const Vec clear = Eq32(a, Zero());
-            const int clearBits = Bits(clear);
-            if (clearBits == kAllBits)
+            const Vec s0 = Load(n + i), s1 = Load(n + i + kPixels);
+            if (Bits(Eq32(And(Or(s0, s1), alphaMask), Zero())) == kAllBits)
                 continue;
-            if (Bits(Eq32(a, full)) == kAllBits)
+            if (Bits(Eq32(And(And(s0, s1), alphaMask), alphaMask)) == kAllBits)
             {
-                Store(d + i, s);
+                Store(d + i, s0);
+                Store(d + i + kPixels, s1);
                 continue;
             }
-            const Vec dd = Load(d + i);
-            const Vec out = Add32(And(KeepBytes(dd, Sub32(c256, a)), rgb), s);
-            Store(d + i, clearBits == 0 ? out : Select(clear, dd, out));
+            Store(d + i, Over32(Load(d + i), s0));
+            Store(d + i + kPixels, Over32(Load(d + i + kPixels), s1));
+        }
+        if (i + kPixels <= r.mWidth)
+        {
+            Store(d + i, Over32(Load(d + i), Load(n + i)));
+            i += kPixels;
         }
         for (; i < r.mWidth; ++i)
             if (n[i] >= 0x01000000u)
@@ -109,6 +117,7 @@ void OverRect565(const RectJob& r)
     const Vec redMask = Set16(0xF800);
     const Vec greenMask = Set16(0x07E0);
     const Vec blueMask = Set16(0x001F);
+    const Vec alphaMask = Set32(0xFF000000u);
     for (int row = 0; row < r.mHeight; ++row)
     {
         uint16_t* d = reinterpret_cast<uint16_t*>(RowBytes(r, row));
@@ -117,18 +126,19 @@ void OverRect565(const RectJob& r)
         for (; i + 2 * kPixels <= r.mWidth; i += 2 * kPixels)
         {
             const Vec na = Load(n + i), nb = Load(n + i + kPixels);
-            const Vec alpha = Pack32(Srl32<24>(na), Srl32<24>(nb));
-            const Vec clear = Eq16(alpha, Zero());
-            const int clearBits = Bits(clear);
-            if (clearBits == kAllBits)
+            // A sprite's ground and inside, tested before anything is unpacked.
+            if (Bits(Eq32(And(Or(na, nb), alphaMask), Zero())) == kAllBits)
                 continue;
             const Vec s = Low16(na, nb);
-            const Vec k = Srl16<3>(Sub16(c256, alpha));
-            if (Bits(Eq16(k, Zero())) == kAllBits)
+            if (Bits(Eq32(And(And(na, nb), alphaMask), alphaMask)) == kAllBits)
             {
                 Store(d + i, s);
                 continue;
             }
+            const Vec alpha = Pack32(Srl32<24>(na), Srl32<24>(nb));
+            const Vec clear = Eq16(alpha, Zero());
+            const int clearBits = Bits(clear);
+            const Vec k = Srl16<3>(Sub16(c256, alpha));
             const Vec dd = Load(d + i);
             // Red: the high half of (r << 11) * (k << 11) is (r * k) << 6.
             const Vec red = And(MulHiU16(And(dd, redMask), Sll16<11>(k)), redMask);
