@@ -71,17 +71,90 @@ inline Vec Over32(Vec d, Vec s)
     return Select(Eq32(a, Zero()), d, Add32(Or(rb, g), s));
 }
 
+// F-blend-565 on two registers of native values, the 16-bit pixels at d.
+// With k = (256 - A) >> 3 the spread-form product keeps (c * k) >> 5 of each
+// channel c, no field reaching another; N is then added over all 16 bits,
+// carries and all, as the scalar sum does. Alpha 255 gives k = 0, the copy;
+// alpha 0 leaves the pixel.
+inline Vec Over565(Vec dd, Vec na, Vec nb)
+{
+    const Vec redMask = Set16(0xF800);
+    const Vec greenMask = Set16(0x07E0);
+    const Vec blueMask = Set16(0x001F);
+    const Vec alpha = Pack32(Srl32<24>(na), Srl32<24>(nb));
+    const Vec k = Srl16<3>(Sub16(Set16(256), alpha));
+    // Red: the high half of (r << 11) * (k << 11) is (r * k) << 6.
+    const Vec red = And(MulHiU16(And(dd, redMask), Sll16<11>(k)), redMask);
+    const Vec green = And(Srl16<5>(Mul16(And(dd, greenMask), k)), greenMask);
+    const Vec blue = Srl16<5>(Mul16(And(dd, blueMask), k));
+    const Vec out = Add16(Or(Or(red, green), blue), Low16(na, nb));
+    return Select(Eq16(alpha, Zero()), dd, out);
+}
+
+// A row by its runs (R, of the source alpha): a clear run is skipped and an
+// opaque one copied with one test each, whatever their length; the pixels
+// between, a sprite's edge, are blended a block of 'step' at a time, a block
+// reaching into the runs after it as far as it must. copy(i, len) copies len
+// (at least step) pixels from i, blend(i) blends the block at i, pixel(i)
+// does one pixel.
+template <int step, typename Copy, typename BlendBlock, typename Pixel>
+inline void OverRow(const uint32_t* n, const uint8_t* runs, int w, Copy copy, BlendBlock blend,
+                    Pixel pixel)
+{
+    int i = 0;
+    while (i + step <= w)
+    {
+        const uint32_t a = n[i] >> 24;
+        const int run = runs[i];
+        if (run >= step && (a == 0 || a == 255))
+        {
+            // At least a step: the loop runs while a step's pixels remain.
+            const int len = std::min(run, w - i);
+            if (a == 255)
+                copy(i, len);
+            i += len;
+            continue;
+        }
+        blend(i);
+        i += step;
+    }
+    for (; i < w; ++i)
+        pixel(i);
+}
+
 // Two registers a step, tested together: the blocks of a sprite's ground
-// and inside are skipped or copied with one test each.
+// and inside are skipped or copied with one test each. With the source's
+// runs, they are walked instead.
 void OverRect(const RectJob& r)
 {
+    // Kept in a register: the stores could otherwise change it.
+    const int w = r.mWidth;
     const Vec alphaMask = Set32(0xFF000000u);
     for (int row = 0; row < r.mHeight; ++row)
     {
         uint32_t* d = reinterpret_cast<uint32_t*>(RowBytes(r, row));
         const uint32_t* n = r.mValues + size_t(row) * r.mStride;
+        if (r.mRuns)
+        {
+            OverRow<kPixels>(
+                n, r.mRuns + size_t(row) * r.mStride, w,
+                [&](int i, int len)
+                {
+                    // The last step overlaps the one before it.
+                    for (int k = i; k < i + len - kPixels; k += kPixels)
+                        Store(d + k, Load(n + k));
+                    Store(d + i + len - kPixels, Load(n + i + len - kPixels));
+                },
+                [&](int i) { Store(d + i, Over32(Load(d + i), Load(n + i))); },
+                [&](int i)
+                {
+                    if (n[i] >= 0x01000000u)
+                        d[i] = Blend32(d[i], n[i]);
+                });
+            continue;
+        }
         int i = 0;
-        for (; i + 2 * kPixels <= r.mWidth; i += 2 * kPixels)
+        for (; i + 2 * kPixels <= w; i += 2 * kPixels)
         {
             const Vec s0 = Load(n + i), s1 = Load(n + i + kPixels);
             if (Bits(Eq32(And(Or(s0, s1), alphaMask), Zero())) == kAllBits)
@@ -95,59 +168,62 @@ void OverRect(const RectJob& r)
             Store(d + i, Over32(Load(d + i), s0));
             Store(d + i + kPixels, Over32(Load(d + i + kPixels), s1));
         }
-        if (i + kPixels <= r.mWidth)
+        if (i + kPixels <= w)
         {
             Store(d + i, Over32(Load(d + i), Load(n + i)));
             i += kPixels;
         }
-        for (; i < r.mWidth; ++i)
+        for (; i < w; ++i)
             if (n[i] >= 0x01000000u)
                 d[i] = Blend32(d[i], n[i]);
     }
 }
 
-// F-blend-565 in 16-bit lanes, two registers of native values a step. With
-// k = (256 - A) >> 3 the spread-form product keeps (c * k) >> 5 of each
-// channel c, no field reaching another; N is then added over all 16 bits,
-// carries and all, as the scalar sum does. Alpha 255 gives k = 0, the copy;
-// alpha 0 leaves the pixel.
+// F-blend-565 in 16-bit lanes, two registers of native values a step.
 void OverRect565(const RectJob& r)
 {
-    const Vec c256 = Set16(256);
-    const Vec redMask = Set16(0xF800);
-    const Vec greenMask = Set16(0x07E0);
-    const Vec blueMask = Set16(0x001F);
+    constexpr int step = 2 * kPixels;
+    const int w = r.mWidth;
     const Vec alphaMask = Set32(0xFF000000u);
     for (int row = 0; row < r.mHeight; ++row)
     {
         uint16_t* d = reinterpret_cast<uint16_t*>(RowBytes(r, row));
         const uint32_t* n = r.mValues + size_t(row) * r.mStride;
+        if (r.mRuns)
+        {
+            OverRow<step>(
+                n, r.mRuns + size_t(row) * r.mStride, w,
+                [&](int i, int len)
+                {
+                    for (int k = i; k < i + len - step; k += step)
+                        Store(d + k, Low16(Load(n + k), Load(n + k + kPixels)));
+                    const int k = i + len - step;
+                    Store(d + k, Low16(Load(n + k), Load(n + k + kPixels)));
+                },
+                [&](int i)
+                { Store(d + i, Over565(Load(d + i), Load(n + i), Load(n + i + kPixels))); },
+                [&](int i)
+                {
+                    if (n[i] >= 0x01000000u)
+                        d[i] = uint16_t(Blend565(d[i], n[i]));
+                });
+            continue;
+        }
         int i = 0;
-        for (; i + 2 * kPixels <= r.mWidth; i += 2 * kPixels)
+        for (; i + step <= w; i += step)
         {
             const Vec na = Load(n + i), nb = Load(n + i + kPixels);
             // A sprite's ground and inside, tested before anything is unpacked.
             if (Bits(Eq32(And(Or(na, nb), alphaMask), Zero())) == kAllBits)
                 continue;
-            const Vec s = Low16(na, nb);
             if (Bits(Eq32(And(And(na, nb), alphaMask), alphaMask)) == kAllBits)
             {
-                Store(d + i, s);
+                Store(d + i, Low16(na, nb));
                 continue;
             }
-            const Vec alpha = Pack32(Srl32<24>(na), Srl32<24>(nb));
-            const Vec clear = Eq16(alpha, Zero());
-            const int clearBits = Bits(clear);
-            const Vec k = Srl16<3>(Sub16(c256, alpha));
-            const Vec dd = Load(d + i);
-            // Red: the high half of (r << 11) * (k << 11) is (r * k) << 6.
-            const Vec red = And(MulHiU16(And(dd, redMask), Sll16<11>(k)), redMask);
-            const Vec green = And(Srl16<5>(Mul16(And(dd, greenMask), k)), greenMask);
-            const Vec blue = Srl16<5>(Mul16(And(dd, blueMask), k));
-            const Vec out = Add16(Or(Or(red, green), blue), s);
-            Store(d + i, clearBits == 0 ? out : Select(clear, dd, out));
+            Store(d + i, Over565(Load(d + i), na, nb));
         }
-        for (; i < r.mWidth; ++i)
+        for (; i < w; ++i)
             if (n[i] >= 0x01000000u)
                 d[i] = uint16_t(Blend565(d[i], n[i]));
     }
