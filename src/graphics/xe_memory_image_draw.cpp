@@ -373,15 +373,15 @@ bool gUseAvx2 = simd::ProcessorHasAvx2();
 // Pixels of alpha 1..254 onto an opaque destination.
 void BlendRunOntoOpaque(uint32_t* d, const uint32_t* s, int n)
 {
-    int i = 0;
 #if XE_SIMD_AVX2
-    if (gUseAvx2)
-        i = Avx2::BlendOntoOpaque(d, s, n);
+    if (gUseAvx2 && n >= Avx2::kPixels)
+        return Avx2::BlendOntoOpaque(d, s, n);
 #endif
 #if XE_SIMD_SSE2
-    i += Sse2::BlendOntoOpaque(d + i, s + i, n - i);
+    if (n >= Sse2::kPixels)
+        return Sse2::BlendOntoOpaque(d, s, n);
 #endif
-    for (; i < n; ++i)
+    for (int i = 0; i < n; ++i)
         d[i] = BlendOntoOpaque(d[i], s[i]);
 }
 
@@ -390,7 +390,13 @@ void BlendRunOntoOpaque(uint32_t* d, const uint32_t* s, int n)
 inline void CopyRun(uint32_t* d, const uint32_t* s, int n)
 {
 #if XE_SIMD_SSE2
-    if (n >= 4 && n <= 64)
+    if (n < 4)
+    {
+        for (int i = 0; i < n; ++i)
+            d[i] = s[i];
+        return;
+    }
+    if (n <= 64)
     {
         // Four pixels a step; the last step overlaps the one before it.
         for (int i = 0; i < n - 4; i += 4)
@@ -404,8 +410,10 @@ inline void CopyRun(uint32_t* d, const uint32_t* s, int n)
 
 // White blit onto a destination without alpha or transparency: opaque
 // pixels are copied, transparent ones skipped, the others blended. AVX2
-// takes whole blocks of 8 and the runs the rest; with 4 pixels a block the
-// per-block tests cost more than the run walk saves, so SSE2 walks the runs.
+// takes whole blocks of 8 and the runs the rest. The runs are walked
+// otherwise: a translucent run too short for a vector step of its own (a
+// sprite's edge) is blended with the pixels after it in one step that keeps
+// or copies those, and the walk goes on from where the step ended.
 void RowWhiteOntoOpaque(uint32_t* d, const uint32_t* s, const uint8_t* rl, int n)
 {
     int i = 0;
@@ -420,7 +428,17 @@ void RowWhiteOntoOpaque(uint32_t* d, const uint32_t* s, const uint8_t* rl, int n
         if (a == 255)
             CopyRun(d + i, s + i, run);
         else if (a != 0)
+        {
+#if XE_SIMD_SSE2
+            if (run < Sse2::kPixels && i + Sse2::kPixels <= n)
+            {
+                Sse2::Store(d + i, Sse2::WhiteOntoOpaqueStep(Sse2::Load(s + i), Sse2::Load(d + i)));
+                i += Sse2::kPixels;
+                continue;
+            }
+#endif
             BlendRunOntoOpaque(d + i, s + i, run);
+        }
         i += run;
     }
 }

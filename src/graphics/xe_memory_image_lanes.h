@@ -53,40 +53,57 @@ inline bool AllOpaque(Vec d)
 
 // ---------------------------------------------------------------------------
 // White source of alpha 1..254 onto opaque pixels: red and green as
-// (d * (256 - a) + a * s) >> 8, blue with the two products shifted apart.
+// (d * (256 - a) + a * s) >> 8, blue as (d * (256 - a) >> 8) + (a * s >> 8).
+// The channels stay where they lie in the pixel: blue and red in the low and
+// high 16-bit lanes of p & 0x00FF00FF, green in the low lane of p >> 8.
 
-inline Vec BlendOntoOpaqueHalf(Vec s, Vec d)
+inline Vec BlendOntoOpaqueStep(Vec s, Vec d)
 {
-    const Vec a = BroadcastAlpha(s);
-    const Vec x = Mul16(d, Sub16(Set16(256), a));
-    const Vec y = Mul16(s, a);
-    const Vec joint = Srl16<8>(Add16(x, y));
-    const Vec apart = Add16(Srl16<8>(x), Srl16<8>(y));
-    const Vec blue = BlueLanes();
-    return Or(And(blue, apart), AndNot(blue, joint));
+    const Vec rbMask = Set32(0x00FF00FF);
+    const Vec sg = Srl16<8>(s);    // green, alpha
+    const Vec a = HighLanes16(sg); // alpha, alpha
+    const Vec ia = Sub16(Set16(256), a);
+    // Blue's product of the source with its low byte cleared: the sum's
+    // high byte is then the two high bytes added, as blue wants.
+    const Vec x = Mul16(And(d, rbMask), ia);
+    const Vec y = And(Mul16(And(s, rbMask), a), Set32(0xFFFFFF00u));
+    const Vec rb = Srl16<8>(Add16(x, y));
+    // d * (256 - a) + a * s = 256 * d + a * (s - d), below 2^16 however the
+    // difference wraps.
+    const Vec dg = Srl16<8>(d);
+    const Vec g = Add16(And(d, Set32(0x0000FF00)), Mul16(Sub16(sg, dg), a));
+    return Or(Or(rb, And(g, Set32(0x0000FF00))), Set32(0xFF000000u));
 }
 
-inline int BlendOntoOpaque(uint32_t* d, const uint32_t* s, int n)
+// Every pixel of the span, n at least kPixels: a last partial step is taken
+// as a whole one ending at the last pixel, worked out from the pixels as they
+// are before any is stored.
+inline void BlendOntoOpaque(uint32_t* d, const uint32_t* s, int n)
 {
-    const Vec opaque = Set32(0xFF000000u);
-    int i = 0;
-    for (; i + kPixels <= n; i += kPixels)
-    {
-        const Vec s4 = Load(s + i);
-        const Vec d4 = Load(d + i);
-        const Vec lo = BlendOntoOpaqueHalf(Lo8(s4), Lo8(d4));
-        const Vec hi = BlendOntoOpaqueHalf(Hi8(s4), Hi8(d4));
-        Store(d + i, Or(PackU16(lo, hi), opaque));
-    }
-    return i;
+    const int whole = n - n % kPixels;
+    Vec last = Zero();
+    if (whole < n)
+        last = BlendOntoOpaqueStep(Load(s + n - kPixels), Load(d + n - kPixels));
+    for (int i = 0; i < whole; i += kPixels)
+        Store(d + i, BlendOntoOpaqueStep(Load(s + i), Load(d + i)));
+    if (whole < n)
+        Store(d + n - kPixels, last);
 }
 
-// A white row onto opaque pixels, any source alpha: 0 leaves the pixel, 255
-// copies the source, the others blend as above. Blocks are tested whole, so
-// the short runs of a sprite's edge cost no branch each (used with AVX2).
+// One register of a white row onto opaque pixels, any source alpha: 0
+// leaves the pixel, 255 copies the source, the others blend as above.
+inline Vec WhiteOntoOpaqueStep(Vec s, Vec d)
+{
+    const Vec a = Srl32<24>(s);
+    const Vec out = Select(Eq32(a, Set32(255)), s, BlendOntoOpaqueStep(s, d));
+    return Select(Eq32(a, Zero()), d, out);
+}
+
+// A white row onto opaque pixels, any source alpha. Blocks are tested whole,
+// so the short runs of a sprite's edge cost no branch each (used with AVX2).
+// Returns the pixels done.
 inline int WhiteOntoOpaque(uint32_t* d, const uint32_t* s, int n)
 {
-    const Vec opaque = Set32(0xFF000000u);
     const Vec full = Set32(255);
     int i = 0;
     for (; i + kPixels <= n; i += kPixels)
@@ -105,9 +122,7 @@ inline int WhiteOntoOpaque(uint32_t* d, const uint32_t* s, int n)
             continue;
         }
         const Vec d4 = Load(d + i);
-        const Vec lo = BlendOntoOpaqueHalf(Lo8(s4), Lo8(d4));
-        const Vec hi = BlendOntoOpaqueHalf(Hi8(s4), Hi8(d4));
-        Vec out = Or(PackU16(lo, hi), opaque);
+        Vec out = BlendOntoOpaqueStep(s4, d4);
         if (copyBits != 0)
             out = Select(copy, s4, out);
         if (clearBits != 0)

@@ -216,6 +216,11 @@ inline Vec BroadcastAlpha(Vec v)
 {
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
 }
+// The high 16-bit lane of each 32-bit value in both its lanes.
+inline Vec HighLanes16(Vec v)
+{
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xF5), 0xF5);
+}
 // Per pixel of unpacked lanes: b's blue lane, a's three others.
 inline Vec TakeBlue(Vec a, Vec b)
 {
@@ -400,6 +405,10 @@ inline Vec Select(Vec mask, Vec a, Vec b)
 inline Vec BroadcastAlpha(Vec v)
 {
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF);
+}
+inline Vec HighLanes16(Vec v)
+{
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xF5), 0xF5);
 }
 inline Vec TakeBlue(Vec a, Vec b)
 {

@@ -207,6 +207,14 @@ template <typename Pixel> RectJob WholeRect(const Job& job, const DirectSource& 
     return r;
 }
 
+// The same with the source's runs, which the white blends walk.
+template <typename Pixel> RectJob RectWithRuns(const Job& job, const DirectSource& src)
+{
+    RectJob r = WholeRect<Pixel>(job, src);
+    r.mRuns = job.mRuns + (r.mValues - src.mValues);
+    return r;
+}
+
 // Red, green and blue in the bytes 2, 1 and 0.
 bool IsXrgb8888(const Context& c)
 {
@@ -223,7 +231,7 @@ bool NativeByVector(const Job& job, const Src& src)
     if constexpr (!Mirror && std::is_same_v<Src, DirectSource> &&
                   std::is_same_v<Op, NativeOp<Fmt565, Shade::kWhite>>)
     {
-        OverRect565(WholeRect<uint16_t>(job, src));
+        OverRect565(RectWithRuns<uint16_t>(job, src));
         return true;
     }
     else if constexpr (Mirror || !std::is_same_v<Src, DirectSource> ||
@@ -233,7 +241,7 @@ bool NativeByVector(const Job& job, const Src& src)
     {
         const Context& c = *job.mContext;
         if constexpr (std::is_same_v<Op, NativeOp<Fmt32, Shade::kWhite>>)
-            OverRect32(WholeRect<uint32_t>(job, src));
+            OverRect32(RectWithRuns<uint32_t>(job, src));
         else if constexpr (std::is_same_v<Op, NativeOp<Fmt32, Shade::kGrey>>)
             TintRect32(WholeRect<uint32_t>(job, src), c.mCR, c.mCR, c.mCR, c.mA);
         else if (IsXrgb8888(c))

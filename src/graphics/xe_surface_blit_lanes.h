@@ -51,93 +51,179 @@ inline Vec MixBytes(Vec d, Vec n, Vec f, Vec c)
     return PackU16(lo, hi);
 }
 
-// d_c * f per 16-bit channel lane, shifted down by 8, packed back to bytes.
-inline Vec KeepBytes(Vec d, Vec f)
-{
-    Vec fLo, fHi;
-    Spread16(f, fLo, fHi);
-    return PackU16(Srl16<8>(Mul16(Lo8(d), fLo)), Srl16<8>(Mul16(Hi8(d), fHi)));
-}
-
 inline uint8_t* RowBytes(const RectJob& r, int row)
 {
     return r.mDest + ptrdiff_t(row) * r.mPitch;
 }
 
-// F-blend-32 (alpha 255 gives N, the copy); alpha 0 leaves the pixel.
+// F-blend-32 on one register: each channel c of the destination kept as
+// (c * (256 - A)) >> 8, in the 16-bit lanes where it already lies (blue and
+// red in the low and high lanes of d & 0x00FF00FF, green in the low lane of
+// d >> 8), so that nothing is unpacked; each product stays below 2^16. Alpha
+// 255 gives N (the copy); alpha 0 leaves the pixel, its top byte included.
+inline Vec Over32(Vec d, Vec s)
+{
+    const Vec a = Srl32<24>(s);
+    const Vec f = Sub32(Set32(256), a);
+    const Vec f2 = Or(f, Sll32<16>(f));
+    const Vec rb = Srl16<8>(Mul16(And(d, Set32(0x00FF00FF)), f2));
+    const Vec g = And(Mul16(Srl16<8>(d), f2), Set32(0x0000FF00));
+    return Select(Eq32(a, Zero()), d, Add32(Or(rb, g), s));
+}
+
+// F-blend-565 on two registers of native values, the 16-bit pixels at d.
+// With k = (256 - A) >> 3 the spread-form product keeps (c * k) >> 5 of each
+// channel c, no field reaching another; N is then added over all 16 bits,
+// carries and all, as the scalar sum does. Alpha 255 gives k = 0, the copy;
+// alpha 0 leaves the pixel.
+inline Vec Over565(Vec dd, Vec na, Vec nb)
+{
+    const Vec redMask = Set16(0xF800);
+    const Vec greenMask = Set16(0x07E0);
+    const Vec blueMask = Set16(0x001F);
+    const Vec alpha = Pack32(Srl32<24>(na), Srl32<24>(nb));
+    const Vec k = Srl16<3>(Sub16(Set16(256), alpha));
+    // Red: the high half of (r << 11) * (k << 11) is (r * k) << 6.
+    const Vec red = And(MulHiU16(And(dd, redMask), Sll16<11>(k)), redMask);
+    const Vec green = And(Srl16<5>(Mul16(And(dd, greenMask), k)), greenMask);
+    const Vec blue = Srl16<5>(Mul16(And(dd, blueMask), k));
+    const Vec out = Add16(Or(Or(red, green), blue), Low16(na, nb));
+    return Select(Eq16(alpha, Zero()), dd, out);
+}
+
+// A row by its runs (R, of the source alpha): a clear run is skipped and an
+// opaque one copied with one test each, whatever their length; the pixels
+// between, a sprite's edge, are blended a block of 'step' at a time, a block
+// reaching into the runs after it as far as it must. copy(i, len) copies len
+// (at least step) pixels from i, blend(i) blends the block at i, pixel(i)
+// does one pixel.
+template <int step, typename Copy, typename BlendBlock, typename Pixel>
+inline void OverRow(const uint32_t* n, const uint8_t* runs, int w, Copy copy, BlendBlock blend,
+                    Pixel pixel)
+{
+    int i = 0;
+    while (i + step <= w)
+    {
+        const uint32_t a = n[i] >> 24;
+        const int run = runs[i];
+        if (run >= step && (a == 0 || a == 255))
+        {
+            // At least a step: the loop runs while a step's pixels remain.
+            const int len = std::min(run, w - i);
+            if (a == 255)
+                copy(i, len);
+            i += len;
+            continue;
+        }
+        blend(i);
+        i += step;
+    }
+    for (; i < w; ++i)
+        pixel(i);
+}
+
+// Two registers a step, tested together: the blocks of a sprite's ground
+// and inside are skipped or copied with one test each. With the source's
+// runs, they are walked instead.
 void OverRect(const RectJob& r)
 {
-    const Vec rgb = Set32(0x00FFFFFF);
-    const Vec full = Set32(255);
-    const Vec c256 = Set32(256);
+    // Kept in a register: the stores could otherwise change it.
+    const int w = r.mWidth;
+    const Vec alphaMask = Set32(0xFF000000u);
     for (int row = 0; row < r.mHeight; ++row)
     {
         uint32_t* d = reinterpret_cast<uint32_t*>(RowBytes(r, row));
         const uint32_t* n = r.mValues + size_t(row) * r.mStride;
-        int i = 0;
-        for (; i + kPixels <= r.mWidth; i += kPixels)
+        if (r.mRuns)
         {
-            const Vec s = Load(n + i);
-            const Vec a = Srl32<24>(s);
-            const Vec clear = Eq32(a, Zero());
-            const int clearBits = Bits(clear);
-            if (clearBits == kAllBits)
+            OverRow<kPixels>(
+                n, r.mRuns + size_t(row) * r.mStride, w,
+                [&](int i, int len)
+                {
+                    // The last step overlaps the one before it.
+                    for (int k = i; k < i + len - kPixels; k += kPixels)
+                        Store(d + k, Load(n + k));
+                    Store(d + i + len - kPixels, Load(n + i + len - kPixels));
+                },
+                [&](int i) { Store(d + i, Over32(Load(d + i), Load(n + i))); },
+                [&](int i)
+                {
+                    if (n[i] >= 0x01000000u)
+                        d[i] = Blend32(d[i], n[i]);
+                });
+            continue;
+        }
+        int i = 0;
+        for (; i + 2 * kPixels <= w; i += 2 * kPixels)
+        {
+            const Vec s0 = Load(n + i), s1 = Load(n + i + kPixels);
+            if (Bits(Eq32(And(Or(s0, s1), alphaMask), Zero())) == kAllBits)
                 continue;
-            if (Bits(Eq32(a, full)) == kAllBits)
+            if (Bits(Eq32(And(And(s0, s1), alphaMask), alphaMask)) == kAllBits)
             {
-                Store(d + i, s);
+                Store(d + i, s0);
+                Store(d + i + kPixels, s1);
                 continue;
             }
-            const Vec dd = Load(d + i);
-            const Vec out = Add32(And(KeepBytes(dd, Sub32(c256, a)), rgb), s);
-            Store(d + i, clearBits == 0 ? out : Select(clear, dd, out));
+            Store(d + i, Over32(Load(d + i), s0));
+            Store(d + i + kPixels, Over32(Load(d + i + kPixels), s1));
         }
-        for (; i < r.mWidth; ++i)
+        if (i + kPixels <= w)
+        {
+            Store(d + i, Over32(Load(d + i), Load(n + i)));
+            i += kPixels;
+        }
+        for (; i < w; ++i)
             if (n[i] >= 0x01000000u)
                 d[i] = Blend32(d[i], n[i]);
     }
 }
 
-// F-blend-565 in 16-bit lanes, two registers of native values a step. With
-// k = (256 - A) >> 3 the spread-form product keeps (c * k) >> 5 of each
-// channel c, no field reaching another; N is then added over all 16 bits,
-// carries and all, as the scalar sum does. Alpha 255 gives k = 0, the copy;
-// alpha 0 leaves the pixel.
+// F-blend-565 in 16-bit lanes, two registers of native values a step.
 void OverRect565(const RectJob& r)
 {
-    const Vec c256 = Set16(256);
-    const Vec redMask = Set16(0xF800);
-    const Vec greenMask = Set16(0x07E0);
-    const Vec blueMask = Set16(0x001F);
+    constexpr int step = 2 * kPixels;
+    const int w = r.mWidth;
+    const Vec alphaMask = Set32(0xFF000000u);
     for (int row = 0; row < r.mHeight; ++row)
     {
         uint16_t* d = reinterpret_cast<uint16_t*>(RowBytes(r, row));
         const uint32_t* n = r.mValues + size_t(row) * r.mStride;
+        if (r.mRuns)
+        {
+            OverRow<step>(
+                n, r.mRuns + size_t(row) * r.mStride, w,
+                [&](int i, int len)
+                {
+                    for (int k = i; k < i + len - step; k += step)
+                        Store(d + k, Low16(Load(n + k), Load(n + k + kPixels)));
+                    const int k = i + len - step;
+                    Store(d + k, Low16(Load(n + k), Load(n + k + kPixels)));
+                },
+                [&](int i)
+                { Store(d + i, Over565(Load(d + i), Load(n + i), Load(n + i + kPixels))); },
+                [&](int i)
+                {
+                    if (n[i] >= 0x01000000u)
+                        d[i] = uint16_t(Blend565(d[i], n[i]));
+                });
+            continue;
+        }
         int i = 0;
-        for (; i + 2 * kPixels <= r.mWidth; i += 2 * kPixels)
+        for (; i + step <= w; i += step)
         {
             const Vec na = Load(n + i), nb = Load(n + i + kPixels);
-            const Vec alpha = Pack32(Srl32<24>(na), Srl32<24>(nb));
-            const Vec clear = Eq16(alpha, Zero());
-            const int clearBits = Bits(clear);
-            if (clearBits == kAllBits)
+            // A sprite's ground and inside, tested before anything is unpacked.
+            if (Bits(Eq32(And(Or(na, nb), alphaMask), Zero())) == kAllBits)
                 continue;
-            const Vec s = Low16(na, nb);
-            const Vec k = Srl16<3>(Sub16(c256, alpha));
-            if (Bits(Eq16(k, Zero())) == kAllBits)
+            if (Bits(Eq32(And(And(na, nb), alphaMask), alphaMask)) == kAllBits)
             {
-                Store(d + i, s);
+                Store(d + i, Low16(na, nb));
                 continue;
             }
-            const Vec dd = Load(d + i);
-            // Red: the high half of (r << 11) * (k << 11) is (r * k) << 6.
-            const Vec red = And(MulHiU16(And(dd, redMask), Sll16<11>(k)), redMask);
-            const Vec green = And(Srl16<5>(Mul16(And(dd, greenMask), k)), greenMask);
-            const Vec blue = Srl16<5>(Mul16(And(dd, blueMask), k));
-            const Vec out = Add16(Or(Or(red, green), blue), s);
-            Store(d + i, clearBits == 0 ? out : Select(clear, dd, out));
+            Store(d + i, Over565(Load(d + i), na, nb));
         }
-        for (; i < r.mWidth; ++i)
+        for (; i < w; ++i)
             if (n[i] >= 0x01000000u)
                 d[i] = uint16_t(Blend565(d[i], n[i]));
     }

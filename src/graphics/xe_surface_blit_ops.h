@@ -237,6 +237,9 @@ struct RectJob
     size_t mStride; // values between rows
     int mWidth;
     int mHeight;
+    // The source's runs (R) laid out as the values, or null: the blends
+    // then walk them.
+    const uint8_t* mRuns = nullptr;
 };
 
 // Vector kernels (xe_surface_blit_simd.cpp), exactly the scalar formulas.
