@@ -1,11 +1,11 @@
 // Span kernels of the fill routines that do better than their pixel loop:
-// the nearest-texel copy along one texel row without per-pixel tests, and
-// AVX2 forms chosen at run time. Each stores exactly what the routine's own
-// pixel loop stores.
+// the nearest-texel copy along one texel row without per-pixel tests, the
+// bilinear blend several pixels at a time, and AVX2 forms chosen at run
+// time. Each stores exactly what the routine's own pixel loop stores.
 
-#include "graphics/swraster/xe_raster_pixel.h"
+#include "graphics/swraster/xe_raster_fill.h"
 
-#if XE_RASTER_AVX2
+#if XE_RASTER_LANES
 #include "graphics/xe_simd.h"
 #endif
 
@@ -115,6 +115,80 @@ void UseBaselineRasterVectors(bool baseline)
 #else
 
 void UseBaselineRasterVectors(bool) {}
+
+#endif
+
+#if XE_RASTER_LANES
+
+namespace
+{
+
+// The pixel loop over part of a span, for what the lanes leave to it. Kept
+// out of the avx2 region so that it runs anywhere.
+using BilinearLoop = void (*)(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du,
+                              uint32_t dv, const PixelContext& c);
+
+template <Format F, unsigned FL>
+void BilinearPixels(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                    const PixelContext& c)
+{
+    uint32_t s[6] = {u, v};
+    for (int i = 0; i < n; ++i)
+    {
+        ShadePixel<F, FL>(p + i, s, c);
+        s[kU] += du;
+        s[kV] += dv;
+    }
+}
+
+#include "graphics/swraster/xe_raster_bilinear_lanes.h"
+
+#if XE_RASTER_AVX2
+XE_AVX2_REGION_BEGIN
+#define XE_RASTER_WIDE_LANES 1
+#include "graphics/swraster/xe_raster_bilinear_lanes.h"
+#undef XE_RASTER_WIDE_LANES
+XE_AVX2_REGION_END
+#endif
+
+} // namespace
+
+template <Format F, unsigned FL>
+void BilinearSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t dv,
+                  const PixelContext& c)
+{
+    constexpr bool kTinted = Features<FL>::kColor;
+    const BilinearLoop loop = &BilinearPixels<F, FL>;
+    // Without texels every pixel reads 0 and is skipped.
+    if (c.texture.texelCount == 0)
+        return;
+    // The lanes hold a product of a channel and a modulator of at most 255.
+    if (kTinted && (c.alpha | c.red | c.green | c.blue) > 255)
+    {
+        loop(p, n, u, v, uint32_t(du), uint32_t(dv), c);
+        return;
+    }
+#if XE_RASTER_AVX2
+    // The gather takes signed indices; the count bounds those it reads.
+    if (gUseAvx2 && c.texture.texelCount <= 0x80000000u)
+    {
+        Avx2::BilinearSpanLanes<F, kTinted>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop);
+        return;
+    }
+#endif
+    Sse2::BilinearSpanLanes<F, kTinted>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop);
+}
+
+template void BilinearSpan<Format::Argb8888, TRIFILL_TEXTURED | TRIFILL_BLEND | TRIFILL_BILINEAR>(
+    uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
+template void
+BilinearSpan<Format::Argb8888, TRIFILL_TEXTURED | TRIFILL_BLEND | TRIFILL_BILINEAR | TRIFILL_COLOR>(
+    uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
+template void BilinearSpan<Format::Rgb888, TRIFILL_TEXTURED | TRIFILL_BLEND | TRIFILL_BILINEAR>(
+    uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
+template void
+BilinearSpan<Format::Rgb888, TRIFILL_TEXTURED | TRIFILL_BLEND | TRIFILL_BILINEAR | TRIFILL_COLOR>(
+    uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
 
 #endif
 
