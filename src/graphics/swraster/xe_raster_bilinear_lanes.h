@@ -167,7 +167,8 @@ void BilinearSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, 
             mixRb = Add16(Srl16<8>(Mul16(Srl16<8>(Mul16(dstRb, channelMax)), k)), rb);
             mixG = Add16(Srl16<8>(Mul16(Srl16<8>(Mul16(dstG, channelMax)), k)), green);
         }
-        const Vec mixed = Or(Or(Min16(mixRb, channelMax), Sll32<8>(Min16(mixG, channelMax))), opaque);
+        const Vec mixed =
+            Or(Or(Min16(mixRb, channelMax), Sll32<8>(Min16(mixG, channelMax))), opaque);
         const Vec source = Or(Or(rb, Sll32<8>(green)), opaque);
         const Vec out = Select(skip, dst, Select(full, source, mixed));
         if (count == kPixels)

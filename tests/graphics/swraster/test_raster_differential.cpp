@@ -222,10 +222,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, RasterDifferential,
                          });
 
 // The plain textured copy takes its own span kernels: along one texel row
-// with or without vectors, a gather where the row changes or an index may
-// leave the texture, the pixel loop where neither applies. Quads that steer
-// each span to one of them, with the widest kernels and the baseline ones,
-// against the reference.
+// with or without vectors (a span across a row or two cut at each), a
+// gather where the row changes more often, the pixel loop where neither
+// applies. Quads that steer each span to one of them, with the widest
+// kernels and the baseline ones, against the reference.
 TEST(RasterTexelCopy, EveryKernelMatchesTheReference)
 {
     EnsureTable();
@@ -271,6 +271,20 @@ TEST(RasterTexelCopy, EveryKernelMatchesTheReference)
          12,
          9,
          {{3.2f, 0.5f, 0, 0}, {9.7f, 0.5f, 1, 0}, {3.2f, 29.5f, 0, 1}, {9.7f, 29.5f, 1, 1}}},
+        {"nearly level, each span across a row or two",
+         12,
+         9,
+         {{0.5f, 0.5f, 0, 0},
+          {37.5f, 0.5f, 1, 0.2f},
+          {0.5f, 29.5f, 0, 0.9f},
+          {37.5f, 29.5f, 1, 1.1f}}},
+        {"nearly level the other way, past the texture's end",
+         12,
+         9,
+         {{0.5f, 0.5f, 0, 0.3f},
+          {37.5f, 0.5f, 1, 0.1f},
+          {0.5f, 29.5f, 0, 1.2f},
+          {37.5f, 29.5f, 1, 1}}},
         {"wrapping coordinates",
          12,
          9,
@@ -406,8 +420,8 @@ TEST(RasterBilinearSpan, EveryWidthMatchesTheReference)
                         std::vector<uint8_t> ours(size_t(pitch) * kHeight);
                         for (size_t i = 0; i < ours.size(); i += 4)
                         {
-                            const uint32_t p = (rng() % 7 ? 0xFF000000u : alpha() << 24) |
-                                               (rng() & 0xFFFFFF);
+                            const uint32_t p =
+                                (rng() % 7 ? 0xFF000000u : alpha() << 24) | (rng() & 0xFFFFFF);
                             std::memcpy(&ours[i], &p, 4);
                         }
                         std::vector<uint8_t> ref = ours, before = ours;
