@@ -255,11 +255,12 @@ bool CopyTexels(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t 
         while (n > 0)
         {
             const int64_t rowNumber = vv >> 16;
+            // The pixels up to the next row, or the rest of the span where
+            // it ends in this one (v moves one way, so it never comes back).
             int64_t m = n;
-            if (dv > 0)
-                m = std::min<int64_t>(n, ((rowNumber + 1) * 65536 - vv + dv - 1) / dv);
-            else if (dv < 0)
-                m = std::min<int64_t>(n, (vv - rowNumber * 65536) / -int64_t(dv) + 1);
+            if (rowNumber != lastV >> 16)
+                m = dv > 0 ? std::min<int64_t>(n, ((rowNumber + 1) * 65536 - vv + dv - 1) / dv)
+                           : std::min<int64_t>(n, (vv - rowNumber * 65536) / -int64_t(dv) + 1);
             // The index wraps at 32 bits as the pixel loop's does; a sum
             // below the count is the same either way.
             const uint32_t rowIndex =
