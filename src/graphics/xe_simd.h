@@ -232,6 +232,16 @@ inline Vec Max16(Vec a, Vec b)
 {
     return _mm_max_epi16(a, b);
 }
+// Signed minimum per 16-bit lane.
+inline Vec Min16(Vec a, Vec b)
+{
+    return _mm_min_epi16(a, b);
+}
+// Signed a < b per 32-bit lane.
+inline Vec Lt32(Vec a, Vec b)
+{
+    return _mm_cmplt_epi32(a, b);
+}
 // n / d per 32-bit lane, truncated, for n below 2^24 and d from 1 to 2^24:
 // the single-precision quotient is within 2^-24 of its value relative, less
 // than the 1/d that separates a quotient that is no whole number from the
@@ -417,6 +427,14 @@ inline Vec TakeBlue(Vec a, Vec b)
 inline Vec Max16(Vec a, Vec b)
 {
     return _mm256_max_epi16(a, b);
+}
+inline Vec Min16(Vec a, Vec b)
+{
+    return _mm256_min_epi16(a, b);
+}
+inline Vec Lt32(Vec a, Vec b)
+{
+    return _mm256_cmpgt_epi32(b, a);
 }
 inline Vec DivSmall32(Vec n, Vec d)
 {

@@ -74,6 +74,26 @@ template <Format F, unsigned FL> constexpr bool UsesLanes()
 #endif
 }
 
+// The bilinear blending members into 32-bit pixels without vertex colours
+// work a few pixels at a time.
+template <Format F, unsigned FL> constexpr bool UsesBilinearLanes()
+{
+#if defined(XE_RASTER_LANES)
+    using Fe = Features<FL>;
+    return (F == Format::Argb8888 || F == Format::Rgb888) && Fe::kTextured && Fe::kBlend &&
+           Fe::kBilinear && !Fe::kVertex;
+#else
+    return false;
+#endif
+}
+
+// The span of n pixels of such a member from the texture coordinates (u, v)
+// of the first pixel and their steps; stores exactly what the pixel loop
+// stores.
+template <Format F, unsigned FL>
+void BilinearSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t dv,
+                  const PixelContext& c);
+
 inline int32_t FieldOf(const FixedVertex& p, int field)
 {
     switch (field)
@@ -238,6 +258,11 @@ XE_RASTER_INLINE void DrawSpan(typename PixelOf<F>::Type* p, int n, uint32_t (&s
                   !Fe::kVertex && !Fe::kColor)
         if (CopyTexels(p, n, s[kU], s[kV], grad[kU], grad[kV], c.texture))
             return;
+    if constexpr (UsesBilinearLanes<F, FL>())
+    {
+        BilinearSpan<F, FL>(p, n, s[kU], s[kV], grad[kU], grad[kV], c);
+        return;
+    }
     for (int i = 0; i < n; ++i)
     {
         ShadePixel<F, FL>(p + i, s, c);

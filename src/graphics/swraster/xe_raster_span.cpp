@@ -1,11 +1,11 @@
 // Span kernels of the fill routines that do better than their pixel loop:
-// the nearest-texel copy along one texel row without per-pixel tests, and
-// AVX2 forms chosen at run time. Each stores exactly what the routine's own
-// pixel loop stores.
+// the nearest-texel copy along one texel row without per-pixel tests, the
+// bilinear blend several pixels at a time, and AVX2 forms chosen at run
+// time. Each stores exactly what the routine's own pixel loop stores.
 
-#include "graphics/swraster/xe_raster_pixel.h"
+#include "graphics/swraster/xe_raster_fill.h"
 
-#if XE_RASTER_AVX2
+#if XE_RASTER_LANES
 #include "graphics/xe_simd.h"
 #endif
 
@@ -118,42 +118,178 @@ void UseBaselineRasterVectors(bool) {}
 
 #endif
 
+#if XE_RASTER_LANES
+
+namespace
+{
+
+// The pixel loop over part of a span, for what the lanes leave to it. Kept
+// out of the avx2 region so that it runs anywhere.
+using BilinearLoop = void (*)(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                              const PixelContext& c);
+
+template <Format F, unsigned FL>
+void BilinearPixels(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                    const PixelContext& c)
+{
+    uint32_t s[6] = {u, v};
+    for (int i = 0; i < n; ++i)
+    {
+        ShadePixel<F, FL>(p + i, s, c);
+        s[kU] += du;
+        s[kV] += dv;
+    }
+}
+
+#include "graphics/swraster/xe_raster_bilinear_lanes.h"
+
+#if XE_RASTER_AVX2
+XE_AVX2_REGION_BEGIN
+#define XE_RASTER_WIDE_LANES 1
+#include "graphics/swraster/xe_raster_bilinear_lanes.h"
+#undef XE_RASTER_WIDE_LANES
+XE_AVX2_REGION_END
+#endif
+
+} // namespace
+
+template <Format F, unsigned FL>
+void BilinearSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t dv,
+                  const PixelContext& c)
+{
+    constexpr bool kTinted = Features<FL>::kColor;
+    const BilinearLoop loop = &BilinearPixels<F, FL>;
+    // Without texels every pixel reads 0 and is skipped.
+    if (c.texture.texelCount == 0)
+        return;
+    // The lanes hold a product of a channel and a modulator of at most 255.
+    if (kTinted && (c.alpha | c.red | c.green | c.blue) > 255)
+    {
+        loop(p, n, u, v, uint32_t(du), uint32_t(dv), c);
+        return;
+    }
+#if XE_RASTER_AVX2
+    // The gather takes signed indices; the count bounds those it reads.
+    if (gUseAvx2 && c.texture.texelCount <= 0x80000000u)
+    {
+        Avx2::BilinearSpanLanes<F, kTinted>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop);
+        return;
+    }
+#endif
+    Sse2::BilinearSpanLanes<F, kTinted>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop);
+}
+
+template void BilinearSpan<Format::Argb8888, TRIFILL_TEXTURED | TRIFILL_BLEND | TRIFILL_BILINEAR>(
+    uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
+template void
+BilinearSpan<Format::Argb8888, TRIFILL_TEXTURED | TRIFILL_BLEND | TRIFILL_BILINEAR | TRIFILL_COLOR>(
+    uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
+template void BilinearSpan<Format::Rgb888, TRIFILL_TEXTURED | TRIFILL_BLEND | TRIFILL_BILINEAR>(
+    uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
+template void
+BilinearSpan<Format::Rgb888, TRIFILL_TEXTURED | TRIFILL_BLEND | TRIFILL_BILINEAR | TRIFILL_COLOR>(
+    uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
+
+#endif
+
+namespace
+{
+
+// n pixels reading one texel row at u >> 16, u stepping by du without
+// wrapping; `readable` texels lie from the row's start to the texture's end.
+void CopyRow(uint32_t* p, int n, uint32_t u, int32_t du, const uint32_t* row, int64_t readable,
+             const SpanTexture& t)
+{
+#if XE_RASTER_AVX2
+    // Eight texels at a time: each step's columns lie within eight of its
+    // first when du is at most one texel.
+    const int64_t lastColumn = (int64_t(u) + int64_t(du) * (n - 1)) >> 16;
+    if (gUseAvx2 && n >= 8 && du >= 0 && du <= 0x10000 && lastColumn + 7 < readable)
+    {
+        CopyTexelsWide(p, n, u, 0, uint32_t(du), 0, t, row);
+        return;
+    }
+#else
+    (void)readable;
+    (void)t;
+#endif
+    int i = 0;
+#if XE_RASTER_LANES
+    // Texels read one by one and stored four together: some two fifths
+    // fewer instructions a pixel than one at a time.
+    const uint32_t du1 = uint32_t(du);
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    for (; i + 4 <= n; i += 4)
+    {
+        const uint32_t a = row[u >> 16];
+        const uint32_t b = row[(u + du1) >> 16];
+        const uint32_t c = row[(u + 2 * du1) >> 16];
+        const uint32_t d = row[(u + 3 * du1) >> 16];
+        u += 4 * du1;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i),
+                         _mm_or_si128(_mm_setr_epi32(int(a), int(b), int(c), int(d)), opaque));
+    }
+#endif
+    for (; i < n; ++i, u += uint32_t(du))
+        p[i] = row[u >> 16] | 0xFF000000u;
+}
+
+} // namespace
+
 bool CopyTexels(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t dv,
                 const SpanTexture& t)
 {
-    // Where u and v do not wrap within the span, v stays in one texel row and
-    // every index lies inside the texture, each pixel reads that row at
-    // u >> 16 and needs no test.
+    // Where u and v do not wrap within the span, each run of pixels in one
+    // texel row reads that row at u >> 16, and needs no test where every
+    // index lies inside the texture. A span across a few rows (a texture
+    // drawn nearly level, or the fixed-point steps of a level one) is cut
+    // at each row it enters.
     const int64_t lastU = int64_t(u) + int64_t(du) * (n - 1);
     const int64_t lastV = int64_t(v) + int64_t(dv) * (n - 1);
-    const uint32_t rowIndex = (v >> 16) * static_cast<uint32_t>(t.width);
-    const int64_t lastColumn = std::max<int64_t>(u, lastU) >> 16; // the largest one read
-    const bool oneRow = lastU >= 0 && lastU <= 0xFFFFFFFF && lastV >= 0 && lastV <= 0xFFFFFFFF &&
-                        (lastV >> 16) == (v >> 16) && rowIndex + lastColumn < t.texelCount;
-#if XE_RASTER_AVX2
-    if (gUseAvx2 && n >= 8)
+    const int64_t rowsCrossed = (lastV >> 16) - (v >> 16);
+    if (lastU >= 0 && lastU <= 0xFFFFFFFF && lastV >= 0 && lastV <= 0xFFFFFFFF &&
+        rowsCrossed >= -2 && rowsCrossed <= 2)
     {
-        // Eight texels at a time from the row: each step's columns lie within
-        // eight of its first when du is at most one texel.
-        if (oneRow && du >= 0 && du <= 0x10000 && rowIndex + lastColumn + 7 < t.texelCount)
+        int64_t uu = u;
+        int64_t vv = v;
+        while (n > 0)
         {
-            CopyTexelsWide(p, n, u, v, uint32_t(du), uint32_t(dv), t, t.bits + rowIndex);
-            return true;
+            const int64_t rowNumber = vv >> 16;
+            // The pixels up to the next row, or the rest of the span where
+            // it ends in this one (v moves one way, so it never comes back).
+            int64_t m = n;
+            if (rowNumber != lastV >> 16)
+                m = dv > 0 ? std::min<int64_t>(n, ((rowNumber + 1) * 65536 - vv + dv - 1) / dv)
+                           : std::min<int64_t>(n, (vv - rowNumber * 65536) / -int64_t(dv) + 1);
+            // The index wraps at 32 bits as the pixel loop's does; a sum
+            // below the count is the same either way.
+            const uint32_t rowIndex =
+                static_cast<uint32_t>(rowNumber) * static_cast<uint32_t>(t.width);
+            const int64_t last = uu + int64_t(du) * (m - 1);
+            if (rowIndex + (std::max(uu, last) >> 16) < t.texelCount)
+                CopyRow(p, int(m), uint32_t(uu), du, t.bits + rowIndex,
+                        int64_t(t.texelCount) - rowIndex, t);
+            else
+                for (int64_t k = 0; k < m; ++k)
+                    p[k] = FetchNearest(t, uint32_t(uu + int64_t(du) * k),
+                                        uint32_t(vv + int64_t(dv) * k)) |
+                           0xFF000000u;
+            p += m;
+            n -= int(m);
+            uu += int64_t(du) * m;
+            vv += int64_t(dv) * m;
         }
-        // The gather takes signed indices; the count bounds those it reads.
-        if (!oneRow && t.texelCount <= 0x80000000u)
-        {
-            CopyTexelsWide(p, n, u, v, uint32_t(du), uint32_t(dv), t, nullptr);
-            return true;
-        }
+        return true;
+    }
+#if XE_RASTER_AVX2
+    // The gather takes signed indices; the count bounds those it reads.
+    if (gUseAvx2 && n >= 8 && t.texelCount <= 0x80000000u)
+    {
+        CopyTexelsWide(p, n, u, v, uint32_t(du), uint32_t(dv), t, nullptr);
+        return true;
     }
 #endif
-    if (!oneRow)
-        return false;
-    const uint32_t* row = t.bits + rowIndex;
-    for (int i = 0; i < n; ++i, u += uint32_t(du))
-        p[i] = row[u >> 16] | 0xFF000000u;
-    return true;
+    return false;
 }
 
 } // namespace Raster

@@ -222,10 +222,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, RasterDifferential,
                          });
 
 // The plain textured copy takes its own span kernels: along one texel row
-// with or without vectors, a gather where the row changes or an index may
-// leave the texture, the pixel loop where neither applies. Quads that steer
-// each span to one of them, with the widest kernels and the baseline ones,
-// against the reference.
+// with or without vectors (a span across a row or two cut at each), a
+// gather where the row changes more often, the pixel loop where neither
+// applies. Quads that steer each span to one of them, with the widest
+// kernels and the baseline ones, against the reference.
 TEST(RasterTexelCopy, EveryKernelMatchesTheReference)
 {
     EnsureTable();
@@ -271,6 +271,20 @@ TEST(RasterTexelCopy, EveryKernelMatchesTheReference)
          12,
          9,
          {{3.2f, 0.5f, 0, 0}, {9.7f, 0.5f, 1, 0}, {3.2f, 29.5f, 0, 1}, {9.7f, 29.5f, 1, 1}}},
+        {"nearly level, each span across a row or two",
+         12,
+         9,
+         {{0.5f, 0.5f, 0, 0},
+          {37.5f, 0.5f, 1, 0.2f},
+          {0.5f, 29.5f, 0, 0.9f},
+          {37.5f, 29.5f, 1, 1.1f}}},
+        {"nearly level the other way, past the texture's end",
+         12,
+         9,
+         {{0.5f, 0.5f, 0, 0.3f},
+          {37.5f, 0.5f, 1, 0.1f},
+          {0.5f, 29.5f, 0, 1.2f},
+          {37.5f, 29.5f, 1, 1}}},
         {"wrapping coordinates",
          12,
          9,
@@ -325,5 +339,109 @@ TEST(RasterTexelCopy, EveryKernelMatchesTheReference)
                                         << (i % size_t(pitch)) / 4 << "," << i / size_t(pitch);
                     }
                 }
+    }
+}
+
+// The bilinear blend into 32-bit pixels takes several pixels a step, and
+// leaves to the pixel loop the runs that mix under an ARGB pixel that is not
+// opaque. Quads of every kind of span over mostly opaque destinations, with
+// and without a tint, with the widest kernels and the baseline ones, against
+// the reference.
+TEST(RasterBilinearSpan, EveryWidthMatchesTheReference)
+{
+    EnsureTable();
+    struct Case
+    {
+        const char* what;
+        int tw, th;
+        // Corners top-left, top-right, bottom-left, bottom-right: x, y, u, v.
+        float corner[4][4];
+    };
+    const Case cases[] = {
+        {"magnified",
+         9,
+         7,
+         {{0.5f, 0.5f, 0, 0}, {37.5f, 0.5f, 1, 0}, {0.5f, 29.5f, 0, 1}, {37.5f, 29.5f, 1, 1}}},
+        {"minified",
+         90,
+         70,
+         {{0.5f, 0.5f, 0, 0}, {37.5f, 0.5f, 1, 0}, {0.5f, 29.5f, 0, 1}, {37.5f, 29.5f, 1, 1}}},
+        {"turned",
+         12,
+         9,
+         {{8.f, -3.f, 0, 0}, {38.f, 9.f, 1, 0}, {-2.f, 21.f, 0, 1}, {28.f, 33.f, 1, 1}}},
+        {"reaching past every edge",
+         7,
+         5,
+         {{0.5f, 0.5f, -0.6f, -0.4f},
+          {37.5f, 0.5f, 1.7f, -0.4f},
+          {0.5f, 29.5f, -0.6f, 1.5f},
+          {37.5f, 29.5f, 1.7f, 1.5f}}},
+        {"narrow",
+         12,
+         9,
+         {{3.2f, 0.5f, 0, 0}, {9.7f, 0.5f, 1, 0}, {3.2f, 29.5f, 0, 1}, {9.7f, 29.5f, 1, 1}}},
+        {"wrapping coordinates",
+         12,
+         9,
+         {{0.5f, 0.5f, -9000, 0},
+          {37.5f, 0.5f, 9000, 0},
+          {0.5f, 29.5f, -9000, 1},
+          {37.5f, 29.5f, 9000, 1}}},
+    };
+    const Rect clips[] = {Rect(0, 0, kWidth, kHeight), Rect(3, 2, 27, 25)};
+    const Color tints[] = {Color::White, Color(250, 128, 7, 200), Color(255, 255, 255, 3)};
+    const int pitch = kWidth * 4 + 12;
+    std::mt19937 rng(78);
+    auto alpha = [&rng]() -> uint32_t
+    {
+        static const uint32_t kPicks[] = {0, 0, 255, 255, 255, 9, 240, 128};
+        return rng() % 3 ? kPicks[rng() % 8] : rng() & 255;
+    };
+    for (bool baseline : {false, true})
+    {
+        struct Width
+        {
+            explicit Width(bool b) { Raster::UseBaselineRasterVectors(b); }
+            ~Width() { Raster::UseBaselineRasterVectors(false); }
+        } width(baseline);
+        for (const Case& c : cases)
+            for (const Rect& clip : clips)
+                for (const Color& tint : tints)
+                    for (int format : {0x8888, 0x888})
+                    {
+                        TestTexture tex(c.tw, c.th);
+                        for (uint32_t& t : tex.Pixels())
+                            t = alpha() << 24 | (rng() & 0xFFFFFF);
+                        std::vector<TriangleVertex> v;
+                        for (const auto& k : c.corner)
+                            v.push_back(Vertex(k[0], k[1], k[2], k[3], 0));
+                        // Opaque but for one pixel in seven.
+                        std::vector<uint8_t> ours(size_t(pitch) * kHeight);
+                        for (size_t i = 0; i < ours.size(); i += 4)
+                        {
+                            const uint32_t p =
+                                (rng() % 7 ? 0xFF000000u : alpha() << 24) | (rng() & 0xFFFFFF);
+                            std::memcpy(&ours[i], &p, 4);
+                        }
+                        std::vector<uint8_t> ref = ours, before = ours;
+                        RasterizeTriangleStrip(clip, tint, v.data(), 4, &tex, ours.data(), pitch,
+                                               format, true, false);
+                        const rasterref::RefTexture rt{tex.Pixels().data(), c.tw, c.th,
+                                                       tex.mHasTrans, tex.mHasAlpha};
+                        rasterref::RefRasterizeStrip(clip, tint, v.data(), 4, &rt, ref.data(),
+                                                     pitch, format, true, false);
+                        EXPECT_NE(ours, before) << c.what;
+                        for (size_t i = 0; i < ours.size(); i += 4)
+                        {
+                            uint32_t a = 0, b = 0;
+                            std::memcpy(&a, &ours[i], 4);
+                            std::memcpy(&b, &ref[i], 4);
+                            ASSERT_EQ(a, b)
+                                << c.what << ", baseline " << baseline << ", format 0x" << std::hex
+                                << format << ", tint 0x" << tint.ToInt() << std::dec << ", pixel "
+                                << (i % size_t(pitch)) / 4 << "," << i / size_t(pitch);
+                        }
+                    }
     }
 }
