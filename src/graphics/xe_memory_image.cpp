@@ -110,6 +110,8 @@ MemoryImage::MemoryImage(const MemoryImage& other)
             mRLAdditive = new uint8_t[n];
             std::memcpy(mRLAdditive, source.mRLAdditive, n);
         }
+        if (source.mKeySpans)
+            mKeySpans = new KeySpans(*source.mKeySpans);
         mApp->RegisterImage(this);
     }
     catch (...)
@@ -178,6 +180,8 @@ void MemoryImage::FreeRunLengths()
     mRLAlpha = nullptr;
     delete[] mRLAdditive;
     mRLAdditive = nullptr;
+    delete mKeySpans;
+    mKeySpans = nullptr;
 }
 
 void MemoryImage::FreeAll()
@@ -357,6 +361,48 @@ uint8_t* MemoryImage::GetRLAdditive(NativeDisplay* display)
     if (!mRLAdditive)
         mRLAdditive = BuildRunLengths(RUNS_ADDITIVE, display);
     return mRLAdditive;
+}
+
+const KeySpans* MemoryImage::GetKeySpans()
+{
+    if (mKeySpans || mWidth > 0xFFFF)
+        return mKeySpans;
+    // The alpha is the same in every form.
+    const bool palettised = mPalette && mColorIndices;
+    const uint32_t* values = palettised ? mPalette : mNativeAlpha ? mNativeAlpha : GetBits();
+    if (!values)
+        return nullptr;
+
+    auto spans = std::make_unique<KeySpans>();
+    const int w = mWidth;
+    spans->mRowStart.reserve(size_t(std::max(mHeight, 0)) + 1);
+    auto build = [&](auto shown)
+    {
+        for (int y = 0; y < mHeight; ++y)
+        {
+            spans->mRowStart.push_back(uint32_t(spans->mSpans.size()));
+            const size_t row = size_t(y) * size_t(w);
+            int x = 0;
+            while (x < w)
+            {
+                while (x < w && !shown(row + size_t(x)))
+                    ++x;
+                const int start = x;
+                while (x < w && shown(row + size_t(x)))
+                    ++x;
+                if (x > start)
+                    spans->mSpans.push_back({uint16_t(start), uint16_t(x - start)});
+            }
+        }
+        spans->mRowStart.push_back(uint32_t(spans->mSpans.size()));
+    };
+    if (palettised)
+        build([values, this](size_t i) { return values[mColorIndices[i]] >= 0x01000000u; });
+    else
+        build([values](size_t i) { return values[i] >= 0x01000000u; });
+    spans->mSpans.shrink_to_fit();
+    mKeySpans = spans.release();
+    return mKeySpans;
 }
 
 // ---------------------------------------------------------------------------

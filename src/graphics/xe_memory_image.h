@@ -2,9 +2,9 @@
 // The software image: pixels in memory in one or more interchangeable forms.
 // 32-bit ARGB is the main form; a 256-colour palette with one index per pixel
 // can stand in for it; a premultiplied copy in the display's format (and its
-// low 16 bits per pixel, for opaque copies into 16-bit displays) and two
-// run-length tables are derived on first use and dropped when the pixels
-// change. Every memory image is listed in its host's image registry from
+// low 16 bits per pixel, for opaque copies into 16-bit displays), two
+// run-length tables and the spans of the keyed copies are derived on first
+// use and dropped when the pixels change. Every memory image is listed in its host's image registry from
 // construction to destruction.
 
 #include "graphics/xe_image.h"
@@ -12,12 +12,35 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace FrameworkX
 {
 
 class ImageRegistryHost;
 class TexturePieceSet;
+
+// Where the pixels of each row that are not clear (alpha above 0) lie: the
+// keyed copies copy these spans and never read the clear pixels. 4 bytes a
+// row and 4 a span; a keyed sprite has one or two spans a row, and no image
+// more than one span for every two pixels (2 bytes a pixel).
+struct KeySpans
+{
+    struct Span
+    {
+        uint16_t mX;     // first pixel
+        uint16_t mCount; // pixels, at least 1
+    };
+    // Row y's spans, left to right: mSpans[mRowStart[y]] up to, not
+    // including, mSpans[mRowStart[y + 1]].
+    std::vector<uint32_t> mRowStart;
+    std::vector<Span> mSpans;
+
+    size_t Bytes() const
+    {
+        return mRowStart.size() * sizeof(uint32_t) + mSpans.size() * sizeof(Span);
+    }
+};
 
 class MemoryImage : public Image
 {
@@ -53,6 +76,8 @@ public:
     uint16_t* mNative16 = nullptr;
     uint8_t* mRLAlpha = nullptr;
     uint8_t* mRLAdditive = nullptr;
+    // Made and dropped with mRLAlpha, which depends on the same alpha.
+    KeySpans* mKeySpans = nullptr;
     // Starts stale: an image with no pixels yet reads as transparent.
     bool mAlphaFlagsStale = true;
     ImageRegistryHost* mApp = nullptr;
@@ -105,6 +130,9 @@ public:
     virtual uint8_t* GetRLAlpha();
     // The same over black / non-black native colour.
     virtual uint8_t* GetRLAdditive(NativeDisplay* display);
+    // Built once. Null when the image has no pixels to read or is wider than
+    // the spans can say (65535 pixels).
+    const KeySpans* GetKeySpans();
     virtual void DropBits();
     virtual void DeleteSoftwareData();
     virtual void DeleteTextures();

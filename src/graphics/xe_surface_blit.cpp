@@ -572,28 +572,35 @@ void CopyRows16(const Job& job, const uint16_t* low)
         CopyRow(reinterpret_cast<uint16_t*>(d), s, w);
 }
 
-// Keyed copy of per-pixel values along the run-length table: opaque runs
-// copied whole (into 16 bits from the 16-bit form), clear runs skipped. A
-// keyed sprite's rows hold a few long runs, so this is a handful of copies a
-// row.
-template <typename Pixel> void KeyedByRuns(const Job& job, const Pixel* from)
+// Keyed copy along the image's spans of pixels that are not clear, cut to
+// the source rectangle: the clear pixels between them are never read.
+// copy(d, i, n) writes n pixels from the source's pixel i on.
+template <typename Pixel, typename Copy>
+void KeyedBySpans(const Job& job, const KeySpans& spans, Copy copy)
 {
-    const int w = job.mSrc.mWidth;
-    for (int row = 0; row < job.mSrc.mHeight; ++row)
+    const int x0 = job.mSrc.mX, x1 = x0 + job.mSrc.mWidth;
+    const bool whole = x0 == 0 && size_t(x1) == job.mSourceWidth;
+    uint8_t* d = reinterpret_cast<uint8_t*>(RowAt<Pixel>(*job.mTarget, job.mY) + job.mX);
+    const ptrdiff_t pitch = job.mTarget->mPitch;
+    const uint32_t* rowStart = spans.mRowStart.data() + job.mSrc.mY;
+    const KeySpans::Span* all = spans.mSpans.data();
+    size_t base = size_t(job.mSrc.mY) * job.mSourceWidth;
+    for (int row = 0; row < job.mSrc.mHeight; ++row, d += pitch, base += job.mSourceWidth)
     {
-        Pixel* d = RowAt<Pixel>(*job.mTarget, job.mY + row) + job.mX;
-        const size_t base = size_t(job.mSrc.mY + row) * job.mSourceWidth + size_t(job.mSrc.mX);
-        const uint32_t* n = job.mValues + base;
-        const uint8_t* runs = job.mRuns + base;
-        const Pixel* s = from + base;
-        int i = 0;
-        while (i < w)
-        {
-            const int len = std::min<int>(std::max<int>(runs[i], 1), w - i);
-            if (n[i] >= 0x01000000u)
-                CopyRow(d + i, s + i, len);
-            i += len;
-        }
+        Pixel* to = reinterpret_cast<Pixel*>(d);
+        const KeySpans::Span* s = all + rowStart[row];
+        const KeySpans::Span* const end = all + rowStart[row + 1];
+        if (whole)
+            for (; s != end; ++s)
+                copy(to + s->mX, base + s->mX, int(s->mCount));
+        else
+            for (; s != end && s->mX < x1; ++s)
+            {
+                const int a = std::max<int>(s->mX, x0);
+                const int b = std::min<int>(s->mX + s->mCount, x1);
+                if (a < b)
+                    copy(to + (a - x0), base + size_t(a), b - a);
+            }
     }
 }
 
@@ -726,15 +733,30 @@ void BlitNormal(const SurfaceTarget& target, MemoryImage& src, int x, int y, con
     if (!job.mValues)
         return;
     job.mIndices = PaletteIndices(src);
-    if (keyed && !job.mIndices)
-    {
-        job.mRuns = src.GetRLAlpha();
-        const uint16_t* low = target.mBitCount == 16 ? src.GetNative16(target.mFormat) : nullptr;
-        if (job.mRuns && target.mBitCount == 32)
-            return KeyedByRuns<uint32_t>(job, job.mValues);
-        if (job.mRuns && low)
-            return KeyedByRuns<uint16_t>(job, low);
-    }
+    if (keyed)
+        if (const KeySpans* spans = src.GetKeySpans())
+        {
+            if (target.mBitCount == 16)
+            {
+                // The 16-bit form is per pixel, palettised or not.
+                if (const uint16_t* low = src.GetNative16(target.mFormat))
+                    KeyedBySpans<uint16_t>(job, *spans,
+                                           [low](uint16_t* d, size_t i, int n)
+                                           { CopyRow(d, low + i, n); });
+            }
+            else if (const uint8_t* indices = job.mIndices)
+                KeyedBySpans<uint32_t>(job, *spans,
+                                       [values = job.mValues, indices](uint32_t* d, size_t i, int n)
+                                       {
+                                           for (int k = 0; k < n; ++k)
+                                               d[k] = values[indices[i + size_t(k)]];
+                                       });
+            else
+                KeyedBySpans<uint32_t>(job, *spans,
+                                       [values = job.mValues](uint32_t* d, size_t i, int n)
+                                       { CopyRow(d, values + i, n); });
+            return;
+        }
     if (target.mBitCount == 32)
         keyed ? RunOpaque<uint32_t, true>(job) : RunOpaque<uint32_t, false>(job);
     else

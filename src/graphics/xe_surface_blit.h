@@ -2,10 +2,11 @@
 // Software blitters that write straight into a locked display-format surface:
 // 16-bit of any channel masks (5-6-5 and 5-5-5 have their own loops) or 32-bit.
 // They read the source's premultiplied native pixels and run-length tables
-// wherever they can; an unkeyed opaque copy into 16 bits reads the source's
-// 16-bit form of them instead, half the bytes. The surface image does the
-// locking, the 3D dispatch and the discarding of its memory copies around
-// them; these functions only see a locked pixel buffer.
+// wherever they can (a keyed copy, its spans of pixels that are not clear);
+// an unkeyed opaque copy into 16 bits reads the source's 16-bit form of them
+// instead, half the bytes. The surface image does the locking, the 3D
+// dispatch and the discarding of its memory copies around them; these
+// functions only see a locked pixel buffer.
 //
 // Left to the caller (the surface image's dispatching slots):
 // - picking the source image (a source that is not a memory image draws

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 using namespace FrameworkX;
@@ -86,6 +87,73 @@ TEST_F(MemoryImageTest, RunLengthAlphaRowsInEveryForm)
         ASSERT_EQ(img->mBits, nullptr);
         EXPECT_EQ(Bytes(img->GetRLAlpha(), n), c.expected) << c.name << " (native only)";
     }
+}
+
+// Each row's spans as "x+count" separated by spaces, rows by "|".
+std::string SpansText(const KeySpans* spans)
+{
+    if (!spans)
+        return "none";
+    std::string text;
+    for (size_t row = 0; row + 1 < spans->mRowStart.size(); ++row)
+    {
+        if (row > 0)
+            text += "|";
+        for (uint32_t i = spans->mRowStart[row]; i < spans->mRowStart[row + 1]; ++i)
+            text += (i > spans->mRowStart[row] ? " " : "") + std::to_string(spans->mSpans[i].mX) +
+                    "+" + std::to_string(spans->mSpans[i].mCount);
+    }
+    return text;
+}
+
+// The keyed copies trust the spans blindly: every pixel that is not clear
+// must lie in one, whichever form holds the pixels, and none may be stale.
+TEST_F(MemoryImageTest, KeySpansCoverEveryPixelThatIsNotClear)
+{
+    struct Case
+    {
+        const char* name;
+        int w, h;
+        std::vector<int> alphas;
+        const char* expected;
+    };
+    std::vector<int> long300(300, 255);
+    long300[299] = 0;
+    const std::vector<Case> cases = {
+        {"translucent pixels are shown", 5, 1, {0, 0, 255, 128, 0}, "2+2"},
+        {"spans at both ends", 4, 1, {255, 0, 0, 1}, "0+1 3+1"},
+        {"clear and full rows", 3, 3, {0, 0, 0, 255, 255, 255, 0, 255, 0}, "|0+3|1+1"},
+        {"a span is not cut at 255", 300, 1, long300, "0+299"},
+    };
+    for (const Case& c : cases)
+    {
+        auto img = Make(c.w, c.h, AlphaRow(c.alphas));
+        EXPECT_EQ(SpansText(img->GetKeySpans()), c.expected) << c.name << " (bits)";
+
+        img->MarkBitsChanged();
+        EXPECT_EQ(img->mKeySpans, nullptr) << c.name;
+        ASSERT_TRUE(img->Palletize());
+        EXPECT_EQ(SpansText(img->GetKeySpans()), c.expected) << c.name << " (palette)";
+
+        img->GetBits();
+        img->MarkBitsChanged();
+        img->DropBits();
+        ASSERT_EQ(img->mBits, nullptr);
+        EXPECT_EQ(SpansText(img->GetKeySpans()), c.expected) << c.name << " (native only)";
+    }
+
+    // Changed pixels give new spans.
+    auto img = Make(4, 1, AlphaRow({255, 255, 0, 0}));
+    EXPECT_EQ(SpansText(img->GetKeySpans()), "0+2");
+    img->GetBits()[3] = 0xFF000000;
+    img->MarkBitsChanged();
+    EXPECT_EQ(SpansText(img->GetKeySpans()), "0+2 3+1");
+
+    // Wider than a span can say: none, and the blitters copy without them.
+    auto wide = Make(65536, 1, Pixels(65536, 0xFF000000));
+    EXPECT_EQ(wide->GetKeySpans(), nullptr);
+    auto widest = Make(65535, 1, Pixels(65535, 0xFF000000));
+    EXPECT_EQ(SpansText(widest->GetKeySpans()), "0+65535");
 }
 
 TEST_F(MemoryImageTest, RunLengthAdditiveFollowsPremultipliedColour)
@@ -334,6 +402,7 @@ TEST_F(MemoryImageTest, CopyIsDeepInEveryForm)
         src->mTextureFlags = 8;
         src->GetRLAlpha();
         src->GetRLAdditive(nullptr);
+        src->GetKeySpans();
         if (form == PALETTE)
         {
             ASSERT_TRUE(src->Palletize());
@@ -363,6 +432,9 @@ TEST_F(MemoryImageTest, CopyIsDeepInEveryForm)
         EXPECT_NE(copy.mRLAlpha, src->mRLAlpha);
         EXPECT_EQ(Bytes(copy.mRLAlpha, 4), Bytes(src->GetRLAlpha(), 4));
         EXPECT_EQ(Bytes(copy.mRLAdditive, 4), Bytes(src->GetRLAdditive(nullptr), 4));
+        ASSERT_NE(copy.mKeySpans, nullptr);
+        EXPECT_NE(copy.mKeySpans, src->mKeySpans);
+        EXPECT_EQ(SpansText(copy.mKeySpans), "0+2|1+1");
         if (form == PALETTE)
         {
             EXPECT_NE(copy.mPalette, src->mPalette);

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -533,6 +534,61 @@ TEST(SurfaceBlit, KeyedCopyOfLongAndShortRuns)
             }
     }
     surface_blit::UseBaselineVectors(false);
+}
+
+// Keyed copies read spans made once per image: a change of the pixels must
+// show in the next copy. An image too wide for spans is copied without them.
+TEST(SurfaceBlit, KeyedCopyFollowsChangedPixelsAndVeryWideImages)
+{
+    struct Case
+    {
+        const char* name;
+        int w;
+        Rect src;
+    };
+    const Case cases[] = {
+        {"whole image", 40, Rect(0, 0, 40, 3)},
+        {"too wide for spans", 65536, Rect(65500, 0, 36, 3)},
+    };
+    std::mt19937 rng(5);
+    for (const Case& c : cases)
+        for (const Format& f : {kFormats[0], kFormats[4]})
+        {
+            std::vector<uint32_t> pixels(size_t(c.w) * 3);
+            for (uint32_t& p : pixels)
+                p = (rng() % 3 == 0 ? 0 : 0xFF000000u) | (rng() & 0xFFFFFF);
+            auto img = MakeImage(pixels, c.w, 3);
+            Surface surface(f, 42, 3);
+            BlitNormal(surface.mTarget, *img, 1, 0, c.src, Color::White);
+
+            // Every pixel's visibility turned round.
+            for (uint32_t& p : pixels)
+                p ^= 0xFF000000u;
+            std::memcpy(img->GetBits(), pixels.data(), pixels.size() * 4);
+            img->MarkBitsChanged();
+            surface.Fill(rng);
+            const std::vector<uint32_t> before = surface.Raw();
+            BlitNormal(surface.mTarget, *img, 1, 0, c.src, Color::White);
+
+            auto twin = MakeImage(pixels, c.w, 3);
+            const uint32_t* N = twin->GetNativeAlpha(&surface.mDisplay);
+            int faults = 0;
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 42; ++x)
+                {
+                    const uint32_t d = before[size_t(y) * 42 + size_t(x)];
+                    const int i = x - 1;
+                    const uint32_t want =
+                        i >= 0 && i < c.src.mWidth
+                            ? RefNative(surface, Color::White, d,
+                                        N[size_t(y) * size_t(c.w) + size_t(c.src.mX + i)])
+                            : d;
+                    if (surface.Get(x, y) != want && ++faults <= 3)
+                        ADD_FAILURE()
+                            << c.name << " " << f.mName << " at " << x << "," << y << ": got 0x"
+                            << std::hex << surface.Get(x, y) << " want 0x" << want;
+                }
+        }
 }
 
 #if XE_SIMD_AVX2

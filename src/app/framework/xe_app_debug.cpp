@@ -43,6 +43,9 @@ ImageMemoryUse MeasureImageMemory(MemoryImage* image)
         use.mNativeAlpha = image->mPalette ? 1024 : 4 * n;
     if (image->mRLAlpha)
         use.mRLAlpha = n;
+    // The keyed copies' spans are built from the same alpha, and go with it.
+    if (image->mKeySpans)
+        use.mRLAlpha += int64_t(image->mKeySpans->Bytes());
     if (image->mRLAdditive)
         use.mRLAdditive = n;
     if (image->mTextureData)

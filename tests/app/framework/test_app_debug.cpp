@@ -64,6 +64,10 @@ TEST(ImageMemory, EachFormIsChargedItsBytes)
     EXPECT_EQ(use.mNativeAlpha, 800);
     EXPECT_EQ(use.mPalettised, 0);
     EXPECT_EQ(use.Total(), 1600);
+    // The keyed copies' spans count with the alpha runs: one span in each
+    // of the 10 rows, 4 bytes a span and a row start (one more than rows).
+    plain->GetKeySpans();
+    EXPECT_EQ(MeasureImageMemory(plain.get()).mRLAlpha, 10 * 4 + 11 * 4);
 }
 
 TEST(VideoStats, TextGivesTheTestResultAndGroupsNumbers)
