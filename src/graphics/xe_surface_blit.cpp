@@ -542,7 +542,7 @@ template <typename Pixel> inline void CopyRow(Pixel* d, const Pixel* s, int n)
 {
     const size_t bytes = size_t(n) * sizeof(Pixel);
 #if XE_SIMD_SSE2
-    if (bytes >= 16 && bytes < 64)
+    if (bytes >= 16 && bytes <= 128)
     {
         // 16 bytes a step, the last step overlapping the one before it.
         for (size_t i = 0; i + 16 < bytes; i += 16)
