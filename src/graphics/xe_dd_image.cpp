@@ -461,17 +461,28 @@ uint32_t* DDImage::GetBits()
         return mBits;
     if (!mSurface)
         return MemoryImage::GetBits();
-    if (!mDisplay || !LockSurface())
+    const size_t n = PixelCount();
+    uint32_t* bits = new uint32_t[n + 1];
+    bits[n] = GUARD_WORD;
+    if (!ReadSurfaceBits(bits))
+    {
+        delete[] bits;
         return nullptr;
+    }
+    mBits = bits;
+    return mBits;
+}
+
+bool DDImage::ReadSurfaceBits(uint32_t* bits)
+{
+    if (!mSurface || !mDisplay || !LockSurface())
+        return false;
     const platform::LockedSurface& l = mLockedDesc;
     if ((l.mBits != 16 && l.mBits != 32) || l.mWidth != mWidth || l.mHeight != mHeight)
     {
         UnlockSurface();
-        return nullptr;
+        return false;
     }
-    const size_t n = PixelCount();
-    uint32_t* bits = new uint32_t[n + 1];
-    bits[n] = GUARD_WORD;
     const Converter convert{*mDisplay, l};
     // Pixels of the colour key were transparent and come back so, or an
     // image read back for the 3D side would turn its holes opaque.
@@ -485,36 +496,39 @@ uint32_t* DDImage::GetBits()
     };
     // The common 8888 layout reads back as the pixel made opaque: a loop the
     // compiler vectorises, so a screenshot's copy costs little more than a
-    // plain copy.
+    // plain copy. The size sits in locals because a store through out may
+    // alias the int members as far as the compiler knows: bounded by mWidth
+    // the loop reloads it per pixel and stays scalar, three times slower.
     const NativeDisplay& d = *mDisplay;
     const bool plain8888 = l.mBits == 32 && !keyed && d.mRedBits == 8 && d.mRedShift == 16 &&
                            d.mGreenBits == 8 && d.mGreenShift == 8 && d.mBlueBits == 8 &&
                            d.mBlueShift == 0;
-    for (int y = 0; y < mHeight; ++y)
+    const int width = mWidth;
+    const int height = mHeight;
+    for (int y = 0; y < height; ++y)
     {
-        uint32_t* out = bits + size_t(y) * size_t(mWidth);
+        uint32_t* out = bits + size_t(y) * size_t(width);
         if (plain8888)
         {
             const uint32_t* in = reinterpret_cast<const uint32_t*>(RowOf(l, y));
-            for (int x = 0; x < mWidth; ++x)
+            for (int x = 0; x < width; ++x)
                 out[x] = in[x] | 0xFF000000u;
         }
         else if (l.mBits == 16)
         {
             const uint16_t* in = reinterpret_cast<const uint16_t*>(RowOf(l, y));
-            for (int x = 0; x < mWidth; ++x)
+            for (int x = 0; x < width; ++x)
                 out[x] = toArgb(in[x]);
         }
         else
         {
             const uint32_t* in = reinterpret_cast<const uint32_t*>(RowOf(l, y));
-            for (int x = 0; x < mWidth; ++x)
+            for (int x = 0; x < width; ++x)
                 out[x] = toArgb(in[x]);
         }
     }
     UnlockSurface();
-    mBits = bits;
-    return mBits;
+    return true;
 }
 
 void DDImage::WriteBitsToExternalSurface()

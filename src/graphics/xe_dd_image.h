@@ -105,6 +105,11 @@ public:
     // With a surface: its pixels as opaque 0xFFRRGGBB, or null when it cannot
     // be locked.
     uint32_t* GetBits() override;
+    // The surface's pixels as GetBits gives them, written into out (width x
+    // height of them) and kept nowhere else, so a caller can read a frame
+    // straight into a buffer of its own. False, out untouched, when the
+    // surface cannot be read.
+    bool ReadSurfaceBits(uint32_t* out);
     bool Palletize() override;
 
     // Every surface here lives in system memory, so a request for video

@@ -629,9 +629,22 @@ private:
     std::mutex mPopupLock;
     std::vector<QueuedPopup> mQueuedPopups;
 
-    std::mutex mScreenshotLock;      // the list of writers
+    // One frame's pixels as opaque 0xFFRRGGBB rows.
+    struct ScreenPixels
+    {
+        int mWidth = 0;
+        int mHeight = 0;
+        std::vector<uint32_t> mPixels;
+    };
+
+    std::mutex mScreenshotLock;      // the list of writers and the spare pixels
     std::mutex mScreenshotWriteLock; // choosing a number and writing the file
     std::vector<std::unique_ptr<platform::Thread>> mScreenshotWriters;
+    // The pixels of a screenshot whose writer has finished, kept for the next
+    // shot: its copy then lands in memory already mapped, and a frame-sized
+    // allocation costs more in page faults than the copy itself. A writer
+    // still at work owns its pixels, so quick shots each get their own.
+    std::unique_ptr<ScreenPixels> mSpareScreenPixels;
 
     // Frame-rate and mouse-position overlay.
     std::unique_ptr<DDImage> mOverlayImage;
@@ -647,8 +660,9 @@ private:
     // What the desktop was last told: -1 nothing yet, else the two bits.
     int mPowerSavingTold = -1;
 
-    // The screen's pixels, copied under the display lock; null without one.
-    std::unique_ptr<DDImage> CaptureScreen();
+    // The screen's pixels, copied under the display lock into out (its
+    // storage reused); false without a screen.
+    bool CaptureScreen(ScreenPixels& out);
 
     // Lines logged before any log was attached: the display starts (and
     // tests 3D) before the application opens its log.

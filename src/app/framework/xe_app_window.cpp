@@ -788,48 +788,45 @@ void LumoAppBase::PlayMenuCommandSound()
     mMenuCommandSound->Play(0);
 }
 
-std::unique_ptr<DDImage> LumoAppBase::CaptureScreen()
+bool LumoAppBase::CaptureScreen(ScreenPixels& out)
 {
     if (!mDDInterface || !mDDInterface->mDrawSurface)
-        return nullptr;
-    auto image = std::make_unique<DDImage>(mDDInterface.get(), this);
+        return false;
     if (mDDInterface->mIs3D)
     {
         // A 3D frame lies in the device's target, not in the draw surface.
-        std::vector<uint32_t> pixels;
-        int width = 0, height = 0;
         std::lock_guard<DisplayLock> lock(mDDInterface->mDisplayLock);
-        if (!mDDInterface->mD3DInterface->ReadFrame(pixels, width, height))
-            return nullptr;
-        image->SetBits(pixels.data(), width, height, false);
-        return image;
+        return mDDInterface->mD3DInterface->ReadFrame(out.mPixels, out.mWidth, out.mHeight);
     }
-    {
-        std::lock_guard<DisplayLock> lock(mDDInterface->mDisplayLock);
-        SurfacePtr surface = std::move(mDDInterface->mDrawSurface);
-        image->SetSurface(surface);
-        image->GetBits();
-        image->mSurface.reset();
-        image->mExternalSurface = false;
-        mDDInterface->mDrawSurface = surface;
-    }
-    if (!image->GetBits())
-        return nullptr;
-    return image;
+    // Registered before the display lock is taken, as every image is.
+    DDImage reader(mDDInterface.get(), this);
+    std::lock_guard<DisplayLock> lock(mDDInterface->mDisplayLock);
+    SurfacePtr surface = std::move(mDDInterface->mDrawSurface);
+    reader.SetSurface(surface);
+    out.mPixels.resize(size_t(reader.GetWidth()) * size_t(reader.GetHeight()));
+    const bool read = reader.ReadSurfaceBits(out.mPixels.data());
+    reader.mSurface.reset();
+    reader.mExternalSurface = false;
+    mDDInterface->mDrawSurface = surface;
+    if (!read)
+        return false;
+    out.mWidth = reader.GetWidth();
+    out.mHeight = reader.GetHeight();
+    return true;
 }
 
 bool LumoAppBase::SaveScreenImage(const std::string& path, std::string* error)
 {
-    std::unique_ptr<DDImage> image = CaptureScreen();
-    if (!image)
+    ScreenPixels screen;
+    if (!CaptureScreen(screen))
     {
         *error = "no screen to save in " + path;
         return false;
     }
     ImageLib::Image wrap;
-    wrap.mWidth = image->GetWidth();
-    wrap.mHeight = image->GetHeight();
-    wrap.mBits = image->GetBits();
+    wrap.mWidth = screen.mWidth;
+    wrap.mHeight = screen.mHeight;
+    wrap.mBits = screen.mPixels.data();
     const bool ok = ImageLib::WritePng(path, &wrap, error);
     wrap.mBits = nullptr;
     return ok;
@@ -837,41 +834,54 @@ bool LumoAppBase::SaveScreenImage(const std::string& path, std::string* error)
 
 void LumoAppBase::TakeScreenshot()
 {
-    std::unique_ptr<DDImage> image = CaptureScreen();
-    if (!image)
+    std::unique_ptr<ScreenPixels> shot;
+    {
+        std::lock_guard<std::mutex> lock(mScreenshotLock);
+        shot = std::move(mSpareScreenPixels);
+    }
+    if (!shot)
+        shot = std::make_unique<ScreenPixels>();
+    if (!CaptureScreen(*shot))
         return;
     const std::string folder = AppDataDirectory() + "screenshots";
     auto writer = std::make_unique<Thread>();
-    DDImage* raw = image.release();
+    ScreenPixels* raw = shot.release();
     writer->Start(
         [this, raw, folder]
         {
-            std::unique_ptr<DDImage> owned(raw);
-            // One writer at a time: each picks the next free number.
-            std::lock_guard<std::mutex> lock(mScreenshotWriteLock);
-            CreateDirectoryTree(folder);
-            std::vector<DirEntry> entries;
-            int highest = 0;
-            if (ListDirectory(folder, "*.png", entries))
+            std::unique_ptr<ScreenPixels> owned(raw);
             {
-                for (const DirEntry& e : entries)
+                // One writer at a time: each picks the next free number.
+                std::lock_guard<std::mutex> lock(mScreenshotWriteLock);
+                CreateDirectoryTree(folder);
+                std::vector<DirEntry> entries;
+                int highest = 0;
+                if (ListDirectory(folder, "*.png", entries))
                 {
-                    int n = 0;
-                    if (std::sscanf(e.name.c_str(), "image_%d.png", &n) == 1)
-                        highest = std::max(highest, n);
+                    for (const DirEntry& e : entries)
+                    {
+                        int n = 0;
+                        if (std::sscanf(e.name.c_str(), "image_%d.png", &n) == 1)
+                            highest = std::max(highest, n);
+                    }
                 }
+                const std::string file =
+                    folder + "/" + FormatString("image_%3.3d.png", highest + 1);
+                ImageLib::Image wrap;
+                wrap.mWidth = owned->mWidth;
+                wrap.mHeight = owned->mHeight;
+                wrap.mBits = owned->mPixels.data();
+                // The file is written whole or not at all; a failure costs
+                // the picture, never the game.
+                std::string error;
+                if (!ImageLib::WritePng(file, &wrap, &error))
+                    LogLine("Screenshot not saved: " + error);
+                wrap.mBits = nullptr;
             }
-            const std::string file = folder + "/" + FormatString("image_%3.3d.png", highest + 1);
-            ImageLib::Image wrap;
-            wrap.mWidth = owned->GetWidth();
-            wrap.mHeight = owned->GetHeight();
-            wrap.mBits = owned->GetBits();
-            // The file is written whole or not at all; a failure costs the
-            // picture, never the game.
-            std::string error;
-            if (!ImageLib::WritePng(file, &wrap, &error))
-                LogLine("Screenshot not saved: " + error);
-            wrap.mBits = nullptr;
+            // Written: the next shot may copy into these pixels.
+            std::lock_guard<std::mutex> lock(mScreenshotLock);
+            if (!mSpareScreenPixels)
+                mSpareScreenPixels = std::move(owned);
         });
     std::lock_guard<std::mutex> lock(mScreenshotLock);
     mScreenshotWriters.push_back(std::move(writer));

@@ -137,6 +137,69 @@ public:
     }
 };
 
+// Shots taken before the writers are done each keep their own frame, and a
+// later shot into pixels a writer has handed back holds its own frame: each
+// file equals the frame presented when its key was released.
+TEST_F(RealWindow, QuickScreenshotsEachHoldTheirPresentedFrame)
+{
+    WindowedApp app;
+    app.Initialize();
+    ASSERT_TRUE(app.mDDInterface && app.mDDInterface->mInitialized);
+    app.mDDInterface->mDD->SetKeepPresentedFrame(true);
+    struct Plain : Widget
+    {
+        Plain() { Resize(0, 0, 1024, 768); }
+        void Draw(Graphics* g) override
+        {
+            g->SetColor(mColour);
+            g->FillRect(0, 0, 1024, 768);
+        }
+        Color mColour;
+    } plain;
+    Bands bands;
+    app.mWidgetManager->AddChild(&plain);
+    app.mWidgetManager->AddChild(&bands);
+    const auto present = [&app, &plain](const Color& colour)
+    {
+        plain.mColour = colour;
+        app.mWidgetManager->InvalidateTree();
+        app.DrawFrameNow();
+        PresentedFrame frame;
+        EXPECT_TRUE(app.mDDInterface->mDD->ReadPresentedFrame(frame));
+        for (uint32_t& p : frame.mPixels)
+            p |= 0xFF000000u;
+        return frame.mPixels;
+    };
+    const std::string folder = AppDataDirectory() + "screenshots";
+    const auto saved = [&folder](int n)
+    {
+        std::string error;
+        std::unique_ptr<ImageLib::Image> png(
+            ImageLib::ReadPng(folder + FormatString("/image_%03d.png", n), &error));
+        EXPECT_TRUE(png) << error;
+        return png ? std::vector<uint32_t>(png->mBits, png->mBits + png->mWidth * png->mHeight)
+                   : std::vector<uint32_t>();
+    };
+    const std::vector<uint32_t> grey = present(Color(90, 90, 90));
+    app.TakeScreenshot();
+    const std::vector<uint32_t> white = present(Color(250, 250, 250));
+    app.TakeScreenshot();
+    ASSERT_EQ(grey.size(), 1024u * 768u);
+    ASSERT_TRUE(grey != white) << "the background was drawn";
+    app.JoinScreenshotWriters();
+    // The writers may take their numbers in either order.
+    const std::vector<uint32_t> first = saved(1), second = saved(2);
+    EXPECT_TRUE((first == grey && second == white) || (first == white && second == grey));
+
+    const std::vector<uint32_t> black = present(Color(0, 0, 0));
+    app.TakeScreenshot();
+    app.JoinScreenshotWriters();
+    EXPECT_TRUE(saved(3) == black);
+    app.mWidgetManager->RemoveChild(&bands);
+    app.mWidgetManager->RemoveChild(&plain);
+    app.CloseApp();
+}
+
 TEST_F(RealWindow, AltEnterGoesFullScreenAndBack)
 {
     WindowedApp app;
