@@ -224,6 +224,35 @@ void BM_MemcpyFullFrame(benchmark::State& state)
 }
 BENCHMARK(BM_MemcpyFullFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
+// Writes over more memory than the caches hold, so the next copy starts cold.
+void EvictCaches()
+{
+    static std::vector<uint8_t> sweep(size_t(64) << 20);
+    for (size_t i = 0; i < sweep.size(); i += 64)
+        sweep[i] = uint8_t(sweep[i] + 1);
+    benchmark::ClobberMemory();
+}
+
+// The same copy from and into memory the caches no longer hold, as a
+// screenshot finds its frame after the writer has encoded the last one.
+void BM_MemcpyFullFrameCold(benchmark::State& state)
+{
+    const size_t bytes = size_t(1024) * 768 * 4;
+    std::vector<uint8_t> from(bytes, 0x5A);
+    std::vector<uint8_t> to(bytes, 0);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        EvictCaches();
+        state.ResumeTiming();
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_MemcpyFullFrameCold)->Unit(benchmark::kMicrosecond);
+
 // A fresh folder for written files, removed afterwards.
 struct ScratchFolder
 {
@@ -239,9 +268,12 @@ struct ScratchFolder
     std::string mPath;
 };
 
-// Print Screen's share of the main thread: the draw surface copied under the
-// display lock into a new image and the writer thread started (each writer
-// is joined outside the timing). Compare with BM_MemcpyFullFrame.
+// Print Screen's share of the main thread: the draw surface read back under
+// the display lock into the pixels handed to the writer, and the writer
+// thread started (each writer is joined outside the timing). The caches are
+// emptied before each shot, as the last shot's encoding empties them in the
+// game: compare with BM_MemcpyFullFrameCold (BM_MemcpyFullFrame is the copy
+// with both frames in the cache).
 void BM_ScreenshotMainThread(benchmark::State& state)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -267,10 +299,11 @@ void BM_ScreenshotMainThread(benchmark::State& state)
             state.PauseTiming();
             app.JoinScreenshotWriters();
             platform::RemoveTree(folder / "screenshots");
+            EvictCaches();
             state.ResumeTiming();
         }
         state.SetBytesProcessed(int64_t(state.iterations()) * 1024 * 768 * 4);
-        state.SetLabel("capture + writer start vs memcpy of the frame");
+        state.SetLabel("read-back + writer start, cold caches; vs BM_MemcpyFullFrameCold");
         app.CloseApp();
     }
     SetAppDataDirectory("");
