@@ -13,6 +13,7 @@
 #include <cstring>
 #include <random>
 #include <sstream>
+#include <string>
 #include <vector>
 
 using namespace FrameworkX;
@@ -101,6 +102,45 @@ std::string Describe(const std::vector<TriangleVertex>& v, const Rect& clip, con
         o << "  (" << p.x << ", " << p.y << ")  uv " << p.u << ", " << p.v << "  0x" << std::hex
           << p.color << std::dec << "\n";
     return o.str();
+}
+
+// A textured quad of the kernel tests: the texture's size and its corners
+// top-left, top-right, bottom-left, bottom-right as x, y, u, v.
+struct QuadCase
+{
+    const char* what;
+    int tw, th;
+    float corner[4][4];
+
+    std::vector<TriangleVertex> Strip() const
+    {
+        std::vector<TriangleVertex> v;
+        for (const auto& k : corner)
+            v.push_back(Vertex(k[0], k[1], k[2], k[3], 0));
+        return v;
+    }
+};
+
+// The raster's widest kernels, or the baseline ones, until the end of the
+// scope; the widest again afterwards, whatever happens.
+struct RasterVectorWidth
+{
+    explicit RasterVectorWidth(bool baseline) { Raster::UseBaselineRasterVectors(baseline); }
+    ~RasterVectorWidth() { Raster::UseBaselineRasterVectors(false); }
+};
+
+// Two 32-bit targets equal pixel for pixel; the first difference is named.
+void ExpectSamePixels32(const std::vector<uint8_t>& ours, const std::vector<uint8_t>& ref,
+                        int pitch, const std::string& context)
+{
+    for (size_t i = 0; i < ours.size(); i += 4)
+    {
+        uint32_t a = 0, b = 0;
+        std::memcpy(&a, &ours[i], 4);
+        std::memcpy(&b, &ref[i], 4);
+        ASSERT_EQ(a, b) << context << ", pixel " << (i % size_t(pitch)) / 4 << ","
+                        << i / size_t(pitch);
+    }
 }
 
 } // namespace
@@ -229,14 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, RasterDifferential,
 TEST(RasterTexelCopy, EveryKernelMatchesTheReference)
 {
     EnsureTable();
-    struct Case
-    {
-        const char* what;
-        int tw, th;
-        // Corners top-left, top-right, bottom-left, bottom-right: x, y, u, v.
-        float corner[4][4];
-    };
-    const Case cases[] = {
+    const QuadCase cases[] = {
         {"magnified, one row a span",
          12,
          9,
@@ -302,13 +335,8 @@ TEST(RasterTexelCopy, EveryKernelMatchesTheReference)
     std::mt19937 rng(77);
     for (bool baseline : {false, true})
     {
-        // The widest kernels again afterwards, whatever happens.
-        struct Width
-        {
-            explicit Width(bool b) { Raster::UseBaselineRasterVectors(b); }
-            ~Width() { Raster::UseBaselineRasterVectors(false); }
-        } width(baseline);
-        for (const Case& c : cases)
+        const RasterVectorWidth width(baseline);
+        for (const QuadCase& c : cases)
             for (const Rect& clip : clips)
                 for (int format : {0x8888, 0x888})
                 {
@@ -316,9 +344,7 @@ TEST(RasterTexelCopy, EveryKernelMatchesTheReference)
                     for (uint32_t& t : tex.Pixels())
                         t = rng();
                     tex.FixFlags(false, false);
-                    std::vector<TriangleVertex> v;
-                    for (const auto& k : c.corner)
-                        v.push_back(Vertex(k[0], k[1], k[2], k[3], 0));
+                    const std::vector<TriangleVertex> v = c.Strip();
                     std::vector<uint8_t> ours(size_t(pitch) * kHeight);
                     for (uint8_t& b : ours)
                         b = uint8_t(rng());
@@ -329,15 +355,10 @@ TEST(RasterTexelCopy, EveryKernelMatchesTheReference)
                     rasterref::RefRasterizeStrip(clip, Color::White, v.data(), 4, &rt, ref.data(),
                                                  pitch, format, false, false);
                     EXPECT_NE(ours, before) << c.what;
-                    for (size_t i = 0; i < ours.size(); i += 4)
-                    {
-                        uint32_t a = 0, b = 0;
-                        std::memcpy(&a, &ours[i], 4);
-                        std::memcpy(&b, &ref[i], 4);
-                        ASSERT_EQ(a, b) << c.what << ", baseline " << baseline << ", format 0x"
-                                        << std::hex << format << std::dec << ", pixel "
-                                        << (i % size_t(pitch)) / 4 << "," << i / size_t(pitch);
-                    }
+                    std::ostringstream context;
+                    context << c.what << ", baseline " << baseline << ", format 0x" << std::hex
+                            << format;
+                    ExpectSamePixels32(ours, ref, pitch, context.str());
                 }
     }
 }
@@ -350,14 +371,7 @@ TEST(RasterTexelCopy, EveryKernelMatchesTheReference)
 TEST(RasterBilinearSpan, EveryWidthMatchesTheReference)
 {
     EnsureTable();
-    struct Case
-    {
-        const char* what;
-        int tw, th;
-        // Corners top-left, top-right, bottom-left, bottom-right: x, y, u, v.
-        float corner[4][4];
-    };
-    const Case cases[] = {
+    const QuadCase cases[] = {
         {"magnified",
          9,
          7,
@@ -400,12 +414,8 @@ TEST(RasterBilinearSpan, EveryWidthMatchesTheReference)
     };
     for (bool baseline : {false, true})
     {
-        struct Width
-        {
-            explicit Width(bool b) { Raster::UseBaselineRasterVectors(b); }
-            ~Width() { Raster::UseBaselineRasterVectors(false); }
-        } width(baseline);
-        for (const Case& c : cases)
+        const RasterVectorWidth width(baseline);
+        for (const QuadCase& c : cases)
             for (const Rect& clip : clips)
                 for (const Color& tint : tints)
                     for (int format : {0x8888, 0x888})
@@ -413,9 +423,7 @@ TEST(RasterBilinearSpan, EveryWidthMatchesTheReference)
                         TestTexture tex(c.tw, c.th);
                         for (uint32_t& t : tex.Pixels())
                             t = alpha() << 24 | (rng() & 0xFFFFFF);
-                        std::vector<TriangleVertex> v;
-                        for (const auto& k : c.corner)
-                            v.push_back(Vertex(k[0], k[1], k[2], k[3], 0));
+                        const std::vector<TriangleVertex> v = c.Strip();
                         // Opaque but for one pixel in seven.
                         std::vector<uint8_t> ours(size_t(pitch) * kHeight);
                         for (size_t i = 0; i < ours.size(); i += 4)
@@ -432,16 +440,10 @@ TEST(RasterBilinearSpan, EveryWidthMatchesTheReference)
                         rasterref::RefRasterizeStrip(clip, tint, v.data(), 4, &rt, ref.data(),
                                                      pitch, format, true, false);
                         EXPECT_NE(ours, before) << c.what;
-                        for (size_t i = 0; i < ours.size(); i += 4)
-                        {
-                            uint32_t a = 0, b = 0;
-                            std::memcpy(&a, &ours[i], 4);
-                            std::memcpy(&b, &ref[i], 4);
-                            ASSERT_EQ(a, b)
-                                << c.what << ", baseline " << baseline << ", format 0x" << std::hex
-                                << format << ", tint 0x" << tint.ToInt() << std::dec << ", pixel "
-                                << (i % size_t(pitch)) / 4 << "," << i / size_t(pitch);
-                        }
+                        std::ostringstream context;
+                        context << c.what << ", baseline " << baseline << ", format 0x"
+                                << std::hex << format << ", tint 0x" << tint.ToInt();
+                        ExpectSamePixels32(ours, ref, pitch, context.str());
                     }
     }
 }
