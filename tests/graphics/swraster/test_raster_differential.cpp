@@ -121,6 +121,32 @@ struct QuadCase
     }
 };
 
+// Quads both kernel tests draw.
+const QuadCase kTurned = {
+    "turned",
+    12,
+    9,
+    {{8.f, -3.f, 0, 0}, {38.f, 9.f, 1, 0}, {-2.f, 21.f, 0, 1}, {28.f, 33.f, 1, 1}}};
+const QuadCase kPastEveryEdge = {"reaching past every edge",
+                                 7,
+                                 5,
+                                 {{0.5f, 0.5f, -0.6f, -0.4f},
+                                  {37.5f, 0.5f, 1.7f, -0.4f},
+                                  {0.5f, 29.5f, -0.6f, 1.5f},
+                                  {37.5f, 29.5f, 1.7f, 1.5f}}};
+const QuadCase kNarrow = {
+    "narrow",
+    12,
+    9,
+    {{3.2f, 0.5f, 0, 0}, {9.7f, 0.5f, 1, 0}, {3.2f, 29.5f, 0, 1}, {9.7f, 29.5f, 1, 1}}};
+const QuadCase kWrapping = {"wrapping coordinates",
+                            12,
+                            9,
+                            {{0.5f, 0.5f, -9000, 0},
+                             {37.5f, 0.5f, 9000, 0},
+                             {0.5f, 29.5f, -9000, 1},
+                             {37.5f, 29.5f, 9000, 1}}};
+
 // The raster's widest kernels, or the baseline ones, until the end of the
 // scope; the widest again afterwards, whatever happens.
 struct RasterVectorWidth
@@ -282,17 +308,8 @@ TEST(RasterTexelCopy, EveryKernelMatchesTheReference)
          12,
          9,
          {{0.5f, 0.5f, 1, 0}, {37.5f, 0.5f, 0, 0}, {0.5f, 29.5f, 1, 1}, {37.5f, 29.5f, 0, 1}}},
-        {"turned",
-         12,
-         9,
-         {{8.f, -3.f, 0, 0}, {38.f, 9.f, 1, 0}, {-2.f, 21.f, 0, 1}, {28.f, 33.f, 1, 1}}},
-        {"reaching past every edge",
-         7,
-         5,
-         {{0.5f, 0.5f, -0.6f, -0.4f},
-          {37.5f, 0.5f, 1.7f, -0.4f},
-          {0.5f, 29.5f, -0.6f, 1.5f},
-          {37.5f, 29.5f, 1.7f, 1.5f}}},
+        kTurned,
+        kPastEveryEdge,
         {"the texture's last texels",
          12,
          9,
@@ -300,10 +317,7 @@ TEST(RasterTexelCopy, EveryKernelMatchesTheReference)
           {37.5f, 0.5f, 1, 0.9f},
           {0.5f, 29.5f, 0.4f, 1},
           {37.5f, 29.5f, 1, 1}}},
-        {"narrow",
-         12,
-         9,
-         {{3.2f, 0.5f, 0, 0}, {9.7f, 0.5f, 1, 0}, {3.2f, 29.5f, 0, 1}, {9.7f, 29.5f, 1, 1}}},
+        kNarrow,
         {"nearly level, each span across a row or two",
          12,
          9,
@@ -318,13 +332,7 @@ TEST(RasterTexelCopy, EveryKernelMatchesTheReference)
           {37.5f, 0.5f, 1, 0.1f},
           {0.5f, 29.5f, 0, 1.2f},
           {37.5f, 29.5f, 1, 1}}},
-        {"wrapping coordinates",
-         12,
-         9,
-         {{0.5f, 0.5f, -9000, 0},
-          {37.5f, 0.5f, 9000, 0},
-          {0.5f, 29.5f, -9000, 1},
-          {37.5f, 29.5f, 9000, 1}}},
+        kWrapping,
         {"no texels",
          0,
          9,
@@ -380,28 +388,10 @@ TEST(RasterBilinearSpan, EveryWidthMatchesTheReference)
          90,
          70,
          {{0.5f, 0.5f, 0, 0}, {37.5f, 0.5f, 1, 0}, {0.5f, 29.5f, 0, 1}, {37.5f, 29.5f, 1, 1}}},
-        {"turned",
-         12,
-         9,
-         {{8.f, -3.f, 0, 0}, {38.f, 9.f, 1, 0}, {-2.f, 21.f, 0, 1}, {28.f, 33.f, 1, 1}}},
-        {"reaching past every edge",
-         7,
-         5,
-         {{0.5f, 0.5f, -0.6f, -0.4f},
-          {37.5f, 0.5f, 1.7f, -0.4f},
-          {0.5f, 29.5f, -0.6f, 1.5f},
-          {37.5f, 29.5f, 1.7f, 1.5f}}},
-        {"narrow",
-         12,
-         9,
-         {{3.2f, 0.5f, 0, 0}, {9.7f, 0.5f, 1, 0}, {3.2f, 29.5f, 0, 1}, {9.7f, 29.5f, 1, 1}}},
-        {"wrapping coordinates",
-         12,
-         9,
-         {{0.5f, 0.5f, -9000, 0},
-          {37.5f, 0.5f, 9000, 0},
-          {0.5f, 29.5f, -9000, 1},
-          {37.5f, 29.5f, 9000, 1}}},
+        kTurned,
+        kPastEveryEdge,
+        kNarrow,
+        kWrapping,
     };
     const Rect clips[] = {Rect(0, 0, kWidth, kHeight), Rect(3, 2, 27, 25)};
     const Color tints[] = {Color::White, Color(250, 128, 7, 200), Color(255, 255, 255, 3)};
@@ -441,8 +431,8 @@ TEST(RasterBilinearSpan, EveryWidthMatchesTheReference)
                                                      pitch, format, true, false);
                         EXPECT_NE(ours, before) << c.what;
                         std::ostringstream context;
-                        context << c.what << ", baseline " << baseline << ", format 0x"
-                                << std::hex << format << ", tint 0x" << tint.ToInt();
+                        context << c.what << ", baseline " << baseline << ", format 0x" << std::hex
+                                << format << ", tint 0x" << tint.ToInt();
                         ExpectSamePixels32(ours, ref, pitch, context.str());
                     }
     }
