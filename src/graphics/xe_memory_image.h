@@ -4,8 +4,8 @@
 // can stand in for it; a premultiplied copy in the display's format (and its
 // low 16 bits per pixel, for opaque copies into 16-bit displays), two
 // run-length tables and the spans of the keyed copies are derived on first
-// use and dropped when the pixels change. Every memory image is listed in its host's image registry from
-// construction to destruction.
+// use and dropped when the pixels change. Every memory image is listed in its
+// host's image registry from construction to destruction.
 
 #include "graphics/xe_image.h"
 #include "graphics/xe_native_display.h"
