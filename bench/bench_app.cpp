@@ -297,13 +297,13 @@ void BM_ScreenshotMainThread(benchmark::State& state)
         {
             app.TakeScreenshot();
             state.PauseTiming();
-            app.JoinScreenshotWriters();
+            app.WaitForScreenshots();
             platform::RemoveTree(folder / "screenshots");
             EvictCaches();
             state.ResumeTiming();
         }
         state.SetBytesProcessed(int64_t(state.iterations()) * 1024 * 768 * 4);
-        state.SetLabel("read-back + writer start, cold caches; vs BM_MemcpyFullFrameCold");
+        state.SetLabel("read-back + queueing, cold caches; vs BM_MemcpyFullFrameCold");
         app.CloseApp();
     }
     SetAppDataDirectory("");

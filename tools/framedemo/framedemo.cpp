@@ -512,10 +512,10 @@ public:
                             int(std::lround(GetEffectsLevel() * 100))));
     }
 
-    // New pictures in the screenshots folder, once their writers are done.
+    // New pictures in the screenshots folder, once they are written.
     void ListScreenshots(bool report)
     {
-        JoinScreenshotWriters();
+        WaitForScreenshots();
         const std::string folder = AppDataDirectory() + "screenshots";
         std::vector<platform::DirEntry> entries;
         if (!platform::ListDirectory(folder, "*.png", entries))

@@ -152,7 +152,7 @@ LumoAppBase::~LumoAppBase()
     CloseApp();
     // The loading thread may still be working on the managers freed below.
     StopLoadingThread();
-    JoinScreenshotWriters();
+    JoinScreenshotWriter();
 
     bool asked = false;
     if (m3DChangedThisSession && mDDInterface)

@@ -22,6 +22,7 @@
 #include "widgets/xe_widget_app_host.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -459,8 +460,11 @@ public:
     void PlayMenuCommandSound();
     // Saves the screen as the next numbered PNG in the screenshots folder.
     void TakeScreenshot();
-    // Waits for the screenshot writers started so far.
-    void JoinScreenshotWriters();
+    // Waits until every screenshot taken so far is written; the writer
+    // thread stays for the next.
+    void WaitForScreenshots();
+    // Writes what is queued, then ends the writer thread.
+    void JoinScreenshotWriter();
     // F4: the box with the 3D state, the image and sound counts and the
     // texture memory per format.
     void ShowVideoStats();
@@ -637,9 +641,21 @@ private:
         std::vector<uint32_t> mPixels;
     };
 
-    std::mutex mScreenshotLock;      // the list of writers and the spare pixels
-    std::mutex mScreenshotWriteLock; // choosing a number and writing the file
-    std::vector<std::unique_ptr<platform::Thread>> mScreenshotWriters;
+    // Shots wait in a queue for one lasting writer thread, started by the
+    // first shot: starting a thread per shot cost the main thread more than
+    // the copy. One writer also means each file takes the next free number.
+    struct QueuedScreenshot
+    {
+        std::unique_ptr<ScreenPixels> mPixels;
+        std::string mFolder;
+    };
+    std::mutex mScreenshotLock; // everything below
+    std::condition_variable mScreenshotChanged;
+    std::deque<QueuedScreenshot> mScreenshotQueue;
+    std::unique_ptr<platform::Thread> mScreenshotWriter;
+    bool mScreenshotWriting = false;    // a shot taken off the queue, not yet written
+    bool mScreenshotWriterStop = false; // finish the queue, then end
+    void WriteScreenshots(); // the writer thread's body
     // The pixels of a screenshot whose writer has finished, kept for the next
     // shot: its copy then lands in memory already mapped, and a frame-sized
     // allocation costs more in page faults than the copy itself. A writer

@@ -843,59 +843,83 @@ void LumoAppBase::TakeScreenshot()
         shot = std::make_unique<ScreenPixels>();
     if (!CaptureScreen(*shot))
         return;
-    const std::string folder = AppDataDirectory() + "screenshots";
-    auto writer = std::make_unique<Thread>();
-    ScreenPixels* raw = shot.release();
-    writer->Start(
-        [this, raw, folder]
-        {
-            std::unique_ptr<ScreenPixels> owned(raw);
-            {
-                // One writer at a time: each picks the next free number.
-                std::lock_guard<std::mutex> lock(mScreenshotWriteLock);
-                CreateDirectoryTree(folder);
-                std::vector<DirEntry> entries;
-                int highest = 0;
-                if (ListDirectory(folder, "*.png", entries))
-                {
-                    for (const DirEntry& e : entries)
-                    {
-                        int n = 0;
-                        if (std::sscanf(e.name.c_str(), "image_%d.png", &n) == 1)
-                            highest = std::max(highest, n);
-                    }
-                }
-                const std::string file =
-                    folder + "/" + FormatString("image_%3.3d.png", highest + 1);
-                ImageLib::Image wrap;
-                wrap.mWidth = owned->mWidth;
-                wrap.mHeight = owned->mHeight;
-                wrap.mBits = owned->mPixels.data();
-                // The file is written whole or not at all; a failure costs
-                // the picture, never the game.
-                std::string error;
-                if (!ImageLib::WritePng(file, &wrap, &error))
-                    LogLine("Screenshot not saved: " + error);
-                wrap.mBits = nullptr;
-            }
-            // Written: the next shot may copy into these pixels.
-            std::lock_guard<std::mutex> lock(mScreenshotLock);
-            if (!mSpareScreenPixels)
-                mSpareScreenPixels = std::move(owned);
-        });
     std::lock_guard<std::mutex> lock(mScreenshotLock);
-    mScreenshotWriters.push_back(std::move(writer));
+    mScreenshotQueue.push_back({std::move(shot), AppDataDirectory() + "screenshots"});
+    if (!mScreenshotWriter)
+    {
+        mScreenshotWriterStop = false;
+        mScreenshotWriter = std::make_unique<Thread>();
+        mScreenshotWriter->Start([this] { WriteScreenshots(); });
+    }
+    mScreenshotChanged.notify_all();
 }
 
-void LumoAppBase::JoinScreenshotWriters()
+void LumoAppBase::WriteScreenshots()
 {
-    std::vector<std::unique_ptr<Thread>> writers;
+    std::unique_lock<std::mutex> lock(mScreenshotLock);
+    for (;;)
+    {
+        mScreenshotChanged.wait(
+            lock, [this] { return !mScreenshotQueue.empty() || mScreenshotWriterStop; });
+        if (mScreenshotQueue.empty())
+            return;
+        QueuedScreenshot shot = std::move(mScreenshotQueue.front());
+        mScreenshotQueue.pop_front();
+        mScreenshotWriting = true;
+        lock.unlock();
+
+        CreateDirectoryTree(shot.mFolder);
+        std::vector<DirEntry> entries;
+        int highest = 0;
+        if (ListDirectory(shot.mFolder, "*.png", entries))
+        {
+            for (const DirEntry& e : entries)
+            {
+                int n = 0;
+                if (std::sscanf(e.name.c_str(), "image_%d.png", &n) == 1)
+                    highest = std::max(highest, n);
+            }
+        }
+        const std::string file =
+            shot.mFolder + "/" + FormatString("image_%3.3d.png", highest + 1);
+        ImageLib::Image wrap;
+        wrap.mWidth = shot.mPixels->mWidth;
+        wrap.mHeight = shot.mPixels->mHeight;
+        wrap.mBits = shot.mPixels->mPixels.data();
+        // The file is written whole or not at all; a failure costs the
+        // picture, never the game.
+        std::string error;
+        if (!ImageLib::WritePng(file, &wrap, &error))
+            LogLine("Screenshot not saved: " + error);
+        wrap.mBits = nullptr;
+
+        lock.lock();
+        // Written: the next shot may copy into these pixels.
+        if (!mSpareScreenPixels)
+            mSpareScreenPixels = std::move(shot.mPixels);
+        mScreenshotWriting = false;
+        mScreenshotChanged.notify_all();
+    }
+}
+
+void LumoAppBase::WaitForScreenshots()
+{
+    std::unique_lock<std::mutex> lock(mScreenshotLock);
+    mScreenshotChanged.wait(
+        lock, [this] { return mScreenshotQueue.empty() && !mScreenshotWriting; });
+}
+
+void LumoAppBase::JoinScreenshotWriter()
+{
+    std::unique_ptr<Thread> writer;
     {
         std::lock_guard<std::mutex> lock(mScreenshotLock);
-        writers.swap(mScreenshotWriters);
+        writer = std::move(mScreenshotWriter);
+        mScreenshotWriterStop = true;
+        mScreenshotChanged.notify_all();
     }
-    for (auto& w : writers)
-        w->Join();
+    if (writer)
+        writer->Join();
 }
 
 } // namespace FrameworkX

@@ -67,17 +67,17 @@ TEST_F(RealWindow, StartsAndSavesScreenshotsWhenPrintScreenIsReleased)
     EXPECT_EQ(app.mPreferredY, 150);
 
     app.Deliver({{WM_KEYDOWN, VK_SNAPSHOT, 1}});
-    app.JoinScreenshotWriters();
+    app.JoinScreenshotWriter();
     EXPECT_FALSE(FileExists(folder + "/image_001.png")) << "nothing on the press";
     app.Deliver({{WM_KEYUP, VK_SNAPSHOT, 0}});
-    app.JoinScreenshotWriters();
+    app.JoinScreenshotWriter();
     EXPECT_TRUE(FileExists(folder + "/image_001.png"));
 
     // Numbers follow the highest one already there; other names do not count.
     ASSERT_TRUE(xetest::WriteFileBytes(folder + "/image_7.png", "x"));
     ASSERT_TRUE(xetest::WriteFileBytes(folder + "/holiday_99.png", "x"));
     app.Deliver({{WM_KEYUP, VK_SNAPSHOT, 0}, {WM_KEYUP, VK_SNAPSHOT, 0}});
-    app.JoinScreenshotWriters();
+    app.JoinScreenshotWriter();
     EXPECT_TRUE(FileExists(folder + "/image_008.png"));
     EXPECT_TRUE(FileExists(folder + "/image_009.png")) << "two quick presses, two files";
     // 001 to 009 present: the next is 010.
@@ -85,7 +85,7 @@ TEST_F(RealWindow, StartsAndSavesScreenshotsWhenPrintScreenIsReleased)
     for (int n = 2; n <= 7; ++n)
         ASSERT_TRUE(xetest::WriteFileBytes(folder + FormatString("/image_%03d.png", n), "x"));
     app.Deliver({{WM_KEYUP, VK_SNAPSHOT, 0}});
-    app.JoinScreenshotWriters();
+    app.JoinScreenshotWriter();
     EXPECT_TRUE(FileExists(folder + "/image_010.png"));
 
     // A folder that cannot be made: the picture is lost, said in the log,
@@ -104,7 +104,7 @@ TEST_F(RealWindow, StartsAndSavesScreenshotsWhenPrintScreenIsReleased)
     ASSERT_TRUE(RemoveTree(folder));
     ASSERT_TRUE(xetest::WriteFileBytes(folder, "in the way"));
     app.Deliver({{WM_KEYUP, VK_SNAPSHOT, 0}});
-    app.JoinScreenshotWriters();
+    app.JoinScreenshotWriter();
     XeSetLogSink(nullptr);
     EXPECT_NE(lines.mText.find("Screenshot not saved: "), std::string::npos) << lines.mText;
     EXPECT_EQ(xetest::ReadFileBytes(folder), "in the way");
@@ -186,14 +186,14 @@ TEST_F(RealWindow, QuickScreenshotsEachHoldTheirPresentedFrame)
     app.TakeScreenshot();
     ASSERT_EQ(grey.size(), 1024u * 768u);
     ASSERT_TRUE(grey != white) << "the background was drawn";
-    app.JoinScreenshotWriters();
-    // The writers may take their numbers in either order.
-    const std::vector<uint32_t> first = saved(1), second = saved(2);
-    EXPECT_TRUE((first == grey && second == white) || (first == white && second == grey));
+    app.WaitForScreenshots();
+    // Written in the order taken, each from its own copy.
+    EXPECT_TRUE(saved(1) == grey);
+    EXPECT_TRUE(saved(2) == white);
 
     const std::vector<uint32_t> black = present(Color(0, 0, 0));
     app.TakeScreenshot();
-    app.JoinScreenshotWriters();
+    app.JoinScreenshotWriter();
     EXPECT_TRUE(saved(3) == black);
     app.mWidgetManager->RemoveChild(&bands);
     app.mWidgetManager->RemoveChild(&plain);
