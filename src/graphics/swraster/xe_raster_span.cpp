@@ -195,6 +195,122 @@ BilinearSpan<Format::Rgb888, TRIFILL_TEXTURED | TRIFILL_BLEND | TRIFILL_BILINEAR
 namespace
 {
 
+#if XE_RASTER_LANES
+
+// Four texels from t: the first, then each moved on by one where the
+// pattern's bit for that step is set.
+template <int kPattern> XE_RASTER_INLINE __m128i Spread(__m128i t)
+{
+    constexpr int o1 = kPattern & 1;
+    constexpr int o2 = o1 + ((kPattern >> 1) & 1);
+    constexpr int o3 = o2 + ((kPattern >> 2) & 1);
+    return _mm_shuffle_epi32(t, (o1 << 2) | (o2 << 4) | (o3 << 6));
+}
+
+// `groups` fours of pixels that all share one pattern: a load and a fixed
+// shuffle each.
+template <int kPattern>
+void SpreadRun(uint32_t* p, int groups, uint32_t u, uint32_t du4, const uint32_t* row)
+{
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    for (int g = 0; g < groups; ++g, u += du4)
+    {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + (u >> 16)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4 * g),
+                         _mm_or_si128(Spread<kPattern>(t), opaque));
+    }
+}
+
+// The opening pixels of a row where u steps by at most one texel, four at a
+// time. The columns of four pixels rise by 0 or 1 a pixel, so they read at
+// most the four texels from the first one's: one load, spread by one of
+// eight fixed shuffles. Which one depends only on the fraction f of the
+// first pixel's u, and changes only where f + k * du (k = 1..3) passes a
+// whole texel; from one four to the next f moves by 4 * du modulo a texel.
+// Where that drift is small, long runs of fours share a shuffle and each
+// run is copied with no per-pixel work. Returns how many pixels it stored:
+// none where the drift is large, and none past the last pixel whose load
+// stays inside the readable texels.
+int SpreadRow(uint32_t* p, int n, uint32_t u, uint32_t du, const uint32_t* row, int64_t readable)
+{
+    // The drift, signed; past a sixteenth of a texel the runs grow too short
+    // to pay for finding them.
+    const int32_t drift = int32_t(((4 * du) + 0x8000u) & 0xFFFFu) - 0x8000;
+    if (drift > 0x1000 || drift < -0x1000 || readable < 4)
+        return 0;
+    // Pixel i loads from u + i * du >> 16, which must stay at most readable - 4.
+    const int64_t room = ((readable - 3) << 16) - int64_t(u);
+    if (room <= 0)
+        return 0;
+    if (du != 0 && room < int64_t(du) * n)
+        n = int((room + du - 1) / du);
+    // The fractions at which a pattern bit changes.
+    uint32_t edges[3];
+    for (uint32_t k = 1; k <= 3; ++k)
+        edges[k - 1] = (0u - k * du) & 0xFFFFu;
+    int groups = n / 4;
+    uint32_t* const start = p;
+    while (groups > 0)
+    {
+        const uint32_t f = u & 0xFFFFu;
+        const uint32_t o1 = (f + du) >> 16;
+        const uint32_t o2 = (f + 2 * du) >> 16;
+        const uint32_t o3 = (f + 3 * du) >> 16;
+        const int pattern = int(o1 | ((o2 - o1) << 1) | ((o3 - o2) << 2));
+        // The fractions around f with no edge between them.
+        uint32_t lo = 0;
+        uint32_t hi = 0x10000;
+        for (uint32_t e : edges)
+        {
+            if (e == 0)
+                continue;
+            if (e <= f)
+                lo = e > lo ? e : lo;
+            else
+                hi = e < hi ? e : hi;
+        }
+        int run = groups;
+        if (drift > 0)
+            run = int(std::min<uint32_t>(uint32_t(groups), (hi - 1 - f) / uint32_t(drift) + 1));
+        else if (drift < 0)
+            run = int(std::min<uint32_t>(uint32_t(groups), (f - lo) / uint32_t(-drift) + 1));
+        const uint32_t du4 = 4 * du;
+        switch (pattern)
+        {
+        case 0:
+            SpreadRun<0>(p, run, u, du4, row);
+            break;
+        case 1:
+            SpreadRun<1>(p, run, u, du4, row);
+            break;
+        case 2:
+            SpreadRun<2>(p, run, u, du4, row);
+            break;
+        case 3:
+            SpreadRun<3>(p, run, u, du4, row);
+            break;
+        case 4:
+            SpreadRun<4>(p, run, u, du4, row);
+            break;
+        case 5:
+            SpreadRun<5>(p, run, u, du4, row);
+            break;
+        case 6:
+            SpreadRun<6>(p, run, u, du4, row);
+            break;
+        default:
+            SpreadRun<7>(p, run, u, du4, row);
+            break;
+        }
+        p += 4 * run;
+        u += uint32_t(run) * du4;
+        groups -= run;
+    }
+    return int(p - start);
+}
+
+#endif
+
 // n pixels reading one texel row at u >> 16, u stepping by du without
 // wrapping; `readable` texels lie from the row's start to the texture's end.
 void CopyRow(uint32_t* p, int n, uint32_t u, int32_t du, const uint32_t* row, int64_t readable,
@@ -215,6 +331,11 @@ void CopyRow(uint32_t* p, int n, uint32_t u, int32_t du, const uint32_t* row, in
 #endif
     int i = 0;
 #if XE_RASTER_LANES
+    if (du >= 0 && du <= 0x10000)
+    {
+        i = SpreadRow(p, n, u, uint32_t(du), row, readable);
+        u += uint32_t(i) * uint32_t(du);
+    }
     // Texels read one by one and stored four together: some two fifths
     // fewer instructions a pixel than one at a time.
     const uint32_t du1 = uint32_t(du);

@@ -333,6 +333,37 @@ TEST(RasterTexelCopy, EveryKernelMatchesTheReference)
           {0.5f, 29.5f, 0, 1.2f},
           {37.5f, 29.5f, 1, 1}}},
         kWrapping,
+        // u stepping by about a quarter, a half or three quarters of a
+        // texel, the bounds at half pixels as a whole-target quad has them:
+        // a shuffle that holds along each row, or that changes where the
+        // step's rounding drifts, either way; the last rows reach the
+        // texture's last texel.
+        {"magnified twice across the whole target",
+         20,
+         16,
+         {{-0.5f, -0.5f, 0, 0}, {39.5f, -0.5f, 1, 0}, {-0.5f, 31.5f, 0, 1}, {39.5f, 31.5f, 1, 1}}},
+        {"magnified four times",
+         10,
+         8,
+         {{-0.5f, -0.5f, 0, 0}, {39.5f, -0.5f, 1, 0}, {-0.5f, 31.5f, 0, 1}, {39.5f, 31.5f, 1, 1}}},
+        {"magnified by a third",
+         30,
+         24,
+         {{-0.5f, -0.5f, 0, 0}, {39.5f, -0.5f, 1, 0}, {-0.5f, 31.5f, 0, 1}, {39.5f, 31.5f, 1, 1}}},
+        {"magnified slightly more than twice",
+         20,
+         16,
+         {{-0.5f, -0.5f, 0, 0},
+          {39.5f, -0.5f, 0.97f, 0},
+          {-0.5f, 31.5f, 0, 1},
+          {39.5f, 31.5f, 0.97f, 1}}},
+        {"magnified slightly less than twice, up to the texture's end",
+         24,
+         16,
+         {{-0.5f, -0.5f, 0.142f, 0},
+          {39.5f, -0.5f, 1, 0},
+          {-0.5f, 31.5f, 0.142f, 1},
+          {39.5f, 31.5f, 1, 1}}},
         {"no texels",
          0,
          9,
@@ -368,6 +399,52 @@ TEST(RasterTexelCopy, EveryKernelMatchesTheReference)
                             << format;
                     ExpectSamePixels32(ours, ref, pitch, context.str());
                 }
+    }
+}
+
+// Spans along the last texel row whose u steps by at most a texel, against
+// the nearest texel pixel by pixel: first fractions on and beside those
+// where the columns of four pixels from it change their pattern, and on and
+// beside where fours further on reach them, with spans of every length
+// that stays inside the row. The texels fill their buffer exactly, so a
+// load past the texture's end shows under the address sanitizer.
+TEST(RasterTexelCopy, MagnifyingSpansMatchTheNearestTexels)
+{
+    const int w = 8;
+    const int h = 2;
+    std::vector<uint32_t> texels(size_t(w * h));
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = 0x00010203u * uint32_t(i + 1);
+    const SpanTexture t{texels.data(), w, uint32_t(w * h)};
+    const uint32_t* row = texels.data() + (h - 1) * w;
+    std::vector<uint32_t> out(40);
+    for (bool baseline : {false, true})
+    {
+        const RasterVectorWidth width(baseline);
+        for (uint32_t du : {0u, 0x4000u, 0x7C40u, 0x7FFFu, 0x8000u, 0x83C0u, 0xC000u, 0x10000u})
+        {
+            const uint32_t drift = (4 * du) & 0xFFFFu;
+            std::vector<uint32_t> fractions = {0, 1, 0xFFFF, 0x5A5A};
+            for (uint32_t k = 1; k <= 3; ++k)
+                for (uint32_t j = 0; j <= 3; ++j)
+                    for (uint32_t d : {0xFFFFu, 0u, 1u})
+                        fractions.push_back((0u - k * du - j * drift + d) & 0xFFFFu);
+            for (uint32_t f : fractions)
+                for (uint32_t column : {0u, 2u, 5u})
+                    for (int n = 1; n <= int(out.size()); ++n)
+                    {
+                        const uint32_t u = column * 0x10000 + f;
+                        if ((uint64_t(u) + uint64_t(du) * uint32_t(n - 1)) >> 16 >= uint64_t(w))
+                            break;
+                        ASSERT_TRUE(Raster::CopyTexels(out.data(), n, u, (h - 1) * 0x10000 + 0x8000,
+                                                       int32_t(du), 0, t));
+                        for (int i = 0; i < n; ++i)
+                            ASSERT_EQ(out[size_t(i)],
+                                      row[(u + uint32_t(i) * du) >> 16] | 0xFF000000u)
+                                << "baseline " << baseline << ", step 0x" << std::hex << du
+                                << ", u 0x" << u << std::dec << ", pixel " << i << " of " << n;
+                    }
+        }
     }
 }
 
