@@ -221,6 +221,10 @@ void SpreadRun(uint32_t* p, int groups, uint32_t u, uint32_t du4, const uint32_t
     }
 }
 
+using SpreadRunFn = void (*)(uint32_t*, int, uint32_t, uint32_t, const uint32_t*);
+constexpr SpreadRunFn kSpreadRuns[8] = {SpreadRun<0>, SpreadRun<1>, SpreadRun<2>, SpreadRun<3>,
+                                        SpreadRun<4>, SpreadRun<5>, SpreadRun<6>, SpreadRun<7>};
+
 // The opening pixels of a row where u steps by at most one texel, four at a
 // time. The columns of four pixels rise by 0 or 1 a pixel, so they read at
 // most the four texels from the first one's: one load, spread by one of
@@ -275,33 +279,7 @@ int SpreadRow(uint32_t* p, int n, uint32_t u, uint32_t du, const uint32_t* row, 
         else if (drift < 0)
             run = int(std::min<uint32_t>(uint32_t(groups), (f - lo) / uint32_t(-drift) + 1));
         const uint32_t du4 = 4 * du;
-        switch (pattern)
-        {
-        case 0:
-            SpreadRun<0>(p, run, u, du4, row);
-            break;
-        case 1:
-            SpreadRun<1>(p, run, u, du4, row);
-            break;
-        case 2:
-            SpreadRun<2>(p, run, u, du4, row);
-            break;
-        case 3:
-            SpreadRun<3>(p, run, u, du4, row);
-            break;
-        case 4:
-            SpreadRun<4>(p, run, u, du4, row);
-            break;
-        case 5:
-            SpreadRun<5>(p, run, u, du4, row);
-            break;
-        case 6:
-            SpreadRun<6>(p, run, u, du4, row);
-            break;
-        default:
-            SpreadRun<7>(p, run, u, du4, row);
-            break;
-        }
+        kSpreadRuns[pattern](p, run, u, du4, row);
         p += 4 * run;
         u += uint32_t(run) * du4;
         groups -= run;
