@@ -579,28 +579,35 @@ template <typename Pixel, typename Copy>
 void KeyedBySpans(const Job& job, const KeySpans& spans, Copy copy)
 {
     const int x0 = job.mSrc.mX, x1 = x0 + job.mSrc.mWidth;
-    const bool whole = x0 == 0 && size_t(x1) == job.mSourceWidth;
     uint8_t* d = reinterpret_cast<uint8_t*>(RowAt<Pixel>(*job.mTarget, job.mY) + job.mX);
     const ptrdiff_t pitch = job.mTarget->mPitch;
     const uint32_t* rowStart = spans.mRowStart.data() + job.mSrc.mY;
+    const uint32_t* const rowEnd = rowStart + job.mSrc.mHeight;
     const KeySpans::Span* all = spans.mSpans.data();
     size_t base = size_t(job.mSrc.mY) * job.mSourceWidth;
-    for (int row = 0; row < job.mSrc.mHeight; ++row, d += pitch, base += job.mSourceWidth)
+    // Whole rows, the usual case, need no cut.
+    if (x0 == 0 && size_t(x1) == job.mSourceWidth)
+    {
+        for (; rowStart != rowEnd; ++rowStart, d += pitch, base += job.mSourceWidth)
+        {
+            Pixel* to = reinterpret_cast<Pixel*>(d);
+            const KeySpans::Span* const end = all + rowStart[1];
+            for (const KeySpans::Span* s = all + rowStart[0]; s != end; ++s)
+                copy(to + s->mX, base + s->mX, int(s->mCount));
+        }
+        return;
+    }
+    for (; rowStart != rowEnd; ++rowStart, d += pitch, base += job.mSourceWidth)
     {
         Pixel* to = reinterpret_cast<Pixel*>(d);
-        const KeySpans::Span* s = all + rowStart[row];
-        const KeySpans::Span* const end = all + rowStart[row + 1];
-        if (whole)
-            for (; s != end; ++s)
-                copy(to + s->mX, base + s->mX, int(s->mCount));
-        else
-            for (; s != end && s->mX < x1; ++s)
-            {
-                const int a = std::max<int>(s->mX, x0);
-                const int b = std::min<int>(s->mX + s->mCount, x1);
-                if (a < b)
-                    copy(to + (a - x0), base + size_t(a), b - a);
-            }
+        const KeySpans::Span* const end = all + rowStart[1];
+        for (const KeySpans::Span* s = all + rowStart[0]; s != end && s->mX < x1; ++s)
+        {
+            const int a = std::max<int>(s->mX, x0);
+            const int b = std::min<int>(s->mX + s->mCount, x1);
+            if (a < b)
+                copy(to + (a - x0), base + size_t(a), b - a);
+        }
     }
 }
 

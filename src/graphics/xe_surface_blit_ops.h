@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace FrameworkX
 {
@@ -248,9 +249,20 @@ struct RectJob
 void UseBaselineVectors(bool baseline);
 // F-blend-32 onto 32-bit pixels; alpha 255 gives N (the copy), alpha 0 leaves.
 void OverRect32(const RectJob& r);
-// n bytes, n at least 32, between buffers that do not overlap: the widest
-// stores the processor has (a call to memcpy may become a slow string move).
-void CopyLong(void* to, const void* from, size_t n);
+// Whether long copies use our own AVX2 stores. Without them the C library's
+// memcpy wins over 16-byte steps: it may store wider than the baseline.
+extern bool gWideLongCopy;
+// n bytes, n at least 32, with AVX2 stores aligned on the destination (a
+// call to memcpy may become a slow string move).
+void CopyLongWide(void* to, const void* from, size_t n);
+// n bytes, n at least 32, between buffers that do not overlap.
+inline void CopyLong(void* to, const void* from, size_t n)
+{
+    if (gWideLongCopy)
+        CopyLongWide(to, from, n);
+    else
+        std::memcpy(to, from, n);
+}
 // F-blend-565 onto 5-6-5 pixels; alpha 255 gives N, alpha 0 leaves.
 void OverRect565(const RectJob& r);
 // F-tint on 8-8-8 byte channels (F-grey-32 when the three are equal); pixels

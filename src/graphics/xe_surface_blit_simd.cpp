@@ -95,10 +95,17 @@ template <typename Fn> void EachPixel(const RectJob& r, Fn fn)
 
 } // namespace
 
+#if XE_SURFACE_SIMD
+bool gWideLongCopy = gUseAvx2;
+#else
+bool gWideLongCopy = false;
+#endif
+
 void UseBaselineVectors(bool baseline)
 {
 #if XE_SURFACE_SIMD
     gUseAvx2 = !baseline && simd::ProcessorHasAvx2();
+    gWideLongCopy = gUseAvx2;
 #else
     (void)baseline;
 #endif
@@ -119,30 +126,12 @@ void OverRect32(const RectJob& r)
 #endif
 }
 
-void CopyLong(void* to, const void* from, size_t n)
+void CopyLongWide(void* to, const void* from, size_t n)
 {
-    uint8_t* d = static_cast<uint8_t*>(to);
-    const uint8_t* s = static_cast<const uint8_t*>(from);
 #if XE_SURFACE_SIMD
-    if (gUseAvx2)
-        return CopyLongAvx2(d, s, n);
-    using namespace simd::Sse2;
-    size_t i = 0;
-    for (; i + 32 <= n; i += 32)
-    {
-        const Vec a = Load(s + i), b = Load(s + i + 16);
-        Store(d + i, a);
-        Store(d + i + 16, b);
-    }
-    if (i + 16 <= n)
-    {
-        Store(d + i, Load(s + i));
-        i += 16;
-    }
-    if (i < n)
-        Store(d + n - 16, Load(s + n - 16));
+    CopyLongAvx2(static_cast<uint8_t*>(to), static_cast<const uint8_t*>(from), n);
 #else
-    std::memcpy(d, s, n);
+    std::memcpy(to, from, n);
 #endif
 }
 
