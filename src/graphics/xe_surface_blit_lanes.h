@@ -92,11 +92,12 @@ inline Vec Over565(Vec dd, Vec na, Vec nb)
 }
 
 // A row by its runs (R, of the source alpha): a clear run is skipped and an
-// opaque one copied with one test each, whatever their length; the pixels
-// between, a sprite's edge, are blended a block of 'step' at a time, a block
-// reaching into the runs after it as far as it must. copy(i, len) copies len
-// (at least step) pixels from i, blend(i) blends the block at i, pixel(i)
-// does one pixel.
+// opaque one copied with one test each, whatever their length; a translucent
+// run is blended a block of 'step' at a time with no test between its whole
+// blocks. The pixels left between runs, a sprite's edge, are blended a block
+// at a time too, a block reaching into the runs after it as far as it must.
+// copy(i, len) copies len (at least step) pixels from i, blend(i) blends the
+// block at i, pixel(i) does one pixel.
 template <int step, typename Copy, typename BlendBlock, typename Pixel>
 inline void OverRow(const uint32_t* n, const uint8_t* runs, int w, Copy copy, BlendBlock blend,
                     Pixel pixel)
@@ -106,13 +107,20 @@ inline void OverRow(const uint32_t* n, const uint8_t* runs, int w, Copy copy, Bl
     {
         const uint32_t a = n[i] >> 24;
         const int run = runs[i];
-        if (run >= step && (a == 0 || a == 255))
+        if (run >= step)
         {
             // At least a step: the loop runs while a step's pixels remain.
             const int len = std::min(run, w - i);
-            if (a == 255)
-                copy(i, len);
-            i += len;
+            if (a == 0 || a == 255)
+            {
+                if (a == 255)
+                    copy(i, len);
+                i += len;
+                continue;
+            }
+            // The same blocks the edge loop would blend, without its tests.
+            for (const int last = i + len - step; i <= last; i += step)
+                blend(i);
             continue;
         }
         blend(i);
