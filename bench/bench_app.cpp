@@ -269,8 +269,8 @@ struct ScratchFolder
 };
 
 // Print Screen's share of the main thread: the draw surface read back under
-// the display lock into the pixels handed to the writer, and the writer
-// thread started (each writer is joined outside the timing). The caches are
+// the display lock into the pixels handed to the writer thread, and queued
+// (the writing is waited for outside the timing). The caches are
 // emptied before each shot, as the last shot's encoding empties them in the
 // game: compare with BM_MemcpyFullFrameCold (BM_MemcpyFullFrame is the copy
 // with both frames in the cache).

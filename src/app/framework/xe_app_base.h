@@ -656,10 +656,10 @@ private:
     bool mScreenshotWriting = false;    // a shot taken off the queue, not yet written
     bool mScreenshotWriterStop = false; // finish the queue, then end
     void WriteScreenshots(); // the writer thread's body
-    // The pixels of a screenshot whose writer has finished, kept for the next
-    // shot: its copy then lands in memory already mapped, and a frame-sized
-    // allocation costs more in page faults than the copy itself. A writer
-    // still at work owns its pixels, so quick shots each get their own.
+    // The pixels of a screenshot already written, kept for the next shot: its
+    // copy then lands in memory already mapped, and a frame-sized allocation
+    // costs more in page faults than the copy itself. A shot still queued or
+    // being written owns its pixels, so quick shots each get their own.
     std::unique_ptr<ScreenPixels> mSpareScreenPixels;
 
     // Frame-rate and mouse-position overlay.
