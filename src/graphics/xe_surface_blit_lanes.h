@@ -288,21 +288,30 @@ void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t 
 void AddRect(const RectJob& r)
 {
     const Vec rgb = Set32(0x00FFFFFF);
+    const Vec top = Set32(0xFF000000u);
     for (int row = 0; row < r.mHeight; ++row)
     {
         uint32_t* d = reinterpret_cast<uint32_t*>(RowBytes(r, row));
         const uint32_t* n = r.mValues + size_t(row) * r.mStride;
+        // Adding black leaves a channel as it is: only the top byte must be
+        // kept for black pixels and cleared for the others.
+        auto add = [&](int i, Vec s, Vec black)
+        { Store(d + i, And(AddSat8(Load(d + i), s), Or(rgb, And(black, top)))); };
         int i = 0;
-        for (; i + kPixels <= r.mWidth; i += kPixels)
+        for (; i + 2 * kPixels <= r.mWidth; i += 2 * kPixels)
         {
-            const Vec s = Load(n + i);
-            const Vec black = Eq32(And(s, rgb), Zero());
-            const int blackBits = Bits(black);
-            if (blackBits == kAllBits)
+            const Vec s0 = And(Load(n + i), rgb), s1 = And(Load(n + i + kPixels), rgb);
+            const Vec black0 = Eq32(s0, Zero()), black1 = Eq32(s1, Zero());
+            if (Bits(And(black0, black1)) == kAllBits)
                 continue;
-            const Vec dd = Load(d + i);
-            const Vec out = And(AddSat8(dd, s), rgb);
-            Store(d + i, blackBits == 0 ? out : Select(black, dd, out));
+            add(i, s0, black0);
+            add(i + kPixels, s1, black1);
+        }
+        if (i + kPixels <= r.mWidth)
+        {
+            const Vec s = And(Load(n + i), rgb);
+            add(i, s, Eq32(s, Zero()));
+            i += kPixels;
         }
         for (; i < r.mWidth; ++i)
             if ((n[i] & 0xFFFFFF) != 0)
