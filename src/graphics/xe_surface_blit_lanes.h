@@ -30,25 +30,20 @@ inline Vec Low16(Vec a, Vec b)
     return Pack32(Sra32<16>(Sll32<16>(a)), Sra32<16>(Sll32<16>(b)));
 }
 
-// Each pixel's 32-bit value f in all four of its 16-bit channel lanes, for
-// the low and the high pixels of the byte unpacks.
-inline void Spread16(Vec f, Vec& lo, Vec& hi)
+// d_c * f + n_c * k_c >> 8 for each byte channel c, worked where the channels
+// lie (blue and red in the low and high 16-bit lanes of x & 0x00FF00FF,
+// green in the low lane of x >> 8), so that nothing is unpacked. f is each
+// pixel's factor in the low 16 bits of its 32-bit lane; krb holds k_r << 16 |
+// k_b and kg k_g in every lane. Both products are below 2^16 and their sum
+// wraps modulo 2^16, which keeps the bits 8..15 the formulas keep. The top
+// byte comes out 0.
+inline Vec MixChannels(Vec d, Vec n, Vec f, Vec krb, Vec kg)
 {
+    const Vec lowBytes = Set32(0x00FF00FF);
     const Vec f2 = Or(f, Sll32<16>(f));
-    lo = Lo32(f2);
-    hi = Hi32(f2);
-}
-
-// d_c * f + n_c * c per 16-bit channel lane, shifted down by 8, packed back
-// to bytes. Both products are below 2^16, and the sum wraps modulo 2^16,
-// which keeps the bits 8..15 that the formulas' masks keep.
-inline Vec MixBytes(Vec d, Vec n, Vec f, Vec c)
-{
-    Vec fLo, fHi;
-    Spread16(f, fLo, fHi);
-    const Vec lo = Srl16<8>(Add16(Mul16(Lo8(d), fLo), Mul16(Lo8(n), c)));
-    const Vec hi = Srl16<8>(Add16(Mul16(Hi8(d), fHi), Mul16(Hi8(n), c)));
-    return PackU16(lo, hi);
+    const Vec rb = Srl16<8>(Add16(Mul16(And(d, lowBytes), f2), Mul16(And(n, lowBytes), krb)));
+    const Vec g = And(Add16(Mul16(Srl16<8>(d), f2), Mul16(Srl16<8>(n), kg)), Set32(0x0000FF00));
+    return Or(rb, g);
 }
 
 inline uint8_t* RowBytes(const RectJob& r, int row)
@@ -241,12 +236,12 @@ void OverRect565(const RectJob& r)
 // alpha 255 under an opaque colour; c_r, c_g, c_b per channel lane.
 void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha)
 {
-    const Vec rgb = Set32(0x00FFFFFF);
     const Vec full = Set32(255);
     const Vec c256 = Set32(256);
-    const Vec one = Set32(1);
+    const Vec by255 = Set32(0x8081);
     const Vec colourAlpha = Set32(alpha);
-    const Vec c = Set16x4(int(cb), int(cg), int(cr), 0);
+    const Vec krb = Set32(cr << 16 | cb);
+    const Vec kg = Set32(cg);
     const bool opaqueColour = alpha == 255;
     for (int row = 0; row < r.mHeight; ++row)
     {
@@ -261,13 +256,13 @@ void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t 
             const int clearBits = Bits(clear);
             if (clearBits == kAllBits)
                 continue;
-            // A * a / 255 as (x + 1 + (x >> 8)) >> 8, exact below 65535.
+            // A * a / 255 as (x * 0x8081) >> 23, exact for every 16-bit x.
             const Vec x = Mul16(a, colourAlpha);
-            Vec f = Sub32(c256, Srl32<8>(Add32(Add32(x, one), Srl32<8>(x))));
+            Vec f = Sub32(c256, Srl16<7>(MulHiU16(x, by255)));
             if (opaqueColour)
                 f = Select(Eq32(a, full), Zero(), f);
             const Vec dd = Load(d + i);
-            const Vec out = And(MixBytes(dd, s, f, c), rgb);
+            const Vec out = MixChannels(dd, s, f, krb, kg);
             Store(d + i, clearBits == 0 ? out : Select(clear, dd, out));
         }
         for (; i < r.mWidth; ++i)
