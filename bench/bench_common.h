@@ -204,15 +204,24 @@ private:
 
 // Runs the benchmarks the command line selects through the reporter, each
 // repeated the given number of times unless the command line says otherwise.
+// The repetitions of all rows run interleaved in random order (unless the
+// command line says otherwise): a slow spell of the machine then spreads over
+// ours and the references alike instead of shifting one column of ratios.
 inline int RunBenchmarks(int argc, char** argv, int repetitions,
                          benchmark::BenchmarkReporter& reporter)
 {
     std::vector<char*> args(argv, argv + argc);
+    auto given = [&](const char* flag)
+    {
+        return std::any_of(args.begin(), args.end(), [flag](const char* a)
+                           { return std::strncmp(a, flag, std::strlen(flag)) == 0; });
+    };
     std::string repeat = "--benchmark_repetitions=" + std::to_string(repetitions);
-    if (std::none_of(args.begin(), args.end(),
-                     [](const char* a)
-                     { return std::strncmp(a, "--benchmark_repetitions", 23) == 0; }))
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    if (!given("--benchmark_repetitions"))
         args.insert(args.begin() + 1, repeat.data());
+    if (!given("--benchmark_enable_random_interleaving"))
+        args.insert(args.begin() + 1, interleave.data());
     argc = int(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&argc, args.data());

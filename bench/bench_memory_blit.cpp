@@ -6,9 +6,10 @@
 // its content (0: a sprite, a soft-edged disc on a transparent ground;
 // 1: translucent everywhere, every pixel's alpha between 1 and 254).
 // Small sources are blitted at positions spread over the destination.
-// Each runs five times (--benchmark_repetitions=N to change); the console
-// shows the medians and the closing table the best run in Mpixel/s, since
-// other work on the machine only ever slows a run down. XE_NO_AVX2=1 in the
+// Each runs five times, the runs of all rows interleaved in random order
+// (--benchmark_repetitions=N to change); the console shows the medians and
+// the closing table the best run in Mpixel/s, since other work on the machine
+// only ever slows a run down. XE_NO_AVX2=1 in the
 // environment keeps our blitters to SSE2.
 
 #include "graphics/xe_memory_image.h"

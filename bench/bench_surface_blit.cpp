@@ -6,8 +6,9 @@
 // 2: 1024 x 768), the target (0: 32-bit, 1: 5-6-5) and the source content
 // (0: a sprite, a soft-edged disc on a clear ground; 1: translucent
 // everywhere). Small sources are blitted at positions spread over the target.
-// Each runs three times (--benchmark_repetitions=N to change); the closing
-// table shows the best run of each.
+// Each runs three times, the runs of all rows interleaved in random order
+// (--benchmark_repetitions=N to change); the closing table shows the best run
+// of each.
 //
 // SDL2 runs twice: as it blits by default, and with its run-length path
 // asked for (SDL_SetSurfaceRLE), encoded by one blit before timing as our
