@@ -204,19 +204,10 @@ void OverRect(const RectJob& r)
 // more copied from the 16-bit form, translucent ones blended a block at a
 // time without a test between, the edges between them a block at a time,
 // reaching into the runs after them. The last pixels of a row too few for a
-// block are blended in the row's last block, the lanes already done kept.
+// block are blended one by one.
 void OverRuns565(const RectJob& r)
 {
     constexpr int step = 2 * kPixels;
-    // Read from kLast + (w - i): all ones in the lanes of a block's last
-    // w - i pixels, the lanes before them 0.
-    alignas(32) static const uint16_t kLast[2 * step] = {
-        0,      0,      0,      0,      0,      0,      0,      0,
-#if XE_SB_AVX2
-        0,      0,      0,      0,      0,      0,      0,      0,
-        0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
-#endif
-        0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
     const int w = r.mWidth;
     for (int row = 0; row < r.mHeight; ++row)
     {
@@ -246,12 +237,21 @@ void OverRuns565(const RectJob& r)
                 const int end = i + len;
                 if (a == 255)
                 {
+                    // Fewer than a block left after the run, not all clear:
+                    // the row's last block is blended first, while nothing
+                    // in it is done (its lanes in the run get the copy), so
+                    // that no store of the copy lies under its load.
+                    const int rest = w - end;
+                    const bool last = rest > 0 && rest < step &&
+                                      (n[end] >= 0x01000000u || runs[end] < rest);
+                    if (last)
+                        blend(w - step);
                     // The first and last blocks overlap the others.
                     Store(d + i, Load(low + i));
                     for (int k = i + step; k < end - step; k += step)
                         Store(d + k, Load(low + k));
                     Store(d + end - step, Load(low + end - step));
-                    i = end;
+                    i = last ? w : end;
                     continue;
                 }
                 // The same blocks the edge steps would blend, without their tests.
@@ -264,19 +264,11 @@ void OverRuns565(const RectJob& r)
             blend(i);
             i += step;
         }
-        if (i >= w)
-            continue;
-        if (w < step)
-        {
-            for (; i < w; ++i)
-                if (n[i] >= 0x01000000u)
-                    d[i] = uint16_t(Blend565(d[i], n[i]));
-            continue;
-        }
-        // Alpha 0 in the lanes done: they keep their pixels.
-        const int b = w - step;
-        const Vec alpha = And(Alpha16(Load(n + b), Load(n + b + kPixels)), Load(kLast + (w - i)));
-        Store(d + b, Over565Lanes(Load(d + b), alpha, Load(low + b)));
+        // Fewer than a block left: a block over them would load what the
+        // stores before it may still hold.
+        for (; i < w; ++i)
+            if (n[i] >= 0x01000000u)
+                d[i] = uint16_t(Blend565(d[i], n[i]));
     }
 }
 
