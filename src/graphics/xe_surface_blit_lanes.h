@@ -79,22 +79,20 @@ inline Vec Alpha16(Vec a, Vec b)
 
 // F-blend-565 on one register of 16-bit pixels at d, with the alpha and the
 // low 16 bits of their native values N in 16-bit lanes. With
-// k = (256 - A) >> 3 the spread-form product keeps (c * k) >> 5 of each
-// channel c, no field reaching another; N is then added over all 16 bits,
-// carries and all, as the scalar sum does. Alpha 255 gives k = 0, the copy;
-// alpha 0 leaves the pixel.
+// k = (256 - A) >> 3 each channel c keeps (c * k) >> 5, red taken down to
+// the low bits first so that its product stays below 2^16; N is then added
+// over all 16 bits, carries and all, as the scalar sum does. Alpha 255 gives
+// k = 0, the copy. Alpha 0 gives k = 32, which keeps every channel, and N is
+// 0 there (premultiplied): the pixel is left without a select.
 inline Vec Over565Lanes(Vec dd, Vec alpha, Vec low)
 {
-    const Vec redMask = Set16(0xF800);
     const Vec greenMask = Set16(0x07E0);
     const Vec blueMask = Set16(0x001F);
     const Vec k = Srl16<3>(Sub16(Set16(256), alpha));
-    // Red: the high half of (r << 11) * (k << 11) is (r * k) << 6.
-    const Vec red = And(MulHiU16(And(dd, redMask), Sll16<11>(k)), redMask);
+    const Vec red = Sll16<11>(Srl16<5>(Mul16(Srl16<11>(dd), k)));
     const Vec green = And(Srl16<5>(Mul16(And(dd, greenMask), k)), greenMask);
     const Vec blue = Srl16<5>(Mul16(And(dd, blueMask), k));
-    const Vec out = Add16(Or(Or(red, green), blue), low);
-    return Select(Eq16(alpha, Zero()), dd, out);
+    return Add16(Or(Or(red, green), blue), low);
 }
 
 // The same from two registers of native values.
