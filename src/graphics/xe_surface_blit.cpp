@@ -235,9 +235,8 @@ bool NativeByVector(const Job& job, const Src& src)
                   std::is_same_v<Op, NativeOp<Fmt565, Shade::kWhite>>)
     {
         RectJob r = RectWithRuns<uint16_t>(job, src);
-        r.mLow16 = job.mLow16 ? job.mLow16 + (r.mValues - src.mValues) : nullptr;
-        if (!r.mLow16)
-            r.mRuns = nullptr;
+        if (job.mLow16)
+            r.mLow16 = job.mLow16 + (r.mValues - src.mValues);
         OverRect565(r);
         return true;
     }

@@ -274,7 +274,7 @@ void OverRuns565(const RectJob& r)
 void OverRect565(const RectJob& r)
 {
     constexpr int step = 2 * kPixels;
-    if (r.mRuns)
+    if (r.mRuns && r.mLow16)
     {
         OverRuns565(r);
         return;

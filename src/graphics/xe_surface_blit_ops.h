@@ -241,8 +241,8 @@ struct RectJob
     // The source's runs (R) laid out as the values, or null: the blends
     // then walk them.
     const uint8_t* mRuns = nullptr;
-    // The low 16 bits of the values laid out as them, which the 5-6-5 blend
-    // copies and adds: needed with the runs there.
+    // The low 16 bits of the values laid out as them, or null: the 5-6-5
+    // blend walks the runs only with them, to copy and add.
     const uint16_t* mLow16 = nullptr;
 };
 
