@@ -240,8 +240,8 @@ void OverRuns565(const RectJob& r)
                     // in it is done (its lanes in the run get the copy), so
                     // that no store of the copy lies under its load.
                     const int rest = w - end;
-                    const bool last = rest > 0 && rest < step &&
-                                      (n[end] >= 0x01000000u || runs[end] < rest);
+                    const bool last =
+                        rest > 0 && rest < step && (n[end] >= 0x01000000u || runs[end] < rest);
                     if (last)
                         blend(w - step);
                     // The first and last blocks overlap the others.

@@ -529,15 +529,14 @@ TEST(SurfaceBlit, WhiteBlendOn565RunsOfEveryLength)
                     const uint32_t d = before[size_t(y) * (w + 4) + size_t(x)];
                     const int i = x - 2, j = y - 1;
                     const bool inside = i >= 0 && i < src.mWidth && j >= 0 && j < h;
-                    const uint32_t want =
-                        inside ? RefNative(surface, Color::White, d,
-                                           N[size_t(j) * w + size_t(src.mX + i)])
-                               : d;
+                    const uint32_t want = inside ? RefNative(surface, Color::White, d,
+                                                             N[size_t(j) * w + size_t(src.mX + i)])
+                                                 : d;
                     if (surface.Get(x, y) != want && ++faults <= 3)
-                        ADD_FAILURE() << "baseline " << baseline << " source x " << src.mX
-                                      << " width " << src.mWidth << " at " << x << "," << y
-                                      << ": got 0x" << std::hex << surface.Get(x, y)
-                                      << " want 0x" << want;
+                        ADD_FAILURE()
+                            << "baseline " << baseline << " source x " << src.mX << " width "
+                            << src.mWidth << " at " << x << "," << y << ": got 0x" << std::hex
+                            << surface.Get(x, y) << " want 0x" << want;
                 }
         }
     surface_blit::UseBaselineVectors(false);
