@@ -121,8 +121,9 @@ public:
     // host's display).
     virtual uint32_t* GetNativeAlpha(NativeDisplay* display);
     // The low 16 bits of those values, one per pixel, built once: the rows
-    // that an opaque copy into a 16-bit display writes, read at half the
-    // bytes of the native values.
+    // that an opaque copy into a 16-bit display writes, and the opaque runs
+    // of a white blend onto 5-6-5, read at half the bytes of the native
+    // values.
     uint16_t* GetNative16(NativeDisplay* display);
     // One byte per pixel: how many pixels from it to the end of its run of
     // the same alpha class (0, 255, other) in the row, itself included, at

@@ -186,6 +186,9 @@ struct Job
     const uint32_t* mValues; // N (or P on the direct path)
     const uint8_t* mIndices; // palette indices, or null
     const uint8_t* mRuns;    // R or RA
+    // The low 16 bits of N per pixel, where the white blend onto 5-6-5
+    // reads them; else null.
+    const uint16_t* mLow16 = nullptr;
     size_t mSourceWidth;
     int mX, mY;
     Rect mSrc;
@@ -231,7 +234,10 @@ bool NativeByVector(const Job& job, const Src& src)
     if constexpr (!Mirror && std::is_same_v<Src, DirectSource> &&
                   std::is_same_v<Op, NativeOp<Fmt565, Shade::kWhite>>)
     {
-        OverRect565(RectWithRuns<uint16_t>(job, src));
+        RectJob r = RectWithRuns<uint16_t>(job, src);
+        if (job.mLow16)
+            r.mLow16 = job.mLow16 + (r.mValues - src.mValues);
+        OverRect565(r);
         return true;
     }
     else if constexpr (Mirror || !std::is_same_v<Src, DirectSource> ||
@@ -646,7 +652,12 @@ void BlitNative(const SurfaceTarget& target, MemoryImage& src, Job& job, const C
     if (!job.mValues || !job.mRuns)
         return;
     job.mIndices = PaletteIndices(src);
-    RunNativeFormat<Mirror>(job, NativeKind(target), ShadeOf(color, c));
+    const FormatKind kind = NativeKind(target);
+    const Shade shade = ShadeOf(color, c);
+    // Opaque runs copied into 5-6-5 are read at half the bytes.
+    if (!Mirror && !job.mIndices && kind == FormatKind::k565 && shade == Shade::kWhite)
+        job.mLow16 = src.GetNative16(target.mFormat);
+    RunNativeFormat<Mirror>(job, kind, shade);
 }
 
 // A volatile source changes every frame: no native or run-length data are

@@ -66,24 +66,34 @@ inline Vec Over32(Vec d, Vec s)
     return Select(Eq32(a, Zero()), d, Add32(Or(rb, g), s));
 }
 
-// F-blend-565 on two registers of native values, the 16-bit pixels at d.
-// With k = (256 - A) >> 3 the spread-form product keeps (c * k) >> 5 of each
-// channel c, no field reaching another; N is then added over all 16 bits,
-// carries and all, as the scalar sum does. Alpha 255 gives k = 0, the copy;
-// alpha 0 leaves the pixel.
-inline Vec Over565(Vec dd, Vec na, Vec nb)
+// Each value's alpha in a 16-bit lane, a's values then b's.
+inline Vec Alpha16(Vec a, Vec b)
 {
-    const Vec redMask = Set16(0xF800);
+    return Pack32(Srl32<24>(a), Srl32<24>(b));
+}
+
+// F-blend-565 on one register of 16-bit pixels at d, with the alpha and the
+// low 16 bits of their native values N in 16-bit lanes. With
+// k = (256 - A) >> 3 each channel c keeps (c * k) >> 5, red taken down to
+// the low bits first so that its product stays below 2^16; N is then added
+// over all 16 bits, carries and all, as the scalar sum does. Alpha 255 gives
+// k = 0, the copy. Alpha 0 gives k = 32, which keeps every channel, and N is
+// 0 there (premultiplied): the pixel is left without a select.
+inline Vec Over565Lanes(Vec dd, Vec alpha, Vec low)
+{
     const Vec greenMask = Set16(0x07E0);
     const Vec blueMask = Set16(0x001F);
-    const Vec alpha = Pack32(Srl32<24>(na), Srl32<24>(nb));
     const Vec k = Srl16<3>(Sub16(Set16(256), alpha));
-    // Red: the high half of (r << 11) * (k << 11) is (r * k) << 6.
-    const Vec red = And(MulHiU16(And(dd, redMask), Sll16<11>(k)), redMask);
+    const Vec red = Sll16<11>(Srl16<5>(Mul16(Srl16<11>(dd), k)));
     const Vec green = And(Srl16<5>(Mul16(And(dd, greenMask), k)), greenMask);
     const Vec blue = Srl16<5>(Mul16(And(dd, blueMask), k));
-    const Vec out = Add16(Or(Or(red, green), blue), Low16(na, nb));
-    return Select(Eq16(alpha, Zero()), dd, out);
+    return Add16(Or(Or(red, green), blue), low);
+}
+
+// The same from two registers of native values.
+inline Vec Over565(Vec dd, Vec na, Vec nb)
+{
+    return Over565Lanes(dd, Alpha16(na, nb), Low16(na, nb));
 }
 
 // A row by its runs (R, of the source alpha): a clear run is skipped and an
@@ -182,36 +192,94 @@ void OverRect(const RectJob& r)
     }
 }
 
+// A 5-6-5 row by its runs, 'step' pixels (one register of 16-bit lanes) a
+// block: clear runs skipped whatever their length, opaque ones of a block or
+// more copied from the 16-bit form, translucent ones blended a block at a
+// time without a test between, the edges between them a block at a time,
+// reaching into the runs after them. The last pixels of a row too few for a
+// block are blended one by one.
+void OverRuns565(const RectJob& r)
+{
+    constexpr int step = 2 * kPixels;
+    const int w = r.mWidth;
+    for (int row = 0; row < r.mHeight; ++row)
+    {
+        uint16_t* d = reinterpret_cast<uint16_t*>(RowBytes(r, row));
+        const size_t at = size_t(row) * r.mStride;
+        const uint32_t* n = r.mValues + at;
+        const uint16_t* low = r.mLow16 + at;
+        const uint8_t* runs = r.mRuns + at;
+        auto blend = [&](int i)
+        {
+            Store(d + i, Over565Lanes(Load(d + i), Alpha16(Load(n + i), Load(n + i + kPixels)),
+                                      Load(low + i)));
+        };
+        int i = 0;
+        while (i < w)
+        {
+            const uint32_t a = n[i] >> 24;
+            const int run = runs[i];
+            if (a == 0)
+            {
+                i += run;
+                continue;
+            }
+            const int len = std::min(run, w - i);
+            if (len >= step)
+            {
+                const int end = i + len;
+                if (a == 255)
+                {
+                    // Fewer than a block left after the run, not all clear:
+                    // the row's last block is blended first, while nothing
+                    // in it is done (its lanes in the run get the copy), so
+                    // that no store of the copy lies under its load.
+                    const int rest = w - end;
+                    const bool last =
+                        rest > 0 && rest < step && (n[end] >= 0x01000000u || runs[end] < rest);
+                    if (last)
+                        blend(w - step);
+                    // The first and last blocks overlap the others.
+                    Store(d + i, Load(low + i));
+                    for (int k = i + step; k < end - step; k += step)
+                        Store(d + k, Load(low + k));
+                    Store(d + end - step, Load(low + end - step));
+                    i = last ? w : end;
+                    continue;
+                }
+                // The same blocks the edge steps would blend, without their tests.
+                for (; i <= end - step; i += step)
+                    blend(i);
+                continue;
+            }
+            if (w - i < step)
+                break;
+            blend(i);
+            i += step;
+        }
+        // Fewer than a block left: a block over them would load what the
+        // stores before it may still hold.
+        for (; i < w; ++i)
+            if (n[i] >= 0x01000000u)
+                d[i] = uint16_t(Blend565(d[i], n[i]));
+    }
+}
+
 // F-blend-565 in 16-bit lanes, two registers of native values a step.
 void OverRect565(const RectJob& r)
 {
     constexpr int step = 2 * kPixels;
+    if (r.mRuns && r.mLow16)
+    {
+        OverRuns565(r);
+        return;
+    }
     const int w = r.mWidth;
     const Vec alphaMask = Set32(0xFF000000u);
     for (int row = 0; row < r.mHeight; ++row)
     {
         uint16_t* d = reinterpret_cast<uint16_t*>(RowBytes(r, row));
         const uint32_t* n = r.mValues + size_t(row) * r.mStride;
-        if (r.mRuns)
-        {
-            OverRow<step>(
-                n, r.mRuns + size_t(row) * r.mStride, w,
-                [&](int i, int len)
-                {
-                    for (int k = i; k < i + len - step; k += step)
-                        Store(d + k, Low16(Load(n + k), Load(n + k + kPixels)));
-                    const int k = i + len - step;
-                    Store(d + k, Low16(Load(n + k), Load(n + k + kPixels)));
-                },
-                [&](int i)
-                { Store(d + i, Over565(Load(d + i), Load(n + i), Load(n + i + kPixels))); },
-                [&](int i)
-                {
-                    if (n[i] >= 0x01000000u)
-                        d[i] = uint16_t(Blend565(d[i], n[i]));
-                });
-            continue;
-        }
         int i = 0;
         for (; i + step <= w; i += step)
         {

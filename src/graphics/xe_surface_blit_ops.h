@@ -241,6 +241,9 @@ struct RectJob
     // The source's runs (R) laid out as the values, or null: the blends
     // then walk them.
     const uint8_t* mRuns = nullptr;
+    // The low 16 bits of the values laid out as them, or null: the 5-6-5
+    // blend walks the runs only with them, to copy and add.
+    const uint16_t* mLow16 = nullptr;
 };
 
 // Vector kernels (xe_surface_blit_simd.cpp), exactly the scalar formulas.

@@ -485,6 +485,63 @@ TEST(SurfaceBlit, WhiteBlendOn565SweepsEveryAlphaAndPixel)
     surface_blit::UseBaselineVectors(false);
 }
 
+// The white blend onto 5-6-5 walks the runs: clear, opaque and translucent
+// runs of every length from 1 to 150 (copies of one block to several turns
+// of four, edges and last blocks of every width), rows cut by the source
+// rectangle inside runs, and rows narrower than a block.
+TEST(SurfaceBlit, WhiteBlendOn565RunsOfEveryLength)
+{
+    const int w = 300, h = 15;
+    std::vector<uint32_t> pixels;
+    std::mt19937 rng(5650);
+    for (int y = 0; y < h; ++y)
+    {
+        int len = 1 + 2 * y, x = 0, cls = y % 3;
+        while (x < w)
+        {
+            for (int i = 0; i < len && x < w; ++i, ++x)
+            {
+                const uint32_t a = cls == 0 ? 0 : cls == 1 ? 255 : 1 + rng() % 254;
+                pixels.push_back(a << 24 | (rng() & 0xFFFFFF));
+            }
+            cls = (cls + 1) % 3;
+            len = len % 150 + 11;
+        }
+    }
+    const Rect kRects[] = {Rect(0, 0, w, h), Rect(3, 0, 290, h), Rect(9, 0, 5, h),
+                           Rect(4, 0, 21, h)};
+    std::mt19937 fill(1);
+    for (bool baseline : {false, true})
+        for (const Rect& src : kRects)
+        {
+            surface_blit::UseBaselineVectors(baseline);
+            Surface surface(kFormats[0], w + 4, h + 2);
+            surface.Fill(fill);
+            const std::vector<uint32_t> before = surface.Raw();
+            auto twin = MakeImage(pixels, w, h);
+            const uint32_t* N = twin->GetNativeAlpha(&surface.mDisplay);
+            auto img = MakeImage(pixels, w, h);
+            BlitNormal(surface.mTarget, *img, 2, 1, src, Color::White);
+            int faults = 0;
+            for (int y = 0; y < h + 2; ++y)
+                for (int x = 0; x < w + 4; ++x)
+                {
+                    const uint32_t d = before[size_t(y) * (w + 4) + size_t(x)];
+                    const int i = x - 2, j = y - 1;
+                    const bool inside = i >= 0 && i < src.mWidth && j >= 0 && j < h;
+                    const uint32_t want = inside ? RefNative(surface, Color::White, d,
+                                                             N[size_t(j) * w + size_t(src.mX + i)])
+                                                 : d;
+                    if (surface.Get(x, y) != want && ++faults <= 3)
+                        ADD_FAILURE()
+                            << "baseline " << baseline << " source x " << src.mX << " width "
+                            << src.mWidth << " at " << x << "," << y << ": got 0x" << std::hex
+                            << surface.Get(x, y) << " want 0x" << want;
+                }
+        }
+    surface_blit::UseBaselineVectors(false);
+}
+
 // Keyed copies walk the runs: runs of every length from 1 to 70 (short
 // loops, vector steps, calls to memcpy) and runs cut by the source rectangle.
 TEST(SurfaceBlit, KeyedCopyOfLongAndShortRuns)
