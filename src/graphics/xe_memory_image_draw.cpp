@@ -342,7 +342,7 @@ struct AddFactors
     uint32_t r, g, b;
 };
 
-inline uint32_t AddPixel(uint32_t d, uint32_t s, const AddFactors& k, bool useAlpha)
+[[maybe_unused]] inline uint32_t AddPixel(uint32_t d, uint32_t s, const AddFactors& k, bool useAlpha)
 {
     const uint32_t a = useAlpha ? ChA(s) : 256;
     const uint32_t xr = ((((k.r * ChR(s)) >> 8) * a) >> 8);
@@ -477,20 +477,21 @@ void RowTint(uint32_t* d, const uint32_t* s, const uint8_t* rl, int n, const Tin
     ForEachDrawnSpan(s, rl, n, [&](int start, int run) { TintSpan(d + start, s + start, run, t); });
 }
 
+// The vector forms do the whole span, a short one or a partial last step
+// included.
 void AddSpan(uint32_t* d, const uint32_t* s, int n, const AddFactors& k, bool white, bool useAlpha)
 {
-    int i = 0;
 #if XE_SIMD_AVX2
-    if (gUseAvx2)
-        i = Avx2::Add(d, s, n, k, white, useAlpha);
+    if (gUseAvx2 && n >= Avx2::kPixels)
+        return Avx2::AddPixels(d, s, n, k, white, useAlpha);
 #endif
 #if XE_SIMD_SSE2
-    i += Sse2::Add(d + i, s + i, n - i, k, white, useAlpha);
+    Sse2::AddPixels(d, s, n, k, white, useAlpha);
 #else
     (void)white;
-#endif
-    for (; i < n; ++i)
+    for (int i = 0; i < n; ++i)
         d[i] = AddPixel(d[i], s[i], k, useAlpha);
+#endif
 }
 
 void RowAdd(uint32_t* d, const uint32_t* s, const uint8_t* rl, int n, const AddFactors& k,
