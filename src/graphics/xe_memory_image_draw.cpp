@@ -503,9 +503,14 @@ void RowAdd(uint32_t* d, const uint32_t* s, const uint8_t* rl, int n, const AddF
         AddSpan(d, s, n, k, white, false);
         return;
     }
-    // Scaled by a source alpha of 0, a pixel adds nothing.
-    ForEachDrawnSpan(
-        s, rl, n, [&](int start, int run) { AddSpan(d + start, s + start, run, k, white, true); });
+    // Scaled by a source alpha of 0, a pixel adds nothing. Only the leading
+    // transparent runs (a sprite's margin) are stepped over: the add is cheap
+    // enough that walking every run costs more than skipping the others saves.
+    int i = 0;
+    while (i < n && ChA(s[i]) == 0)
+        i += rl[i];
+    if (i < n)
+        AddSpan(d + i, s + i, n - i, k, white, true);
 }
 
 // ---------------------------------------------------------------------------

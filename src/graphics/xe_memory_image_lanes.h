@@ -54,15 +54,19 @@ template <typename Step> inline void EveryPixel(uint32_t* d, const uint32_t* s, 
     if (whole < n)
         last = step(Load(s + n - kPixels), Load(d + n - kPixels));
     int i = 0;
-    // Two steps a turn: a loop this short runs faster with fewer turns.
-    for (; i + 2 * kPixels <= whole; i += 2 * kPixels)
+    // Four steps a turn: a loop this short runs faster with fewer turns.
+    for (; i + 4 * kPixels <= whole; i += 4 * kPixels)
     {
         const Vec a = step(Load(s + i), Load(d + i));
         const Vec b = step(Load(s + i + kPixels), Load(d + i + kPixels));
+        const Vec c = step(Load(s + i + 2 * kPixels), Load(d + i + 2 * kPixels));
+        const Vec e = step(Load(s + i + 3 * kPixels), Load(d + i + 3 * kPixels));
         Store(d + i, a);
         Store(d + i + kPixels, b);
+        Store(d + i + 2 * kPixels, c);
+        Store(d + i + 3 * kPixels, e);
     }
-    if (i < whole)
+    for (; i < whole; i += kPixels)
         Store(d + i, step(Load(s + i), Load(d + i)));
     if (whole < n)
         Store(d + n - kPixels, last);
@@ -85,10 +89,8 @@ inline Vec BlendOntoOpaqueStep(Vec s, Vec d)
     const Vec x = Mul16(And(d, rbMask), ia);
     const Vec y = And(Mul16(And(s, rbMask), a), Set32(0xFFFFFF00u));
     const Vec rb = Srl16<8>(Add16(x, y));
-    // d * (256 - a) + a * s = 256 * d + a * (s - d), below 2^16 however the
-    // difference wraps.
-    const Vec dg = Srl16<8>(d);
-    const Vec g = Add16(And(d, Set32(0x0000FF00)), Mul16(Sub16(sg, dg), a));
+    // Green's sum, below 2^16, has green in its high byte.
+    const Vec g = Add16(Mul16(Srl16<8>(d), ia), Mul16(sg, a));
     return Or(Or(rb, And(g, Set32(0x0000FF00))), Set32(0xFF000000u));
 }
 
