@@ -342,7 +342,8 @@ struct AddFactors
     uint32_t r, g, b;
 };
 
-[[maybe_unused]] inline uint32_t AddPixel(uint32_t d, uint32_t s, const AddFactors& k, bool useAlpha)
+[[maybe_unused]] inline uint32_t AddPixel(uint32_t d, uint32_t s, const AddFactors& k,
+                                          bool useAlpha)
 {
     const uint32_t a = useAlpha ? ChA(s) : 256;
     const uint32_t xr = ((((k.r * ChR(s)) >> 8) * a) >> 8);
@@ -352,9 +353,9 @@ struct AddFactors
 }
 
 #if XE_SIMD_SSE2
-// Vector forms work on 16-bit lanes of unpacked pixels: b, g, r, a per pixel.
-// The kernels are written once over the wrappers of xe_simd.h and built for
-// 128-bit registers and, below, for 256-bit ones; the arithmetic is the same.
+// Vector forms work on 16-bit lanes of the pixels as they lie. The kernels
+// are written once over the wrappers of xe_simd.h and built for 128-bit
+// registers and, below, for 256-bit ones; the arithmetic is the same.
 #define XE_LANES_SSE2 1
 #include "graphics/xe_memory_image_lanes.h"
 #undef XE_LANES_SSE2

@@ -1,11 +1,12 @@
-// Vector row kernels of the memory-image blits, on 16-bit lanes of unpacked
-// pixels (b, g, r, a per pixel). Included only by xe_memory_image_draw.cpp,
+// Vector row kernels of the memory-image blits, on the 16-bit lanes of the
+// pixels as they lie: blue and red in those of p & 0x00FF00FF, green and
+// alpha in those of p >> 8. Included only by xe_memory_image_draw.cpp,
 // twice: with XE_LANES_SSE2 defined (namespace Sse2, 4 pixels a step) and
 // with XE_LANES_AVX2 inside an AVX2 target region (namespace Avx2, 8 pixels
-// a step). Each kernel returns how many leading pixels it did and the caller
-// finishes the rest, or, where it says so, does the whole span. The values
-// are those of the scalar forms to the bit. The register wrappers they are
-// written with come from xe_simd.h.
+// a step). Each kernel does the whole span, or, where it says so, returns
+// how many leading pixels it did and the caller finishes the rest. The
+// values are those of the scalar forms to the bit. The register wrappers
+// they are written with come from xe_simd.h.
 //
 // No include guard: it is meant to be included once per register width.
 
@@ -197,8 +198,7 @@ template <bool kGrey> inline Vec TintChannels(Vec s, Vec d, Vec w, const TintFac
     return Or(rb, And(g, Set32(0x0000FF00)));
 }
 
-template <bool kGrey, bool kFullAlpha>
-inline Vec TintStep(Vec s, Vec d, const TintFactors& f)
+template <bool kGrey, bool kFullAlpha> inline Vec TintStep(Vec s, Vec d, const TintFactors& f)
 {
     // The source alpha in both lanes, then a = (colour alpha x it) / 255;
     // (255 * sa) / 255 is sa itself.
