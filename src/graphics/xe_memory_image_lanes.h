@@ -90,8 +90,10 @@ inline Vec BlendOntoOpaqueStep(Vec s, Vec d)
     const Vec x = Mul16(And(d, rbMask), ia);
     const Vec y = And(Mul16(And(s, rbMask), a), Set32(0xFFFFFF00u));
     const Vec rb = Srl16<8>(Add16(x, y));
-    // Green's sum, below 2^16, has green in its high byte.
-    const Vec g = Add16(Mul16(Srl16<8>(d), ia), Mul16(sg, a));
+    // d * (256 - a) + a * s = 256 * d + a * (s - d), below 2^16 however the
+    // difference wraps.
+    const Vec dg = Srl16<8>(d);
+    const Vec g = Add16(And(d, Set32(0x0000FF00)), Mul16(Sub16(sg, dg), a));
     return Or(Or(rb, And(g, Set32(0x0000FF00))), Set32(0xFF000000u));
 }
 
