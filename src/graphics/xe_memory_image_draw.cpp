@@ -342,7 +342,8 @@ struct AddFactors
     uint32_t r, g, b;
 };
 
-inline uint32_t AddPixel(uint32_t d, uint32_t s, const AddFactors& k, bool useAlpha)
+[[maybe_unused]] inline uint32_t AddPixel(uint32_t d, uint32_t s, const AddFactors& k,
+                                          bool useAlpha)
 {
     const uint32_t a = useAlpha ? ChA(s) : 256;
     const uint32_t xr = ((((k.r * ChR(s)) >> 8) * a) >> 8);
@@ -352,9 +353,9 @@ inline uint32_t AddPixel(uint32_t d, uint32_t s, const AddFactors& k, bool useAl
 }
 
 #if XE_SIMD_SSE2
-// Vector forms work on 16-bit lanes of unpacked pixels: b, g, r, a per pixel.
-// The kernels are written once over the wrappers of xe_simd.h and built for
-// 128-bit registers and, below, for 256-bit ones; the arithmetic is the same.
+// Vector forms work on 16-bit lanes of the pixels as they lie. The kernels
+// are written once over the wrappers of xe_simd.h and built for 128-bit
+// registers and, below, for 256-bit ones; the arithmetic is the same.
 #define XE_LANES_SSE2 1
 #include "graphics/xe_memory_image_lanes.h"
 #undef XE_LANES_SSE2
@@ -477,20 +478,21 @@ void RowTint(uint32_t* d, const uint32_t* s, const uint8_t* rl, int n, const Tin
     ForEachDrawnSpan(s, rl, n, [&](int start, int run) { TintSpan(d + start, s + start, run, t); });
 }
 
+// The vector forms do the whole span, a short one or a partial last step
+// included.
 void AddSpan(uint32_t* d, const uint32_t* s, int n, const AddFactors& k, bool white, bool useAlpha)
 {
-    int i = 0;
 #if XE_SIMD_AVX2
-    if (gUseAvx2)
-        i = Avx2::Add(d, s, n, k, white, useAlpha);
+    if (gUseAvx2 && n >= Avx2::kPixels)
+        return Avx2::AddPixels(d, s, n, k, white, useAlpha);
 #endif
 #if XE_SIMD_SSE2
-    i += Sse2::Add(d + i, s + i, n - i, k, white, useAlpha);
+    Sse2::AddPixels(d, s, n, k, white, useAlpha);
 #else
     (void)white;
-#endif
-    for (; i < n; ++i)
+    for (int i = 0; i < n; ++i)
         d[i] = AddPixel(d[i], s[i], k, useAlpha);
+#endif
 }
 
 void RowAdd(uint32_t* d, const uint32_t* s, const uint8_t* rl, int n, const AddFactors& k,
@@ -502,9 +504,14 @@ void RowAdd(uint32_t* d, const uint32_t* s, const uint8_t* rl, int n, const AddF
         AddSpan(d, s, n, k, white, false);
         return;
     }
-    // Scaled by a source alpha of 0, a pixel adds nothing.
-    ForEachDrawnSpan(
-        s, rl, n, [&](int start, int run) { AddSpan(d + start, s + start, run, k, white, true); });
+    // Scaled by a source alpha of 0, a pixel adds nothing. Only the leading
+    // transparent runs (a sprite's margin) are stepped over: the add is cheap
+    // enough that walking every run costs more than skipping the others saves.
+    int i = 0;
+    while (i < n && ChA(s[i]) == 0)
+        i += rl[i];
+    if (i < n)
+        AddSpan(d + i, s + i, n - i, k, white, true);
 }
 
 // ---------------------------------------------------------------------------

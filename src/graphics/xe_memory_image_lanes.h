@@ -1,11 +1,12 @@
-// Vector row kernels of the memory-image blits, on 16-bit lanes of unpacked
-// pixels (b, g, r, a per pixel). Included only by xe_memory_image_draw.cpp,
+// Vector row kernels of the memory-image blits, on the 16-bit lanes of the
+// pixels as they lie: blue and red in those of p & 0x00FF00FF, green and
+// alpha in those of p >> 8. Included only by xe_memory_image_draw.cpp,
 // twice: with XE_LANES_SSE2 defined (namespace Sse2, 4 pixels a step) and
 // with XE_LANES_AVX2 inside an AVX2 target region (namespace Avx2, 8 pixels
-// a step). Each kernel returns how many leading pixels it did and the caller
-// finishes the rest, or, where it says so, does the whole span. The values
-// are those of the scalar forms to the bit. The register wrappers they are
-// written with come from xe_simd.h.
+// a step). Each kernel does the whole span, or, where it says so, returns
+// how many leading pixels it did and the caller finishes the rest. The
+// values are those of the scalar forms to the bit. The register wrappers
+// they are written with come from xe_simd.h.
 //
 // No include guard: it is meant to be included once per register width.
 
@@ -24,21 +25,6 @@ using namespace simd::Avx2;
 // ---------------------------------------------------------------------------
 // Shared arithmetic
 
-inline Vec BlueLanes()
-{
-    return Set16x4(-1, 0, 0, 0);
-}
-inline Vec RedLanes()
-{
-    return Set16x4(0, 0, -1, 0);
-}
-
-// (a * b) >> 8 for lanes whose product may need up to 24 bits.
-inline Vec MulShift8(Vec a, Vec b)
-{
-    return Or(Srl16<8>(Mul16(a, b)), Sll16<8>(MulHiU16(a, b)));
-}
-
 // x / 255 for any 16-bit lane: (x * 0x8081) >> 23.
 inline Vec Div255(Vec x)
 {
@@ -49,6 +35,42 @@ inline Vec Div255(Vec x)
 inline bool AllOpaque(Vec d)
 {
     return Bits(Eq32(Or(d, Set32(0x00FFFFFF)), Set32(0xFFFFFFFFu))) == kAllBits;
+}
+
+// Every pixel of a span through step(s, d), however short. A last partial
+// step is taken as a whole one ending at the last pixel, worked out from the
+// pixels as they are now and stored last: the pixels it shares with the step
+// before come out the same either way. A span shorter than a step reads its
+// missing pixels as a transparent black source onto opaque black, which the
+// steps leave alone and the opaque test passes.
+template <typename Step> inline void EveryPixel(uint32_t* d, const uint32_t* s, int n, Step step)
+{
+    if (n < kPixels)
+    {
+        StoreFirst(d, step(LoadFirst(s, n, 0), LoadFirst(d, n, 0xFF000000u)), n);
+        return;
+    }
+    const int whole = n - n % kPixels;
+    Vec last = Zero();
+    if (whole < n)
+        last = step(Load(s + n - kPixels), Load(d + n - kPixels));
+    int i = 0;
+    // Four steps a turn: a loop this short runs faster with fewer turns.
+    for (; i + 4 * kPixels <= whole; i += 4 * kPixels)
+    {
+        const Vec a = step(Load(s + i), Load(d + i));
+        const Vec b = step(Load(s + i + kPixels), Load(d + i + kPixels));
+        const Vec c = step(Load(s + i + 2 * kPixels), Load(d + i + 2 * kPixels));
+        const Vec e = step(Load(s + i + 3 * kPixels), Load(d + i + 3 * kPixels));
+        Store(d + i, a);
+        Store(d + i + kPixels, b);
+        Store(d + i + 2 * kPixels, c);
+        Store(d + i + 3 * kPixels, e);
+    }
+    for (; i < whole; i += kPixels)
+        Store(d + i, step(Load(s + i), Load(d + i)));
+    if (whole < n)
+        Store(d + n - kPixels, last);
 }
 
 // ---------------------------------------------------------------------------
@@ -133,91 +155,76 @@ inline int WhiteOntoOpaque(uint32_t* d, const uint32_t* s, int n)
 }
 
 // ---------------------------------------------------------------------------
-// Tint: the over step with a = colour alpha x source alpha / 255. Alphas,
-// weights and output alphas are worked out per pixel in 32-bit lanes, the
-// channels in 16-bit ones.
+// Tint: the over step with a = colour alpha x source alpha / 255. The
+// channels stay where they lie, as in BlendOntoOpaqueStep: blue and red in
+// the lanes of p & 0x00FF00FF, green in the low lane of p >> 8, each pixel's
+// weight w spread to both lanes of its 32 bits.
+//
+// Red and green are ((s * w * k) >> 8 + d * (256 - w)) >> 8, which is also
+// the coloured red's (s * w * k + 256 * d * (256 - w)) >> 16; blue takes
+// the high bytes of the two terms apart. s * w fits 16 bits and k * 256 too,
+// so (s * w * k) >> 8 is one high multiply.
 
-// a for each pixel of s, in 32-bit lanes.
-template <bool kFullAlpha> inline Vec TintAlpha(Vec s, Vec ca)
+// The colour's factors in the lanes of the channels.
+struct TintFactors
 {
-    // (255 * a) / 255 is a itself.
-    const Vec sa = Srl32<24>(s);
-    return kFullAlpha ? sa : Div255(Mul16(ca, sa));
+    Vec rb;    // blue and red: k * 256
+    Vec g;     // green: k * 256, 0 under alpha
+    Vec alpha; // ceil(65536 * colour alpha / 255), for the high multiply
+};
+
+inline TintFactors MakeTintFactors(const Tint& t)
+{
+    // (sa * m) >> 16 is (ca * sa) / 255 for every sa to 255 and ca to 254:
+    // m overshoots ca / 255 by at most 254 / 65536 / 255, which moves
+    // sa * ca / 255 less than the 1 / 255 that can lie below the next whole.
+    const uint32_t m = (uint32_t(t.c.a) * 65536 + 254) / 255;
+    return {Set32(t.c.b * 256 | t.c.r * 256 << 16), Set32(t.c.g * 256), Set16(int(m))};
 }
 
-// The channels of unpacked pixels, w being each pixel's weight in its four
-// lanes. Red and green are both (((s * w * k) >> 8) + d * (256 - w)) >> 8
-// in the coloured form: (s * w * k + 256 * x) >> 16 is the same number.
-template <bool kGrey> inline Vec TintHalf(Vec s, Vec d, Vec w, Vec k)
+// Red, green and blue of a register of pixels for weights w in both lanes
+// of each pixel (0..255); the alpha byte comes out 0.
+template <bool kGrey> inline Vec TintChannels(Vec s, Vec d, Vec w, const TintFactors& f)
 {
-    const Vec x = Mul16(d, Sub16(Set16(256), w)); // d * (256 - w)
-    const Vec sw = Mul16(s, w);                   // at most 255 * 255
-    if (kGrey)
-    {
-        const Vec green = Srl16<8>(Add16(MulShift8(sw, k), x));
-        const Vec t = Mul16(Srl16<8>(Mul16(k, s)), w);
-        const Vec red = Srl16<8>(Add16(t, x));
-        const Vec blue = Add16(Srl16<8>(t), Srl16<8>(x));
-        const Vec redLanes = RedLanes();
-        return TakeBlue(Or(And(redLanes, red), AndNot(redLanes, green)), blue);
-    }
-    const Vec lo = Mul16(sw, k);
-    const Vec hi = MulHiU16(sw, k); // (s * w * k) >> 16
-    const Vec redGreen = Srl16<8>(Add16(Or(Srl16<8>(lo), Sll16<8>(hi)), x));
-    const Vec blue = Add16(hi, Srl16<8>(x));
-    return TakeBlue(redGreen, blue);
+    const Vec rbMask = Set32(0x00FF00FF);
+    const Vec iw = Sub16(Set16(256), w);
+    const Vec sRb = And(s, rbMask);
+    // The source term of blue and red: (s * w * k) >> 8, or for grey
+    // ((k * s) >> 8) * w. Blue keeps only its high byte.
+    const Vec t = kGrey ? Mul16(MulHiU16(sRb, f.rb), w) : MulHiU16(Mul16(sRb, w), f.rb);
+    const Vec x = Mul16(And(d, rbMask), iw);
+    const Vec rb = Srl16<8>(Add16(And(t, Set32(0xFFFFFF00u)), x));
+    // Green's sum has green in its high byte, where it lies in the pixel.
+    const Vec tg = MulHiU16(Mul16(Srl16<8>(s), w), f.g);
+    const Vec g = Add16(tg, Mul16(Srl16<8>(d), iw));
+    return Or(rb, And(g, Set32(0x0000FF00)));
 }
 
-// Red, green and blue of a register of pixels for weights w in 32-bit lanes;
-// the alpha bytes are left to the caller.
-template <bool kGrey> inline Vec TintChannels(Vec s, Vec d, Vec w, Vec k)
+template <bool kGrey, bool kFullAlpha> inline Vec TintStep(Vec s, Vec d, const TintFactors& f)
 {
-    const Vec w2 = Or(w, Sll32<16>(w)); // the weight in both halves
-    const Vec lo = TintHalf<kGrey>(Lo8(s), Lo8(d), Lo32(w2), k);
-    const Vec hi = TintHalf<kGrey>(Hi8(s), Hi8(d), Hi32(w2), k);
-    return PackU16(lo, hi);
-}
-
-template <bool kGrey, bool kFullAlpha> inline Vec TintStep(Vec s, Vec d, Vec k, Vec ca)
-{
-    const Vec a = TintAlpha<kFullAlpha>(s, ca);
+    // The source alpha in both lanes, then a = (colour alpha x it) / 255;
+    // (255 * sa) / 255 is sa itself.
+    const Vec sa = HighLanes16(Srl16<8>(s));
+    const Vec a = kFullAlpha ? sa : MulHiU16(sa, f.alpha);
     if (AllOpaque(d))
     {
         // Onto opaque pixels the over step keeps alpha 255 and w is a.
-        return Or(TintChannels<kGrey>(s, d, a, k), Set32(0xFF000000u));
+        return Or(TintChannels<kGrey>(s, d, a, f), Set32(0xFF000000u));
     }
     // outA = dA + ((255 - dA) * a) / 255; w = (a * 255) / outA, and 0 where
     // outA is 0 (a is 0 there too).
+    const Vec a32 = Srl32<16>(a);
     const Vec dA = Srl32<24>(d);
-    const Vec outA = Add32(dA, Div255(Mul16(Sub32(Set32(255), dA), a)));
-    const Vec w = DivSmall32(Mul16(a, Set32(255)), Max16(outA, Set32(1)));
-    return Or(And(TintChannels<kGrey>(s, d, w, k), Set32(0x00FFFFFF)), Sll32<24>(outA));
+    const Vec outA = Add32(dA, Div255(Mul16(Sub32(Set32(255), dA), a32)));
+    const Vec w = DivSmall32(Mul16(a32, Set32(255)), Max16(outA, Set32(1)));
+    return Or(TintChannels<kGrey>(s, d, Or(w, Sll32<16>(w)), f), Sll32<24>(outA));
 }
 
 template <bool kGrey, bool kFullAlpha>
 inline void TintLoop(uint32_t* d, const uint32_t* s, int n, const Tint& t)
 {
-    const Vec k = Set16x4(int(t.c.b), int(t.c.g), int(t.c.r), 0);
-    const Vec ca = Set32(t.c.a);
-    if (n < kPixels)
-    {
-        // Missing pixels count as opaque, so the opaque test still holds.
-        const Vec out =
-            TintStep<kGrey, kFullAlpha>(LoadFirst(s, n, 0), LoadFirst(d, n, 0xFF000000u), k, ca);
-        StoreFirst(d, out, n);
-        return;
-    }
-    // A last partial step is taken as a whole one ending at the last pixel,
-    // worked out from the pixels as they are now and stored last: the
-    // pixels it shares with the step before come out the same either way.
-    const int whole = n - n % kPixels;
-    Vec last = Zero();
-    if (whole < n)
-        last = TintStep<kGrey, kFullAlpha>(Load(s + n - kPixels), Load(d + n - kPixels), k, ca);
-    for (int i = 0; i < whole; i += kPixels)
-        Store(d + i, TintStep<kGrey, kFullAlpha>(Load(s + i), Load(d + i), k, ca));
-    if (whole < n)
-        Store(d + n - kPixels, last);
+    const TintFactors f = MakeTintFactors(t);
+    EveryPixel(d, s, n, [&](Vec s4, Vec d4) { return TintStep<kGrey, kFullAlpha>(s4, d4, f); });
 }
 
 // Every pixel of the span.
@@ -229,38 +236,62 @@ inline void TintPixels(uint32_t* d, const uint32_t* s, int n, const Tint& t)
 }
 
 // ---------------------------------------------------------------------------
-// Additive: the saturating byte add is sat(d + x) exactly; the alpha lane
-// adds 0, so the destination alpha stays.
+// Additive: the saturating byte add is sat(d + x) exactly; the alpha byte
+// adds 0, so the destination alpha stays. x is worked out where the channels
+// lie: blue and red in the low bytes of the lanes of p & 0x00FF00FF, green in
+// the high byte of the low lane. A high multiply by k * 256 or a * 256 is a
+// multiply shifted down 8.
 
-inline Vec AddTermHalf(Vec s, Vec k, bool white, bool useAlpha)
+struct AddLanes
 {
-    // For white, (256 * s) >> 8 is s: no multiply needed.
-    Vec x = white ? s : Srl16<8>(Mul16(s, k));
-    if (useAlpha)
-        x = Srl16<8>(Mul16(x, BroadcastAlpha(s)));
-    return x;
+    Vec rb; // blue and red: k * 256
+    Vec g;  // green: k in the low lane
+};
+
+inline AddLanes MakeAddLanes(const AddFactors& f)
+{
+    // White's factors are 256 and never used.
+    return {Set32((f.b & 0xFF) * 256 | (f.r & 0xFF) * 256 << 16), Set32(f.g & 0xFF)};
 }
 
-inline int Add(uint32_t* d, const uint32_t* s, int n, const AddFactors& f, bool white,
-               bool useAlpha)
+template <bool kWhite, bool kAlpha> inline Vec AddStep(Vec s, Vec d, const AddLanes& f)
 {
-    const Vec rgb = Set32(0x00FFFFFF);
-    const Vec k = Set16x4(int(f.b), int(f.g), int(f.r), 0);
-    int i = 0;
-    if (white && !useAlpha)
+    if (kWhite && !kAlpha)
+        return AddSat8(d, And(s, Set32(0x00FFFFFF)));
+    const Vec green = Set32(0x0000FF00);
+    const Vec high = And(s, Set32(0xFF00FF00u)); // green and alpha, shifted up 8
+    // (k * s) >> 8, s itself for white; green's shifted up 8 with the low
+    // byte clear. The alpha lane of g is cleared at the end.
+    Vec rb = Xor(s, high);
+    Vec g = high;
+    if (!kWhite)
     {
-        for (; i + kPixels <= n; i += kPixels)
-            Store(d + i, AddSat8(Load(d + i), And(Load(s + i), rgb)));
-        return i;
+        rb = MulHiU16(rb, f.rb);
+        g = And(Mul16(Srl16<8>(s), f.g), green);
     }
-    for (; i + kPixels <= n; i += kPixels)
+    if (kAlpha)
     {
-        const Vec s4 = Load(s + i);
-        const Vec lo = AddTermHalf(Lo8(s4), k, white, useAlpha);
-        const Vec hi = AddTermHalf(Hi8(s4), k, white, useAlpha);
-        Store(d + i, AddSat8(Load(d + i), And(PackU16(lo, hi), rgb)));
+        const Vec a = HighLanes16(high); // a * 256 in both lanes
+        rb = MulHiU16(rb, a);
+        g = MulHiU16(g, a);
     }
-    return i;
+    return AddSat8(d, Or(rb, And(g, green)));
+}
+
+template <bool kWhite, bool kAlpha>
+inline void AddLoop(uint32_t* d, const uint32_t* s, int n, const AddFactors& k)
+{
+    const AddLanes f = MakeAddLanes(k);
+    EveryPixel(d, s, n, [&](Vec s4, Vec d4) { return AddStep<kWhite, kAlpha>(s4, d4, f); });
+}
+
+// Every pixel of the span.
+inline void AddPixels(uint32_t* d, const uint32_t* s, int n, const AddFactors& k, bool white,
+                      bool useAlpha)
+{
+    if (white)
+        return useAlpha ? AddLoop<true, true>(d, s, n, k) : AddLoop<true, false>(d, s, n, k);
+    return useAlpha ? AddLoop<false, true>(d, s, n, k) : AddLoop<false, false>(d, s, n, k);
 }
 
 } // namespace
