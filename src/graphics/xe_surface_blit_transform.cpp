@@ -146,16 +146,151 @@ template <typename Pixel, bool Mirror> void RunStretchOp(const StretchJob& job, 
     }
 }
 
-// The samples of one stretched row, in the order they are drawn.
-template <typename Src>
-void GatherRow(const Src& src, size_t base, const int* cols, size_t w, bool mirror, uint32_t* out)
+// Whether the white stretched blend has a vector kernel for the target: byte
+// channels, or the masks of 5-6-5 in either channel order.
+bool HasWhiteStretchKernel(const SurfaceTarget& t, const Context& c)
 {
-    if (mirror)
-        for (size_t j = 0; j < w; ++j)
-            out[w - 1 - j] = src[base + size_t(cols[j])];
-    else
-        for (size_t j = 0; j < w; ++j)
-            out[j] = src[base + size_t(cols[j])];
+    if (t.mBitCount == 32)
+        return c.IsByteChannels();
+    const uint32_t r = c.mRed.mMask, b = c.mBlue.mMask;
+    return t.mBitCount == 16 && c.mGreen.mMask == 0x07E0 &&
+           ((r == 0xF800 && b == 0x001F) || (r == 0x001F && b == 0xF800));
+}
+
+// The white stretched blend by a vector kernel. Each distinct source row is
+// read once: with the source's runs (null: every sample drawn, a volatile
+// source's runs are not worth making) its opaque and translucent pixels are
+// gathered in drawing order, as spans; clear ones are neither gathered nor
+// drawn. An enlarged source row repeats: the next destination row reuses it.
+template <typename Pixel, typename Src>
+void StretchWhite(const SurfaceTarget& target, const Rect& clipped, const Src& src,
+                  const uint8_t* runs, size_t sourceWidth, const std::vector<int>& cols,
+                  const std::vector<int>& rows, bool mirror)
+{
+    const int w = clipped.mWidth;
+    const int c0 = cols.front(), c1 = cols.back();
+    // Kept between calls: a sprite drawn stretched every frame allocates
+    // nothing.
+    thread_local std::vector<uint32_t> samples;
+    thread_local std::vector<int> first, at;
+    thread_local std::vector<StretchSpan> spans;
+    // Room for the values GatherGrow writes past either end.
+    samples.resize(size_t(w) + 8);
+    uint32_t* out = samples.data() + 4;
+    // first[c - c0]: the first index whose column is c or more.
+    first.resize(size_t(c1 - c0) + 2);
+    int most = 0, least = w;
+    for (int c = c0, j = 0; c <= c1 + 1; ++c)
+    {
+        while (j < w && cols[size_t(j)] < c)
+            ++j;
+        first[size_t(c - c0)] = j;
+        if (c > c0)
+        {
+            const int n = j - first[size_t(c - c0) - 1];
+            most = std::max(most, n);
+            least = std::min(least, n);
+        }
+    }
+    // Magnified at most four times, every column drawn: each source pixel is
+    // spread over its indices by a vector store, in place of reading one per
+    // index.
+    const DirectSource* direct = nullptr;
+    if constexpr (std::is_same_v<Src, DirectSource>)
+        direct = &src;
+    const bool grow = direct && least >= 1 && most <= 4;
+    if (grow)
+    {
+        at.resize(size_t(c1 - c0) + 1);
+        for (int c = 0; c <= c1 - c0; ++c)
+            at[size_t(c)] = mirror ? w - 4 - first[size_t(c)] : first[size_t(c)];
+    }
+    const int* col = cols.data();
+    const int* firstAt = first.data();
+    const int* atCol = at.data();
+    // At most one span a column.
+    spans.resize(size_t(c1 - c0) + 1);
+    StretchSpan* const span = spans.data();
+    size_t count = 0;
+
+    // Columns [c, end) at indices [js, je), of one class, in drawing order.
+    auto add = [&](int c, int end, int js, int je, bool opaque, size_t base)
+    {
+        if (grow)
+            GatherGrow(out, direct->mValues + base + size_t(c), atCol + (c - c0), end - c);
+        else if (mirror)
+            for (int j = js; j < je; ++j)
+                out[w - 1 - j] = src[base + size_t(col[j])];
+        else
+            for (int j = js; j < je; ++j)
+                out[j] = src[base + size_t(col[j])];
+        const int ds = mirror ? w - je : js, de = mirror ? w - js : je;
+        StretchSpan* last = span + count - 1;
+        if (count > 0 && last->mOpaque == opaque &&
+            (mirror ? last->mStart == de : last->mEnd == ds))
+            (mirror ? last->mStart : last->mEnd) = mirror ? ds : de;
+        else
+        {
+            span[count].mStart = ds;
+            span[count].mEnd = de;
+            span[count].mOpaque = opaque;
+            ++count;
+        }
+    };
+    auto gatherRow = [&](size_t base)
+    {
+        count = 0;
+        if (!runs)
+        {
+            add(c0, c1 + 1, 0, w, false, base);
+            return;
+        }
+        for (int c = c0; c <= c1;)
+        {
+            const uint32_t a = src[base + size_t(c)] >> 24;
+            const int end = std::min(c + int(runs[base + size_t(c)]), c1 + 1);
+            const int js = firstAt[c - c0], je = firstAt[end - c0];
+            if (je > js)
+            {
+                if (a != 0)
+                    add(c, end, js, je, a == 255, base);
+                else
+                {
+                    // Read as clear: the last block of a translucent span
+                    // before it may reach here, over values that GatherGrow
+                    // wrote past that span.
+                    const int ds = mirror ? w - je : js;
+                    std::fill(out + ds, out + std::min(ds + kStretchReach, ds + (je - js)), 0u);
+                }
+            }
+            c = end;
+        }
+        if (mirror)
+            std::reverse(span, span + count);
+    };
+
+    for (int i = 0; i < clipped.mHeight; ++i)
+    {
+        if (i == 0 || rows[size_t(i)] != rows[size_t(i) - 1])
+            gatherRow(size_t(rows[size_t(i)]) * sourceWidth);
+        Pixel* d = RowAt<Pixel>(target, clipped.mY + i) + clipped.mX;
+#if defined(__GNUC__)
+        // The translucent spans read the destination; the next row's are
+        // about where this row's are.
+        if (i + 1 < clipped.mHeight)
+            for (size_t k = 0; k < count; ++k)
+                if (!span[k].mOpaque)
+                {
+                    const char* next = reinterpret_cast<const char*>(d) + target.mPitch;
+                    __builtin_prefetch(next + span[k].mStart * int(sizeof(Pixel)));
+                    __builtin_prefetch(next + span[k].mEnd * int(sizeof(Pixel)) - 1);
+                }
+#endif
+        if constexpr (sizeof(Pixel) == 4)
+            StretchRow32(d, out, w, span, count);
+        else
+            StretchRow565(d, out, w, span, count);
+    }
 }
 
 // Samples N nearest-neighbour from the source part (sx, sy, sw, sh) into the
@@ -191,7 +326,6 @@ void StretchNearest(const SurfaceTarget& target, MemoryImage& src, const Rect& s
     // Kept between calls: a sprite drawn stretched every frame allocates
     // nothing.
     thread_local std::vector<int> cols, rows;
-    thread_local std::vector<uint32_t> samples;
     cols.resize(size_t(clipped.mWidth));
     rows.resize(size_t(clipped.mHeight));
     for (size_t j = 0; j < cols.size(); ++j)
@@ -203,31 +337,18 @@ void StretchNearest(const SurfaceTarget& target, MemoryImage& src, const Rect& s
     job.mColumns = &cols;
     job.mRows = &rows;
 
-    if (target.mBitCount == 32 && op == StretchOp::kWhite && c.IsByteChannels())
+    if (op == StretchOp::kWhite && HasWhiteStretchKernel(target, c))
     {
-        // The white blend on byte channels is the plain blit's: each row's
-        // samples are gathered and blended by the vector kernel. An
-        // enlarged source row repeats: its samples are gathered once.
-        samples.resize(cols.size());
+        const uint8_t* runs = src.mVolatile ? nullptr : src.GetRLAlpha();
         WithSource(job.mValues, job.mIndices,
-                   [&](const auto& src)
+                   [&](const auto& s)
                    {
-                       for (int i = 0; i < clipped.mHeight; ++i)
-                       {
-                           const size_t base = size_t(rows[size_t(i)]) * job.mSourceWidth;
-                           const size_t w = cols.size();
-                           if (i == 0 || rows[size_t(i)] != rows[size_t(i) - 1])
-                               GatherRow(src, base, cols.data(), w, mirror, samples.data());
-                           RectJob r;
-                           r.mDest = reinterpret_cast<uint8_t*>(
-                               RowAt<uint32_t>(target, clipped.mY + i) + clipped.mX);
-                           r.mPitch = target.mPitch;
-                           r.mValues = samples.data();
-                           r.mStride = 0;
-                           r.mWidth = int(w);
-                           r.mHeight = 1;
-                           OverRect32(r);
-                       }
+                       if (target.mBitCount == 32)
+                           StretchWhite<uint32_t>(target, clipped, s, runs, job.mSourceWidth, cols,
+                                                  rows, mirror);
+                       else
+                           StretchWhite<uint16_t>(target, clipped, s, runs, job.mSourceWidth, cols,
+                                                  rows, mirror);
                    });
     }
     else if (target.mBitCount == 32)
