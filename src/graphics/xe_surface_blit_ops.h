@@ -273,12 +273,10 @@ struct StretchSpan
     int mEnd;
     bool mOpaque;
 };
-// How far past a translucent span the stretch kernels may read samples: a
-// block reaching there blends them, so they must be the pixels' own or
-// clear ones.
-constexpr int kStretchReach = 16;
 // The white stretched blend of one row of w gathered samples n: opaque spans
-// copied, translucent ones blended, everything else left. The 32-bit form is
+// copied, translucent ones blended, everything else left. The last block of a
+// translucent span may reach past it and blend the samples there too, which
+// must then be the pixels' own. The 32-bit form is
 // F-blend-32 on byte channels; the 16-bit one is n + ((d & m) * (256 - A) >> 8
 // & m) for the masks m of 5-6-5 in either channel order.
 // A magnified row's samples: out[at[c] .. at[c] + 4) = s[c] for c < count,

@@ -158,10 +158,11 @@ bool HasWhiteStretchKernel(const SurfaceTarget& t, const Context& c)
 }
 
 // The white stretched blend by a vector kernel. Each distinct source row is
-// read once: with the source's runs (null: every sample drawn, a volatile
-// source's runs are not worth making) its opaque and translucent pixels are
-// gathered in drawing order, as spans; clear ones are neither gathered nor
-// drawn. An enlarged source row repeats: the next destination row reuses it.
+// gathered once, in drawing order, with the spans of its opaque and
+// translucent pixels from the source's runs (null: one span of everything, a
+// volatile source's runs are not worth making); clear pixels are in none and
+// are left. An enlarged source row repeats: the next destination row reuses
+// it.
 template <typename Pixel, typename Src>
 void StretchWhite(const SurfaceTarget& target, const Rect& clipped, const Src& src,
                   const uint8_t* runs, size_t sourceWidth, const std::vector<int>& cols,
@@ -207,42 +208,41 @@ void StretchWhite(const SurfaceTarget& target, const Rect& clipped, const Src& s
     }
     const int* col = cols.data();
     const int* firstAt = first.data();
-    const int* atCol = at.data();
     // At most one span a column.
     spans.resize(size_t(c1 - c0) + 1);
     StretchSpan* const span = spans.data();
     size_t count = 0;
 
-    // Columns [c, end) at indices [js, je), of one class, in drawing order.
-    auto add = [&](int c, int end, int js, int je, bool opaque, size_t base)
+    // Indices [js, je) of one class; a run of the same class before it is
+    // extended.
+    auto add = [&](int js, int je, bool opaque)
     {
-        if (grow)
-            GatherGrow(out, direct->mValues + base + size_t(c), atCol + (c - c0), end - c);
-        else if (mirror)
-            for (int j = js; j < je; ++j)
-                out[w - 1 - j] = src[base + size_t(col[j])];
-        else
-            for (int j = js; j < je; ++j)
-                out[j] = src[base + size_t(col[j])];
-        const int ds = mirror ? w - je : js, de = mirror ? w - js : je;
-        StretchSpan* last = span + count - 1;
-        if (count > 0 && last->mOpaque == opaque &&
-            (mirror ? last->mStart == de : last->mEnd == ds))
-            (mirror ? last->mStart : last->mEnd) = mirror ? ds : de;
+        if (count > 0 && span[count - 1].mOpaque == opaque && span[count - 1].mEnd == js)
+            span[count - 1].mEnd = je;
         else
         {
-            span[count].mStart = ds;
-            span[count].mEnd = de;
+            span[count].mStart = js;
+            span[count].mEnd = je;
             span[count].mOpaque = opaque;
             ++count;
         }
     };
+    // The whole row is gathered, clear pixels too: the last block of a
+    // translucent span may reach into them.
     auto gatherRow = [&](size_t base)
     {
+        if (grow)
+            GatherGrow(out, direct->mValues + base + size_t(c0), at.data(), c1 - c0 + 1);
+        else if (mirror)
+            for (int j = 0; j < w; ++j)
+                out[w - 1 - j] = src[base + size_t(col[j])];
+        else
+            for (int j = 0; j < w; ++j)
+                out[j] = src[base + size_t(col[j])];
         count = 0;
         if (!runs)
         {
-            add(c0, c1 + 1, 0, w, false, base);
+            add(0, w, false);
             return;
         }
         for (int c = c0; c <= c1;)
@@ -250,23 +250,20 @@ void StretchWhite(const SurfaceTarget& target, const Rect& clipped, const Src& s
             const uint32_t a = src[base + size_t(c)] >> 24;
             const int end = std::min(c + int(runs[base + size_t(c)]), c1 + 1);
             const int js = firstAt[c - c0], je = firstAt[end - c0];
-            if (je > js)
-            {
-                if (a != 0)
-                    add(c, end, js, je, a == 255, base);
-                else
-                {
-                    // Read as clear: the last block of a translucent span
-                    // before it may reach here, over values that GatherGrow
-                    // wrote past that span.
-                    const int ds = mirror ? w - je : js;
-                    std::fill(out + ds, out + std::min(ds + kStretchReach, ds + (je - js)), 0u);
-                }
-            }
+            if (je > js && a != 0)
+                add(js, je, a == 255);
             c = end;
         }
         if (mirror)
+        {
             std::reverse(span, span + count);
+            for (size_t k = 0; k < count; ++k)
+            {
+                const int start = span[k].mStart;
+                span[k].mStart = w - span[k].mEnd;
+                span[k].mEnd = w - start;
+            }
+        }
     };
 
     for (int i = 0; i < clipped.mHeight; ++i)
@@ -274,18 +271,6 @@ void StretchWhite(const SurfaceTarget& target, const Rect& clipped, const Src& s
         if (i == 0 || rows[size_t(i)] != rows[size_t(i) - 1])
             gatherRow(size_t(rows[size_t(i)]) * sourceWidth);
         Pixel* d = RowAt<Pixel>(target, clipped.mY + i) + clipped.mX;
-#if defined(__GNUC__)
-        // The translucent spans read the destination; the next row's are
-        // about where this row's are.
-        if (i + 1 < clipped.mHeight)
-            for (size_t k = 0; k < count; ++k)
-                if (!span[k].mOpaque)
-                {
-                    const char* next = reinterpret_cast<const char*>(d) + target.mPitch;
-                    __builtin_prefetch(next + span[k].mStart * int(sizeof(Pixel)));
-                    __builtin_prefetch(next + span[k].mEnd * int(sizeof(Pixel)) - 1);
-                }
-#endif
         if constexpr (sizeof(Pixel) == 4)
             StretchRow32(d, out, w, span, count);
         else
