@@ -272,7 +272,23 @@ void StretchWhite(const SurfaceTarget& target, const Rect& clipped, const Src& s
             gatherRow(size_t(rows[size_t(i)]) * sourceWidth);
         Pixel* d = RowAt<Pixel>(target, clipped.mY + i) + clipped.mX;
         if constexpr (sizeof(Pixel) == 4)
-            StretchRow32(d, out, w, span, count);
+        {
+            if (runs)
+                StretchRow32(d, out, w, span, count);
+            else
+            {
+                // Without runs the plain blend, which skips and copies
+                // whole blocks, beats one span of everything.
+                RectJob r;
+                r.mDest = reinterpret_cast<uint8_t*>(d);
+                r.mPitch = target.mPitch;
+                r.mValues = out;
+                r.mStride = 0;
+                r.mWidth = w;
+                r.mHeight = 1;
+                OverRect32(r);
+            }
+        }
         else
             StretchRow565(d, out, w, span, count);
     }
