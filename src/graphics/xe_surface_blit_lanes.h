@@ -383,10 +383,10 @@ inline Vec OverMasked565(Vec dd, Vec na, Vec nb)
 // A stretched row span by span. An opaque span is copied, its last step
 // overlapping the one before it but never reaching before the span. A
 // translucent one is blended a block at a time with no test, its last block
-// reaching past its end into samples that are gathered or clear (so blended
-// right, once): the next span starts after it. A translucent span may hold
-// clear pixels too; they are left.
-template <int step, typename Pixel, typename Copy, typename Blend, typename One>
+// reaching past its end into the pixels' own samples (so blended right,
+// once): the next span starts after it. A translucent span may hold clear
+// pixels too; they are left.
+template <int step, typename Copy, typename Blend, typename One>
 inline void StretchSpans(int w, const StretchSpan* spans, size_t count, Copy copy, Blend blend,
                          One one)
 {
@@ -421,7 +421,7 @@ inline void StretchSpans(int w, const StretchSpan* spans, size_t count, Copy cop
 
 void StretchRow32(uint32_t* d, const uint32_t* n, int w, const StretchSpan* spans, size_t count)
 {
-    StretchSpans<kPixels, uint32_t>(
+    StretchSpans<kPixels>(
         w, spans, count, [&](int i) { Store(d + i, Load(n + i)); },
         [&](int i) { Store(d + i, Over32(Load(d + i), Load(n + i))); },
         [&](int i, bool opaque)
@@ -433,7 +433,7 @@ void StretchRow32(uint32_t* d, const uint32_t* n, int w, const StretchSpan* span
 
 void StretchRow565(uint16_t* d, const uint32_t* n, int w, const StretchSpan* spans, size_t count)
 {
-    StretchSpans<2 * kPixels, uint16_t>(
+    StretchSpans<2 * kPixels>(
         w, spans, count, [&](int i) { Store(d + i, Low16(Load(n + i), Load(n + i + kPixels))); },
         [&](int i)
         { Store(d + i, OverMasked565(Load(d + i), Load(n + i), Load(n + i + kPixels))); },

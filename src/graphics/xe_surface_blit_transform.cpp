@@ -170,6 +170,10 @@ void StretchWhite(const SurfaceTarget& target, const Rect& clipped, const Src& s
 {
     const int w = clipped.mWidth;
     const int c0 = cols.front(), c1 = cols.back();
+    // Shrunk more than twice, a row holds more runs than it draws pixels:
+    // walking them would cost more than blending what is gathered.
+    if (c1 - c0 >= 2 * w)
+        runs = nullptr;
     // Kept between calls: a sprite drawn stretched every frame allocates
     // nothing.
     thread_local std::vector<uint32_t> samples;

@@ -940,10 +940,11 @@ TEST(SurfaceBlit, StretchedNearestMatchesFormulas)
 
 // The white nearest stretch, which gathers each source row once and draws it
 // span by span, against its formula: magnified about 3/2, up to 4 times and
-// past it, 1:1 and shrunk, clipped on both sides, straight and mirrored, from
-// runs of 1 to 40 pixels of alpha 0, 1, 254, 255 and between (long enough
-// for whole vector steps of every width), for each source form, with either
-// vector width. Formats without a kernel must keep their own formula.
+// past it, 1:1, shrunk a little and more than twice, clipped on both sides,
+// straight and mirrored, from runs of 1 to 40 pixels of alpha 0, 1, 254, 255
+// and between (long enough for whole vector steps of every width), for each
+// source form, with either vector width. Formats without a kernel must keep
+// their own formula.
 TEST(SurfaceBlit, WhiteStretchBySpansMatchesFormula)
 {
     struct Case
@@ -951,8 +952,8 @@ TEST(SurfaceBlit, WhiteStretchBySpansMatchesFormula)
         int mSourceW, mDestX, mDestW;
     };
     // The surface is 50 wide: the second case is cut on both sides.
-    const Case kCases[] = {{41, 3, 61}, {40, -7, 60}, {9, 5, 35},
-                           {8, 1, 38},  {53, 0, 29},  {33, 2, 33}};
+    const Case kCases[] = {{41, 3, 61}, {40, -7, 60}, {9, 5, 35}, {8, 1, 38},
+                           {53, 0, 29}, {47, 4, 19},  {33, 2, 33}};
     const int kSurfaceW = 50, kSourceH = 6, kDestH = 9;
     static const uint32_t kAlphas[] = {0, 1, 254, 255, 128, 60};
     static const int kLengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 23, 33, 40};
