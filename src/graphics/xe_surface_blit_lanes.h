@@ -434,4 +434,86 @@ void KeyedRect16(const RectJob& r)
     }
 }
 
+// The white stretched blend onto exact 5-6-5 masks, two registers of native
+// values a step: each field kept as (d & m) * f >> 8, f = 256 - A, the high
+// half of (d & m) * (f << 8); f << 8 fits 16 bits for every alpha but 0,
+// whose pixels are left. N is then added over all 16 bits, carries and all.
+// Alpha 255 (f = 1) keeps no field: the copy.
+inline Vec OverMasked565(Vec dd, Vec na, Vec nb)
+{
+    const Vec high = Set16(0xF800);
+    const Vec middle = Set16(0x07E0);
+    const Vec alpha = Pack32(Srl32<24>(na), Srl32<24>(nb));
+    const Vec f = Sll16<8>(Sub16(Set16(256), alpha));
+    const Vec top = And(MulHiU16(And(dd, high), f), high);
+    const Vec mid = And(MulHiU16(And(dd, middle), f), middle);
+    const Vec low = MulHiU16(And(dd, Set16(0x001F)), f);
+    const Vec out = Add16(Or(Or(top, mid), low), Low16(na, nb));
+    return Select(Eq16(alpha, Zero()), dd, out);
+}
+
+// A stretched row span by span. An opaque span is copied, its last step
+// overlapping the one before it but never reaching before the span. A
+// translucent one is blended a block at a time with no test, its last block
+// reaching past its end into the pixels' own samples (so blended right,
+// once): the next span starts after it. A translucent span may hold clear
+// pixels too; they are left.
+template <int step, typename Copy, typename Blend, typename One>
+inline void StretchSpans(int w, const StretchSpan* spans, size_t count, Copy copy, Blend blend,
+                         One one)
+{
+    int done = 0;
+    for (size_t k = 0; k < count; ++k)
+    {
+        int i = std::max(spans[k].mStart, done);
+        const int end = spans[k].mEnd;
+        if (i >= end)
+            continue;
+        if (spans[k].mOpaque)
+        {
+            if (end - i >= step)
+            {
+                for (; i < end - step; i += step)
+                    copy(i);
+                copy(end - step);
+            }
+            else
+                for (; i < end; ++i)
+                    one(i, true);
+            done = end;
+            continue;
+        }
+        for (; i < end && i + step <= w; i += step)
+            blend(i);
+        for (; i < end; ++i)
+            one(i, false);
+        done = i;
+    }
+}
+
+void StretchRow32(uint32_t* d, const uint32_t* n, int w, const StretchSpan* spans, size_t count)
+{
+    StretchSpans<kPixels>(
+        w, spans, count, [&](int i) { Store(d + i, Load(n + i)); },
+        [&](int i) { Store(d + i, Over32(Load(d + i), Load(n + i))); },
+        [&](int i, bool opaque)
+        {
+            if (opaque || n[i] >= 0x01000000u)
+                d[i] = opaque ? n[i] : Blend32(d[i], n[i]);
+        });
+}
+
+void StretchRow565(uint16_t* d, const uint32_t* n, int w, const StretchSpan* spans, size_t count)
+{
+    StretchSpans<2 * kPixels>(
+        w, spans, count, [&](int i) { Store(d + i, Low16(Load(n + i), Load(n + i + kPixels))); },
+        [&](int i)
+        { Store(d + i, OverMasked565(Load(d + i), Load(n + i), Load(n + i + kPixels))); },
+        [&](int i, bool opaque)
+        {
+            if (opaque || n[i] >= 0x01000000u)
+                d[i] = uint16_t(opaque ? n[i] : BlendMasked565(d[i], n[i]));
+        });
+}
+
 } // namespace Avx2 / Sse2

@@ -268,6 +268,28 @@ inline void CopyLong(void* to, const void* from, size_t n)
 }
 // F-blend-565 onto 5-6-5 pixels; alpha 255 gives N, alpha 0 leaves.
 void OverRect565(const RectJob& r);
+// A stretched row's opaque or translucent pixels [mStart, mEnd), in
+// destination order; the clear ones are in no span.
+struct StretchSpan
+{
+    int mStart;
+    int mEnd;
+    bool mOpaque;
+};
+// A magnified row's samples: out[at[c] .. at[c] + 4) = s[c] for c < count,
+// in that order, so that each sample is overwritten from where the next one
+// lands. With each sample drawn at most 4 times and at[c] its first (or,
+// mirrored, its last less 3) index, every index ends up with its own sample;
+// up to 3 values beyond either end of the row are written.
+void GatherGrow(uint32_t* out, const uint32_t* s, const int* at, int count);
+// The white stretched blend of one row of w gathered samples n: opaque spans
+// copied, translucent ones blended, everything else left. The last block of a
+// translucent span may reach past it and blend the samples there too, which
+// must then be the pixels' own. The 32-bit form is F-blend-32 on byte
+// channels; the 16-bit one is n + ((d & m) * (256 - A) >> 8 & m) for the
+// masks m of 5-6-5 in either channel order.
+void StretchRow32(uint32_t* d, const uint32_t* n, int w, const StretchSpan* spans, size_t count);
+void StretchRow565(uint16_t* d, const uint32_t* n, int w, const StretchSpan* spans, size_t count);
 // F-tint on 8-8-8 byte channels (F-grey-32 when the three are equal); pixels
 // of alpha 0 are left.
 void TintRect32(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha);

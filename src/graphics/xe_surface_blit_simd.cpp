@@ -34,6 +34,15 @@ inline uint32_t Blend565(uint32_t d, uint32_t n)
     return Fold(t) + n;
 }
 
+// The white stretched blend onto 5-6-5 masks in either channel order: the
+// per-channel formula of the other 16-bit formats, not F-blend-565.
+inline uint32_t BlendMasked565(uint32_t d, uint32_t n)
+{
+    const uint32_t f = 256 - (n >> 24);
+    return n + ((((d & 0xF800u) * f) >> 8) & 0xF800u) + ((((d & 0x07E0u) * f) >> 8) & 0x07E0u) +
+           (((d & 0x001Fu) * f) >> 8);
+}
+
 #if XE_SURFACE_SIMD
 
 #define XE_SB_SSE2 1
@@ -147,6 +156,53 @@ void OverRect565(const RectJob& r)
                   if (n >= 0x01000000u)
                       *d = uint16_t(Blend565(*d, n));
               });
+#endif
+}
+
+void GatherGrow(uint32_t* out, const uint32_t* s, const int* at, int count)
+{
+#if XE_SIMD_SSE2
+    // Four samples a load, each spread to a whole register by a shuffle.
+    int c = 0;
+    for (; c + 4 <= count; c += 4)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + c));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at[c]), _mm_shuffle_epi32(v, 0x00));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at[c + 1]), _mm_shuffle_epi32(v, 0x55));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at[c + 2]), _mm_shuffle_epi32(v, 0xAA));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at[c + 3]), _mm_shuffle_epi32(v, 0xFF));
+    }
+    for (; c < count; ++c)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at[c]), _mm_set1_epi32(int(s[c])));
+#else
+    for (int c = 0; c < count; ++c)
+        std::fill(out + at[c], out + at[c] + 4, s[c]);
+#endif
+}
+
+void StretchRow32(uint32_t* d, const uint32_t* n, int w, const StretchSpan* spans, size_t count)
+{
+#if XE_SURFACE_SIMD
+    XE_SB_DISPATCH(StretchRow32(d, n, w, spans, count));
+#else
+    (void)w;
+    for (size_t k = 0; k < count; ++k)
+        for (int i = spans[k].mStart; i < spans[k].mEnd; ++i)
+            if (spans[k].mOpaque || n[i] >= 0x01000000u)
+                d[i] = spans[k].mOpaque ? n[i] : Blend32(d[i], n[i]);
+#endif
+}
+
+void StretchRow565(uint16_t* d, const uint32_t* n, int w, const StretchSpan* spans, size_t count)
+{
+#if XE_SURFACE_SIMD
+    XE_SB_DISPATCH(StretchRow565(d, n, w, spans, count));
+#else
+    (void)w;
+    for (size_t k = 0; k < count; ++k)
+        for (int i = spans[k].mStart; i < spans[k].mEnd; ++i)
+            if (spans[k].mOpaque || n[i] >= 0x01000000u)
+                d[i] = uint16_t(spans[k].mOpaque ? n[i] : BlendMasked565(d[i], n[i]));
 #endif
 }
 

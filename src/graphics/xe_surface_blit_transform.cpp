@@ -146,16 +146,156 @@ template <typename Pixel, bool Mirror> void RunStretchOp(const StretchJob& job, 
     }
 }
 
-// The samples of one stretched row, in the order they are drawn.
-template <typename Src>
-void GatherRow(const Src& src, size_t base, const int* cols, size_t w, bool mirror, uint32_t* out)
+// Whether the white stretched blend has a vector kernel for the target: byte
+// channels, or the masks of 5-6-5 in either channel order.
+bool HasWhiteStretchKernel(const SurfaceTarget& t, const Context& c)
 {
-    if (mirror)
-        for (size_t j = 0; j < w; ++j)
-            out[w - 1 - j] = src[base + size_t(cols[j])];
-    else
-        for (size_t j = 0; j < w; ++j)
-            out[j] = src[base + size_t(cols[j])];
+    if (t.mBitCount == 32)
+        return c.IsByteChannels();
+    const uint32_t r = c.mRed.mMask, b = c.mBlue.mMask;
+    return t.mBitCount == 16 && c.mGreen.mMask == 0x07E0 &&
+           ((r == 0xF800 && b == 0x001F) || (r == 0x001F && b == 0xF800));
+}
+
+// The white stretched blend by a vector kernel. Each distinct source row is
+// gathered once, in drawing order, with the spans of its opaque and
+// translucent pixels from the source's runs (null: one span of everything, a
+// volatile source's runs are not worth making); clear pixels are in none and
+// are left. An enlarged source row repeats: the next destination row reuses
+// it.
+template <typename Pixel, typename Src>
+void StretchWhite(const SurfaceTarget& target, const Rect& clipped, const Src& src,
+                  const uint8_t* runs, size_t sourceWidth, const std::vector<int>& cols,
+                  const std::vector<int>& rows, bool mirror)
+{
+    const int w = clipped.mWidth;
+    const int c0 = cols.front(), c1 = cols.back();
+    // Shrunk more than twice, a row holds more runs than it draws pixels:
+    // walking them would cost more than blending what is gathered.
+    if (c1 - c0 >= 2 * w)
+        runs = nullptr;
+    // Kept between calls: a sprite drawn stretched every frame allocates
+    // nothing.
+    thread_local std::vector<uint32_t> samples;
+    thread_local std::vector<int> first, at;
+    thread_local std::vector<StretchSpan> spans;
+    // Room for the values GatherGrow writes past either end.
+    samples.resize(size_t(w) + 8);
+    uint32_t* out = samples.data() + 4;
+    // first[c - c0]: the first index whose column is c or more.
+    first.resize(size_t(c1 - c0) + 2);
+    int most = 0, least = w;
+    for (int c = c0, j = 0; c <= c1 + 1; ++c)
+    {
+        while (j < w && cols[size_t(j)] < c)
+            ++j;
+        first[size_t(c - c0)] = j;
+        if (c > c0)
+        {
+            const int n = j - first[size_t(c - c0) - 1];
+            most = std::max(most, n);
+            least = std::min(least, n);
+        }
+    }
+    // Magnified at most four times, every column drawn: each source pixel is
+    // spread over its indices by a vector store, in place of reading one per
+    // index.
+    const DirectSource* direct = nullptr;
+    if constexpr (std::is_same_v<Src, DirectSource>)
+        direct = &src;
+    const bool grow = direct && least >= 1 && most <= 4;
+    if (grow)
+    {
+        at.resize(size_t(c1 - c0) + 1);
+        for (int c = 0; c <= c1 - c0; ++c)
+            at[size_t(c)] = mirror ? w - 4 - first[size_t(c)] : first[size_t(c)];
+    }
+    const int* col = cols.data();
+    const int* firstAt = first.data();
+    // At most one span a column.
+    spans.resize(size_t(c1 - c0) + 1);
+    StretchSpan* const span = spans.data();
+    size_t count = 0;
+
+    // Indices [js, je) of one class; a run of the same class before it is
+    // extended.
+    auto add = [&](int js, int je, bool opaque)
+    {
+        if (count > 0 && span[count - 1].mOpaque == opaque && span[count - 1].mEnd == js)
+            span[count - 1].mEnd = je;
+        else
+        {
+            span[count].mStart = js;
+            span[count].mEnd = je;
+            span[count].mOpaque = opaque;
+            ++count;
+        }
+    };
+    // The whole row is gathered, clear pixels too: the last block of a
+    // translucent span may reach into them.
+    auto gatherRow = [&](size_t base)
+    {
+        if (grow)
+            GatherGrow(out, direct->mValues + base + size_t(c0), at.data(), c1 - c0 + 1);
+        else if (mirror)
+            for (int j = 0; j < w; ++j)
+                out[w - 1 - j] = src[base + size_t(col[j])];
+        else
+            for (int j = 0; j < w; ++j)
+                out[j] = src[base + size_t(col[j])];
+        count = 0;
+        if (!runs)
+        {
+            add(0, w, false);
+            return;
+        }
+        for (int c = c0; c <= c1;)
+        {
+            const uint32_t a = src[base + size_t(c)] >> 24;
+            const int end = std::min(c + int(runs[base + size_t(c)]), c1 + 1);
+            const int js = firstAt[c - c0], je = firstAt[end - c0];
+            if (je > js && a != 0)
+                add(js, je, a == 255);
+            c = end;
+        }
+        if (mirror)
+        {
+            std::reverse(span, span + count);
+            for (size_t k = 0; k < count; ++k)
+            {
+                const int start = span[k].mStart;
+                span[k].mStart = w - span[k].mEnd;
+                span[k].mEnd = w - start;
+            }
+        }
+    };
+
+    for (int i = 0; i < clipped.mHeight; ++i)
+    {
+        if (i == 0 || rows[size_t(i)] != rows[size_t(i) - 1])
+            gatherRow(size_t(rows[size_t(i)]) * sourceWidth);
+        Pixel* d = RowAt<Pixel>(target, clipped.mY + i) + clipped.mX;
+        if constexpr (sizeof(Pixel) == 4)
+        {
+            if (runs)
+                StretchRow32(d, out, w, span, count);
+            else
+            {
+                // Without runs the plain blend, which skips and copies
+                // whole blocks, beats one span of everything.
+                RectJob r;
+                r.mDest = reinterpret_cast<uint8_t*>(d);
+                r.mPitch = target.mPitch;
+                r.mValues = out;
+                r.mStride = 0;
+                r.mWidth = w;
+                r.mHeight = 1;
+                OverRect32(r);
+            }
+        }
+        else
+            StretchRow565(d, out, w, span, count);
+    }
 }
 
 // Samples N nearest-neighbour from the source part (sx, sy, sw, sh) into the
@@ -191,7 +331,6 @@ void StretchNearest(const SurfaceTarget& target, MemoryImage& src, const Rect& s
     // Kept between calls: a sprite drawn stretched every frame allocates
     // nothing.
     thread_local std::vector<int> cols, rows;
-    thread_local std::vector<uint32_t> samples;
     cols.resize(size_t(clipped.mWidth));
     rows.resize(size_t(clipped.mHeight));
     for (size_t j = 0; j < cols.size(); ++j)
@@ -203,31 +342,18 @@ void StretchNearest(const SurfaceTarget& target, MemoryImage& src, const Rect& s
     job.mColumns = &cols;
     job.mRows = &rows;
 
-    if (target.mBitCount == 32 && op == StretchOp::kWhite && c.IsByteChannels())
+    if (op == StretchOp::kWhite && HasWhiteStretchKernel(target, c))
     {
-        // The white blend on byte channels is the plain blit's: each row's
-        // samples are gathered and blended by the vector kernel. An
-        // enlarged source row repeats: its samples are gathered once.
-        samples.resize(cols.size());
+        const uint8_t* runs = src.mVolatile ? nullptr : src.GetRLAlpha();
         WithSource(job.mValues, job.mIndices,
-                   [&](const auto& src)
+                   [&](const auto& s)
                    {
-                       for (int i = 0; i < clipped.mHeight; ++i)
-                       {
-                           const size_t base = size_t(rows[size_t(i)]) * job.mSourceWidth;
-                           const size_t w = cols.size();
-                           if (i == 0 || rows[size_t(i)] != rows[size_t(i) - 1])
-                               GatherRow(src, base, cols.data(), w, mirror, samples.data());
-                           RectJob r;
-                           r.mDest = reinterpret_cast<uint8_t*>(
-                               RowAt<uint32_t>(target, clipped.mY + i) + clipped.mX);
-                           r.mPitch = target.mPitch;
-                           r.mValues = samples.data();
-                           r.mStride = 0;
-                           r.mWidth = int(w);
-                           r.mHeight = 1;
-                           OverRect32(r);
-                       }
+                       if (target.mBitCount == 32)
+                           StretchWhite<uint32_t>(target, clipped, s, runs, job.mSourceWidth, cols,
+                                                  rows, mirror);
+                       else
+                           StretchWhite<uint16_t>(target, clipped, s, runs, job.mSourceWidth, cols,
+                                                  rows, mirror);
                    });
     }
     else if (target.mBitCount == 32)

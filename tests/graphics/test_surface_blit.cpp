@@ -995,6 +995,107 @@ TEST(SurfaceBlit, StretchedNearestMatchesFormulas)
                 }
 }
 
+// The white nearest stretch, which gathers each source row once and draws it
+// span by span, against its formula: magnified about 3/2, up to 4 times and
+// past it, 1:1, shrunk a little and more than twice, clipped on both sides,
+// straight and mirrored, from runs of 1 to 40 pixels of alpha 0, 1, 254, 255
+// and between (long enough for whole vector steps of every width), for each
+// source form, with either vector width. Formats without a kernel must keep
+// their own formula.
+TEST(SurfaceBlit, WhiteStretchBySpansMatchesFormula)
+{
+    struct Case
+    {
+        int mSourceW, mDestX, mDestW;
+    };
+    // The surface is 50 wide: the second case is cut on both sides.
+    const Case kCases[] = {{41, 3, 61}, {40, -7, 60}, {9, 5, 35}, {8, 1, 38},
+                           {53, 0, 29}, {47, 4, 19},  {33, 2, 33}};
+    const int kSurfaceW = 50, kSourceH = 6, kDestH = 9;
+    static const uint32_t kAlphas[] = {0, 1, 254, 255, 128, 60};
+    static const int kLengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 23, 33, 40};
+    std::mt19937 rng(777);
+    for (bool baseline : {false, true})
+    {
+        surface_blit::UseBaselineVectors(baseline);
+        for (const Format& f : kFormats)
+            for (const Case& k : kCases)
+                for (bool mirror : {false, true})
+                    for (int form = 0; form < 3; ++form) // plain, palettised, volatile
+                    {
+                        const int W = k.mSourceW + 4, H = kSourceH + 2;
+                        std::vector<uint32_t> pixels;
+                        for (int y = 0; y < H; ++y)
+                            for (int x = 0; x < W;)
+                            {
+                                const int len = kLengths[rng() % std::size(kLengths)];
+                                const uint32_t a = kAlphas[rng() % std::size(kAlphas)];
+                                for (int i = 0; i < len && x < W; ++i, ++x)
+                                {
+                                    // A translucent run keeps its class, not its alpha.
+                                    const uint32_t ai =
+                                        a == 0 || a == 255 ? a : kAlphas[1 + rng() % 2];
+                                    pixels.push_back(ai << 24 |
+                                                     (((rng() % 30) * 0x9E3779B1u) & 0xFFFFFF));
+                                }
+                            }
+                        Surface s(f, kSurfaceW, 12);
+                        s.Fill(rng);
+                        const auto before = s.Raw();
+                        auto twin = MakeImage(pixels, W, H);
+                        const uint32_t* N = twin->GetNativeAlpha(&s.mDisplay);
+                        auto img = MakeImage(pixels, W, H);
+                        if (form == 1)
+                        {
+                            ASSERT_TRUE(img->Palletize());
+                        }
+                        img->SetVolatile(form == 2);
+                        const Rect dest(k.mDestX, 2, k.mDestW, kDestH);
+                        const Rect srcRect(2, 1, k.mSourceW, kSourceH);
+                        const Rect clip(0, 0, kSurfaceW, 12);
+                        if (mirror)
+                            BlitStretchedMirror(s.mTarget, *img, dest, srcRect, clip, Color::White,
+                                                DRAWMODE_NORMAL);
+                        else
+                            BlitStretched(s.mTarget, *img, dest, srcRect, clip, Color::White,
+                                          DRAWMODE_NORMAL, true);
+
+                        const int cx = std::max(k.mDestX, 0);
+                        const int cw = std::min(k.mDestX + k.mDestW, kSurfaceW) - cx;
+                        const double scaleX = double(k.mSourceW) / k.mDestW;
+                        const double cut =
+                            mirror ? (k.mDestX + k.mDestW) - (cx + cw) : cx - k.mDestX;
+                        const double sx = 2 + scaleX * cut;
+                        const double sw = k.mSourceW + scaleX * (cw - k.mDestW);
+                        const int64_t u0 = int64_t(sx * 65536), du = int64_t(sw / cw * 65536);
+                        const int64_t dv = int64_t(double(kSourceH) / kDestH * 65536);
+                        int faults = 0;
+                        for (int y = 0; y < 12; ++y)
+                            for (int x = 0; x < kSurfaceW; ++x)
+                            {
+                                const uint32_t d = before[size_t(y) * kSurfaceW + size_t(x)];
+                                uint32_t want = d;
+                                if (x >= cx && x < cx + cw && y >= 2 && y < 2 + kDestH)
+                                {
+                                    const int j = mirror ? cx + cw - 1 - x : x - cx;
+                                    const int64_t col =
+                                        std::min<int64_t>((u0 + j * du) >> 16, 1 + k.mSourceW);
+                                    const int64_t row = 1 + (((y - 2) * dv) >> 16);
+                                    want = RefStretchPixel(s, Color::White, DRAWMODE_NORMAL, d,
+                                                           N[size_t(row) * W + size_t(col)]);
+                                }
+                                if (s.Get(x, y) != want && ++faults <= 3)
+                                    ADD_FAILURE()
+                                        << f.mName << " baseline " << baseline << " source "
+                                        << k.mSourceW << " to " << k.mDestW << " mirror " << mirror
+                                        << " form " << form << " at " << x << "," << y << ": got 0x"
+                                        << std::hex << s.Get(x, y) << " want 0x" << want;
+                            }
+                    }
+    }
+    surface_blit::UseBaselineVectors(false);
+}
+
 // Empty sources or destinations draw nothing, on every stretched path.
 TEST(SurfaceBlit, StretchWithNothingToShowDrawsNothing)
 {
