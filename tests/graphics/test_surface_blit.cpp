@@ -330,6 +330,35 @@ const char* PathName(Path p)
     return "?";
 }
 
+// Blits the image white at (px, py) from src and compares the whole surface
+// with the formula: N through RefNative inside the blit, the old pixel
+// outside it.
+void ExpectWhiteBlit(Surface& surface, const std::vector<uint32_t>& pixels, int w, int h, int px,
+                     int py, const Rect& src, const std::string& label)
+{
+    const std::vector<uint32_t> before = surface.Raw();
+    auto twin = MakeImage(pixels, w, h);
+    const uint32_t* N = twin->GetNativeAlpha(&surface.mDisplay);
+    auto img = MakeImage(pixels, w, h);
+    BlitNormal(surface.mTarget, *img, px, py, src, Color::White);
+    const int sw = surface.mTarget.mWidth;
+    int faults = 0;
+    for (int y = 0; y < surface.mTarget.mHeight; ++y)
+        for (int x = 0; x < sw; ++x)
+        {
+            const uint32_t d = before[size_t(y) * size_t(sw) + size_t(x)];
+            const int i = x - px, j = y - py;
+            const bool inside = i >= 0 && i < src.mWidth && j >= 0 && j < src.mHeight;
+            const uint32_t want =
+                inside ? RefNative(surface, Color::White, d,
+                                   N[size_t(src.mY + j) * size_t(w) + size_t(src.mX + i)])
+                       : d;
+            if (surface.Get(x, y) != want && ++faults <= 3)
+                ADD_FAILURE() << label << " at " << x << "," << y << ": got 0x" << std::hex
+                              << surface.Get(x, y) << " want 0x" << want;
+        }
+}
+
 } // namespace
 
 // Every format x colour class x path x source form against the formulas,
@@ -517,27 +546,9 @@ TEST(SurfaceBlit, WhiteBlendOn565RunsOfEveryLength)
             surface_blit::UseBaselineVectors(baseline);
             Surface surface(kFormats[0], w + 4, h + 2);
             surface.Fill(fill);
-            const std::vector<uint32_t> before = surface.Raw();
-            auto twin = MakeImage(pixels, w, h);
-            const uint32_t* N = twin->GetNativeAlpha(&surface.mDisplay);
-            auto img = MakeImage(pixels, w, h);
-            BlitNormal(surface.mTarget, *img, 2, 1, src, Color::White);
-            int faults = 0;
-            for (int y = 0; y < h + 2; ++y)
-                for (int x = 0; x < w + 4; ++x)
-                {
-                    const uint32_t d = before[size_t(y) * (w + 4) + size_t(x)];
-                    const int i = x - 2, j = y - 1;
-                    const bool inside = i >= 0 && i < src.mWidth && j >= 0 && j < h;
-                    const uint32_t want = inside ? RefNative(surface, Color::White, d,
-                                                             N[size_t(j) * w + size_t(src.mX + i)])
-                                                 : d;
-                    if (surface.Get(x, y) != want && ++faults <= 3)
-                        ADD_FAILURE()
-                            << "baseline " << baseline << " source x " << src.mX << " width "
-                            << src.mWidth << " at " << x << "," << y << ": got 0x" << std::hex
-                            << surface.Get(x, y) << " want 0x" << want;
-                }
+            ExpectWhiteBlit(surface, pixels, w, h, 2, 1, src,
+                            "baseline " + std::to_string(baseline) + " source x " +
+                                std::to_string(src.mX) + " width " + std::to_string(src.mWidth));
         }
     surface_blit::UseBaselineVectors(false);
 }
@@ -569,26 +580,8 @@ TEST(SurfaceBlit, KeyedCopyOfLongAndShortRuns)
         surface_blit::UseBaselineVectors(pass >= 2);
         Surface surface(f, w, h + 2);
         surface.Fill(rng);
-        const std::vector<uint32_t> before = surface.Raw();
-        auto twin = MakeImage(pixels, w, h);
-        const uint32_t* N = twin->GetNativeAlpha(&surface.mDisplay);
-        auto img = MakeImage(pixels, w, h);
-        BlitNormal(surface.mTarget, *img, 5, 1, srcRect, Color::White);
-        int faults = 0;
-        for (int y = 0; y < h + 2; ++y)
-            for (int x = 0; x < w; ++x)
-            {
-                const uint32_t d = before[size_t(y) * w + size_t(x)];
-                const int i = x - 5, j = y - 1;
-                const bool inside = i >= 0 && i < srcRect.mWidth && j >= 0 && j < h;
-                const uint32_t want = inside ? RefNative(surface, Color::White, d,
-                                                         N[size_t(j) * w + size_t(srcRect.mX + i)])
-                                             : d;
-                if (surface.Get(x, y) != want && ++faults <= 3)
-                    ADD_FAILURE() << f.mName << " pass " << pass << " at " << x << "," << y
-                                  << ": got 0x" << std::hex << surface.Get(x, y) << " want 0x"
-                                  << want;
-            }
+        ExpectWhiteBlit(surface, pixels, w, h, 5, 1, srcRect,
+                        std::string(f.mName) + " pass " + std::to_string(pass));
     }
     surface_blit::UseBaselineVectors(false);
 }
