@@ -99,7 +99,8 @@ inline Vec BlendOntoOpaqueStep(Vec s, Vec d)
 
 // Every pixel of the span, n at least kPixels: a last partial step is taken
 // as a whole one ending at the last pixel, worked out from the pixels as they
-// are before any is stored.
+// are before any is stored. EveryPixel's four steps a turn measured 3-10%
+// slower for this heavier step with SSE2, so it keeps a loop of one.
 inline void BlendOntoOpaque(uint32_t* d, const uint32_t* s, int n)
 {
     const int whole = n - n % kPixels;

@@ -6,8 +6,6 @@
 // - simd::Avx2: 256 bits, 8 pixels a register; XE_SIMD_AVX2 when present.
 //   Compiled for AVX2 whatever the build targets: call it only from code in
 //   an AVX2 target region, and only where the processor has AVX2.
-// Byte unpacks and unsigned packs of AVX2 work within each 128-bit half; a
-// pack of the two unpacked halves gives the pixels back in their order.
 
 #include <cstdint>
 #include <cstdlib>
@@ -85,12 +83,6 @@ inline Vec Set16(int v)
 inline Vec Set32(uint32_t v)
 {
     return _mm_set1_epi32(int(v));
-}
-// The same four 16-bit lanes, lowest first, for every pixel.
-inline Vec Set16x4(int a, int b, int c, int d)
-{
-    return _mm_setr_epi16(int16_t(a), int16_t(b), int16_t(c), int16_t(d), int16_t(a), int16_t(b),
-                          int16_t(c), int16_t(d));
 }
 inline Vec And(Vec a, Vec b)
 {
@@ -178,29 +170,6 @@ inline int Bits(Vec a)
 {
     return _mm_movemask_epi8(a);
 }
-// The low or high bytes widened to 16-bit lanes.
-inline Vec Lo8(Vec a)
-{
-    return _mm_unpacklo_epi8(a, _mm_setzero_si128());
-}
-inline Vec Hi8(Vec a)
-{
-    return _mm_unpackhi_epi8(a, _mm_setzero_si128());
-}
-// The low or high 32-bit values, each twice.
-inline Vec Lo32(Vec a)
-{
-    return _mm_unpacklo_epi32(a, a);
-}
-inline Vec Hi32(Vec a)
-{
-    return _mm_unpackhi_epi32(a, a);
-}
-// 16-bit lanes of a then b to bytes, saturated unsigned.
-inline Vec PackU16(Vec a, Vec b)
-{
-    return _mm_packus_epi16(a, b);
-}
 // 32-bit values of a then b to 16 bits, saturated signed, in order.
 inline Vec Pack32(Vec a, Vec b)
 {
@@ -211,21 +180,10 @@ inline Vec Select(Vec mask, Vec a, Vec b)
 {
     return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
-// The fourth 16-bit lane of each pixel (an unpacked pixel's alpha) in all four.
-inline Vec BroadcastAlpha(Vec v)
-{
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
-}
 // The high 16-bit lane of each 32-bit value in both its lanes.
 inline Vec HighLanes16(Vec v)
 {
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xF5), 0xF5);
-}
-// Per pixel of unpacked lanes: b's blue lane, a's three others.
-inline Vec TakeBlue(Vec a, Vec b)
-{
-    const Vec blue = _mm_setr_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    return _mm_or_si128(_mm_and_si128(blue, b), _mm_andnot_si128(blue, a));
 }
 // Signed maximum per 16-bit lane.
 inline Vec Max16(Vec a, Vec b)
@@ -296,12 +254,6 @@ inline Vec Set16(int v)
 inline Vec Set32(uint32_t v)
 {
     return _mm256_set1_epi32(int(v));
-}
-inline Vec Set16x4(int a, int b, int c, int d)
-{
-    return _mm256_setr_epi16(int16_t(a), int16_t(b), int16_t(c), int16_t(d), int16_t(a), int16_t(b),
-                             int16_t(c), int16_t(d), int16_t(a), int16_t(b), int16_t(c), int16_t(d),
-                             int16_t(a), int16_t(b), int16_t(c), int16_t(d));
 }
 inline Vec And(Vec a, Vec b)
 {
@@ -383,26 +335,6 @@ inline int Bits(Vec a)
 {
     return _mm256_movemask_epi8(a);
 }
-inline Vec Lo8(Vec a)
-{
-    return _mm256_unpacklo_epi8(a, _mm256_setzero_si256());
-}
-inline Vec Hi8(Vec a)
-{
-    return _mm256_unpackhi_epi8(a, _mm256_setzero_si256());
-}
-inline Vec Lo32(Vec a)
-{
-    return _mm256_unpacklo_epi32(a, a);
-}
-inline Vec Hi32(Vec a)
-{
-    return _mm256_unpackhi_epi32(a, a);
-}
-inline Vec PackU16(Vec a, Vec b)
-{
-    return _mm256_packus_epi16(a, b);
-}
 // The pack works within halves; the permute puts the values back in order.
 inline Vec Pack32(Vec a, Vec b)
 {
@@ -412,17 +344,9 @@ inline Vec Select(Vec mask, Vec a, Vec b)
 {
     return _mm256_blendv_epi8(b, a, mask);
 }
-inline Vec BroadcastAlpha(Vec v)
-{
-    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF);
-}
 inline Vec HighLanes16(Vec v)
 {
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xF5), 0xF5);
-}
-inline Vec TakeBlue(Vec a, Vec b)
-{
-    return _mm256_blend_epi16(a, b, 0x11);
 }
 inline Vec Max16(Vec a, Vec b)
 {

@@ -4,9 +4,7 @@
 // (inside an avx2 target region) for 256-bit ones. No include guard on
 // purpose.
 //
-// Every kernel gives exactly its scalar formula's values. The byte unpacks
-// and packs of AVX2 work within each 128-bit half; the pixel order survives
-// because the per-pixel spreads are done the same way.
+// Every kernel gives exactly its scalar formula's values.
 
 #if XE_SB_AVX2
 namespace Avx2

@@ -39,8 +39,7 @@ inline uint32_t Blend565(uint32_t d, uint32_t n)
 inline uint32_t BlendMasked565(uint32_t d, uint32_t n)
 {
     const uint32_t f = 256 - (n >> 24);
-    return n + ((((d & 0xF800u) * f) >> 8) & 0xF800u) + ((((d & 0x07E0u) * f) >> 8) & 0x07E0u) +
-           (((d & 0x001Fu) * f) >> 8);
+    return n + Scale(d, 0xF800u, f) + Scale(d, 0x07E0u, f) + Scale(d, 0x001Fu, f);
 }
 
 #if XE_SURFACE_SIMD
@@ -180,16 +179,32 @@ void GatherGrow(uint32_t* out, const uint32_t* s, const int* at, int count)
 #endif
 }
 
+#if !XE_SURFACE_SIMD
+namespace
+{
+// The stretched row's spans pixel by pixel: opaque ones copied, the pixels
+// of translucent ones not clear blended.
+template <typename Pixel, typename Blend>
+void EachSpanPixel(Pixel* d, const uint32_t* n, const StretchSpan* spans, size_t count,
+                   Blend blend)
+{
+    for (size_t k = 0; k < count; ++k)
+        for (int i = spans[k].mStart; i < spans[k].mEnd; ++i)
+            if (spans[k].mOpaque)
+                d[i] = Pixel(n[i]);
+            else if (n[i] >= 0x01000000u)
+                d[i] = Pixel(blend(d[i], n[i]));
+}
+} // namespace
+#endif
+
 void StretchRow32(uint32_t* d, const uint32_t* n, int w, const StretchSpan* spans, size_t count)
 {
 #if XE_SURFACE_SIMD
     XE_SB_DISPATCH(StretchRow32(d, n, w, spans, count));
 #else
     (void)w;
-    for (size_t k = 0; k < count; ++k)
-        for (int i = spans[k].mStart; i < spans[k].mEnd; ++i)
-            if (spans[k].mOpaque || n[i] >= 0x01000000u)
-                d[i] = spans[k].mOpaque ? n[i] : Blend32(d[i], n[i]);
+    EachSpanPixel(d, n, spans, count, Blend32);
 #endif
 }
 
@@ -199,10 +214,7 @@ void StretchRow565(uint16_t* d, const uint32_t* n, int w, const StretchSpan* spa
     XE_SB_DISPATCH(StretchRow565(d, n, w, spans, count));
 #else
     (void)w;
-    for (size_t k = 0; k < count; ++k)
-        for (int i = spans[k].mStart; i < spans[k].mEnd; ++i)
-            if (spans[k].mOpaque || n[i] >= 0x01000000u)
-                d[i] = uint16_t(spans[k].mOpaque ? n[i] : BlendMasked565(d[i], n[i]));
+    EachSpanPixel(d, n, spans, count, BlendMasked565);
 #endif
 }
 
