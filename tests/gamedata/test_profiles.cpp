@@ -241,10 +241,13 @@ TEST(Profiles, UnreadableFilesAreSkippedLoggedAndKept)
     // Nested as deep as this, the parser would run off the stack at every
     // start, and printing it back would take gigabytes.
     std::string deep = Player("Deep");
-    std::string nest;
+    std::string open, close;
     for (int i = 0; i < 20000; ++i)
-        nest += "<a>";
-    deep.insert(deep.find("</XE_PLAYER_DATA>"), nest);
+    {
+        open += "<a>";
+        close += "</a>";
+    }
+    deep.insert(deep.find("</XE_PLAYER_DATA>"), open + close);
     const std::vector<std::pair<std::string, std::string>> strays = {
         {"a_corrupt.xml", "<XE_PLAYER_DATA><Name Value=\"X\" /"},
         {"b_empty.xml", ""},
