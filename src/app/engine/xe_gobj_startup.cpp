@@ -188,7 +188,8 @@ void XeGobj::mGobjInit()
     for (const std::wstring* dir : {&fpath.cfg_dir, &fpath.profile_dir, &fpath.save_dir})
     {
         const std::string path = XeWideToUtf8(*dir);
-        if (!platform::MakeDirectories(path))
+        create_path_directories(path);
+        if (!platform::IsDirectory(path))
             throw std::runtime_error("XeGobj :: mGobjInit(): Could not create the folder " + path);
     }
 
@@ -203,6 +204,11 @@ void XeGobj::mGobjInit()
 
     DumpFilePaths();
     mLog.WriteFormat("****Random Number Seed: %lu****\n", seed);
+
+    // What a kill between a write and its rename left behind, before anything
+    // reads or writes these folders.
+    for (const std::wstring* dir : {&fpath.cfg_dir, &fpath.profile_dir, &fpath.save_dir})
+        RemoveStrayTemporaries(XeWideToUtf8(*dir), "\\");
 
     const std::string P = kInitPrefix;
     const std::string cfgPath = XeWideToUtf8(fpath.cfg_file_path);
