@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,77 @@ TEST_F(EngineApiTest, HandlesLookResourcesUpById)
         else
             EXPECT_EQ(value, c.value) << c.expression;
     }
+}
+
+TEST_F(EngineApiTest, HandlesKeptAcrossAnUnloadNeverReadWhatItFreed)
+{
+    TestScriptApp app;
+    auto image = std::make_unique<MemoryImage>();
+    image->Allocate(40, 20);
+    MemoryImage other;
+    other.Allocate(8, 8);
+    auto font = std::make_unique<TestFont>();
+    app.mResources.mImages["MV_IMG_STAGE"] = image.get();
+    app.mResources.mImages["MV_IMG_COMMON"] = &other;
+    app.mResources.mImages["MV_IMG_EMPTY"] = nullptr;
+    app.mResources.mFonts["MV_FONT_STAGE"] = font.get();
+    // Script-level handles, kept as a stage's script keeps them.
+    ASSERT_EQ(Run("kept = XeImageWrap('MV_IMG_STAGE') copy = XeImageWrap(kept)\n"
+                  "set = XeImageWrap() set:SetImage('MV_IMG_STAGE')\n"
+                  "common = XeImageWrap('MV_IMG_COMMON') font = XeFontWrap('MV_FONT_STAGE')\n"
+                  "empty = XeImageWrap() empty:SetImage('MV_IMG_EMPTY') none = XeImageWrap()"),
+              "");
+
+    // The stage's group goes and the manager frees its picture and font.
+    app.mResources.Unload("MV_IMG_STAGE");
+    app.mResources.Unload("MV_FONT_STAGE");
+    image.reset();
+    font.reset();
+    struct Case
+    {
+        const char* expression;
+        const char* value; // the value, or what the error holds after "error: "
+    };
+    const Case gone[] = {
+        {"kept:GetWidth()", "error: XeImageWrap :: GetWidth(): no image (MV_IMG_STAGE is not loaded)"},
+        {"kept:GetImage()", "error: XeImageWrap :: GetImage(): no image (MV_IMG_STAGE"},
+        {"copy:GetCelRect(0).mWidth", "error: XeImageWrap :: GetCelRect(): no image"},
+        {"set:GetNumCells()", "error: XeImageWrap :: GetNumCells(): no image"},
+        {"kept:GetAnimCelRect(3).mWidth", "error: XeImageWrap :: GetAnimCelRect(): no image"},
+        {"font:StringWidth('ab')", "error: XeFontWrap :: StringWidth(): no font (MV_FONT_STAGE"},
+        {"font:GetHeight()", "error: XeFontWrap :: GetHeight(): no font"},
+        // What is still loaded is found again; what never held an image
+        // answers as before.
+        {"common:GetWidth()", "8"},
+        {"empty:GetImage() == nil", "true"},
+        {"none:GetImage() == nil", "true"},
+        {"none:GetWidth()", "error: XeImageWrap :: GetWidth(): no image"},
+    };
+    for (const Case& c : gone)
+    {
+        const std::string value = Eval(c.expression);
+        EXPECT_TRUE(value == c.value || (std::string(c.value).rfind("error: ", 0) == 0 &&
+                                         Contains(value, c.value + 7)))
+            << c.expression << ": " << value;
+    }
+
+    // The group comes back with new objects: the handles find them.
+    MemoryImage reloaded;
+    reloaded.Allocate(60, 30);
+    reloaded.mCols = 3;
+    TestFont reloadedFont;
+    app.mResources.mImages["MV_IMG_STAGE"] = &reloaded;
+    app.mResources.mFonts["MV_FONT_STAGE"] = &reloadedFont;
+    const Case back[] = {
+        {"kept:GetWidth()", "60"},
+        {"copy:GetCelRect(1).mX", "20"},
+        {"set:GetNumCells()", "3"},
+        {"font:StringWidth('ab')", "16"},
+        {"(function() local g = Graphics() g:DrawImage(kept:GetImage(), 0, 0) return 'drawn' end)()",
+         "drawn"},
+    };
+    for (const Case& c : back)
+        EXPECT_EQ(Eval(c.expression), c.value) << c.expression;
 }
 
 TEST_F(EngineApiTest, WrappedTextTakesNilForTheWidestLine)
