@@ -72,8 +72,7 @@ Image* XeImageWrap::GetImage() const
 {
     Image* image = Current();
     if (!image && !mId.empty() && mUnloads != ResourceManager::UnloadCount())
-        throw std::runtime_error("XeImageWrap :: GetImage(): no image (" + mId +
-                                 " is not loaded)");
+        throw std::runtime_error("XeImageWrap :: GetImage(): no image (" + mId + " is not loaded)");
     return image;
 }
 
