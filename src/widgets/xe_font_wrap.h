@@ -1,5 +1,5 @@
 #pragma once
-// One-pointer handle through which scripts refer to a font of the resource
+// The handle through which scripts refer to a font of the resource
 // manager by id (the manager of GetHandleResourceManager). Like the image
 // handle it owns nothing, and a handle without a font answers with an error
 // instead of reading through a null pointer. The manager deletes a font when

@@ -1,6 +1,6 @@
 #pragma once
-// One-pointer handle through which scripts and engine code refer to an image
-// of the resource manager by id (the manager of GetHandleResourceManager). A
+// The handle through which scripts and engine code refer to an image of the
+// resource manager by id (the manager of GetHandleResourceManager). A
 // handle never owns its image: the manager keeps every loaded image, and
 // handles are copied and dropped freely. The emitters, buttons and screens
 // build one wherever they need an image by id.
