@@ -8,6 +8,7 @@
 #include "gamedata/xe_xml_data.h"
 #include "scripting/game/mv_lua.h"
 #include "scripting/xe_lua_include.h"
+#include "scripting/xe_script_call.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,9 @@ enum class Throw
     Int,
     LuaString,
     LuaTable,
+    // A stage script's handler fails under a step that knows only
+    // std::exception, as the level's start and the screen switches do.
+    ScriptHandler,
     BadAlloc,
 };
 
@@ -76,6 +80,18 @@ public:
         case Throw::LuaTable:
             lua_newtable(L);
             throw luabind::error(L);
+        case Throw::ScriptHandler:
+            mLua->RunScript("load('Hall = {}\\nfunction Hall.OnInit() error(\"boom\") end',"
+                            " '=hall.lua')()");
+            try
+            {
+                XeCallScriptHandler(L, "Hall", "OnInit", "hall");
+            }
+            catch (const std::exception& e)
+            {
+                throw std::runtime_error(std::string("NewStage() failed: ") + e.what());
+            }
+            return;
         case Throw::BadAlloc:
             throw std::bad_alloc();
         }
@@ -132,6 +148,7 @@ TEST_F(GameMain, AnEscapingErrorShowsTheBoxLogsItAndStillSaves)
         {Throw::Int, "Unknown Error"},
         {Throw::LuaString, "Lua Error: [string \"x\"]:1: attempt to call a nil value"},
         {Throw::LuaTable, "Lua Error: (a table value)"},
+        {Throw::ScriptHandler, "NewStage() failed: [C]:-1: (global error): hall.lua:2: boom"},
         {Throw::BadAlloc, std::bad_alloc().what()},
     };
     for (const Case& c : cases)
