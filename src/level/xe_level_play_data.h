@@ -144,6 +144,11 @@ public:
     // The in-game menu last opened; only compared with the children, since
     // the panel removes and deletes itself.
     FrameworkX::Widget* mInGameMenu = nullptr;
+    // The menu button was faded out by a widget over the level (the info
+    // overlay) or by a script: the level's own enabling (the trigger, the
+    // tunnel's end, an unpause, a resumed save) leaves it out until it is
+    // faded in or shown again.
+    bool mMenuButtonHidden = false;
 
     explicit XeLevelPlayData(XeLevelHost* gobj);
     // The script constructor: the application object's level services.
@@ -200,7 +205,9 @@ public:
     void FadeInMenuButton(int time);
     void FadeOutMenuButton(int time);
     // Fades over 100 updates and sets the flag without the widget's
-    // notifications; asked twice, the second does nothing.
+    // notifications; asked twice, the second does nothing. Hidden, the
+    // button stays out until shown again, also when the level had disabled
+    // it for a while (before its trigger, in a tunnel, paused).
     void SetMenuButtonVisibility(bool visible);
     // The in-game menu is still a child of the level.
     bool IsInGameMenuOpen();
@@ -305,10 +312,13 @@ private:
     static FrameworkX::Image* SmallImage(const MorvessaObject& obj);
     // Places the held object at the stored mouse position, less its grip.
     void MouseTheObjectAt(MorvessaObject* obj);
+    // The keyboard to the level, unless a widget open over it (an overlay a
+    // script opened as the level loaded, a puzzle, a conversation) holds it;
+    // an open cover (XeLevelKeyCover) that lost it gets it back.
     void SetFocusToSelf();
     void Log(const std::string& text);
     // The button takes clicks only while the level plays: enabling is
-    // skipped in any other state.
+    // skipped in any other state, and while the button is hidden.
     void EnableMenuButton();
     void DisableMenuButton();
 };
