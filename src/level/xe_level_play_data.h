@@ -285,12 +285,20 @@ private:
 
     // The level save of the current profile, through the save file's reader
     // and writer.
-    // False when the save could not be resumed and was set aside.
-    bool ReadSave();
+    // False when the level could not be resumed on the save, which was set
+    // aside: the reader refused it, or the level did not start on it.
+    bool ResumeSave();
+    // The rest of a resume once the save is read: its content checked, the
+    // lists rebuilt and the objects' OnLoad and OnLevelLoad; throws
+    // std::runtime_error with the reason when the level cannot start on it.
+    void StartOnSave();
+    // Throws when an object of the save (carried, in any location, or a
+    // template) names a script table or a picture the game does not have.
+    void CheckSaveContent();
     // A failed write is logged; the old save stays whole.
     void WriteSave();
     // Back to the level as it was built, for a fresh start after a save that
-    // could not be resumed.
+    // could not be resumed; widgets opened over it meanwhile are removed.
     void StartAfresh();
     // Runs each handler over the level's objects as they stand: the first over
     // all of them, then the second.
