@@ -117,6 +117,10 @@ public:
     static constexpr unsigned XE_LPIDM_NORMAL_INFO = 0;
     static constexpr unsigned XE_LPIDM_NORMAL_INFO_FULL_STAY = 1;
     static constexpr unsigned XE_LPIDM_NORMAL_INFO_OVERLAY = 2;
+    // The info line that tells the player a save failed, followed by the
+    // system's reason, and how long it stays.
+    static constexpr const char* kSaveFailedText = "The game could not be saved: ";
+    static constexpr int kSaveFailedShowTime = 500;
 
     XeLevelHost* mGobj = nullptr;
     unsigned int mState = kStateInit;
@@ -295,7 +299,8 @@ private:
     // Throws when an object of the save (carried, in any location, or a
     // template) names a script table or a picture the game does not have.
     void CheckSaveContent();
-    // A failed write is logged; the old save stays whole.
+    // A failed write is logged with its reason and shown on the info line;
+    // the old save stays whole.
     void WriteSave();
     // Back to the level as it was built, for a fresh start after a save that
     // could not be resumed; widgets opened over it meanwhile are removed.

@@ -9,6 +9,7 @@
 
 #include "level/xe_level_play_data.h"
 
+#include "app/core/xe_exception.h"
 #include "app/core/xe_log.h"
 #include "app/framework/xe_app_base.h"
 #include "gamedata/levelsave/xe_level_save.h"
@@ -281,17 +282,32 @@ void XeLevelPlayData::WriteSave()
         GetCurrentSaveGameFilePath(mGobj->LevelProfiles(), mGobj->LevelSaveFolder());
     if (path.empty())
         return; // logged by the look-up; without a player there is nothing to keep
+    std::string reason;
     try
     {
         WriteLevelPlayState(this, path);
+        return;
+    }
+    catch (const XeException& e)
+    {
+        // Its what() is only "Xe Run Time Error": the writer's own message
+        // holds the system's reason.
+        reason = e.MessageUtf8();
     }
     catch (const std::exception& e)
     {
-        // The old save stays whole; the player keeps playing and the next
-        // level change or exit tries again.
-        mGobj->LevelLog().WriteString(std::string("XeLevelPlayData :: SaveGame(): ") + e.what() +
-                                      "\n");
+        reason = e.what();
     }
+    // The old save stays whole; the player keeps playing and the next level
+    // change or exit tries again. The player is told: progress after the
+    // last good save would be lost with the game.
+    mGobj->LevelLog().WriteString("XeLevelPlayData :: SaveGame(): could not write " + path +
+                                  ": " + reason + "\n");
+    static const std::string kWriterPrefix = "XeXmlData :: write(): ";
+    if (reason.compare(0, kWriterPrefix.size(), kWriterPrefix) == 0)
+        reason.erase(0, kWriterPrefix.size());
+    ShowInfo(kSaveFailedText + reason, XE_LPIDM_NORMAL_INFO_FULL_STAY | XE_LPIDM_NORMAL_INFO_OVERLAY,
+             kSaveFailedShowTime);
 }
 
 void XeLevelPlayData::RelinkBar()

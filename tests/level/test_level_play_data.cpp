@@ -13,6 +13,7 @@
 #include "gamedata/xe_morvessa_object.h"
 #include "graphics/xe_graphics.h"
 #include "level/xe_effect.h"
+#include "level/xe_level_effects.h"
 #include "platform/files.h"
 #include "platform/window.h"
 
@@ -533,6 +534,38 @@ TEST(LevelStage, ASaveTheLevelCannotStartOnIsSetAsideAndTheStageStartsAfresh)
         EXPECT_NE(log.substr(line, log.find('\n', line) - line).find(c.logged), std::string::npos)
             << log;
     }
+}
+
+// The save's place is taken by a folder, so the write fails at its rename:
+// the log gets the writer's reason and the player reads it on the info
+// line, on top and kept, once the level plays again. The old save (none
+// here) is left as it was.
+TEST(LevelStage, AFailedSaveIsLoggedWithItsReasonAndTold)
+{
+    LevelHostFixture host;
+    ASSERT_TRUE(platform::MakeDirectories(host.SavePath()));
+    LevelRun run(host);
+    run.Start();
+    run.mLevel.SetNextLevel(1);
+    run.mLevel.LevelComplete(false, 0);
+    run.Update(3);
+    ASSERT_EQ(run.mLevel.mState, State::kStateTunnelStart);
+
+    const std::string log = host.LogText();
+    EXPECT_NE(log.find("XeLevelPlayData :: SaveGame(): could not write " + host.SavePath() +
+                       ": XeXmlData :: write(): Is a directory\n"),
+              std::string::npos)
+        << log;
+    auto* line = dynamic_cast<XeEffectInfoText*>(run.mLevel.mInfoText);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->mText, "The game could not be saved: Is a directory");
+    EXPECT_TRUE(line->mKeep);
+    EXPECT_TRUE(line->mOnTop);
+    run.Update(1 + XeLevelPlayData::kTunnelUpdates);
+    ASSERT_EQ(run.mLevel.mState, State::kStatePlay);
+    EXPECT_EQ(run.mLevel.mInfoText, line) << "shown once the level plays";
+    run.mLevel.ShowInfo("a script's line", 0, 100);
+    EXPECT_EQ(run.mLevel.mInfoText, line) << "not replaced before it is read";
 }
 
 TEST(LevelStage, BadIndexesAndNamesAreRefused)
