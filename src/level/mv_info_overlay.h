@@ -9,8 +9,9 @@
 //
 // The player cannot skip the typing: input counts only once the prompt is
 // shown. While it is open the keys are the overlay's, never the level's:
-// the level neither pauses nor opens its menu under it. Pictures, fonts, texts and the voice come through the boxes'
-// services, so tests run it on services of their own.
+// the level neither pauses nor opens its menu under it. Pictures, fonts,
+// texts and the voice come through the boxes' services, so tests run it on
+// services of their own.
 
 #include "graphics/xe_geometry.h"
 #include "level/mv_text_reveal.h"

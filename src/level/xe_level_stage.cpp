@@ -18,8 +18,8 @@
 #include "gamedata/xe_profile_manager.h"
 #include "gamedata/xe_xml_data.h"
 #include "graphics/xe_image.h"
-#include "level/xe_effect.h"
 #include "level/mv_play_menu_btn.h"
+#include "level/xe_effect.h"
 #include "level/xe_game_object.h"
 #include "level/xe_game_object_host.h"
 #include "level/xe_level_host.h"
@@ -301,13 +301,13 @@ void XeLevelPlayData::WriteSave()
     // The old save stays whole; the player keeps playing and the next level
     // change or exit tries again. The player is told: progress after the
     // last good save would be lost with the game.
-    mGobj->LevelLog().WriteString("XeLevelPlayData :: SaveGame(): could not write " + path +
-                                  ": " + reason + "\n");
+    mGobj->LevelLog().WriteString("XeLevelPlayData :: SaveGame(): could not write " + path + ": " +
+                                  reason + "\n");
     static const std::string kWriterPrefix = "XeXmlData :: write(): ";
     if (reason.compare(0, kWriterPrefix.size(), kWriterPrefix) == 0)
         reason.erase(0, kWriterPrefix.size());
-    ShowInfo(kSaveFailedText + reason, XE_LPIDM_NORMAL_INFO_FULL_STAY | XE_LPIDM_NORMAL_INFO_OVERLAY,
-             kSaveFailedShowTime);
+    ShowInfo(kSaveFailedText + reason,
+             XE_LPIDM_NORMAL_INFO_FULL_STAY | XE_LPIDM_NORMAL_INFO_OVERLAY, kSaveFailedShowTime);
 }
 
 void XeLevelPlayData::RelinkBar()

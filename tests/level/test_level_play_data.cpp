@@ -508,8 +508,7 @@ TEST(LevelStage, ASaveTheLevelCannotStartOnIsSetAsideAndTheStageStartsAfresh)
          "Script table 'Gone' not found for object 'inv_key'"},
         {"a picture in a level not visited", replaced("IMG_bg2", "IMG_none"), "",
          "Image resource not found: IMG_none (object 'bg2')"},
-        {"a handler failing as the level loads", good, "lever:OnLevelLoad",
-         "the lever broke"},
+        {"a handler failing as the level loads", good, "lever:OnLevelLoad", "the lever broke"},
     };
     lua_State* L = host.mLua.mLuaState;
     for (const Case& c : cases)

@@ -10,9 +10,9 @@
 // run: the program's exit code is then non-zero. While the loading thread
 // works, the main loop runs updates as fast as the machine lets it, so the
 // updates a wait runs meanwhile do not count against its timeout (up to a
-// real-time allowance, after which a loading that never ends fails it). The first frame presented
-// after a conditional wait is traced, so a run can time when the awaited
-// state first reached the screen. A script read from a file may also say
+// real-time allowance, after which a loading that never ends fails it). The
+// first frame presented after a conditional wait is traced, so a run can time
+// when the awaited state first reached the screen. A script read from a file may also say
 // "fail3d N": the 3D device's next render-target creation (1), scene begin
 // (2) or geometry call (3) fails.
 //

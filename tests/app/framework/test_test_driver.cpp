@@ -253,8 +253,8 @@ TEST_F(RealWindow, UpdatesRunWhileLoadingDoNotCountAgainstAWait)
     } cases[] = {
         {"a wait on a loading longer than its timeout", "wait log \"loaded\" 50\n", 300, 180000,
          nullptr},
-        {"a wait after the loading", "wait log \"loaded\" 50\nwait log \"never\" 50\n", 300,
-         180000, "'wait log \"never\" 50' (line 2) timed out after 50 updates"},
+        {"a wait after the loading", "wait log \"loaded\" 50\nwait log \"never\" 50\n", 300, 180000,
+         "'wait log \"never\" 50' (line 2) timed out after 50 updates"},
         {"a loading that never ends", "wait log \"loaded\" 50\n", -1, 100,
          "'wait log \"loaded\" 50' (line 1) timed out after 50 updates (and "},
     };
