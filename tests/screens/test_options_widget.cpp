@@ -227,8 +227,10 @@ TEST_F(OptionsPanel, LaysTheControlsOutInTheCentredBox)
         EXPECT_EQ(panel.mFrame.mStartHeight, 158);
         for (const Case& c : cases)
             if (c.inLevel == inLevel)
+            {
                 EXPECT_EQ(panel.mControls[size_t(c.index)]->GetBounds(), c.bounds)
                     << (inLevel ? "level " : "menu ") << c.index;
+            }
     }
 }
 
