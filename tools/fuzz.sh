@@ -9,7 +9,9 @@
 #   seconds          time per target (default 60); 0 runs nothing, so that
 #                    -m alone merges what earlier runs found
 #   target...        archive xml properties manifest descriptor font gif tga
-#                    png jpeg wav au ogg cursor settings (default: all)
+#                    png jpeg wav au ogg cursor settings levelsave profile
+#                    stage dialogs book credits puzzles scripts strings
+#                    emitters video cfg (default: all)
 #   -j N             targets run at once (default: 4, at most the cores)
 #   -k, --keep-going go on after a crash, out-of-memory or timeout (libFuzzer's
 #                    fork mode), collecting every finding
@@ -26,7 +28,8 @@
 # the game and test builds do not need them.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-all_targets=(archive xml properties manifest descriptor font gif tga png jpeg wav au ogg cursor settings)
+all_targets=(archive xml properties manifest descriptor font gif tga png jpeg wav au ogg cursor settings
+  levelsave profile stage dialogs book credits puzzles scripts strings emitters video cfg)
 
 seconds=60
 jobs=4
@@ -41,7 +44,7 @@ while [ $# -gt 0 ]; do
     -k|--keep-going) keep_going=1; shift ;;
     -m|--minimise|--minimize) minimise=1; shift ;;
     --seeds) seeds=1; shift ;;
-    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *)
       if [[ "$1" =~ ^[0-9]+$ ]] && [ ${#targets[@]} -eq 0 ]; then
