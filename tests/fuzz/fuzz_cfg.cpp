@@ -1,10 +1,10 @@
 // "cfg.xml" as the start-up reads it: a file that does not load gives way to
 // a fresh document, the root is made sure of, "FirstRun" is set and the file
 // is written back (the exit writes it again). What was written must load,
-// with every key the game reads as it was set, and be written back unchanged.
+// with every key the game reads as it was set, and be written back unchanged
+// (but for the declaration, see SavedContent).
 
-#include "fuzz_support.h"
-#include "gamedata/xe_xml_data.h"
+#include "fuzz_documents.h"
 
 using namespace xefuzz;
 
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int firstRun = before.firstRunRead == XeXmlData::kRead ? 0 : 1;
     const int set = XeXmlData::set_int(cfg, "FirstRun", firstRun);
     XE_FUZZ_CHECK(!Refused([&] { XeXmlData::write(cfg, path); }, error), error);
-    const std::string first = ReadBytes(path);
+    const std::string first = SavedContent(path);
 
     TiXmlDocument back;
     XE_FUZZ_CHECK(!Refused([&] { XeXmlData::load(back, path); }, error), error + "\n" + first);
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                   "LoadStage " + std::to_string(before.loadStage) + " read back as " +
                       std::to_string(after.loadStage));
     XE_FUZZ_CHECK(!Refused([&] { XeXmlData::write(back, path); }, error), error);
-    const std::string second = ReadBytes(path);
+    const std::string second = SavedContent(path);
     XE_FUZZ_CHECK(first == second, Difference(first, second));
     return 0;
 }

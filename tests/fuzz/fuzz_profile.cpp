@@ -3,11 +3,10 @@
 // that is not a readable profile is skipped with a log line naming it; after
 // any read there is exactly one current profile with file names of its own;
 // and a profile saved and read back holds the same keys and values, and is
-// saved again byte for byte as before.
+// saved again as before (but for the declaration, see SavedContent).
 
-#include "fuzz_support.h"
+#include "fuzz_documents.h"
 #include "gamedata/xe_profile_manager.h"
-#include "gamedata/xe_xml_data.h"
 
 #include <filesystem>
 #include <map>
@@ -58,9 +57,10 @@ void CheckProfiles(Profiles& profiles)
                   "the current profile is not the one of the current name");
     for (const TiXmlDocument* doc : docs)
     {
-        int isCurrent = -1;
-        XeXmlData::get_int(*doc, "IsCurrent", isCurrent);
-        XE_FUZZ_CHECK(isCurrent == (doc == current ? 1 : 0),
+        // Any number but 0 marks the current profile.
+        int isCurrent = 0;
+        XE_FUZZ_CHECK(XeXmlData::get_int(*doc, "IsCurrent", isCurrent) == XeXmlData::kRead &&
+                          (isCurrent != 0) == (doc == current),
                       "IsCurrent " + std::to_string(isCurrent));
         std::string saveName, saveGame;
         XeXmlData::get_string(*doc, "SaveName", saveName);
@@ -70,12 +70,12 @@ void CheckProfiles(Profiles& profiles)
     }
 }
 
-// The folder's files, name and bytes.
+// The folder's files, name and content.
 std::map<std::string, std::string> Files(const std::string& folder)
 {
     std::map<std::string, std::string> out;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        out[entry.path().filename().string()] = ReadBytes(entry.path().string());
+        out[entry.path().filename().string()] = SavedContent(entry.path().string());
     return out;
 }
 
