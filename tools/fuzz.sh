@@ -154,7 +154,7 @@ fi
 [ "$seconds" -gt 0 ] || exit 0
 
 # The last status line has the executions and coverage, in either mode.
-printf '\n%-11s %12s %7s %8s %8s %9s  %s\n' target executions cov ft corpus kept findings
+printf '\n%-11s %12s %8s %7s %8s %8s %9s  %s\n' target executions exec/s cov ft corpus kept findings
 for t in "${targets[@]}"; do
   status="$(grep -E '^#[0-9]+.*cov: [0-9]+' "$logs/$t.log" | tail -n 1 || true)"
   execs="$(sed -nE 's/^#([0-9]+).*/\1/p' <<<"$status")"
@@ -166,8 +166,10 @@ for t in "${targets[@]}"; do
   kept=$(find "$kept_root/$t" -type f | wc -l)
   found=$(find "$findings_root/$t" -type f -newer "$started" \( -name 'crash-*' -o -name 'leak-*' -o -name 'oom-*' \
     -o -name 'timeout-*' -o -name 'slow-unit-*' \) | wc -l)
-  printf '%-11s %12s %7s %8s %8s %9s  %s\n' "$t" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$corpus" \
-    "$kept" "$found"
+  rate='?'
+  [ -z "$execs" ] || rate=$((execs / seconds))
+  printf '%-11s %12s %8s %7s %8s %8s %9s  %s\n' "$t" "${execs:-?}" "$rate" "${cov:-?}" "${ft:-?}" \
+    "$corpus" "$kept" "$found"
 done
 echo
 echo "Findings: $findings_root/<target>; logs: $logs"
