@@ -249,6 +249,10 @@ bool LoadInto(TiXmlDocument& document, const std::string& path)
         document.SetUserData(const_cast<char*>(&kLoadedWithBom));
     else if (document.GetUserData() == &kLoadedWithBom)
         document.SetUserData(nullptr);
+    // In a UTF-8 document the parser steps over a whole character at once,
+    // so a text that ends inside one would be read past its end: the room of
+    // the widest character after it is all NUL, and the parse ends there.
+    text.append(4, '\0');
     document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
     return !document.Error();
 }

@@ -522,6 +522,30 @@ TEST(XmlData, LoadReplacesContentAndWriteKeepsTheByteOrderMark)
     EXPECT_EQ(xetest::ReadFileBytes(tmp / "again.xml"), xetest::ReadFileBytes(tmp / "plain.xml"));
 }
 
+// A UTF-8 file (it has the byte order mark) that ends inside a character: the
+// parser steps over the whole character, past the end of the text, so what
+// follows the text in memory must end the document, not be read as its
+// content. The collapsed line ends leave room after the text, as a
+// hand-edited file's would.
+TEST(XmlData, LoadOfACutCharacterReadsNothingPastTheFile)
+{
+    xetest::TempDir tmp;
+    for (const std::string cut : {"\xDF", "\xEF\xBB", "\xF0"})
+    {
+        std::string lines;
+        for (int i = 0; i < 200; ++i)
+            lines += "\r\n";
+        xetest::WriteFileBytes(tmp / "cut.xml", "\xEF\xBB\xBF<Root>" + lines + "x" + cut);
+        TiXmlDocument doc;
+        EXPECT_THROW(XeXmlData::load(doc, tmp / "cut.xml"), std::runtime_error);
+        const TiXmlNode* text = doc.RootElement() ? doc.RootElement()->FirstChild() : nullptr;
+        const std::string read = text ? text->ValueStr() : "";
+        // The cut character may be taken whole, with the end as its last bytes.
+        EXPECT_EQ(read.find_first_not_of(std::string("\nx\0", 3) + cut), std::string::npos)
+            << read.size() << " bytes read as text";
+    }
+}
+
 TEST(XmlData, FailedWriteThrowsWithTheReasonAndKeepsTheOldFile)
 {
     xetest::TempDir tmp;
