@@ -1,8 +1,9 @@
 // The script list ("data\misc\scripts.xml") read as the data tables read it;
 // its entries may name "scripts\boot.lua" in the work folder or the input
-// itself ("scripts.xml"). Every entry is stored under its id, a script file
-// that cannot be read is named in a warning, and the script cursor visits
-// every id once, in order, then answers "" and starts over.
+// itself ("scripts.xml"). Every entry is stored under its id with its file's
+// text, a script file that cannot be read is named in a warning, and the
+// script cursor visits every id once, in order, then answers "" and starts
+// over.
 
 #include "fuzz_lists.h"
 
@@ -25,10 +26,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& entry : scripts)
     {
         XE_FUZZ_CHECK(entry.first == entry.second.mId, entry.first + " stored as " + entry.second.mId);
-        XE_FUZZ_CHECK(entry.second.mText.find("\r\n") == std::string::npos,
-                      entry.first + " keeps a CR LF");
         std::string bytes;
-        if (!platform::ReadRegularFile(entry.second.mPath, bytes))
+        if (platform::ReadRegularFile(entry.second.mPath, bytes))
+        {
+            // Read in text mode: each CR LF pair of the file is one LF.
+            size_t pairs = 0;
+            for (size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos; at += 2)
+                ++pairs;
+            XE_FUZZ_CHECK(entry.second.mText.size() + pairs == bytes.size(),
+                          entry.first + ": " + std::to_string(entry.second.mText.size()) +
+                              " bytes of text from " + std::to_string(bytes.size()));
+        }
+        else
         {
             bool warned = false;
             for (const std::string& line : owner.mLines)
