@@ -9,7 +9,9 @@
 #   seconds          time per target (default 60); 0 runs nothing, so that
 #                    -m alone merges what earlier runs found
 #   target...        archive xml properties manifest descriptor font gif tga
-#                    png jpeg wav au ogg cursor settings (default: all)
+#                    png jpeg wav au ogg cursor settings levelsave profile
+#                    stage dialogs book credits puzzles scripts strings
+#                    emitters video cfg (default: all)
 #   -j N             targets run at once (default: 4, at most the cores)
 #   -k, --keep-going go on after a crash, out-of-memory or timeout (libFuzzer's
 #                    fork mode), collecting every finding
@@ -26,7 +28,8 @@
 # the game and test builds do not need them.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-all_targets=(archive xml properties manifest descriptor font gif tga png jpeg wav au ogg cursor settings)
+all_targets=(archive xml properties manifest descriptor font gif tga png jpeg wav au ogg cursor settings
+  levelsave profile stage dialogs book credits puzzles scripts strings emitters video cfg)
 
 seconds=60
 jobs=4
@@ -41,7 +44,7 @@ while [ $# -gt 0 ]; do
     -k|--keep-going) keep_going=1; shift ;;
     -m|--minimise|--minimize) minimise=1; shift ;;
     --seeds) seeds=1; shift ;;
-    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *)
       if [[ "$1" =~ ^[0-9]+$ ]] && [ ${#targets[@]} -eq 0 ]; then
@@ -151,7 +154,7 @@ fi
 [ "$seconds" -gt 0 ] || exit 0
 
 # The last status line has the executions and coverage, in either mode.
-printf '\n%-11s %12s %7s %8s %8s %9s  %s\n' target executions cov ft corpus kept findings
+printf '\n%-11s %12s %8s %7s %8s %8s %9s  %s\n' target executions exec/s cov ft corpus kept findings
 for t in "${targets[@]}"; do
   status="$(grep -E '^#[0-9]+.*cov: [0-9]+' "$logs/$t.log" | tail -n 1 || true)"
   execs="$(sed -nE 's/^#([0-9]+).*/\1/p' <<<"$status")"
@@ -163,8 +166,10 @@ for t in "${targets[@]}"; do
   kept=$(find "$kept_root/$t" -type f | wc -l)
   found=$(find "$findings_root/$t" -type f -newer "$started" \( -name 'crash-*' -o -name 'leak-*' -o -name 'oom-*' \
     -o -name 'timeout-*' -o -name 'slow-unit-*' \) | wc -l)
-  printf '%-11s %12s %7s %8s %8s %9s  %s\n' "$t" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$corpus" \
-    "$kept" "$found"
+  rate='?'
+  [ -z "$execs" ] || rate=$((execs / seconds))
+  printf '%-11s %12s %8s %7s %8s %8s %9s  %s\n' "$t" "${execs:-?}" "$rate" "${cov:-?}" "${ft:-?}" \
+    "$corpus" "$kept" "$found"
 done
 echo
 echo "Findings: $findings_root/<target>; logs: $logs"

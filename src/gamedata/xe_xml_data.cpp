@@ -143,11 +143,14 @@ const char* NodeValue(const TiXmlNode* node, const std::string& name)
 }
 
 // The document family's attribute text; the first node is taken whatever its
-// kind, so a document that starts with a declaration finds nothing.
+// kind, so a document that starts with a declaration finds nothing. The key is
+// the first element of its name, as the writer takes it: a comment or text of
+// that name before it must not hide what was written behind it.
 const char* DocumentValue(const TiXmlDocument& document, const std::string& key,
                           const std::string& attribute)
 {
-    const TiXmlElement* element = ChildElement(document.FirstChild(), key);
+    const TiXmlNode* root = document.FirstChild();
+    const TiXmlElement* element = root ? root->FirstChildElement(key.c_str()) : nullptr;
     return element ? element->Attribute(attribute.c_str()) : nullptr;
 }
 
@@ -182,8 +185,9 @@ int SetDocumentValue(TiXmlDocument& document, const std::string& key, const std:
     TiXmlElement* root = first ? first->ToElement() : nullptr;
     if (!root)
         return XeXmlData::kNotRead;
-    TiXmlNode* child = root->FirstChild(key.c_str());
-    TiXmlElement* element = child ? child->ToElement() : nullptr;
+    // The element the readers find, so that a save updates it rather than
+    // appending another behind a node of the same name.
+    TiXmlElement* element = root->FirstChildElement(key.c_str());
     if (!element)
         element = NewChildElement(root, key);
     element->SetAttribute(attribute, text);
@@ -283,6 +287,10 @@ bool LoadInto(TiXmlDocument& document, const std::string& path, std::string& why
         why = "Document refused: " + nesting;
         return false;
     }
+    // In a UTF-8 document the parser steps over a whole character at once,
+    // so a text that ended inside one would be read past its end: the room
+    // of the widest character after it is all NUL, and the parse ends there.
+    text.append(4, '\0');
     document.Parse(text.c_str(), nullptr, encoding);
     if (!document.Error())
         return true;

@@ -75,8 +75,9 @@ struct XeXmlData
                                     const std::string& key, std::string& out);
 
     // Writers answer 1 when the document's first node is missing or not an
-    // element. A child carrying the key that is not an element is passed
-    // over and a new element appended.
+    // element. Readers and writers take the first element called key; a
+    // child carrying the key that is not an element is passed over, and a
+    // writer appends the element when there is none.
     static int set_int(TiXmlDocument& document, const std::string& key, int value);
     static int set_attribute_int(TiXmlDocument& document, const std::string& key,
                                  const std::string& attribute, int value);

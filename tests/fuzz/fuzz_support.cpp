@@ -57,6 +57,52 @@ std::string WriteInput(const std::string& name, const uint8_t* data, size_t size
     return path;
 }
 
+std::string FreshDir(const std::string& name)
+{
+    const std::filesystem::path dir = std::filesystem::path(WorkDir()) / name;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    if (!std::filesystem::create_directories(dir, ec))
+    {
+        std::fprintf(stderr, "xefuzz: cannot make %s: %s\n", dir.c_str(), ec.message().c_str());
+        std::abort();
+    }
+    return dir.string();
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::string bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+    {
+        std::perror(("xefuzz: reading " + path).c_str());
+        std::abort();
+    }
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        bytes.append(buffer, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed)
+    {
+        std::fprintf(stderr, "xefuzz: reading %s failed\n", path.c_str());
+        std::abort();
+    }
+    return bytes;
+}
+
+std::string Difference(const std::string& a, const std::string& b)
+{
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    const size_t from = at < 40 ? 0 : at - 40;
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
+           ", first difference at byte " + std::to_string(at) + ":\n  " + a.substr(from, 120) +
+           "\n  " + b.substr(from, 120);
+}
+
 bool NamesFile(const std::string& text, const std::string& path)
 {
     return text.find(path) != std::string::npos;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace xefuzz
@@ -23,8 +24,39 @@ std::string WriteInput(const std::string& name, const uint8_t* data, size_t size
 // error a player or developer sees.
 bool NamesFile(const std::string& text, const std::string& path);
 
+// An empty folder of that name in the work folder (emptied when it exists),
+// for readers that take a whole folder; gives its full path.
+std::string FreshDir(const std::string& name);
+
+// The bytes of a file; aborts when it cannot be read.
+std::string ReadBytes(const std::string& path);
+
+// Where two texts first differ, with a little of each around it, for the
+// detail of a failed round-trip check.
+std::string Difference(const std::string& a, const std::string& b);
+
 [[noreturn]] void CheckFailed(const char* what, const char* file, int line,
                               const std::string& detail);
+
+// Runs read; true when it refused the input with the game readers' one
+// exception type, std::runtime_error (XeException is one), whose text goes
+// to error and must say something. Any other exception escapes, and the
+// fuzzer reports it.
+template <typename Read> bool Refused(Read&& read, std::string& error)
+{
+    try
+    {
+        read();
+        return false;
+    }
+    catch (const std::runtime_error& e)
+    {
+        error = e.what();
+    }
+    if (error.empty())
+        CheckFailed("!error.empty()", __FILE__, __LINE__, "a refusal without a text");
+    return true;
+}
 
 } // namespace xefuzz
 

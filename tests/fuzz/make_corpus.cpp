@@ -5,6 +5,12 @@
 
 #include "../../tools/common/ogg_encode.h"
 #include "../support/xe_bytes.h"
+#include "gamedata/levelsave/xe_level_save.h"
+#include "gamedata/xe_profile_manager.h"
+#include "gamedata/xe_stage.h"
+#include "gamedata/xe_xml_data.h"
+#include "level/xe_game_object.h"
+#include "level/xe_level_play_data.h"
 #include "platform/settings_store.h"
 #include "resources/xe_image_lib.h"
 #include "resources/xe_pak.h"
@@ -20,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -653,6 +660,243 @@ void Cursors()
     Put("cursor", "png", CursorDirectory({{8, CursorPng(8)}}));
 }
 
+
+// ---------------------------------------------------------------------------
+// The game layers' files: the game's own from game/, the files the game
+// writes (profile, configuration, level save) as its writers write them, and
+// a few edge cases by hand.
+
+std::string GameFile(const std::string& relative)
+{
+    const std::string path = std::string(XE_GAME_DIR) + "/" + relative;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof())
+    {
+        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        std::exit(1);
+    }
+    return bytes;
+}
+
+std::string ScratchFile(const std::string& name)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("xe_make_corpus_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A scene object with a picture, a hot spot and custom data.
+std::string StageObject(const std::string& tag, int id, const std::string& name)
+{
+    const auto changer = [](const char* n, const char* v)
+    {
+        return std::string("<") + n + "><mAncMode Value=\"0\"/><mAncVal Value=\"" + v +
+               "\"/><mAncAccel Value=\"0\"/><mAncOverShoot Value=\"0\"/></" + n + ">";
+    };
+    return "<" + tag + "><mId Value=\"" + std::to_string(id) +
+           "\"/><mZ Value=\"1\"/><mCurImg Value=\"0\"/><mUpdateCount Value=\"0\"/><mMover>"
+           "<mAmMode Value=\"0\"/><mAmPos X=\"10\" Y=\"20.5\"/><mAmAccel X=\"0\" Y=\"0\"/>"
+           "<mAmOverShoot Value=\"0\"/></mMover><mName Value=\"" + name +
+           "\"/><mSmallImage Value=\"IMG_" + name + "\"/>" + changer("mSize", "1") +
+           changer("mAngle", "0") + changer("mAlpha", "255") +
+           "<mScrHspots0><mActive Value=\"1\"/><mPoly><Point0 X=\"0\" Y=\"0\"/>"
+           "<Point1 X=\"10\" Y=\"0\"/><Point2 X=\"10\" Y=\"10\"/></mPoly></mScrHspots0>"
+           "<mCsData><Ints><Count Value=\"3\"/></Ints><Strings><Who Value=\"a&amp;b\"/>"
+           "</Strings></mCsData></" + tag + ">";
+}
+
+std::string SmallStage()
+{
+    return "<StageFile><GameStage><mName Value=\"S\"/><mUniqueId Value=\"9\"/>"
+           "<mLastStage Value=\"0\"/><mStartLevel Value=\"1\"/><mImageGrp Value=\"Stage0\"/>"
+           "<Location0><mName Value=\"L0\"/>" + StageObject("MorvessaObject0", 1, "door") +
+           "</Location0><Location1><mName Value=\"L1\"/><mVisited Value=\"1\"/></Location1>" +
+           StageObject("DbObject0", 2, "inv_key") + "</GameStage></StageFile>";
+}
+
+void Stages()
+{
+    Put("stage", "game-stage01", GameFile("data/Stage01.xml"));
+    Put("stage", "small", SmallStage());
+    Put("stage", "declaration-first", "<?xml version=\"1.0\"?>\n" + SmallStage());
+}
+
+void ContentFiles()
+{
+    Put("dialogs", "game", GameFile("data/misc/dialogs.xml"));
+    Put("dialogs", "colour-and-gaps",
+        "<DialogData><Dialog/><Dialog id=\"A\"><DialogText Value=\"x\" Red=\"300\"/>"
+        "<Option1 Value=\"a\" OnClickAction0=\"Exit\" OnClickArg0=\"\" OnClickAction2=\"X\" "
+        "OnClickArg2=\"y\"/><Option1 Value=\"b\" OnClickAction1=\"Late\" OnClickArg1=\"z\"/>"
+        "</Dialog><Other id=\"A\"><OptionX/></Other></DialogData>");
+    Put("book", "game-tide", GameFile("data/books/TideAlmanacBook.xml"));
+    Put("book", "game-plaque", GameFile("data/books/GalleryPlaqueBook.xml"));
+    Put("book", "no-name", "<ResourceManifest><Resources><Text Value=\"x\"/></Resources>"
+                           "</ResourceManifest>");
+    Put("credits", "game", GameFile("data/misc/credits.xml"));
+    Put("credits", "kinds",
+        "<ResourceManifest><Resources><SetDefaults/><CreditImg Value=\"I\" OffY=\"-5\"/>"
+        "<Credit Type=\"Header\" Value=\"H\" OffY=\"99999999999\"/></Resources><Other>"
+        "<Credit Value=\"T\"/></Other></ResourceManifest>");
+    for (const char* name : {"sequences", "riddles", "passwords", "circuits"})
+        Put("puzzles", std::string("game-") + name, GameFile(std::string("data/puzzles/") + name + ".xml"));
+    Put("puzzles", "game-jigsaw", GameFile("data/puzzles/jigsaw/jigsaw_pcs_00.xml"));
+    Put("puzzles", "game-slider", GameFile("data/puzzles/slider/slider_puzzle_00.xml"));
+    // The smallest maze the arcade takes, every cell walled in.
+    std::string maze = "<PuzzleArcadeData><PUZZLEWALLS rows=\"13\" cols=\"18\">";
+    for (int i = 0; i < 13 * 18; ++i)
+        maze += "<Cell><Up Value=\"1\"/><Right Value=\"0\"/><Down Value=\"1\"/><Left Value=\"1\"/></Cell>";
+    Put("puzzles", "arcade-smallest", maze + "</PUZZLEWALLS></PuzzleArcadeData>");
+    Put("puzzles", "counts-at-the-limit",
+        "<PasswordPuzzleData><PasswordPuzzle><MatrixSize Value=\"1 1000\"/><Row0 Value=\"ab\"/>"
+        "<ExtraRow Value=\"\"/></PasswordPuzzle></PasswordPuzzleData>");
+}
+
+void Lists()
+{
+    Put("scripts", "game", GameFile("data/misc/scripts.xml"));
+    Put("scripts", "files",
+        "<ResourceManifest><Resources><SetDefaults idprefix=\"0\" path=\"scripts\"/>"
+        "<Script id=\"1_BOOT\" Path=\"boot.lua\"/><Script id=\"2\" Path=\"missing.lua\"/>"
+        "</Resources><More><Script id=\"SELF\" Path=\"scripts.xml\"/></More></ResourceManifest>");
+    Put("strings", "game", GameFile("data/misc/strings.xml"));
+    Put("strings", "code-page",
+        "<ResourceManifest><Resources><SetDefaults idprefix=\"P_\" path=\"ignored\"/>"
+        "<String id=\"A\" Value=\"caf\xC3\xA9 \xE2\x82\xAC\"/><String id=\"B\" Value=\"\xC3\"/>"
+        "</Resources><Resources><String id=\"A\" Value=\"again\"/></Resources></ResourceManifest>");
+    // An emitter of the game's inside a list that names itself and E.xml.
+    std::string emitter = GameFile("data/misc/emitters/MV_PSYS_CANDLE_FLAME.xml");
+    const size_t open = emitter.find("<XeParticleInitInfo0");
+    const size_t close = emitter.find("</XeParticleInitInfo0>");
+    if (open == std::string::npos || close == std::string::npos)
+    {
+        std::fprintf(stderr, "the candle flame emitter has no description\n");
+        std::exit(1);
+    }
+    const std::string description =
+        emitter.substr(open, close + std::strlen("</XeParticleInitInfo0>") - open);
+    Put("emitters", "list-and-emitter",
+        "<ResourceManifest><Resources><SetDefaults path=\"data\\misc\\emitters\"/>"
+        "<Emitter id=\"E\" Path=\"E.xml\"/></Resources><Resources><SetDefaults path=\"\"/>"
+        "<Emitter id=\"SELF\" Path=\"emitters.xml\"/></Resources>" +
+            description + "</ResourceManifest>");
+    Put("emitters", "game-emitter", emitter);
+}
+
+void Movies()
+{
+    Put("video", "game-stage1", GameFile("movies/stage1.ogv"));
+    struct Clip
+    {
+        const char* name;
+        int format, channels, frames, width, height;
+    };
+    const Clip clips[] = {
+        {"420-mono", TH_PF_420, 1, 3, 32, 16},
+        {"422-stereo", TH_PF_422, 2, 2, 16, 16},
+        {"444-silent", TH_PF_444, 0, 2, 20, 12},
+        {"sound-only", TH_PF_420, 1, 0, 16, 16},
+    };
+    for (const Clip& c : clips)
+    {
+        xetool::OggMovieSpec s;
+        s.mWidth = c.width;
+        s.mHeight = c.height;
+        s.mFrames = c.frames;
+        s.mPixelFormat = c.format;
+        s.mPixel = [](int f, int plane, int x, int y) -> uint8_t
+        { return uint8_t(16 + f * 40 + plane * 30 + x + y); };
+        s.mChannels = c.channels;
+        s.mRate = 8000;
+        s.mAudioFrames = 800;
+        s.mSample = [](int ch, int i) { return 0.4f * float(std::sin(i * 0.05 + ch)); };
+        const std::string movie = xetool::EncodeOggMovie(s);
+        if (movie.empty())
+        {
+            std::fprintf(stderr, "cannot encode the %s clip\n", c.name);
+            std::exit(1);
+        }
+        Put("video", c.name, movie);
+    }
+}
+
+class NamedProfiles : public XeProfileManager
+{
+protected:
+    std::string user_name() const override { return "Ash"; }
+};
+
+void PlayerFiles()
+{
+    // As the game writes a profile and its configuration.
+    const std::string folder = std::filesystem::path(ScratchFile("profiles/x")).parent_path().string();
+    std::filesystem::create_directories(folder);
+    {
+        NamedProfiles profiles;
+        profiles.load_profiles(folder, "/");
+        std::vector<TiXmlDocument*> docs;
+        profiles.get_all_profiles(docs);
+        AddAllProfileDefaults(docs);
+        SetProfileData(*profiles.get_current_profile(), "Hall_Done", "1");
+        profiles.save_profiles(folder, "/");
+    }
+    Put("profile", "written", ReadAll(folder + "/Ash.xml"));
+    Put("profile", "bom-and-escapes",
+        "\xEF\xBB\xBF<XE_PLAYER_DATA><Name Value=\"A &amp; B &lt;\xC3\xA9\"/>"
+        "<SaveName Value=\"Ash.xml\"/><SaveGameFile Value=\"../x.xml\"/>"
+        "<IsCurrent Value=\"1\"/><CurrentStage Value=\"x\"/></XE_PLAYER_DATA>");
+    Put("profile", "no-name", "<XE_PLAYER_DATA><SaveName Value=\"Ash.xml\"/></XE_PLAYER_DATA>");
+
+    TiXmlDocument cfg;
+    XeXmlData::ensure_child(&cfg, "XE_GAME_CONFIG");
+    XeXmlData::set_int(cfg, "FirstRun", 1);
+    XeXmlData::set_int(cfg, "LoadStage", 1);
+    const std::string cfgPath = ScratchFile("cfg.xml");
+    XeXmlData::write(cfg, cfgPath);
+    Put("cfg", "written", ReadAll(cfgPath));
+    Put("cfg", "declaration-first",
+        "<?xml version=\"1.0\"?><XE_GAME_CONFIG><FirstRun Value=\"0\"/></XE_GAME_CONFIG>");
+
+    // A level on the small stage with one carried object, as the level saves it.
+    const std::string stagePath = ScratchFile("stage.xml");
+    {
+        std::ofstream out(stagePath, std::ios::binary);
+        out << SmallStage();
+    }
+    XeLevelPlayData level(nullptr);
+    const std::unique_ptr<MvStage> stage = MvLoadStage(stagePath);
+    level.mStage = stage->Copy([&](const MorvessaObject& source) -> std::unique_ptr<MorvessaObject>
+                               { return std::make_unique<MvGameObject>(source, nullptr, &level); });
+    level.mObjs.push_back(new MvGameObject(*stage->mDbObjects.front(), nullptr, &level));
+    level.mPstate.mCurLevel = 1;
+    const std::string savePath = ScratchFile("save.xml");
+    WriteLevelPlayState(&level, savePath);
+    const std::string save = ReadAll(savePath);
+    Put("levelsave", "written", save);
+    // The same without the indentation, so that the fuzzer's edits reach
+    // further within its length limit.
+    std::string compact;
+    for (size_t i = 0; i < save.size(); ++i)
+    {
+        if (save[i] == '\n')
+            while (i + 1 < save.size() && save[i + 1] == ' ')
+                ++i;
+        else
+            compact += save[i];
+    }
+    Put("levelsave", "compact", compact);
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(savePath).parent_path(), ec);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -672,5 +916,10 @@ int main(int argc, char** argv)
     Images();
     Sounds();
     Cursors();
+    Stages();
+    ContentFiles();
+    Lists();
+    Movies();
+    PlayerFiles();
     return 0;
 }

@@ -328,9 +328,10 @@ TEST(XmlData, DocumentFamilyResultCodes)
     EXPECT_EQ(XeXmlData::set_cstring(d.doc, "S", nullptr), 2);
     EXPECT_EQ(XeXmlData::set_string(d.doc, "S2", "t"), 2);
     // The comment carrying the key is passed over and an element appended,
-    // which readers never reach behind it.
+    // which the readers find behind it.
     EXPECT_EQ(XeXmlData::set_int(d.doc, "C", 1), 2);
-    EXPECT_EQ(XeXmlData::get_int(d.doc, "C", i), 1);
+    EXPECT_EQ(XeXmlData::get_int(d.doc, "C", i), 2);
+    EXPECT_EQ(i, 1);
     EXPECT_EQ(d.Print(), "<Cfg><A Value=\"-3\" Other=\"y\" /><R Value=\"-7.9\" />"
                          "<N Value=\"nan\" /><Big Value=\"1e20\" /><T Value=\"word\" /><!--C-->"
                          "<S Value=\"\" /><S2 Value=\"t\" /><C Value=\"1\" /></Cfg>");
@@ -355,6 +356,30 @@ TEST(XmlData, DocumentFamilyResultCodes)
             printer.SetStreamPrinting();
             doc.Accept(&printer);
             EXPECT_EQ(printer.Str(), before);
+        }
+    }
+}
+
+// A comment or a text of a key's name before the key's element (a hand-edited
+// profile or cfg.xml) must neither hide the key nor make every save append
+// another element of it: the document family's readers and writers both take
+// the first element of that name.
+TEST(XmlData, DocumentKeysLookPastNodesThatAreNoElements)
+{
+    for (const std::string before : {"<!--IsCurrent-->", "IsCurrent"})
+    {
+        for (const std::string key : {"<IsCurrent Value=\"1\" />", ""})
+        {
+            Doc d("<P>" + before + key + "</P>");
+            int value = 0;
+            EXPECT_EQ(XeXmlData::get_int(d.doc, "IsCurrent", value), key.empty() ? 1 : 2)
+                << before << key;
+            EXPECT_EQ(value, key.empty() ? 0 : 1) << before << key;
+            for (int save = 0; save < 2; ++save)
+                EXPECT_EQ(XeXmlData::set_int(d.doc, "IsCurrent", 7), 2);
+            EXPECT_EQ(XeXmlData::get_int(d.doc, "IsCurrent", value), 2) << before << key;
+            EXPECT_EQ(value, 7);
+            EXPECT_EQ(d.Print(), "<P>" + before + "<IsCurrent Value=\"7\" /></P>") << before << key;
         }
     }
 }
@@ -626,6 +651,30 @@ TEST(XmlData, LoadReplacesContentAndWriteKeepsTheByteOrderMark)
     XeXmlData::load(tmp / "plain.xml", doc);
     XeXmlData::write(doc, tmp / "again.xml");
     EXPECT_EQ(xetest::ReadFileBytes(tmp / "again.xml"), xetest::ReadFileBytes(tmp / "plain.xml"));
+}
+
+// A UTF-8 file (it has the byte order mark) that ends inside a character: the
+// parser steps over the whole character, past the end of the text, so what
+// follows the text in memory must end the document, not be read as its
+// content. The collapsed line ends leave room after the text, as a
+// hand-edited file's would.
+TEST(XmlData, LoadOfACutCharacterReadsNothingPastTheFile)
+{
+    xetest::TempDir tmp;
+    for (const std::string cut : {"\xDF", "\xEF\xBB", "\xF0"})
+    {
+        std::string lines;
+        for (int i = 0; i < 200; ++i)
+            lines += "\r\n";
+        xetest::WriteFileBytes(tmp / "cut.xml", "\xEF\xBB\xBF<Root>" + lines + "x" + cut);
+        TiXmlDocument doc;
+        EXPECT_THROW(XeXmlData::load(doc, tmp / "cut.xml"), std::runtime_error);
+        const TiXmlNode* text = doc.RootElement() ? doc.RootElement()->FirstChild() : nullptr;
+        const std::string read = text ? text->ValueStr() : "";
+        // The cut character may be taken whole, with the end as its last bytes.
+        EXPECT_EQ(read.find_first_not_of(std::string("\nx\0", 3) + cut), std::string::npos)
+            << read.size() << " bytes read as text";
+    }
 }
 
 TEST(XmlData, FailedWriteThrowsWithTheReasonAndKeepsTheOldFile)
