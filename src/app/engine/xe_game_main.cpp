@@ -111,6 +111,10 @@ int XeGameMain(const XeGameMainHooks& hooks)
                            static_cast<int>((gobj->mPlayTime / 100) % 60));
     const int driverCode = gobj->TestExitCode();
     const bool startupFailed = gobj->mStartupFailed;
+    // The loading thread calls into the object: it stops before any of the
+    // object goes, the most derived part first (a destructor cannot stop it
+    // for the parts derived from its own class).
+    gobj->StopLoadingThread();
     delete gobj;
     return failed || startupFailed || driverCode != 0 ? 1 : 0;
 }
