@@ -578,11 +578,12 @@ bool TakeReport(int signal)
         pause();
 }
 
-// The report's work after the file can hang where no fault shows: the crashed
-// frame may hold a lock it needs, the allocator's above all (a fault inside
-// malloc), and waiting for it never ends. An alarm bounds that work; when it
-// rings the process ends as the fault would have ended it, the first copy of
-// the report already on disk.
+// The report's work can hang where no fault shows: the crashed frame may
+// hold a lock it needs, the allocator's above all (a fault inside malloc),
+// and waiting for it never ends. An alarm bounds everything up to the box;
+// when it rings the process ends as the fault would have ended it, with the
+// first copy of the report on disk (the work before it takes no lock the
+// crashed frame can hold, so it is written).
 std::atomic<int> gReportSignal{0};
 
 void OnReportStuck(int)
