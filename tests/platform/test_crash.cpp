@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -51,7 +52,9 @@ __attribute__((noinline)) int MallocRecurse(int depth)
     std::free(block);
     if (gStop)
         return 0;
-    return MallocRecurse(depth + 1) + 1;
+    // Read after the call, so the optimiser cannot turn the recursion into a loop.
+    volatile int level = depth;
+    return MallocRecurse(depth + 1) + level;
 }
 
 __attribute__((noinline)) void ThrowFromWorker()
@@ -170,14 +173,28 @@ XE_TEST_CHILD(CrashTwice)
     return 0;
 }
 
-// The allocator takes its lock only once a second thread runs.
+// On a second thread (the allocator takes its lock only once there is one)
+// with a small stack, which runs out after a few thousand levels.
 XE_TEST_CHILD(CrashInMalloc)
 {
     InstallForChild("CrashInMalloc", false);
-    platform::AutoResetEvent never;
-    platform::Thread idle;
-    idle.Start([&never] { never.Wait(); });
-    return crashtest::MallocRecurse(0);
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t thread;
+    const int rc = pthread_create(
+        &thread, &attr,
+        [](void*) -> void*
+        {
+            platform::CrashThreadStack handlerStack;
+            crashtest::MallocRecurse(0);
+            return nullptr;
+        },
+        nullptr);
+    pthread_attr_destroy(&attr);
+    if (rc == 0)
+        pthread_join(thread, nullptr);
+    return 3;
 }
 
 XE_TEST_CHILD(CrashHeldLock)
