@@ -351,12 +351,18 @@ TEST(CrashReport, CrashingChildrenLeaveTheirReport)
         {"CrashTwice", 128 + SIGFPE, "Exception: Access Violation \\(code 0xc0000005\\)",
          "test_platform", "crashtest::WriteThroughNull()+", false, true, kUnchecked},
         // Faults that leave a lock held end after the first copy, whose names
-        // are the symbol table's own. The allocator's lock is glibc's; a
-        // sanitizer's allocator takes none there and may finish the report.
+        // are the symbol table's own. The allocator's lock is glibc's;
+        // AddressSanitizer's allocator takes none there and may finish the
+        // report. ThreadSanitizer holds an alarm back until the thread enters
+        // one of the calls it counts as blocking, which a wait for a lock is
+        // not, and a fault inside its own allocator leaves its runtime's lock
+        // held: neither can end there.
+#ifndef __SANITIZE_THREAD__
         {"CrashInMalloc", 128 + SIGSEGV, "Exception: Stack Overflow \\(code 0xc00000fd\\)", "",
          "MallocRecurse", false, false, kUnchecked},
         {"CrashHeldLock", 128 + SIGSEGV, "Exception: Access Violation \\(code 0xc0000005\\)",
          "test_platform", "_ZN9crashtest16WriteThroughNullEv+", false, true, kStuck},
+#endif
     };
     xetest::TempDir dir;
     setenv("XE_CRASH_DIR", dir.Path().c_str(), 1);

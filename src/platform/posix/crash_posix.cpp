@@ -408,7 +408,9 @@ void AppendStack(CrashText& out, bool demangle)
                 readable = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
             }
             out.Append(readable ? readable : info.dli_sname);
-            std::free(readable);
+            // Not even free(nullptr) in the first stage.
+            if (readable)
+                std::free(readable);
             out.AppendChar('+');
             out.AppendHex(pc - reinterpret_cast<uintptr_t>(info.dli_saddr), 1);
         }
@@ -614,16 +616,13 @@ void ArmReportAlarm(int signal)
     alarm(kReportSeconds);
 }
 
-// The report, the application's part, the box, then the end.
-[[noreturn]] void Report(int signal)
+// The report's second stage, once the first copy is on disk (in folder, null
+// when no folder took it): work that may allocate and lock. A fault in it
+// only ends the process sooner; a wait that never ends, the alarm. Kept
+// apart from the first stage, which allocates nothing, so that tools that
+// check what a signal handler calls can tell the two (sanitizer_excuses.h).
+[[noreturn]] __attribute__((noinline)) void FinishReport(int signal, const char* folder)
 {
-    ArmReportAlarm(signal);
-    CrashText first(gReport, sizeof(gReport));
-    BuildReport(first, false);
-    const char* folder = WriteReport(first.Data(), first.Size());
-
-    // The file exists: from here on the work may allocate and lock. A fault in
-    // it only ends the process sooner; a wait that never ends, the alarm.
     // A block of this size comes from the allocator's shared pool under its
     // lock, never from a per-thread cache: if the fault left that lock held,
     // the process stops here, before anything shows, rather than in the box.
@@ -655,6 +654,15 @@ void ArmReportAlarm(int signal)
     }
     ShowMessageBox(nullptr, box.Data(), "Fatal Error!", MB_OK | MB_ICONERROR);
     EndWithSignal(signal);
+}
+
+// The report, the application's part, the box, then the end.
+[[noreturn]] void Report(int signal)
+{
+    ArmReportAlarm(signal);
+    CrashText first(gReport, sizeof(gReport));
+    BuildReport(first, false);
+    FinishReport(signal, WriteReport(first.Data(), first.Size()));
 }
 
 void CaptureRegisters(const ucontext_t* context, bool fromSignal)
