@@ -88,10 +88,13 @@ public:
 };
 
 // A loading thread still at work when the run ends, in an object derived
-// from the game's: it notes whether the most derived part of the object was
-// already being destroyed when it was told to stop.
+// from the game's: it notes that the object's own loading pass ran (a thread
+// that starts late, once destruction has begun, is sent to a base class's)
+// and whether the most derived part was already gone when it was told to
+// stop.
 std::atomic<bool> gMostDerivedGone{false};
 std::atomic<bool> gThreadMetAGonePart{false};
+std::atomic<bool> gBusyLoaderRan{false};
 
 class BusyLoaderGobj : public ThrowingGobj
 {
@@ -99,6 +102,7 @@ public:
     ~BusyLoaderGobj() override { gMostDerivedGone = true; }
     void LoadingThreadProc() override
     {
+        gBusyLoaderRan = true;
         while (!mShutdown)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (gMostDerivedGone)
@@ -213,10 +217,12 @@ TEST_F(GameMain, TheLoadingThreadStopsBeforeAnyPartOfTheObjectGoes)
     gThrow = Throw::Nothing;
     gMostDerivedGone = false;
     gThreadMetAGonePart = false;
+    gBusyLoaderRan = false;
     XeGameMainHooks hooks;
     hooks.mCreate = &CreateBusyLoader;
     hooks.mShowBox = &RecordBox;
     EXPECT_EQ(XeGameMain(hooks), 0);
+    EXPECT_TRUE(gBusyLoaderRan);
     EXPECT_TRUE(gMostDerivedGone);
     EXPECT_FALSE(gThreadMetAGonePart);
 }
