@@ -30,12 +30,9 @@ end
 -- shimmer over it.
 Water = ObjectTable({})
 
-local waterImage = nil
-
 function Water.OnDraw(obj, g)
-  if not waterImage then
-    waterImage = XeImageWrap("MV_IMG_S1_WATER")
-  end
+  -- Looked up at every draw, as the picture goes with the stage's group.
+  local waterImage = XeImageWrap("MV_IMG_S1_WATER")
   local pos = obj.mMover:GetPos()
   local t = obj.mUpdateCount
   local sway = math.sin(t * 0.03) * 4

@@ -67,12 +67,10 @@ end
 -- conversation; once he has offered his riddle, the closing one.
 Tobb = ObjectTable({})
 
-local tobbImage = nil
-
 function Tobb.OnDraw(obj, g)
-  if not tobbImage then
-    tobbImage = XeImageWrap("MV_IMG_S0_TOBB")
-  end
+  -- Looked up at every draw: the picture goes with the stage's group, so
+  -- a handle kept from an earlier visit would name one since unloaded.
+  local tobbImage = XeImageWrap("MV_IMG_S0_TOBB")
   local pos = obj.mMover:GetPos()
   local t = obj.mUpdateCount
   local bob = math.sin(t * 0.05) * 3

@@ -121,7 +121,7 @@ void LoadDialogs(const std::string& path, const FrameworkX::Color& textColor,
                  std::map<std::string, MvDialogData>& dialogs)
 {
     TiXmlDocument document;
-    XeXmlData::load(document, path);
+    LoadDataFile(document, path);
     const TiXmlElement* root = document.FirstChildElement("DialogData");
     if (!root)
         throw std::runtime_error("MvDataManager :: LoadDialogs(): Failed to load data: "
@@ -147,7 +147,7 @@ void LoadBook(const std::string& path, std::map<std::string, MvBookPages>& books
 {
     const std::string prefix = "LoadBook(): Failed to load data from: " + path + ": ";
     TiXmlDocument document;
-    XeXmlData::load(document, path);
+    LoadDataFile(document, path);
     const TiXmlElement* root = document.FirstChildElement("ResourceManifest");
     if (!root)
         throw std::runtime_error(prefix + "Tag [ResourceManifest] not found");
@@ -173,7 +173,7 @@ void LoadBook(const std::string& path, std::map<std::string, MvBookPages>& books
 void LoadCredits(const std::string& path, std::vector<MvCreditsRecord>& credits)
 {
     TiXmlDocument document;
-    XeXmlData::load(document, path);
+    LoadDataFile(document, path);
     const TiXmlElement* root = document.FirstChildElement("ResourceManifest");
     if (!root)
         throw std::runtime_error("LoadCredits(): Failed to load data from: " + path +

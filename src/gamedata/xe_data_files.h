@@ -2,7 +2,8 @@
 // Loaders of the display content files: the conversations, the books (one
 // file each, found by a folder scan) and the credits list. Each fills the
 // table it is given; a file that cannot be read or parsed throws the document
-// loader's own text, a file of the wrong shape the loader's message.
+// loader's own text with the file's name appended, a file of the wrong shape
+// the loader's message.
 
 #include "gamedata/xe_book_data.h"
 #include "gamedata/xe_dialog_data.h"

@@ -4,7 +4,7 @@
 
 #include "gamedata/xe_data_lists.h"
 
-#include "platform/files.h"
+#include "gamedata/xe_xml_data.h"
 
 #include <tinyxml.h>
 
@@ -65,7 +65,7 @@ void WalkResourceList(const TiXmlDocument& document, MvListScope scope, bool use
 std::string ReadFileToString(const std::string& path, bool* opened)
 {
     std::string bytes;
-    const bool ok = !path.empty() && platform::ReadRegularFile(path, bytes);
+    const bool ok = !path.empty() && ReadFileWithinLimit(path, bytes);
     if (opened)
         *opened = ok;
     if (!ok)

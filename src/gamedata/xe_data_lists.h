@@ -51,5 +51,6 @@ void WalkResourceList(const TiXmlDocument& document, MvListScope scope, bool use
                       const MvListEntryFn& onEntry);
 
 // The whole file with every CR LF pair read as LF; empty when the file cannot
-// be read (opened, when given, says whether it could).
+// be read or is larger than XeXmlData::kMaxFileBytes (opened, when given,
+// says whether it was read).
 std::string ReadFileToString(const std::string& path, bool* opened = nullptr);

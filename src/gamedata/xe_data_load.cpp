@@ -63,6 +63,18 @@ std::unique_ptr<TiXmlDocument> LoadXml(const std::string& where, const std::stri
     return document;
 }
 
+void LoadDataFile(TiXmlDocument& document, const std::string& path)
+{
+    try
+    {
+        XeXmlData::load(document, path);
+    }
+    catch (const std::runtime_error& e)
+    {
+        throw std::runtime_error(std::string(e.what()) + " (in \"" + path + "\")");
+    }
+}
+
 void ScanDataFolder(const std::string& folder, const std::string& separator,
                     const std::string& fragment, const std::string& prefix,
                     const std::string& notFoundText,

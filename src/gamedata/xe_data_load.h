@@ -17,6 +17,11 @@
 // reason's kind named the way every data loader names it.
 std::unique_ptr<TiXmlDocument> LoadXml(const std::string& where, const std::string& path);
 
+// Loads the file into the document. The document loader's texts name no file
+// ("Error reading Attributes."), so a failure throws std::runtime_error with
+// that text followed by the file: ` (in "path")`.
+void LoadDataFile(TiXmlDocument& document, const std::string& path);
+
 // Lists folder, keeps the names that contain fragment (case-sensitive), sorts
 // them byte-wise (Stage10 before Stage2) and calls load with folder +
 // separator + name for each in turn. A folder that is missing or holds no

@@ -10,6 +10,7 @@
 
 #include "app/core/xe_common.h"
 #include "app/framework/xe_app_base.h"
+#include "gamedata/xe_data_load.h"
 #include "gamedata/xe_xml_data.h"
 
 #include <charconv>
@@ -625,7 +626,7 @@ void XeParticleInitInfoListFromXml(const std::string& fileName,
                                    std::vector<XeParticleInitInfo>& out)
 {
     TiXmlDocument document;
-    XeXmlData::load(document, fileName);
+    LoadDataFile(document, fileName);
     const TiXmlNode* first = document.FirstChild();
     const TiXmlElement* root = first ? first->ToElement() : nullptr;
     if (!root)

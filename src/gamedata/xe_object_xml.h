@@ -84,6 +84,6 @@ bool XeParticleInfoFromXml(const std::string& name, XeParticleInitInfo& info,
                            const TiXmlNode* parent);
 // Appends the descriptions "XeParticleInitInfo0", "XeParticleInitInfo1", ...
 // under the file's root, up to the first one missing. The document loader's
-// failures pass through.
+// failures pass through with the file's name appended (LoadDataFile).
 void XeParticleInitInfoListFromXml(const std::string& fileName,
                                    std::vector<XeParticleInitInfo>& out);

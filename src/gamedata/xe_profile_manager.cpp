@@ -107,6 +107,28 @@ void RemoveInvalidKeys(TiXmlDocument& doc, const std::string& path)
     }
 }
 
+// The folder's own files: "<name>.xml". Hidden files, among them the
+// temporaries of a write that was interrupted (which would sort first and
+// win over the profile they were to replace), and files of other kinds are
+// not profiles.
+bool IsProfileFile(const std::string& name)
+{
+    return name.size() > 4 && name[0] != '.' && Lower(name.substr(name.size() - 4)) == kFileSuffix;
+}
+
+// Profiles this program writes never begin with a declaration, and their
+// keys hang under the document's first node; a file made elsewhere that
+// begins with one is read (and written back) without it.
+void DropLeadingDeclarations(TiXmlDocument& doc)
+{
+    while (TiXmlNode* first = doc.FirstChild())
+    {
+        if (!first->ToDeclaration())
+            break;
+        doc.RemoveChild(first);
+    }
+}
+
 // A key becomes an element name; one that is not an XML name would make the
 // whole file unreadable (or vanish on the next load).
 void CheckProfileKey(const std::string& key)
@@ -192,6 +214,24 @@ void AddProfileDefaults(TiXmlDocument& profile)
             XeXmlData::set_attribute_int(profile, entry.key, "HelpFlags", 0);
         }
     }
+}
+
+bool RepairCurrentStage(TiXmlDocument& profile, int stageCount)
+{
+    if (stageCount <= 0)
+        return false;
+    int stage = 0;
+    const bool read = XeXmlData::get_int(profile, "CurrentStage", stage) == XeXmlData::kRead;
+    if (read && stage >= 0 && stage < stageCount)
+        return false;
+    const int valid = !read || stage < 0 ? 0 : stageCount - 1;
+    std::string text;
+    XeXmlData::get_string(profile, "CurrentStage", text);
+    Log("Profile '" + ReadKey(profile, "Name") + "': CurrentStage '" + text +
+        "' is not a stage of this game (0 to " + std::to_string(stageCount - 1) + "); stage " +
+        std::to_string(valid) + " is played");
+    XeXmlData::set_int(profile, "CurrentStage", valid);
+    return true;
 }
 
 void AddAllProfileDefaults(const std::vector<TiXmlDocument*>& profiles)
@@ -427,6 +467,8 @@ void XeProfileManager::load_profiles(const std::string& folder, const std::strin
     list_directory_files(folder, mSeparator, files);
     for (const std::string& file : files)
     {
+        if (!IsProfileFile(file))
+            continue;
         const std::string path = Join(folder, file);
         auto doc = std::make_unique<TiXmlDocument>();
         try
@@ -443,6 +485,7 @@ void XeProfileManager::load_profiles(const std::string& folder, const std::strin
             Log("Profile file skipped, it cannot be read: " + path + ": " + e.what());
             continue;
         }
+        DropLeadingDeclarations(*doc);
         XeXmlData::ensure_child(doc.get(), kRootName);
 
         bool hasSaveName = false, hasName = false;

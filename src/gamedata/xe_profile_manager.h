@@ -30,9 +30,11 @@ public:
     XeProfileManager(const XeProfileManager&) = delete;
     XeProfileManager& operator=(const XeProfileManager&) = delete;
 
-    // Reads every file of the folder as a profile, in byte order of the file
-    // names. A file that is not a readable profile is skipped with a log line
-    // and left on disk; of two files with the same Name the first wins.
+    // Reads every "*.xml" file of the folder whose name does not begin with a
+    // dot as a profile, in byte order of the file names. A file that is not a
+    // readable profile is skipped with a log line and left on disk; of two
+    // files with the same Name the first wins. A declaration before the root
+    // is dropped.
     // Afterwards at least one profile exists (a new one named after the
     // user when none was read) and exactly one is current.
     void load_profiles(const std::string& folder, const std::string& separator);
@@ -133,6 +135,11 @@ bool IsProperProfileFileName(const std::string& name, const std::string& suffix)
 // with its default.
 void AddProfileDefaults(TiXmlDocument& profile);
 void AddAllProfileDefaults(const std::vector<TiXmlDocument*>& profiles);
+// Keeps the profile's CurrentStage one of the stageCount stages the game has,
+// so that Play can start it: a stage below 0, or a text that is no number,
+// becomes 0 and one past the last stage the last one, logged. Nothing
+// changes when stageCount is not positive. True when the stage was reset.
+bool RepairCurrentStage(TiXmlDocument& profile, int stageCount);
 // The progress of a game started over.
 void ResetProfileForNewGame(TiXmlDocument& profile);
 

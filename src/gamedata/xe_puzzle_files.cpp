@@ -210,7 +210,7 @@ void LoadSequences(const std::string& path, std::vector<MvSequenceInfo>& sequenc
 void LoadRiddles(const std::string& path, std::vector<MvRiddleInfo>& riddles)
 {
     TiXmlDocument document;
-    XeXmlData::load(document, path);
+    LoadDataFile(document, path);
     const TiXmlElement* root = document.FirstChildElement("RiddleData");
     if (!root)
         TagNotFound(kRiddlePrefix, "RiddleData");
@@ -235,7 +235,7 @@ void LoadPasswordPuzzles(const std::string& path, std::vector<MvPasswordInfo>& p
 void LoadCircuitPuzzles(const std::string& path, std::vector<MvCircuitInfo>& circuits)
 {
     TiXmlDocument document;
-    XeXmlData::load(document, path);
+    LoadDataFile(document, path);
     const TiXmlElement* root = document.FirstChildElement("CircuitPuzzleData");
     if (!root)
         TagNotFound("LoadCircuitPuzzles(): Failed to load data from: " + path + ": ",
@@ -308,7 +308,7 @@ void MvLoadSliderDataFromXml(const std::string& path, std::vector<MvSliderPuzzle
     if (path.empty())
         throw std::runtime_error(std::string(kSliderPrefix) + "Empty filepath!");
     TiXmlDocument document;
-    XeXmlData::load(document, path);
+    LoadDataFile(document, path);
     const TiXmlNode* first = document.FirstChild();
     const TiXmlElement* top = first ? first->ToElement() : nullptr;
     if (!top)

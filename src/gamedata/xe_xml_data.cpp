@@ -3,7 +3,8 @@
 // the document family and the compound forms scan like the C library's "%d"
 // and "%lf". Every stream here uses the classic locale, so a decimal comma can
 // never creep into a file. Files are read and written through the platform
-// layer: reads refuse anything that is not a regular file, writes replace the
+// layer: reads refuse anything that is not a regular file, and any file too
+// large or nested too deep for the parser to read safely; writes replace the
 // old file only once the new one is whole on disk.
 
 #include "gamedata/xe_xml_data.h"
@@ -12,6 +13,7 @@
 #include "app/core/xe_exception.h"
 #include "app/framework/xe_app_base.h"
 #include "platform/files.h"
+#include "platform/settings_store.h"
 
 #include <utf8.h>
 
@@ -211,16 +213,30 @@ int ReadAttributes(const std::string& name, const TiXmlNode* node, const char* c
 
 // --- Loading -----------------------------------------------------------------------
 
-// Reads and parses; false with the document's error set on failure.
-bool LoadInto(TiXmlDocument& document, const std::string& path)
+std::string TooLargeText()
+{
+    return "File refused: larger than " + std::to_string(XeXmlData::kMaxFileBytes) + " bytes";
+}
+
+// Reads and parses. False on failure, with why set to the reason: TinyXML's
+// description, or the size or nesting check's when they refused the file.
+bool LoadInto(TiXmlDocument& document, const std::string& path, std::string& why)
 {
     // The error must describe this load, not one before it.
     document.ClearError();
     std::string bytes;
-    if (!platform::ReadRegularFile(path, bytes))
+    bool tooLarge = false;
+    if (!ReadFileWithinLimit(path, bytes, &tooLarge))
     {
+        if (tooLarge)
+        {
+            document.Clear();
+            why = TooLargeText();
+            return false;
+        }
         document.SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr,
                           TIXML_ENCODING_UNKNOWN);
+        why = document.ErrorDesc();
         return false;
     }
     // As TinyXML's own file reader: the text ends at a NUL, and CR LF or a
@@ -240,20 +256,38 @@ bool LoadInto(TiXmlDocument& document, const std::string& path)
         }
     }
 
+    // The mark is taken off here and the parser told the encoding instead.
+    const bool bom = text.compare(0, 3, kBom) == 0;
+    if (bom)
+        text.erase(0, 3);
+    // TinyXML reads UTF-8 by stepping over each lead byte's whole sequence,
+    // so a byte from 0xC0 that leads nothing (a Latin-1 letter in a player's
+    // name) would swallow the '&' or the quote after it, and every write
+    // would add another "amp;". Text that is not well-formed UTF-8 is read
+    // byte by byte instead, which gives back exactly the bytes written;
+    // well-formed text keeps the encoding TinyXML would choose.
+    const bool utf8 = platform::IsWellFormedUtf8(text);
+    const TiXmlEncoding encoding = !utf8 ? TIXML_ENCODING_LEGACY
+                                   : bom ? TIXML_ENCODING_UTF8
+                                         : TIXML_ENCODING_UNKNOWN;
+
     document.Clear();
-    if (text.compare(0, 3, kBom) == 0)
+    if (bom)
         document.SetUserData(const_cast<char*>(&kLoadedWithBom));
     else if (document.GetUserData() == &kLoadedWithBom)
         document.SetUserData(nullptr);
-    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    return !document.Error();
-}
-
-// Throws the document's error description when it has one.
-void ThrowParserError(const TiXmlDocument& document)
-{
-    if (document.Error() && document.ErrorDesc() && document.ErrorDesc()[0])
-        throw std::runtime_error(document.ErrorDesc());
+    // Checked before TinyXML, which recurses once per open element, sees it.
+    const std::string nesting = platform::CheckNesting(text, XeXmlData::kMaxDepth, utf8);
+    if (!nesting.empty())
+    {
+        why = "Document refused: " + nesting;
+        return false;
+    }
+    document.Parse(text.c_str(), nullptr, encoding);
+    if (!document.Error())
+        return true;
+    why = document.ErrorDesc() ? document.ErrorDesc() : "";
+    return false;
 }
 
 } // namespace
@@ -262,18 +296,22 @@ void ThrowParserError(const TiXmlDocument& document)
 
 void XeXmlData::load(TiXmlDocument& document, const std::string& fileName)
 {
-    if (LoadInto(document, fileName))
+    std::string why;
+    if (LoadInto(document, fileName, why))
         return;
-    ThrowParserError(document);
+    if (!why.empty())
+        throw std::runtime_error(why);
     throw std::runtime_error("XeXmlData :: load(string name) : Unable to read xml data from " +
                              fileName);
 }
 
 void XeXmlData::load(const std::string& path, TiXmlDocument& document)
 {
-    if (LoadInto(document, path))
+    std::string why;
+    if (LoadInto(document, path, why))
         return;
-    ThrowParserError(document);
+    if (!why.empty())
+        throw std::runtime_error(why);
     throw XeException(WidenLenient("XeXmlData :: load() : Unable to read xml data from " + path));
 }
 
@@ -590,7 +628,46 @@ void PolygonToXml(TiXmlNode* node, const std::string& name, const std::vector<Xe
         PointToXml(element, "Point" + std::to_string(i), points[i]);
 }
 
-// --- Folders -------------------------------------------------------------------------
+// --- Files and folders ---------------------------------------------------------------
+
+bool ReadFileWithinLimit(const std::string& path, std::string& out, bool* tooLarge)
+{
+    // The size is looked at before a byte is read, and again after, in case
+    // the file grew in between.
+    bool large = platform::FileSize(path) > XeXmlData::kMaxFileBytes;
+    std::string bytes;
+    const bool read = !large && platform::ReadRegularFile(path, bytes);
+    if (read)
+        large = int64_t(bytes.size()) > XeXmlData::kMaxFileBytes;
+    if (tooLarge)
+        *tooLarge = large;
+    if (!read || large)
+        return false;
+    out.swap(bytes);
+    return true;
+}
+
+int RemoveStrayTemporaries(const std::string& folder, const std::string& separator)
+{
+    std::vector<platform::DirEntry> entries;
+    if (folder.empty() || !platform::ListDirectory(folder, "*", entries))
+        return 0;
+    int removed = 0;
+    for (const platform::DirEntry& entry : entries)
+    {
+        if (entry.isDirectory || !platform::IsAtomicWriteTemporary(entry.name))
+            continue;
+        const std::string path = folder + separator + entry.name;
+        if (platform::RemoveFile(path))
+        {
+            Log("Removed " + path + ", left by a write that was interrupted");
+            ++removed;
+        }
+        else
+            Log("Could not remove " + path + ", left by a write that was interrupted");
+    }
+    return removed;
+}
 
 void create_path_directories(const std::string& path)
 {

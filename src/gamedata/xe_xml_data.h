@@ -16,6 +16,7 @@
 
 #include <tinyxml.h>
 
+#include <cstdint>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -27,12 +28,24 @@ struct XeXmlData
     static constexpr int kNotRead = 1;
     static constexpr int kRead = 2;
 
+    // Limits of every file read whole: far above anything the game writes or
+    // ships (its files nest about ten elements deep and hold at most a few
+    // hundred kilobytes), low enough that a damaged or hostile file is refused
+    // before it can run TinyXML's recursive parser off the stack or take
+    // minutes and gigabytes to read and to write back.
+    static constexpr int64_t kMaxFileBytes = 64 * 1024 * 1024;
+    static constexpr size_t kMaxDepth = 64;
+
     // --- Documents ---------------------------------------------------------------
 
     // Parses the file into the document (read from disk, never from the
     // archive; folders, pipes and devices count as files that cannot be
     // opened). Throws std::runtime_error with TinyXML's description of the
-    // failure ("Failed to open file", "Error document empty.", a parse error).
+    // failure ("Failed to open file", "Error document empty.", a parse error),
+    // or with "File refused: ..." or "Document refused: ..." for a file over
+    // kMaxFileBytes or elements nested deeper than kMaxDepth. A file that is
+    // not well-formed UTF-8 is read byte by byte (TinyXML's legacy encoding),
+    // so every text reads back as the bytes written, whatever they are.
     static void load(TiXmlDocument& document, const std::string& fileName);
     // The same; only the fallback failure, one TinyXML did not describe, is
     // an XeException naming the path.
@@ -159,8 +172,18 @@ void FRectToXml(TiXmlNode* node, const std::string& name, float x, float y, floa
                 float height);
 void PolygonToXml(TiXmlNode* node, const std::string& name, const std::vector<XeVector2d>& points);
 
-// --- Folders --------------------------------------------------------------------
+// --- Files and folders ----------------------------------------------------------
 
+// Reads a regular file whole unless it is larger than XeXmlData::kMaxFileBytes,
+// which is refused before a byte is read. False, with out untouched, on
+// failure; tooLarge (when given) tells a refusal by size from the rest.
+bool ReadFileWithinLimit(const std::string& path, std::string& out, bool* tooLarge = nullptr);
+// Removes the temporaries that the atomic file writer left in folder when the
+// program was killed between a write and its rename (each removal logged), so
+// a folder's reader never meets them; returns how many. Run at start, before
+// anything writes into the folder.
+// Paths are joined as folder + separator + name.
+int RemoveStrayTemporaries(const std::string& folder, const std::string& separator);
 // Creates every folder along path, the whole path last; failures are ignored.
 void create_path_directories(const std::string& path);
 // Appends the names (without the folder) of the files in folder, folders

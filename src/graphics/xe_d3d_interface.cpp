@@ -40,19 +40,38 @@ bool D3DInterface::CheckD3DError(const char* label, platform::HResult hr)
     if (!platform::Failed(hr))
         return false;
     gLastD3DError = std::string(label) + ": " + DXErrorName(hr);
-    // A bad frame may fail hundreds of calls: the settings file is written
-    // once per frame.
-    if (mHost && !mErrorStoredThisFrame)
+    // A bad frame may fail hundreds of calls, and each write rewrites the
+    // settings file: the first failure is stored at once, a later one of the
+    // same frame when the frame ends, so the value still ends as the last.
+    if (!mErrorStoredThisFrame)
     {
         mErrorStoredThisFrame = true;
+        StoreLastError();
+    }
+    else
+        mErrorPending = true;
+    return true;
+}
+
+void D3DInterface::StoreLastError()
+{
+    mErrorPending = false;
+    if (mHost && !gLastD3DError.empty())
         mHost->WriteSettingData("Test3D\\RuntimeError", platform::REG_SZ, gLastD3DError.c_str(),
                                 uint32_t(gLastD3DError.size() + 1));
-    }
-    return true;
+}
+
+void D3DInterface::EndErrorFrame()
+{
+    if (mErrorPending)
+        StoreLastError();
+    mErrorStoredThisFrame = false;
 }
 
 bool D3DInterface::Init(DDInterface* display)
 {
+    // Each attempt at a device is a frame of its own for the stored error.
+    EndErrorFrame();
     gLastD3DError.clear();
     mDisplay = display;
     mIsWindowed = display->mIsWindowed;
@@ -67,6 +86,7 @@ bool D3DInterface::InitDevice(std::unique_ptr<platform::Device3D> device, int wi
                               DisplayHost* host)
 {
     Cleanup();
+    EndErrorFrame();
     gLastD3DError.clear();
     mHost = host;
     mWidth = width;
@@ -189,8 +209,8 @@ void D3DInterface::EndScene()
     if (mD3DDevice)
         mD3DDevice->EndScene();
     mSceneBegun = false;
+    EndErrorFrame();
     gLastD3DError.clear();
-    mErrorStoredThisFrame = false;
 }
 
 void D3DInterface::SetLinearFilter(bool linear)

@@ -7,7 +7,10 @@
 //
 // A failing device call is recorded as the last 3D error text; the display
 // switches 3D off at its next present when the text is not empty. The text
-// also goes to the settings value "Test3D\RuntimeError", at most once a frame.
+// also goes to the settings value "Test3D\RuntimeError": the first failure of
+// a frame at once and, when more followed, the last one as the frame ends, so
+// the value always ends as the last failure without a file write per failed
+// call.
 //
 // Main thread only; the display lock guards the set of images with pieces.
 
@@ -135,7 +138,12 @@ private:
     bool Build(MemoryImage* image, TexturePieceSet& set);
 
     std::thread::id mThread;
+    // The settings value's writes: one stored in this frame (or device
+    // attempt), and a later failure waiting for the frame's end.
     bool mErrorStoredThisFrame = false;
+    bool mErrorPending = false;
+    void StoreLastError();
+    void EndErrorFrame();
     std::mutex mPendingMutex;
     std::vector<platform::TextureId> mPendingTextures;
     std::vector<uint8_t> mTexels;

@@ -8,11 +8,14 @@
 // level and removes itself.
 //
 // The player cannot skip the typing: input counts only once the prompt is
-// shown. Pictures, fonts, texts and the voice come through the boxes'
-// services, so tests run it on services of their own.
+// shown. While it is open the keys are the overlay's, never the level's:
+// the level neither pauses nor opens its menu under it. Pictures, fonts,
+// texts and the voice come through the boxes' services, so tests run it on
+// services of their own.
 
 #include "graphics/xe_geometry.h"
 #include "level/mv_text_reveal.h"
+#include "level/xe_level_key_cover.h"
 #include "widgets/xe_auto_mov.h"
 #include "widgets/xe_auto_numc.h"
 #include "widgets/xe_listeners.h"
@@ -30,7 +33,9 @@ class SoundInstance;
 class WidgetAppHost;
 } // namespace FrameworkX
 
-class MvInfoOverlayWidget : public FrameworkX::Widget, public FrameworkX::ButtonListener
+class MvInfoOverlayWidget : public FrameworkX::Widget,
+                            public FrameworkX::ButtonListener,
+                            public XeLevelKeyCover
 {
 public:
     enum State
@@ -102,6 +107,9 @@ public:
     void MouseDown(int x, int y, int clickCount) override;
     void MouseEnter() override;
     void OnAttachedToManager(FrameworkX::WidgetManager* manager) override;
+
+    // Until it has gone.
+    bool CoversLevelKeys() const override { return mState != kGone; }
 
     // The emblem's cel at an update count for a frame delay (0 counts as 1).
     static int EmblemCel(int ticks, int frameDelay);

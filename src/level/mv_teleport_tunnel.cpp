@@ -207,6 +207,8 @@ void MvTeleportTunnel::StartLong()
     RunLinear(mWallsAlpha, 0.0f, 255.0f, kWallsInUpdates);
     mScale.EndChange();
     TakeSnapshot();
+    // The 2D tunnel whether or not 3D is on: without a depth buffer the
+    // torus (style 5) cannot be drawn.
     mStyle = kStyle2D;
     mMidTime = kMidTime;
     mEndTime = kEndTime;

@@ -107,6 +107,7 @@ public:
         kStyleZoomIn = 2,
         kStyleZoomOut = 3,
         kStyle2D = 4,
+        // 5, the 3D torus, is not built: the 3D device has no depth buffer.
     };
     // The level's transition modes and the styles they start.
     enum Transition

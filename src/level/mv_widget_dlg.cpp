@@ -365,7 +365,17 @@ void MvWidgetDlg::ReleaseVoice()
 
 MvGameObject* MvWidgetDlg::GameObject() const
 {
-    return dynamic_cast<MvGameObject*>(mObject);
+    return ObjectInLevel() ? dynamic_cast<MvGameObject*>(mObject) : nullptr;
+}
+
+bool MvWidgetDlg::ObjectInLevel() const
+{
+    // The object is looked for, never looked at: a carried object that was
+    // used up while the box was open has been deleted.
+    if (!mObject || !mPdata)
+        return mObject != nullptr;
+    const auto& objects = mPdata->mLevelObjs;
+    return std::find(objects.begin(), objects.end(), mObject) != objects.end();
 }
 
 void MvWidgetDlg::MouseDown(int x, int y, int clickCount)

@@ -6,6 +6,7 @@
 // script, the next dialog in the same box, or the close). Actions whose keys
 // end in "Late" are queued and run once, when the box has faded out; the box
 // then removes itself from the level and hands itself to the deferred delete.
+// The opening object is acted on only while it is still in the level.
 //
 // States: 0 appearing (25 updates), 1 shown, 2 switching to the next dialog
 // (20 updates), 3 closing (25 updates), 4 gone.
@@ -120,5 +121,9 @@ private:
     void StartVoice();
     void ReleaseVoice();
     void Finish();
+    // The opener as a game object while it is still in the level; null
+    // once it has left it (deleted, or in a level left meanwhile), so its
+    // actions are skipped as for a plain object.
     MvGameObject* GameObject() const;
+    bool ObjectInLevel() const;
 };

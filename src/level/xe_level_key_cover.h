@@ -1,9 +1,10 @@
 #pragma once
 // A widget laid over the running level that takes the level's own keys and
-// its hover away while it is open: the puzzles. The level cannot know the
-// puzzle classes, which sit above it, so it asks its children through this
-// one question before its pause and menu keys act and before it looks for
-// the object under the mouse (XeLevelPlayData::IsKeyCovered).
+// its hover away while it is open: the puzzles and the info overlay. The
+// level cannot know the puzzle classes, which sit above it, so it asks its
+// children through this one question before its pause and menu keys act and
+// before it looks for the object under the mouse
+// (XeLevelPlayData::IsKeyCovered).
 
 class XeLevelKeyCover
 {

@@ -2,7 +2,10 @@
 // the bottom-left corner as a child of the level, which listens to it; it is
 // enabled only while the level plays, and the widgets that cover the level
 // (the info overlay) fade it out while they show and back when they close.
-// A disabled button takes no click while it is faded out.
+// A disabled button takes no click while it is faded out. A button faded out
+// by a cover or hidden by a script stays out through the level's own
+// enabling (its trigger, the tunnel's end, an unpause) until it is faded in
+// or shown again.
 //
 // The menu is the options panel of the screens library, which sits above the
 // level: the level asks its host for a new one and pauses under it until the
@@ -129,7 +132,7 @@ bool XeLevelPlayData::IsInGameMenuOpen()
 
 void XeLevelPlayData::EnableMenuButton()
 {
-    if (mMenuBtn && mState == kStatePlay)
+    if (mMenuBtn && mState == kStatePlay && !mMenuButtonHidden)
         mMenuBtn->SetDisabled(false);
 }
 
@@ -143,6 +146,7 @@ void XeLevelPlayData::FadeInMenuButton(int time)
 {
     if (!mMenuBtn)
         return;
+    mMenuButtonHidden = false;
     mMenuBtn->SetVisible(true);
     mMenuBtn->StartAlphaFade(0, 255, time);
     mMenuBtn->SetDisabled(false);
@@ -152,6 +156,7 @@ void XeLevelPlayData::FadeOutMenuButton(int time)
 {
     if (!mMenuBtn)
         return;
+    mMenuButtonHidden = true;
     mMenuBtn->StartAlphaFade(255, 0, time);
     mMenuBtn->SetDisabled(true);
 }
@@ -160,16 +165,23 @@ void XeLevelPlayData::SetMenuButtonVisibility(bool visible)
 {
     if (!mMenuBtn)
         return;
-    // The flag alone decides, so a second call finds the first one's flag and
-    // does not start the fade again.
-    if (visible && mMenuBtn->mDisabled)
+    // The flags alone decide, so a second call finds the first one's flags
+    // and does not start the fade again.
+    if (visible)
     {
-        mMenuBtn->StartAlphaFade(0, 255, kVisibilityFade);
-        mMenuBtn->mDisabled = false;
+        if (mMenuBtn->mDisabled)
+        {
+            mMenuBtn->StartAlphaFade(0, 255, kVisibilityFade);
+            mMenuBtn->mDisabled = false;
+        }
+        mMenuButtonHidden = false;
+        return;
     }
-    else if (!visible && !mMenuBtn->mDisabled)
-    {
+    // A button the level has only disabled for a while (before its trigger,
+    // in a tunnel, paused) still shows: it fades out too, or the level's next
+    // enabling would bring it back.
+    if (!mMenuBtn->mDisabled || !mMenuButtonHidden)
         mMenuBtn->StartAlphaFade(255, 0, kVisibilityFade);
-        mMenuBtn->mDisabled = true;
-    }
+    mMenuBtn->mDisabled = true;
+    mMenuButtonHidden = true;
 }

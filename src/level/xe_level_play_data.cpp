@@ -15,8 +15,10 @@
 #include "gamedata/xe_morvessa_object.h"
 #include "gamedata/xe_profile_manager.h"
 #include "gamedata/xe_xml_data.h"
+#include "level/mv_play_menu_btn.h"
 #include "level/xe_effect.h"
 #include "level/xe_level_host.h"
+#include "level/xe_level_key_cover.h"
 #include "level/xe_level_profile.h"
 #include "resources/player/xe_sound_player.h"
 #include "widgets/xe_widget_manager.h"
@@ -619,8 +621,27 @@ void XeLevelPlayData::ForgetObject(MorvessaObject* obj)
 
 void XeLevelPlayData::SetFocusToSelf()
 {
-    if (mManager)
-        mManager->SetFocusWidget(this);
+    if (!mManager)
+        return;
+    // The trigger comes after the level's first objects have run: an overlay
+    // they opened has taken the keyboard and must keep it until it closes.
+    FrameworkX::Widget* focus = mManager->mFocusWidget;
+    if (focus && focus != this && focus != mMenuBtn)
+        for (const FrameworkX::WidgetContainer* up = focus->mParent; up; up = up->mParent)
+            if (up == this)
+                return;
+    // The coordinator hands the keyboard to the level just before the
+    // trigger: the top open cover takes it back.
+    for (auto it = mChildren.rbegin(); it != mChildren.rend(); ++it)
+    {
+        const auto* cover = dynamic_cast<const XeLevelKeyCover*>(*it);
+        if (cover && cover->CoversLevelKeys())
+        {
+            mManager->SetFocusWidget(*it);
+            return;
+        }
+    }
+    mManager->SetFocusWidget(this);
 }
 
 void XeLevelPlayData::Log(const std::string& text)

@@ -117,6 +117,10 @@ public:
     static constexpr unsigned XE_LPIDM_NORMAL_INFO = 0;
     static constexpr unsigned XE_LPIDM_NORMAL_INFO_FULL_STAY = 1;
     static constexpr unsigned XE_LPIDM_NORMAL_INFO_OVERLAY = 2;
+    // The info line that tells the player a save failed, followed by the
+    // system's reason, and how long it stays.
+    static constexpr const char* kSaveFailedText = "The game could not be saved: ";
+    static constexpr int kSaveFailedShowTime = 500;
 
     XeLevelHost* mGobj = nullptr;
     unsigned int mState = kStateInit;
@@ -144,6 +148,11 @@ public:
     // The in-game menu last opened; only compared with the children, since
     // the panel removes and deletes itself.
     FrameworkX::Widget* mInGameMenu = nullptr;
+    // The menu button was faded out by a widget over the level (the info
+    // overlay) or by a script: the level's own enabling (the trigger, the
+    // tunnel's end, an unpause, a resumed save) leaves it out until it is
+    // faded in or shown again.
+    bool mMenuButtonHidden = false;
 
     explicit XeLevelPlayData(XeLevelHost* gobj);
     // The script constructor: the application object's level services.
@@ -200,7 +209,9 @@ public:
     void FadeInMenuButton(int time);
     void FadeOutMenuButton(int time);
     // Fades over 100 updates and sets the flag without the widget's
-    // notifications; asked twice, the second does nothing.
+    // notifications; asked twice, the second does nothing. Hidden, the
+    // button stays out until shown again, also when the level had disabled
+    // it for a while (before its trigger, in a tunnel, paused).
     void SetMenuButtonVisibility(bool visible);
     // The in-game menu is still a child of the level.
     bool IsInGameMenuOpen();
@@ -278,12 +289,21 @@ private:
 
     // The level save of the current profile, through the save file's reader
     // and writer.
-    // False when the save could not be resumed and was set aside.
-    bool ReadSave();
-    // A failed write is logged; the old save stays whole.
+    // False when the level could not be resumed on the save, which was set
+    // aside: the reader refused it, or the level did not start on it.
+    bool ResumeSave();
+    // The rest of a resume once the save is read: its content checked, the
+    // lists rebuilt and the objects' OnLoad and OnLevelLoad; throws
+    // std::runtime_error with the reason when the level cannot start on it.
+    void StartOnSave();
+    // Throws when an object of the save (carried, in any location, or a
+    // template) names a script table or a picture the game does not have.
+    void CheckSaveContent();
+    // A failed write is logged with its reason and shown on the info line;
+    // the old save stays whole.
     void WriteSave();
     // Back to the level as it was built, for a fresh start after a save that
-    // could not be resumed.
+    // could not be resumed; widgets opened over it meanwhile are removed.
     void StartAfresh();
     // Runs each handler over the level's objects as they stand: the first over
     // all of them, then the second.
@@ -305,10 +325,13 @@ private:
     static FrameworkX::Image* SmallImage(const MorvessaObject& obj);
     // Places the held object at the stored mouse position, less its grip.
     void MouseTheObjectAt(MorvessaObject* obj);
+    // The keyboard to the level, unless a widget open over it (an overlay a
+    // script opened as the level loaded, a puzzle, a conversation) holds it;
+    // an open cover (XeLevelKeyCover) that lost it gets it back.
     void SetFocusToSelf();
     void Log(const std::string& text);
     // The button takes clicks only while the level plays: enabling is
-    // skipped in any other state.
+    // skipped in any other state, and while the button is hidden.
     void EnableMenuButton();
     void DisableMenuButton();
 };

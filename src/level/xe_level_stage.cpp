@@ -9,6 +9,7 @@
 
 #include "level/xe_level_play_data.h"
 
+#include "app/core/xe_exception.h"
 #include "app/core/xe_log.h"
 #include "app/framework/xe_app_base.h"
 #include "gamedata/levelsave/xe_level_save.h"
@@ -17,11 +18,14 @@
 #include "gamedata/xe_profile_manager.h"
 #include "gamedata/xe_xml_data.h"
 #include "graphics/xe_image.h"
+#include "level/mv_play_menu_btn.h"
 #include "level/xe_effect.h"
 #include "level/xe_game_object.h"
+#include "level/xe_game_object_host.h"
 #include "level/xe_level_host.h"
 #include "level/xe_level_profile.h"
 #include "resources/xe_resource_manager.h"
+#include "scripting/xe_lua_include.h"
 
 #include <tinyxml.h>
 
@@ -101,14 +105,17 @@ void XeLevelPlayData::CallLevelObjects(void (MorvessaObject::*first)(),
 
 void XeLevelPlayData::LoadSaveGame()
 {
-    if (!ReadSave())
-    {
-        // The save was set aside: the stage starts afresh on a level as it
-        // was built, since the failed read may have restored part of it.
-        StartAfresh();
-        NewStage();
+    if (ResumeSave())
         return;
-    }
+    // The save was set aside: the stage starts afresh on a level as it was
+    // built, since the failed read or start may have restored part of it.
+    StartAfresh();
+    NewStage();
+}
+
+void XeLevelPlayData::StartOnSave()
+{
+    CheckSaveContent();
 
     SetFocusToSelf();
     EnableMenuButton();
@@ -131,7 +138,70 @@ void XeLevelPlayData::LoadSaveGame()
     RelinkBar();
     mMousedObj = nullptr;
 
-    CallLevelObjects(&MorvessaObject::OnLoad, &MorvessaObject::OnLevelLoad);
+    try
+    {
+        CallLevelObjects(&MorvessaObject::OnLoad, &MorvessaObject::OnLevelLoad);
+    }
+    catch (const luabind::error& e)
+    {
+        // The script's own message, taken off the stack it was left on.
+        std::string message = "a script error";
+        if (lua_State* L = e.state(); L && lua_gettop(L) > 0)
+        {
+            if (const char* text = lua_tostring(L, -1))
+                message = text;
+            lua_pop(L, 1);
+        }
+        throw std::runtime_error(message);
+    }
+}
+
+namespace
+{
+
+// The global the tag names is a table (looked up raw: a metamethod must
+// not run for a check).
+bool ScriptTableExists(lua_State* L, const std::string& tag)
+{
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushlstring(L, tag.data(), tag.size());
+    lua_rawget(L, -2);
+    const bool table = lua_istable(L, -1);
+    lua_pop(L, 2);
+    return table;
+}
+
+} // namespace
+
+void XeLevelPlayData::CheckSaveContent()
+{
+    // The save names the scripts and pictures of every object it holds; one
+    // the game does not have would fail at the object's first call or draw,
+    // at every resume, so the save is refused while the level starts.
+    MvGameObjectHost* host = GetGameObjectHost();
+    if (!host || !mStage)
+        return;
+    lua_State* L = host->ObjectScriptState();
+    const auto check = [&](const MorvessaObject& obj)
+    {
+        if (obj.mIsDone)
+            return;
+        if (L && !ScriptTableExists(L, obj.mScriptTag))
+            throw std::runtime_error("Script table '" + obj.mScriptTag +
+                                     "' not found for object '" + obj.mName + "'");
+        for (const std::string* image : {&obj.mSmallImage, &obj.mBigImage})
+            if (!image->empty() && !host->FindObjectImage(*image))
+                throw std::runtime_error("Image resource not found: " + *image + " (object '" +
+                                         obj.mName + "')");
+    };
+    for (const MorvessaObject* obj : mObjs)
+        if (obj)
+            check(*obj);
+    for (const auto& location : mStage->mLocations)
+        for (const auto& obj : location->mObjects)
+            check(*obj);
+    for (const auto& obj : mStage->mDbObjects)
+        check(*obj);
 }
 
 // --- Level change -------------------------------------------------------------------------
@@ -181,7 +251,7 @@ void XeLevelPlayData::SaveGame()
     WriteSave();
 }
 
-bool XeLevelPlayData::ReadSave()
+bool XeLevelPlayData::ResumeSave()
 {
     const std::string path =
         GetCurrentSaveGameFilePath(mGobj->LevelProfiles(), mGobj->LevelSaveFolder());
@@ -192,12 +262,16 @@ bool XeLevelPlayData::ReadSave()
                         "starts afresh\n");
         return false;
     }
+    // A save the reader takes but the level cannot start on takes the road
+    // of one it cannot read: the player would otherwise meet the same error
+    // at every resume.
     return ResumeOrSetAside(
         path,
         [this](const std::string& file)
         {
             ReadLevelPlayState(mGobj->LevelGobj(), file, this);
             CheckResumable(*this);
+            StartOnSave();
         },
         [&log](const std::string& line) { log.WriteString(line + "\n"); });
 }
@@ -208,17 +282,32 @@ void XeLevelPlayData::WriteSave()
         GetCurrentSaveGameFilePath(mGobj->LevelProfiles(), mGobj->LevelSaveFolder());
     if (path.empty())
         return; // logged by the look-up; without a player there is nothing to keep
+    std::string reason;
     try
     {
         WriteLevelPlayState(this, path);
+        return;
+    }
+    catch (const XeException& e)
+    {
+        // Its what() is only "Xe Run Time Error": the writer's own message
+        // holds the system's reason.
+        reason = e.MessageUtf8();
     }
     catch (const std::exception& e)
     {
-        // The old save stays whole; the player keeps playing and the next
-        // level change or exit tries again.
-        mGobj->LevelLog().WriteString(std::string("XeLevelPlayData :: SaveGame(): ") + e.what() +
-                                      "\n");
+        reason = e.what();
     }
+    // The old save stays whole; the player keeps playing and the next level
+    // change or exit tries again. The player is told: progress after the
+    // last good save would be lost with the game.
+    mGobj->LevelLog().WriteString("XeLevelPlayData :: SaveGame(): could not write " + path + ": " +
+                                  reason + "\n");
+    static const std::string kWriterPrefix = "XeXmlData :: write(): ";
+    if (reason.compare(0, kWriterPrefix.size(), kWriterPrefix) == 0)
+        reason.erase(0, kWriterPrefix.size());
+    ShowInfo(kSaveFailedText + reason,
+             XE_LPIDM_NORMAL_INFO_FULL_STAY | XE_LPIDM_NORMAL_INFO_OVERLAY, kSaveFailedShowTime);
 }
 
 void XeLevelPlayData::RelinkBar()
@@ -228,6 +317,20 @@ void XeLevelPlayData::RelinkBar()
 
 void XeLevelPlayData::StartAfresh()
 {
+    // What the objects opened over the level while it failed to start on the
+    // save goes with them; a button they faded out comes back.
+    std::vector<FrameworkX::Widget*> opened;
+    for (FrameworkX::Widget* child : mChildren)
+        if (child != mMenuBtn)
+            opened.push_back(child);
+    for (FrameworkX::Widget* child : opened)
+    {
+        RemoveChild(child);
+        mGobj->LevelApp().DeferWidgetDelete(child);
+    }
+    if (mMenuBtn && mMenuButtonHidden)
+        mMenuBtn->StartAlphaFade(255, 255, 1);
+    mMenuButtonHidden = false;
     Reset();
     mState = mPrevState = kStateInit;
     mAnimTimer = 0;

@@ -82,6 +82,12 @@ bool ReadRegularFile(const std::string& path, std::string& out, std::string* err
 bool AtomicWriteFile(const std::string& path, const void* data, size_t size,
                      std::string* error = nullptr);
 
+// Whether a bare file name is one AtomicWriteFile gives its temporaries:
+// "." + the target's name + ".tmp" + process id + "_" + counter. Such a file
+// outlives its write only when the process was killed before the rename, so
+// a folder's owner removes these at start.
+bool IsAtomicWriteTemporary(const std::string& name);
+
 // Replaces an existing file at `to`, as rename(2) does. A regular file on
 // another file system is copied into place (synced, then renamed over `to`)
 // and the original removed afterwards.

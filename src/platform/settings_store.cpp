@@ -80,6 +80,8 @@ bool SplitKeyPath(const std::string& path, std::vector<std::string>& parts)
     return parts.size() <= kMaxKeyDepth;
 }
 
+} // namespace
+
 // Well-formed UTF-8 sequences only. TinyXML steps over a lead byte's whole
 // sequence, so a stray lead byte would hide the '<' behind it from the
 // nesting check below but not from TinyXML.
@@ -117,9 +119,9 @@ bool IsWellFormedUtf8(const std::string& text)
 // takes the count below 0. A '<' inside a tag is refused, so wherever TinyXML
 // and this walk might disagree on where a tag ends, no element can start in
 // between. Empty when the text is acceptable, else why not.
-std::string CheckNesting(const std::string& text, size_t limit)
+std::string CheckNesting(const std::string& text, size_t limit, bool utf8)
 {
-    if (!IsWellFormedUtf8(text))
+    if (utf8 && !IsWellFormedUtf8(text))
         return "not UTF-8 text";
     size_t depth = 0;
     size_t pos = 0;
@@ -166,6 +168,9 @@ std::string CheckNesting(const std::string& text, size_t limit)
     }
     return std::string();
 }
+
+namespace
+{
 
 std::string ToHex(const std::string& bytes)
 {

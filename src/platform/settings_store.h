@@ -45,6 +45,19 @@ private:
     bool mOpen = false;
 };
 
+// The check the store runs on its file's text before TinyXML parses it, shared
+// with every other XML reader: TinyXML recurses once per open element, so
+// text nested deeper than limit elements is refused before it can run the
+// parser off the stack. With utf8 set (TinyXML will read the text as UTF-8)
+// the text must also be well-formed UTF-8; without it each byte is one
+// character, as TinyXML reads a file in its legacy encoding. Empty when the
+// text is acceptable, else why not.
+std::string CheckNesting(const std::string& text, size_t limit, bool utf8 = true);
+// Whether every byte from 0x80 belongs to a sequence whose lead announces
+// exactly the continuation bytes that follow it, the way TinyXML steps
+// through UTF-8 (0xC0, 0xC1 and bytes above 0xF4 lead nothing).
+bool IsWellFormedUtf8(const std::string& text);
+
 class SettingsStore
 {
 public:

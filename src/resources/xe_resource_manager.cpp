@@ -8,6 +8,7 @@
 #include "resources/xe_xml_parser.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,8 @@ namespace FrameworkX
 
 namespace
 {
+
+std::atomic<unsigned> gUnloadCount{0};
 
 bool HasAttribute(const XMLItem& item, const char* name)
 {
@@ -140,6 +143,7 @@ ResourceManager::~ResourceManager()
     }
     mResGroupMap.clear();
     mCurResGroupList = nullptr;
+    ++gUnloadCount;
 }
 
 void ResourceManager::SetSoundHost(ResourceSoundHost* host)
@@ -763,12 +767,18 @@ void ResourceManager::UnloadGroup(const std::string& group)
     UnloadMapGroup(mFontMap, group);
 }
 
+unsigned ResourceManager::UnloadCount()
+{
+    return gUnloadCount.load();
+}
+
 void ResourceManager::UnloadMapGroup(ResMap& map, const std::string& group)
 {
     std::lock_guard<std::recursive_mutex> guard(mLock);
     for (auto& entry : map)
         if (group.empty() || entry.second->mResGroup == group)
             entry.second->Unload();
+    ++gUnloadCount;
 }
 
 // ---------------------------------------------------------------------------

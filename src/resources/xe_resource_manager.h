@@ -193,6 +193,11 @@ public:
     virtual bool ReadGroupSection();
     // Unloads the entries whose group is exactly the name (every entry for "").
     virtual void UnloadGroup(const std::string& group);
+    // Goes up with every unload of entries, in any manager, and when a
+    // manager goes: a holder of a pointer a lookup gave (the script handles)
+    // looks its id up again once this has changed, instead of reading what
+    // the unload freed.
+    static unsigned UnloadCount();
     virtual void UnloadMapGroup(ResMap& map, const std::string& group);
     virtual bool LoadImageEntry(ImageRes* res);
     virtual bool LoadFontEntry(FontRes* res);

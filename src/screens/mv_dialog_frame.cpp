@@ -1,8 +1,10 @@
 #include "screens/mv_dialog_frame.h"
 
+#include "app/framework/xe_app_base.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
 #include "scripting/xe_script_app.h"
+#include "widgets/xe_dialog.h"
 #include "widgets/xe_widget.h"
 
 void MvDialogFrame::Init()
@@ -159,4 +161,21 @@ void HideLastControl(const std::vector<FrameworkX::Widget*>& controls, int timer
     --shown;
     controls[size_t(shown)]->SetDisabled(true);
     controls[size_t(shown)]->SetVisible(false);
+}
+
+void DisableControls(const std::vector<FrameworkX::Widget*>& controls)
+{
+    for (FrameworkX::Widget* control : controls)
+        control->SetDisabled(true);
+}
+
+void CloseListenedDialogs(FrameworkX::LumoAppBase& app, FrameworkX::DialogListener* listener,
+                          std::initializer_list<int> dialogIds)
+{
+    for (int id : dialogIds)
+    {
+        FrameworkX::Dialog* dialog = app.FindDialog(id);
+        if (dialog && dialog->mDialogListener == listener)
+            app.CloseDialogById(id);
+    }
 }

@@ -48,7 +48,8 @@ constexpr int kButtonsBelowList = 30;
 
 } // namespace
 
-MvProfileDialog::MvProfileDialog(XeLevelHost* gobj, FrameworkX::Image* buttonImage) : mGobj(gobj)
+MvProfileDialog::MvProfileDialog(XeLevelHost* gobj, FrameworkX::Image* buttonImage)
+    : mGobj(gobj), mApp(gobj->LevelApp())
 {
     mFrame.Init();
     mBackdropAlpha.Reset();
@@ -70,6 +71,8 @@ MvProfileDialog::MvProfileDialog(XeLevelHost* gobj, FrameworkX::Image* buttonIma
 
 MvProfileDialog::~MvProfileDialog()
 {
+    CloseListenedDialogs(mApp, this,
+                         {kNewDialog, kRenameDialog, kDeleteDialog, kCannotDeleteDialog});
     RemoveAllChildren(true, false);
     mControls.clear();
 }
@@ -251,7 +254,7 @@ void MvProfileDialog::Update()
             mState = kRemoved;
             if (mParent)
                 mParent->RemoveChild(this);
-            mGobj->LevelApp().DeferWidgetDelete(this);
+            mApp.DeferWidgetDelete(this);
         }
         break;
     default: // built, open, removed
@@ -308,6 +311,7 @@ void MvProfileDialog::StartHiding()
     mState = kHiding;
     mShown = kControlCount - 1;
     mTimer = kRevealUpdates;
+    DisableControls(mControls);
 }
 
 void MvProfileDialog::ButtonClicked(int id)

@@ -12,6 +12,10 @@
 // Names typed are cut to the entry box's 16 characters, then cleaned by the
 // store's file-name filter. A rename onto another player's name, and every
 // button without a selected line, change nothing.
+//
+// Every control stops answering when the hiding starts, and the destructor
+// closes the name, delete and cannot-delete dialogs still open, so none of
+// them answers into a deleted dialog.
 
 #include "screens/mv_dialog_frame.h"
 #include "widgets/xe_auto_numc.h"
@@ -28,6 +32,7 @@ namespace FrameworkX
 class DialogButton;
 class Image;
 class ListWidget;
+class LumoAppBase;
 class ScrollbarWidget;
 } // namespace FrameworkX
 
@@ -90,7 +95,8 @@ public:
     // resource manager's error. buttonImage (not owned) gives the buttons'
     // cels; null draws plain buttons.
     MvProfileDialog(XeLevelHost* gobj, FrameworkX::Image* buttonImage);
-    // Deletes every child, the scroll bar included.
+    // Deletes every child, the scroll bar included, and closes the dialogs
+    // it opened that are still open.
     ~MvProfileDialog() override;
 
     // Lays the controls out in the dialog's current size, fills the list
@@ -126,6 +132,10 @@ public:
     FrameworkX::Margins mBodyMargins;
 
 private:
+    // Held apart from mGobj: the destructor may run during the application's
+    // own teardown, when the host's calls no longer are safe.
+    FrameworkX::LumoAppBase& mApp;
+
     void CreateControls(FrameworkX::Image* buttonImage);
     void Layout();
     void FillList();

@@ -66,7 +66,7 @@ constexpr unsigned kButtonHoverColor = 7;
 } // namespace
 
 VuOptionsWidget::VuOptionsWidget(XeLevelHost* gobj, XeLevelPlayData* level, bool inLevel)
-    : mGobj(gobj), mPdata(level), mInLevel(inLevel)
+    : mGobj(gobj), mPdata(level), mInLevel(inLevel), mApp(gobj->LevelApp())
 {
     mBackdropAlpha.Reset();
     mHeaderMargins = {66, 29, 66, 36};
@@ -88,6 +88,7 @@ VuOptionsWidget::VuOptionsWidget(XeLevelHost* gobj, XeLevelPlayData* level, bool
 
 VuOptionsWidget::~VuOptionsWidget()
 {
+    CloseListenedDialogs(mApp, this, {kExitDialogId});
     RemoveAllChildren(true, false);
     mControls.clear();
 }
@@ -278,9 +279,12 @@ void VuOptionsWidget::Leave()
     mState = kRemoved;
     XeLevelPlayData* level = mInLevel ? mPdata : nullptr;
     const bool leaveLevel = mExitChosen;
+    mApp.SaveRegistrySettingsNow();
+    if (mHintsChanged)
+        mGobj->SaveAllProfiles();
     if (mParent)
         mParent->RemoveChild(this);
-    mGobj->LevelApp().DeferWidgetDelete(this);
+    mApp.DeferWidgetDelete(this);
     if (!level)
         return;
     level->UnpauseLevel();
@@ -317,6 +321,7 @@ void VuOptionsWidget::StartHiding()
 {
     mState = kHiding;
     mTimer = kRevealUpdates;
+    DisableControls(mControls);
 }
 
 void VuOptionsWidget::PlaySound(const char* id)
@@ -390,7 +395,10 @@ void VuOptionsWidget::CheckboxToggled(int id, bool checked)
         break;
     case kHintsBox:
         if (TiXmlDocument* profile = mGobj->LevelProfiles().get_current_profile())
+        {
             XeXmlData::set_int(*profile, "ShowHints", checked ? 1 : 0);
+            mHintsChanged = true;
+        }
         break;
     default: // 3D waits for Done
         break;

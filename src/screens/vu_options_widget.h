@@ -3,7 +3,9 @@
 // the credits, over a paused level it is the in-game menu and the second
 // button leaves the level. The volumes, the custom cursor and the hints take
 // effect as they change; windowed mode and hardware 3D when Done is pressed.
-// There is no Cancel and nothing is written when the panel closes.
+// There is no Cancel. When the panel goes, the application's settings (and
+// the profiles, when the hints changed) are written at once rather than only
+// at a clean exit, so a crash later in the run keeps them.
 //
 // The box opens in a MvDialogFrame over a darkening backdrop; the 15 controls
 // then appear one every 4 updates and, on closing, go again in reverse
@@ -12,7 +14,9 @@
 //
 // The second button asks before leaving the level (a yes/no dialog whose
 // answer comes back through DialogButtonClicked) and opens the credits
-// dialog as a child of the panel, over its controls.
+// dialog as a child of the panel, over its controls. Every control stops
+// answering when the hiding starts, and the destructor closes the question
+// if it is still open, so it never answers into a deleted panel.
 
 #include "screens/mv_dialog_frame.h"
 #include "widgets/xe_auto_numc.h"
@@ -24,6 +28,11 @@
 
 class XeLevelHost;
 class XeLevelPlayData;
+
+namespace FrameworkX
+{
+class LumoAppBase;
+}
 
 class VuOptionsWidget : public FrameworkX::Widget,
                         public FrameworkX::ButtonListener,
@@ -88,7 +97,8 @@ public:
     // controls are built here, hidden; an unknown picture or font id throws
     // the resource manager's error.
     VuOptionsWidget(XeLevelHost* gobj, XeLevelPlayData* level, bool inLevel);
-    // Deletes the controls and a credits panel still open over them.
+    // Deletes the controls and a credits panel still open over them, and
+    // closes the exit question if it is still open.
     ~VuOptionsWidget() override;
 
     // Lays the controls out in the panel's current size and starts opening.
@@ -117,6 +127,11 @@ public:
     MvDialogFrame mFrame;
 
 private:
+    // Held apart from mGobj: the destructor may run during the application's
+    // own teardown, when the host's calls no longer are safe.
+    FrameworkX::LumoAppBase& mApp;
+    bool mHintsChanged = false;
+
     void CreateControls();
     void Layout();
     void StartHiding();

@@ -127,7 +127,7 @@ void GetField(lua_State* L, int tableIndex)
     lua_pushvalue(L, tableIndex);
     lua_insert(L, -2);
     if (luabind::detail::pcall(L, 2, 1) != LUA_OK)
-        throw luabind::error(L);
+        throw XeScriptError(L);
 }
 
 } // namespace
@@ -252,7 +252,7 @@ void PushHandler(lua_State* L, const std::string& tag, const char* handler,
             const std::string text =
                 "Script table '" + tag + "' not found for object '" + objectName + "'";
             lua_pushlstring(L, text.data(), text.size());
-            throw luabind::error(L);
+            throw XeScriptError(L);
         }
         lua_pushstring(L, handler);
         GetField(L, -2);
@@ -273,7 +273,23 @@ void PushHandler(lua_State* L, const std::string& tag, const char* handler,
 void CallPushed(lua_State* L, int argumentCount, int resultCount)
 {
     if (luabind::detail::pcall(L, argumentCount, resultCount) != LUA_OK)
-        throw luabind::error(L);
+        throw XeScriptError(L);
+}
+
+std::string ResultErrorText(lua_State* L, const std::string& tag, const char* handler)
+{
+    std::string what;
+    if (lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER)
+        what = std::string("the ") + luaL_typename(L, -1) + " " + ValueText(L, -1);
+    else
+        what = std::string("a ") + luaL_typename(L, -1) + " value";
+    return tag + "." + handler + "() gave " + what +
+           ", which the engine cannot use (unable to make cast)";
 }
 
 } // namespace xe_script_detail
+
+XeScriptError::XeScriptError(lua_State* L)
+    : luabind::error(L), mText(std::make_shared<const std::string>(ValueText(L, -1)))
+{
+}

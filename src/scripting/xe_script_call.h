@@ -11,13 +11,48 @@
 // handler is called as nil and fails like any other script error. The
 // lookups respect metatables but run protected where a metamethod could
 // raise an error, so nothing a script does can reach Lua's panic function.
+//
+// The error thrown is an XeScriptError, whose what() is that message (the
+// script's own text with its chunk and line, after the handler's position):
+// the handlers on the way know only std::exception and pass what() on to the
+// log and the "Critical Error!" box, where the binding layer's own text,
+// "lua runtime error", would say nothing of what went wrong. A handler whose
+// result does not convert raises luabind::cast_failed naming the handler.
 
 #include "scripting/xe_lua.h"
 #include "scripting/xe_lua_include.h"
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+
+// A failed call into a script: luabind::error with the message as its text.
+// The text is shared, so that copying the exception cannot throw.
+class XeScriptError : public luabind::error
+{
+public:
+    // Takes the text of the value on top of the stack, which stays there.
+    explicit XeScriptError(lua_State* L);
+    const char* what() const noexcept override { return mText->c_str(); }
+
+private:
+    std::shared_ptr<const std::string> mText;
+};
+
+// The result of a handler that is not what the engine takes.
+class XeScriptResultError : public luabind::cast_failed
+{
+public:
+    XeScriptResultError(lua_State* L, luabind::type_id type, const std::string& text)
+        : luabind::cast_failed(L, type), mText(std::make_shared<const std::string>(text))
+    {
+    }
+    const char* what() const noexcept override { return mText->c_str(); }
+
+private:
+    std::shared_ptr<const std::string> mText;
+};
 
 namespace xe_script_detail
 {
@@ -26,8 +61,11 @@ namespace xe_script_detail
 // when the tag names no table.
 void PushHandler(lua_State* L, const std::string& tag, const char* handler,
                  const std::string& objectName);
-// Calls the function below the arguments; throws luabind::error on failure.
+// Calls the function below the arguments; throws XeScriptError on failure.
 void CallPushed(lua_State* L, int argumentCount, int resultCount);
+// The text for a result of the wrong kind: "<tag>.<handler>() gave <what>,
+// which the engine cannot use (unable to make cast)".
+std::string ResultErrorText(lua_State* L, const std::string& tag, const char* handler);
 
 } // namespace xe_script_detail
 
@@ -61,7 +99,17 @@ R XeCallScriptHandler(lua_State* L, const std::string& tag, const char* handler,
     {
         xe_script_detail::CallPushed(L, static_cast<int>(sizeof...(Args)), 1);
         luabind::object result(luabind::from_stack(L, -1));
-        lua_settop(L, top);
-        return luabind::object_cast<R>(result);
+        try
+        {
+            R value = luabind::object_cast<R>(result);
+            lua_settop(L, top);
+            return value;
+        }
+        catch (const luabind::cast_failed& e)
+        {
+            const std::string text = xe_script_detail::ResultErrorText(L, tag, handler);
+            lua_settop(L, top);
+            throw XeScriptResultError(L, e.info(), text);
+        }
     }
 }

@@ -22,15 +22,37 @@ Font* LookUpFont(const std::string& id)
 
 } // namespace
 
-XeFontWrap::XeFontWrap(const std::string& id) : mFont(LookUpFont(id)) {}
+XeFontWrap::XeFontWrap(const std::string& id)
+{
+    SetFont(id);
+}
 
 void XeFontWrap::SetFont(const std::string& id)
 {
+    const unsigned unloads = FrameworkX::ResourceManager::UnloadCount();
     mFont = LookUpFont(id);
+    mId = id;
+    mUnloads = unloads;
 }
 
 Font& XeFontWrap::Held(const char* method) const
 {
+    const unsigned unloads = FrameworkX::ResourceManager::UnloadCount();
+    if (!mId.empty() && unloads != mUnloads)
+    {
+        // The old pointer may be freed already: it is never read again.
+        mFont = nullptr;
+        try
+        {
+            mFont = LookUpFont(mId);
+            mUnloads = unloads;
+        }
+        catch (const FrameworkX::ResourceManagerException&)
+        {
+            throw std::runtime_error(std::string("XeFontWrap :: ") + method + "(): no font (" +
+                                     mId + " is not loaded)");
+        }
+    }
     if (!mFont)
         throw std::runtime_error(std::string("XeFontWrap :: ") + method + "(): no font");
     return *mFont;

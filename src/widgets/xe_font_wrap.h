@@ -1,8 +1,12 @@
 #pragma once
-// One-pointer handle through which scripts refer to a font of the resource
+// The handle through which scripts refer to a font of the resource
 // manager by id (the manager of GetHandleResourceManager). Like the image
 // handle it owns nothing, and a handle without a font answers with an error
-// instead of reading through a null pointer.
+// instead of reading through a null pointer. The manager deletes a font when
+// its group is unloaded, so a handle looks its id up again once the manager
+// has unloaded anything since its lookup (as the image handle does): it
+// finds the font anew, or answers with its error while the font is not
+// loaded.
 
 #include <string>
 
@@ -29,8 +33,14 @@ public:
     // Passed on in the font's own order: the character, then the one before it.
     int CharWidthKern(char c, char previous) const;
 
-    FrameworkX::Font* mFont = nullptr;
+    // Checked against the manager's unloads before every use.
+    mutable FrameworkX::Font* mFont = nullptr;
 
 private:
     FrameworkX::Font& Held(const char* method) const;
+
+    // The id the font was looked up by.
+    std::string mId;
+    // ResourceManager::UnloadCount when mFont was last found.
+    mutable unsigned mUnloads = 0;
 };

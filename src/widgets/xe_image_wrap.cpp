@@ -31,22 +31,62 @@ Image* LookUpImage(const std::string& id)
 
 } // namespace
 
-XeImageWrap::XeImageWrap(const std::string& id) : mImage(LookUpImage(id))
+XeImageWrap::XeImageWrap(const std::string& id)
+    : mImage(nullptr), mId(id), mUnloads(ResourceManager::UnloadCount())
 {
+    mImage = LookUpImage(id);
     if (!mImage)
         throw std::runtime_error("XeImageWrap :: XeImageWrap(): Could not load image from " + id);
 }
 
 void XeImageWrap::SetImage(const std::string& id)
 {
+    const unsigned unloads = ResourceManager::UnloadCount();
     mImage = LookUpImage(id);
+    mId = id;
+    mUnloads = unloads;
+}
+
+Image* XeImageWrap::Current() const
+{
+    const unsigned unloads = ResourceManager::UnloadCount();
+    if (mId.empty() || unloads == mUnloads)
+        return mImage;
+    // The old pointer may be freed already: it is never read again.
+    mImage = nullptr;
+    try
+    {
+        mImage = LookUpImage(mId);
+    }
+    catch (const ResourceManagerException&)
+    {
+        // Not loaded now; looked for again at the next read, as the group
+        // may come back without another unload.
+        return nullptr;
+    }
+    mUnloads = unloads;
+    return mImage;
+}
+
+Image* XeImageWrap::GetImage() const
+{
+    Image* image = Current();
+    if (!image && !mId.empty() && mUnloads != ResourceManager::UnloadCount())
+        throw std::runtime_error("XeImageWrap :: GetImage(): no image (" + mId + " is not loaded)");
+    return image;
 }
 
 const Image& XeImageWrap::Held(const char* method) const
 {
-    if (!mImage)
-        throw std::runtime_error(std::string("XeImageWrap :: ") + method + "(): no image");
-    return *mImage;
+    const Image* image = Current();
+    if (!image)
+    {
+        std::string text = std::string("XeImageWrap :: ") + method + "(): no image";
+        if (!mId.empty() && mUnloads != ResourceManager::UnloadCount())
+            text += " (" + mId + " is not loaded)";
+        throw std::runtime_error(text);
+    }
+    return *image;
 }
 
 int XeImageWrap::GetWidth() const

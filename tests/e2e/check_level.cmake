@@ -2,7 +2,8 @@
 # level lines and the stages' own steps come in order, the profile holds
 # the progress keys of both stages and the end of the game, the level save
 # written at the last level change holds the carried coin at the
-# Observatory, and
+# Observatory, the menu's Play after the end started a new game whose Hall
+# was drawn by its scripts (their pictures loaded anew), and
 # the frames were kept.
 #   -DGAME=<morvessa> -DSCRIPT=<script> -DWORK=<scratch folder>
 include("${CMAKE_CURRENT_LIST_DIR}/run_game.cmake")
@@ -31,7 +32,11 @@ xe_expect_in_order("${log}"
   "DEMO: gallery game end"
   "Stage 1, Level 0 Time taken: "
   "handle_game_state(): Stage end."
-  "handle_credits_state(): Credits end")
+  "handle_credits_state(): Credits end"
+  "handle_menu_state(): Play Request"
+  "LoadingThreadProc(): Stage0 Resource Loaded"
+  "DEMO: level 0.0 enter"
+  "DEMO: hall overlay")
 # The credits' pictures are in a group loaded before the credits show.
 string(FIND "${log}" "the line is left out" at)
 if(NOT at EQUAL -1)
@@ -46,7 +51,9 @@ foreach(key Stage_0_Level_0 Stage_0_Level_1 Stage_0_Level_2 Stage_0_Time Stage_1
     message(FATAL_ERROR "the profile lacks ${key}:\n${profile}")
   endif()
 endforeach()
-foreach(pair "CurrentStage=2" "OldStage=1" "InLocation=0" "NewGame=0" "GameFinished=1"
+# Once finished, the game counts its completion and Play starts it afresh
+# from the first stage.
+foreach(pair "CurrentStage=0" "OldStage=1" "InLocation=0" "NewGame=1" "GameFinished=0"
     "GameCompletedCount=1")
   string(REPLACE "=" ";" kv "${pair}")
   list(GET kv 0 key)
@@ -71,5 +78,5 @@ endif()
 
 xe_expect_frames(level-hall.png level-hall-closeup.png level-hall-shake.png level-pause.png
   level-tunnel.png level-workshop.png level-workshop-lit.png level-observatory.png
-  level-gallery.png level-credits.png level-menu.png)
+  level-gallery.png level-credits.png level-menu.png level-hall-again.png)
 message("level road: ok")

@@ -1,4 +1,5 @@
 # Runs the shell dialogs in the game on a fresh per-user folder, then checks
+# that the keys pressed under the intro overlay were the overlay's, and that
 # what the panel changed was kept: the volumes, windowed mode and the game's
 # cursors in the settings store, the hints in the profile; that Exit left
 # the level saved and came back to the menu; that the effects test sound
@@ -9,6 +10,22 @@
 include("${CMAKE_CURRENT_LIST_DIR}/run_game.cmake")
 
 xe_expect_clean_log()
+# The keys pressed under the intro overlay: Return at its prompt closed it
+# (its flag came before the level info box), and Space had not lowered the
+# music for a pause meanwhile.
+string(FIND "${log}" "DEMO: hall overlay" opened)
+string(FIND "${log}" "DEMO: hall info" closed)
+if(opened EQUAL -1 OR closed EQUAL -1)
+  message(FATAL_ERROR "the intro overlay did not open and close")
+endif()
+math(EXPR span "${closed} - ${opened}")
+string(SUBSTRING "${log}" ${opened} ${span} overlaid)
+if(NOT overlaid MATCHES "DEMO: flag IntroSeen")
+  message(FATAL_ERROR "Return at the prompt did not close the intro overlay:\n${overlaid}")
+endif()
+if(overlaid MATCHES "music: master volume")
+  message(FATAL_ERROR "a key paused the level under the intro overlay:\n${overlaid}")
+endif()
 # Exit ends the level for the menu; the menu's Exit board ends the game
 # once the panel opened there has closed.
 xe_expect_in_order("${log}"

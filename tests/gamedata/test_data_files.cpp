@@ -26,7 +26,7 @@ struct Loader
 {
     const char* name;
     // Loaders that go through LoadXml wrap the reader's text with this
-    // prefix; the others pass it on unchanged (empty).
+    // prefix; the others (empty) pass it on with the file's name appended.
     std::string wrap;
     std::function<void(const std::string&)> load;
 };
@@ -84,7 +84,7 @@ std::string Arcade(const std::string& mazes)
 
 } // namespace
 
-TEST(DataFiles, UnreadableFilesGiveTheDocumentLoadersText)
+TEST(DataFiles, UnreadableFilesGiveTheDocumentLoadersTextAndTheFile)
 {
     xetest::TempDir tmp;
     fs::create_directory(tmp / "folder.xml");
@@ -109,7 +109,7 @@ TEST(DataFiles, UnreadableFilesGiveTheDocumentLoadersText)
         for (const Broken& b : broken)
         {
             const std::string expected = loader.wrap.empty()
-                                             ? b.reason
+                                             ? b.reason + " (in \"" + b.path + "\")"
                                              : loader.wrap + "LoadXml(): Loading" + b.path +
                                                    "failed: (RunTimeError): " + b.reason;
             EXPECT_EQ(ErrorOf([&] { loader.load(b.path); }), expected)

@@ -1,11 +1,13 @@
 #include "gamedata/xe_data_lists.h"
 #include "gamedata/xe_data_load.h"
 #include "gamedata/xe_data_manager.h"
+#include "gamedata/xe_xml_data.h"
 
 #include "data_tree_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -164,11 +166,15 @@ TEST(DataLists, Utf8ToLatin1)
 TEST(DataLists, ReadFileToStringReadsCrLfAsLf)
 {
     xetest::TempDir dir;
-    datatree::Write(dir.Path(), {{"s.lua", "a\r\nb\rc\n\r\n\r"}, {"sub", datatree::kFolder}});
+    datatree::Write(dir.Path(),
+                    {{"s.lua", "a\r\nb\rc\n\r\n\r"}, {"sub", datatree::kFolder}, {"huge.lua", ""}});
+    // Past the limit of files read whole: refused before it is read.
+    std::filesystem::resize_file(dir / "huge.lua", uintmax_t(XeXmlData::kMaxFileBytes) + 1);
     bool opened = false;
     EXPECT_EQ(ReadFileToString(dir / "s.lua", &opened), "a\nb\rc\n\n\r");
     EXPECT_TRUE(opened);
-    for (const std::string& path : {dir / "missing.lua", dir / "sub", std::string()})
+    for (const std::string& path :
+         {dir / "missing.lua", dir / "sub", std::string(), dir / "huge.lua"})
     {
         EXPECT_EQ(ReadFileToString(path, &opened), "") << path;
         EXPECT_FALSE(opened) << path;

@@ -293,7 +293,7 @@ TEST(DataManagerLoad, BadFilesEndTheLoadWithTheirLoadersText)
          "Loadingdata/misc/emitters.xmlfailed: (RunTimeError): "},
         {"emitter file missing",
          {{"data/misc/emitters/flame.xml", datatree::kFolder}},
-         "Failed to open file"},
+         "Failed to open file (in \"data/misc/emitters\\flame.xml\")"},
         {"string table empty",
          {{"data/misc/strings.xml", ""}},
          "LoadStrings(): Failed to load data: LoadXml(): Loadingdata/misc/strings.xmlfailed: "
@@ -364,7 +364,7 @@ TEST(DataManagerLoad, AnUnsetPropertyIsLoggedAndItsFolderFailsToLoad)
         {"MvDataDir", "MvDataManager :: LoadData(): Empty directory []"},
         {"MvStringsFile", "LoadStrings(): Failed to load data: LoadXml(): Loadingdata/misc/failed: "
                           "(RunTimeError): Failed to open file"},
-        {"MvRiddlesFile", "Failed to open file"},
+        {"MvRiddlesFile", "Failed to open file (in \"data/puzzles/\")"},
         {"MvBooksDir", "MvDataManager :: LoadBooks(): No books found in [data/]"},
     };
     for (const auto& c : cases)

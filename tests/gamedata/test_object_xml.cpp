@@ -2,6 +2,7 @@
 
 #include "gamedata/xe_stage.h"
 #include "gamedata/xe_xml_data.h"
+#include "platform/files.h"
 
 #include "../support/xe_test_support.h"
 
@@ -802,7 +803,7 @@ TEST(ObjectXml, EmitterFiles)
     struct Case
     {
         const char* name;
-        const char* text;
+        const char* text; // null: no file
         size_t count;
         const char* error;
     };
@@ -813,17 +814,26 @@ TEST(ObjectXml, EmitterFiles)
         {"not an element", "<E>XeParticleInitInfo0</E>", 0,
          "XeParticleInfoFromXml(): Loading failed: The Node [XeParticleInitInfo0] is not an "
          "TiXmlElement."},
-        {"empty file", "", 0, "Error document empty."},
+        // The document loader's own texts name the file.
+        {"empty file", "", 0, "Error document empty. (in \"@\")"},
+        {"no file", nullptr, 0, "Failed to open file (in \"@\")"},
     };
     xetest::TempDir dir;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         const std::string path = dir / "emitters.xml";
-        ASSERT_TRUE(xetest::WriteFileBytes(path, c.text));
+        platform::RemoveFile(path);
+        if (c.text)
+        {
+            ASSERT_TRUE(xetest::WriteFileBytes(path, c.text));
+        }
         std::vector<XeParticleInitInfo> list;
         const std::string error = ErrorOf([&] { XeParticleInitInfoListFromXml(path, list); });
-        EXPECT_EQ(error, c.error ? c.error : "<no throw>");
+        std::string expected = c.error ? c.error : "<no throw>";
+        if (expected.find('@') != std::string::npos)
+            expected.replace(expected.find('@'), 1, path);
+        EXPECT_EQ(error, expected);
         EXPECT_EQ(list.size(), c.count);
     }
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
@@ -75,6 +76,43 @@ std::string Player(const std::string& name, const std::string& isCurrent = "0")
                        {"SaveName", name + ".xml"},
                        {"SaveGameFile", name + "Save.xml"},
                        {"IsCurrent", isCurrent}});
+}
+
+// The text as it stands in an attribute of a file written by hand.
+std::string Escaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+    {
+        switch (c)
+        {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20)
+            {
+                char ref[8];
+                std::snprintf(ref, sizeof ref, "&#x%02X;", unsigned(c));
+                out += ref;
+            }
+            else
+                out += c;
+        }
+    }
+    return out;
 }
 
 std::string Key(const TiXmlDocument* doc, const std::string& key)
@@ -200,13 +238,22 @@ TEST(Profiles, EmptyFolderGivesOneCurrentProfileNamedAfterTheUser)
 TEST(Profiles, UnreadableFilesAreSkippedLoggedAndKept)
 {
     xetest::TempDir dir;
+    // Nested as deep as this, the parser would run off the stack at every
+    // start, and printing it back would take gigabytes.
+    std::string deep = Player("Deep");
+    std::string open, close;
+    for (int i = 0; i < 20000; ++i)
+    {
+        open += "<a>";
+        close += "</a>";
+    }
+    deep.insert(deep.find("</XE_PLAYER_DATA>"), open + close);
     const std::vector<std::pair<std::string, std::string>> strays = {
         {"a_corrupt.xml", "<XE_PLAYER_DATA><Name Value=\"X\" /"},
         {"b_empty.xml", ""},
-        {"c_notes.txt", "just some text"},
         {"d_truncated.xml", Player("Zed").substr(0, 40)},
         {"f_noname.xml", ProfileXml({{"SaveName", "f.xml"}})},
-        {"g_declaration.xml", "<?xml version=\"1.0\" ?>\n" + Player("Decl")},
+        {"i_deep.xml", deep},
         {"Tester.xml", "<XE_PLAYER_DATA><"},
     };
     for (const auto& stray : strays)
@@ -299,6 +346,94 @@ TEST(Profiles, DuplicateNamesKeepTheFirstFile)
     EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"a.xml", "b.xml"}));
 }
 
+// A player's name reads back exactly as written at every start, whatever
+// bytes it holds: escaped characters with Latin-1 letters just before them,
+// a byte order mark or a declaration before the root.
+TEST(Profiles, NamesReadBackExactlyWhateverTheirBytes)
+{
+    std::string high;
+    for (int c = 0x80; c < 0x100; ++c)
+        high += char(c);
+    const std::string names[] = {
+        "\xC3&",
+        "\xC3<",
+        "\xE9&amp;<>\"'",
+        "\xFF\"x",
+        "Caf\xE9",
+        "Ren\xC3\xA9 & co",
+        "lead at the end \xC3",
+        "&#x41;",
+        "tab\tand\x01",
+        high,
+    };
+    const char* const prefixes[] = {"", "\xEF\xBB\xBF",
+                                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
+                                    "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n"};
+    for (const char* prefix : prefixes)
+    {
+        for (const std::string& name : names)
+        {
+            SCOPED_TRACE(::testing::PrintToString(prefix + std::string("|") + name));
+            xetest::TempDir dir;
+            ASSERT_TRUE(xetest::WriteFileBytes(dir / "P.xml",
+                                               prefix + ProfileXml({{"Name", Escaped(name)},
+                                                                    {"SaveName", "P.xml"},
+                                                                    {"SaveGameFile", "PSave.xml"},
+                                                                    {"IsCurrent", "1"}})));
+            for (int start = 0; start < 3; ++start)
+            {
+                TestManager profiles;
+                profiles.load_profiles(dir.Path(), "/");
+                ASSERT_EQ(Names(profiles), std::vector<std::string>{"*" + name}) << start;
+                profiles.save_profiles(dir.Path(), "/");
+            }
+            EXPECT_EQ(FilesIn(dir.Path()), std::set<std::string>{"P.xml"});
+        }
+    }
+}
+
+// Only "*.xml" files without a leading dot are profiles: the temporary of a
+// write killed before its rename sorts first and would win over the file it
+// was to replace, and every later start would write its older progress back.
+TEST(Profiles, OnlyTheFoldersOwnFilesAreRead)
+{
+    const auto ash = [](const char* time)
+    {
+        return ProfileXml({{"Name", "Ash"},
+                           {"SaveName", "Ash.xml"},
+                           {"SaveGameFile", "AshSave.xml"},
+                           {"IsCurrent", "1"},
+                           {"Stage_0_Time", time}});
+    };
+    xetest::TempDir dir;
+    const std::vector<std::pair<std::string, std::string>> notProfiles = {
+        {".Ash.xml.tmp4242_0", ash("19")},
+        {".hidden.xml", Player("Hidden")},
+        {"notes.txt", Player("Notes")},
+        {"Ash.xml.bak", Player("Backup")},
+    };
+    for (const auto& file : notProfiles)
+        ASSERT_TRUE(xetest::WriteFileBytes(dir / file.first, file.second));
+    ASSERT_TRUE(xetest::WriteFileBytes(dir / "Ash.xml", ash("226")));
+    ASSERT_TRUE(xetest::WriteFileBytes(dir / "Bo.XML", Player("Bo")));
+
+    LogCapture log;
+    for (int start = 0; start < 2; ++start)
+    {
+        TestManager profiles;
+        profiles.load_profiles(dir.Path(), "/");
+        EXPECT_EQ(Names(profiles), (std::vector<std::string>{"*Ash", "Bo"}));
+        EXPECT_EQ(Key(profiles.find_profile("Ash"), "Stage_0_Time"), "226");
+        profiles.save_profiles(dir.Path(), "/");
+    }
+    EXPECT_EQ(KeyOnDisk(dir / "Ash.xml", "Stage_0_Time"), "226");
+    for (const auto& file : notProfiles)
+    {
+        EXPECT_EQ(xetest::ReadFileBytes(dir / file.first), file.second) << file.first;
+        EXPECT_FALSE(log.Has(file.first)) << file.first;
+    }
+}
+
 // Names from a file that would reach outside their folder, or that two
 // profiles share, are replaced; nothing outside the folders is touched.
 TEST(Profiles, StoredFileNamesAreUsedOnlyWhenPlainAndOwn)
@@ -325,7 +460,7 @@ TEST(Profiles, StoredFileNamesAreUsedOnlyWhenPlainAndOwn)
         // player's name instead.
         {"p4 é.xml", "Dee", "..\\x.xml", "x.txt", "Dee.xml", "DeeSave.xml"},
         // p1.xml is Ann's file; EveSave.xml exists already.
-        {"p5.txt", "Eve", "p1.xml", "../e", "Eve.xml", "EveSave1.xml"},
+        {"p5.XML", "Eve", "p1.xml", "../e", "Eve.xml", "EveSave1.xml"},
         // CySave.xml is Cy's, who comes first by name.
         {"p6.xml", "Fay", "Fay.xml", "CySave.xml", "Fay.xml", "FaySave.xml"},
     };
@@ -361,7 +496,7 @@ TEST(Profiles, StoredFileNamesAreUsedOnlyWhenPlainAndOwn)
     EXPECT_EQ(xetest::ReadFileBytes(victim), "keep me");
     EXPECT_EQ(FilesIn(root.Path()), (std::set<std::string>{"profiles", "saves", "victim.xml"}));
     EXPECT_EQ(FilesIn(folder),
-              (std::set<std::string>{"p1.xml", "p2.xml", "p3.xml", "p4 é.xml", "p5.txt", "p6.xml",
+              (std::set<std::string>{"p1.xml", "p2.xml", "p3.xml", "p4 é.xml", "p5.XML", "p6.xml",
                                      "Dee.xml", "Eve.xml", "Fay.xml"}));
     EXPECT_EQ(KeyOnDisk(folder + "/p1.xml", "SaveGameFile"), "AnnSave.xml");
     EXPECT_EQ(FilesIn(saves), std::set<std::string>{"EveSave.xml"});
@@ -574,6 +709,35 @@ TEST(Profiles, DefaultsFillMissingAndUnreadableKeys)
                           {"GameFinished", "0"}, {"CurrentCutSceneId", "CsIntro"}};
     for (const Case& c : reset)
         EXPECT_EQ(Key(&kept, c.key), c.value) << c.key;
+}
+
+TEST(Profiles, AnImpossibleCurrentStageIsResetToAValidOne)
+{
+    struct Case
+    {
+        const char* stored; // null: no CurrentStage
+        int stageCount;
+        const char* after;
+        bool reset;
+    };
+    const Case cases[] = {
+        {"0", 2, "0", false}, {"1", 2, "1", false},  {"2", 2, "1", true},     {"99", 2, "1", true},
+        {"-1", 2, "0", true}, {"abc", 2, "0", true}, {nullptr, 2, "0", true}, {"7", 0, "7", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.stored ? c.stored : "<none>") + " of " +
+                     std::to_string(c.stageCount));
+        std::vector<std::pair<std::string, std::string>> keys = {{"Name", "Ash"}};
+        if (c.stored)
+            keys.push_back({"CurrentStage", c.stored});
+        TiXmlDocument profile;
+        profile.Parse(ProfileXml(keys).c_str());
+        LogCapture log;
+        EXPECT_EQ(RepairCurrentStage(profile, c.stageCount), c.reset);
+        EXPECT_EQ(Key(&profile, "CurrentStage"), c.stored || c.reset ? c.after : "<none>");
+        EXPECT_EQ(log.Has("Profile 'Ash': CurrentStage"), c.reset);
+    }
 }
 
 TEST(Profiles, ScriptDataFlagsAndKeyChecks)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -467,6 +468,136 @@ TEST(XmlData, LoadFailuresCarryTinyXmlsDescription)
     EXPECT_EQ(LoadError(true, doc, tmp / "empty.xml"), "Error document empty.");
 }
 
+// Files nested too deep for TinyXML's recursive parser, or too large to read
+// whole, are refused before the parser sees them, through both loaders and
+// with a text of their own (a reader then takes its bad-file road).
+TEST(XmlData, FilesTooDeepOrTooLargeAreRefusedBeforeParsing)
+{
+    const auto nested = [](size_t depth, const std::string& open)
+    {
+        std::string text;
+        for (size_t i = 0; i < depth; ++i)
+            text += open;
+        for (size_t i = 0; i < depth; ++i)
+            text += "</a>";
+        return text;
+    };
+    const size_t limit = XeXmlData::kMaxDepth;
+    const std::string deeper =
+        "Document refused: elements nested deeper than " + std::to_string(limit) + " levels";
+    xetest::TempDir tmp;
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::string error; // a prefix of it; "" when the file loads
+    };
+    const Case cases[] = {
+        {"at the limit", nested(limit, "<a>"), ""},
+        {"one deeper", nested(limit + 1, "<a>"), deeper + " at line 1"},
+        // Deep enough to run the parser off the stack.
+        {"a hundred thousand deep", nested(100000, "<a>\n"),
+         deeper + " at line " + std::to_string(limit + 1)},
+        // Latin-1 text is walked byte by byte, as it is parsed.
+        {"Latin-1, one deeper", nested(limit + 1, "<a n=\"\xE9\">"), deeper},
+        {"Latin-1, with a byte order mark", "\xEF\xBB\xBF" + nested(limit + 1, "<a n=\"\xE9\">"),
+         deeper},
+        {"self-closed elements do not nest", "<r>" + nested(limit - 1, "<a/><a>") + "</r>", ""},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = tmp / "deep.xml";
+        ASSERT_TRUE(xetest::WriteFileBytes(path, c.text));
+        for (bool wide : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.name) + (wide ? " wide" : " narrow"));
+            TiXmlDocument doc;
+            bool engine = true;
+            const std::string error = LoadError(wide, doc, path, &engine);
+            if (c.error.empty())
+            {
+                EXPECT_EQ(error, "<loaded>");
+                continue;
+            }
+            EXPECT_EQ(error.compare(0, c.error.size(), c.error), 0) << error;
+            EXPECT_FALSE(engine);
+            EXPECT_EQ(doc.FirstChild(), nullptr);
+        }
+    }
+
+    // Sparse files: the size is refused before a byte is read.
+    const std::string huge = tmp / "huge.xml";
+    ASSERT_TRUE(xetest::WriteFileBytes(huge, ""));
+    fs::resize_file(huge, uintmax_t(XeXmlData::kMaxFileBytes) + 1);
+    for (bool wide : {false, true})
+    {
+        TiXmlDocument doc;
+        doc.Parse("<Old/>");
+        bool engine = true;
+        EXPECT_EQ(LoadError(wide, doc, huge, &engine),
+                  "File refused: larger than " + std::to_string(XeXmlData::kMaxFileBytes) +
+                      " bytes");
+        EXPECT_FALSE(engine);
+        EXPECT_EQ(doc.FirstChild(), nullptr);
+    }
+    std::string bytes = "kept";
+    bool tooLarge = false;
+    EXPECT_FALSE(ReadFileWithinLimit(huge, bytes, &tooLarge));
+    EXPECT_TRUE(tooLarge);
+    EXPECT_EQ(bytes, "kept");
+    // At the limit the file is read (its zeros end the text at once).
+    fs::resize_file(huge, uintmax_t(XeXmlData::kMaxFileBytes));
+    TiXmlDocument doc;
+    EXPECT_EQ(LoadError(false, doc, huge), "Error document empty.");
+    EXPECT_FALSE(ReadFileWithinLimit(tmp / "missing.xml", bytes, &tooLarge));
+    EXPECT_FALSE(tooLarge);
+}
+
+// Whatever bytes a text holds, it reads back as written: TinyXML would read
+// a file with a byte order mark or a UTF-8 declaration as UTF-8, where a
+// byte from 0xC0 that leads nothing swallows the '&' or quote after it.
+TEST(XmlData, TextsReadBackAsTheBytesWritten)
+{
+    std::string everyByte;
+    for (int c = 1; c < 256; ++c)
+        everyByte += char(c);
+    const std::string texts[] = {
+        "\xC3&amp;",
+        "\xE9<\xC3>\xFF\"\xF0'",
+        "ends with a lead \xC3",
+        "caf\xE9 & co",
+        "\xC3\xA9t\xC3\xA9 & \xE2\x82\xAC",
+        "&#x41; &amp; &lt;",
+        "\t\n\r",
+        everyByte,
+    };
+    xetest::TempDir tmp;
+    for (const std::string& prefix : {std::string(), std::string("\xEF\xBB\xBF"),
+                                      std::string("<?xml version=\"1.0\" "
+                                                  "encoding=\"UTF-8\"?>\n")})
+    {
+        for (const std::string& text : texts)
+        {
+            SCOPED_TRACE(::testing::PrintToString(prefix + "|" + text));
+            TiXmlDocument doc;
+            doc.LinkEndChild(new TiXmlElement("Root"));
+            XeXmlData::write_string("Name", doc.RootElement(), text);
+            TiXmlPrinter printer;
+            doc.Accept(&printer);
+            ASSERT_TRUE(xetest::WriteFileBytes(tmp / "t.xml", prefix + printer.Str()));
+            for (int round = 0; round < 3; ++round)
+            {
+                TiXmlDocument back;
+                ASSERT_EQ(LoadError(round % 2 == 1, back, tmp / "t.xml"), "<loaded>");
+                std::string read = "<none>";
+                EXPECT_EQ(XeXmlData::read_string("Name", back.RootElement(), read), 2);
+                EXPECT_EQ(read, text) << "round " << round;
+                XeXmlData::write(back, tmp / "t.xml");
+            }
+        }
+    }
+}
+
 TEST(XmlData, LoadReplacesContentAndWriteKeepsTheByteOrderMark)
 {
     xetest::TempDir tmp;
@@ -582,6 +713,30 @@ TEST(XmlData, ListDirectoryFilesNamesFilesInByteOrder)
     EXPECT_EQ(list_directory_files("", "/", names), 0);
     EXPECT_EQ(list_directory_files(tmp / "Sub", "/", names), 0);
     EXPECT_TRUE(names.empty());
+}
+
+TEST(XmlData, RemoveStrayTemporariesTakesOnlyTheWritersLeftovers)
+{
+    xetest::TempDir tmp;
+    const std::vector<std::string> strays = {".Ash.xml.tmp4242_0", ".cfg.xml.tmp17_3"};
+    const std::vector<std::string> kept = {"Ash.xml", ".hidden", "Ash.xml.tmp4242_0",
+                                           ".Ash.xml.tmp_0", ".Ash.xml.bak"};
+    for (const std::string& name : strays)
+        ASSERT_TRUE(xetest::WriteFileBytes(tmp / name, "<XE_PLAYER_DATA/>"));
+    for (const std::string& name : kept)
+        ASSERT_TRUE(xetest::WriteFileBytes(tmp / name, "x"));
+    fs::create_directory(tmp / ".Sub.tmp1_1");
+
+    EXPECT_EQ(RemoveStrayTemporaries(tmp.Path(), "/"), 2);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(tmp.Path()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = kept;
+    expected.push_back(".Sub.tmp1_1");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(RemoveStrayTemporaries(tmp / "missing", "/"), 0);
 }
 
 TEST(XmlData, ParseIntsRepeatsTheLastNumberAfterAFailure)

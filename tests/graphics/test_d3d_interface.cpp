@@ -286,20 +286,42 @@ TEST_F(D3DFixture, SceneFailureDrawsNothingAndIsNoted)
     EXPECT_FALSE(gRenderTargetFailed);
 }
 
-TEST_F(D3DFixture, AFailedCallIsRecordedAndStoredOncePerFrame)
+// The stored value ends as the last failure, as the settings promise, with
+// at most two file writes a frame however many calls fail in it.
+TEST_F(D3DFixture, AFailedCallIsStoredAtOnceAndTheFramesLastAtItsEnd)
 {
+    const std::string& stored = mHost.mValues["Test3D\\RuntimeError"];
+    const std::string generic = "DrawPrimitive (Rect): " + DXErrorName(platform::DDERR_GENERIC);
+    const std::string lost = "DrawPrimitive (Rect): " + DXErrorName(platform::DDERR_SURFACELOST);
     platform::device3d_test::FailNextGeometry(platform::DDERR_GENERIC);
     mD3D.FillRect(Color::White, Rect(0, 0, 5, 5), 0);
-    EXPECT_EQ(gLastD3DError, "DrawPrimitive (Rect): " + DXErrorName(platform::DDERR_GENERIC));
-    EXPECT_EQ(mHost.mValues["Test3D\\RuntimeError"], gLastD3DError);
-    platform::device3d_test::FailNextGeometry(platform::DDERR_GENERIC);
-    mD3D.FillRect(Color::White, Rect(0, 0, 5, 5), 0);
+    EXPECT_EQ(gLastD3DError, generic);
+    EXPECT_EQ(stored, generic) << "the first at once";
+    for (int i = 0; i < 3; ++i)
+    {
+        platform::device3d_test::FailNextGeometry(platform::DDERR_SURFACELOST);
+        mD3D.FillRect(Color::White, Rect(0, 0, 5, 5), 0);
+    }
     EXPECT_EQ(mHost.mWrites, 1);
     mD3D.EndScene();
     EXPECT_TRUE(gLastD3DError.empty());
+    EXPECT_EQ(stored, lost) << "the last as the frame ends";
+    EXPECT_EQ(mHost.mWrites, 2);
+    // A frame with one failure writes once.
     platform::device3d_test::FailNextGeometry(platform::DDERR_GENERIC);
     mD3D.FillRect(Color::White, Rect(0, 0, 5, 5), 0);
-    EXPECT_EQ(mHost.mWrites, 2);
+    mD3D.EndScene();
+    EXPECT_EQ(mHost.mWrites, 3);
+    EXPECT_EQ(stored, generic);
+
+    // Each attempt at a device stores its own failure, a second one too.
+    mD3D.Cleanup();
+    for (platform::HResult hr : {platform::DDERR_OUTOFMEMORY, platform::DDERR_GENERIC})
+    {
+        platform::device3d_test::FailNextTargetCreation(hr);
+        EXPECT_FALSE(mD3D.InitDevice(std::make_unique<FakeDevice3D>(), 1024, 768, &mHost));
+        EXPECT_EQ(stored, "CreateSurface RenderTarget: " + DXErrorName(hr));
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "gamedata/xe_morvessa_object.h"
 #include "graphics/xe_graphics.h"
 #include "level/xe_effect.h"
+#include "level/xe_level_effects.h"
 #include "platform/files.h"
 #include "platform/window.h"
 
@@ -469,6 +470,101 @@ TEST(LevelStage, AnUnreadableSaveIsSetAsideAndTheStageStartsAfresh)
     EXPECT_EQ(run.Names(), (std::vector<std::string>{"bg", "door"}));
     EXPECT_TRUE(platform::FileExists(path + ".bad"));
     EXPECT_FALSE(platform::FileExists(path));
+}
+
+// A save the reader takes but the level cannot start on: it names a script
+// table or a picture the game lacks (in any of its locations), or its
+// objects' scripts fail as the level loads. It is set aside as an
+// unreadable one is, and the stage starts afresh.
+TEST(LevelStage, ASaveTheLevelCannotStartOnIsSetAsideAndTheStageStartsAfresh)
+{
+    LevelHostFixture host;
+    {
+        LevelRun run(host);
+        run.Start();
+        run.mLevel.AddKeyObject("inv_key", 0, 0);
+        run.mLevel.SetNextLevel(1);
+        run.mLevel.LevelComplete(false, 0);
+        run.Update(3); // the level change saves
+    }
+    host.SetProfile("NewGame", 0);
+    const std::string path = host.SavePath();
+    const std::string good = xetest::ReadFileBytes(path);
+    const auto replaced = [&good](const std::string& from, const std::string& to)
+    {
+        std::string text = good;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        std::string hook; // a failing handler, for its script
+        const char* logged;
+    } cases[] = {
+        {"a carried object's table", replaced("Value=\"Obj\"", "Value=\"Gone\""), "",
+         "Script table 'Gone' not found for object 'inv_key'"},
+        {"a picture in a level not visited", replaced("IMG_bg2", "IMG_none"), "",
+         "Image resource not found: IMG_none (object 'bg2')"},
+        {"a handler failing as the level loads", good, "lever:OnLevelLoad", "the lever broke"},
+    };
+    lua_State* L = host.mLua.mLuaState;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        platform::RemoveFile(path + ".bad");
+        ASSERT_TRUE(xetest::WriteFileBytes(path, c.bytes));
+        host.Run("hooks = {}");
+        if (!c.hook.empty())
+            host.Run("hooks['" + c.hook + "'] = function() error('the lever broke', 0) end");
+        const int top = lua_gettop(L);
+        LevelRun run(host);
+        run.Start();
+        EXPECT_EQ(run.Names(), (std::vector<std::string>{"bg", "door"}));
+        EXPECT_TRUE(run.mLevel.mObjs.empty());
+        EXPECT_EQ(lua_gettop(L), top) << "the script's message is taken off its stack";
+        EXPECT_FALSE(platform::FileExists(path));
+        EXPECT_EQ(xetest::ReadFileBytes(path + ".bad"), c.bytes);
+        const std::string log = host.LogText();
+        const size_t line = log.rfind("cannot be resumed: ");
+        ASSERT_NE(line, std::string::npos) << log;
+        EXPECT_NE(log.substr(line, log.find('\n', line) - line).find(c.logged), std::string::npos)
+            << log;
+    }
+}
+
+// The save's place is taken by a folder, so the write fails at its rename:
+// the log gets the writer's reason and the player reads it on the info
+// line, on top and kept, once the level plays again. The old save (none
+// here) is left as it was.
+TEST(LevelStage, AFailedSaveIsLoggedWithItsReasonAndTold)
+{
+    LevelHostFixture host;
+    ASSERT_TRUE(platform::MakeDirectories(host.SavePath()));
+    LevelRun run(host);
+    run.Start();
+    run.mLevel.SetNextLevel(1);
+    run.mLevel.LevelComplete(false, 0);
+    run.Update(3);
+    ASSERT_EQ(run.mLevel.mState, State::kStateTunnelStart);
+
+    const std::string log = host.LogText();
+    EXPECT_NE(log.find("XeLevelPlayData :: SaveGame(): could not write " + host.SavePath() +
+                       ": XeXmlData :: write(): Is a directory\n"),
+              std::string::npos)
+        << log;
+    auto* line = dynamic_cast<XeEffectInfoText*>(run.mLevel.mInfoText);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->mText, "The game could not be saved: Is a directory");
+    EXPECT_TRUE(line->mKeep);
+    EXPECT_TRUE(line->mOnTop);
+    run.Update(1 + XeLevelPlayData::kTunnelUpdates);
+    ASSERT_EQ(run.mLevel.mState, State::kStatePlay);
+    EXPECT_EQ(run.mLevel.mInfoText, line) << "shown once the level plays";
+    run.mLevel.ShowInfo("a script's line", 0, 100);
+    EXPECT_EQ(run.mLevel.mInfoText, line) << "not replaced before it is read";
 }
 
 TEST(LevelStage, BadIndexesAndNamesAreRefused)

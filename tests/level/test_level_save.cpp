@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -490,6 +493,45 @@ TEST(LevelSave, MissingFileAndFailedWrite)
     auto full = MakeLevel();
     EXPECT_NE(ErrorOf([&] { WriteLevelPlayState(full.get(), dir / "no/PlayerSave.xml"); }), "");
     EXPECT_FALSE(platform::FileExists(dir / "no/PlayerSave.xml"));
+}
+
+// A save nested deep enough to run the parser off the stack, or too large to
+// read at every start, is refused before it is parsed and set aside.
+TEST(LevelSave, SavesTooDeepOrTooLargeAreSetAside)
+{
+    xetest::TempDir dir;
+    const std::string path = dir / "PlayerSave.xml";
+    std::string deep = "<XELEVELPLAYSTATE><XeLevelPlayData>";
+    for (int i = 0; i < 40000; ++i)
+        deep += "<a>";
+    struct Case
+    {
+        const char* name;
+        std::string bytes; // empty: a sparse file past the size limit
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"deeply nested", deep, "Document refused: elements nested deeper than"},
+        {"huge", "", "File refused: larger than"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        platform::RemoveFile(path + ".bad");
+        ASSERT_TRUE(xetest::WriteFileBytes(path, c.bytes));
+        if (c.bytes.empty())
+            fs::resize_file(path, uintmax_t(XeXmlData::kMaxFileBytes) + 1);
+        auto level = std::make_unique<XeLevelPlayData>(nullptr);
+        std::vector<std::string> lines;
+        EXPECT_FALSE(ResumeOrSetAside(
+            path, [&](const std::string& p) { ReadLevelPlayState(nullptr, p, level.get()); },
+            [&](const std::string& line) { lines.push_back(line); }));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+        EXPECT_FALSE(platform::FileExists(path));
+        EXPECT_TRUE(platform::FileExists(path + ".bad"));
+        EXPECT_FALSE(level->mStage);
+    }
 }
 
 TEST(LevelSave, CloseButtonElement)

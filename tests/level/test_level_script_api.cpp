@@ -80,7 +80,9 @@ TEST_F(LevelScriptApi, HideObjectBarSlidesOnlyABarNotAlreadyOnItsWay)
         EXPECT_EQ(bar.mMover.mAmAnimTimer, c.slides ? float(B::kSlideTime) : 0.0f)
             << c.state << " " << c.hide;
         if (c.slides)
+        {
             EXPECT_EQ(bar.mMover.GetTarget().y, c.hide ? bar.mHiddenPos.y : bar.mShownPos.y);
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "../support/xe_recording_image.h"
 
 #include "graphics/xe_graphics.h"
+#include "level/mv_info_overlay.h"
 #include "level/mv_play_menu_btn.h"
 #include "level/xe_level_key_cover.h"
 #include "platform/window.h"
@@ -65,6 +66,10 @@ struct MenuServices : boxtest::FakeBoxServices
     MenuServices() : mFont(mLabels)
     {
         AddImage("MV_IMG_INTF_GAME_SCR_BUTTON", 130, 80, 3);
+        // The info overlay's pictures.
+        AddImage("MV_IMG_CMN_InfoOverlay", 1024, 768);
+        AddImage("MV_IMG_CMN_InfoOverlayTextStrip", 800, 100);
+        AddImage("MV_IMG_CMN_InfoOverlayMorvessa", 64, 64, 23);
         mStrings["MV_INTF_MENU"] = "Menu";
         SelectBoxServices(this);
     }
@@ -126,6 +131,34 @@ protected:
             out.push_back(call.mText + " a" + std::to_string(call.mColor.mAlpha));
         out.insert(out.end(), mServices.mLabels.begin(), mServices.mLabels.end());
         return out;
+    }
+
+    // An info overlay with an empty text (its prompt comes when its opening
+    // ends) laid over the level the way its script opener lays it.
+    MvInfoOverlayWidget* OpenOverlay()
+    {
+        auto* o = new MvInfoOverlayWidget(
+            &mHost, &Level(), "MV_IMG_CMN_InfoOverlay", "MV_IMG_CMN_InfoOverlayTextStrip",
+            "MV_IMG_CMN_InfoOverlayMorvessa", "MV_FONT_LINE_INFO_TEXT", XeVector2d(0, 560),
+            XeVector2d(50, 20), "NO_TEXT", "", "Seen");
+        o->Resize(0, 0, 1024, 768);
+        o->Start();
+        Level().AddChild(o);
+        return o;
+    }
+    // Updates of the whole tree, each with its frame.
+    void Tick(int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            Manager().RunUpdatePass();
+            Manager().RunUpdatePassF(1.0f);
+        }
+    }
+    void Press(int key)
+    {
+        Manager().KeyDown(key);
+        Manager().KeyUp(key);
     }
 
     MenuServices mServices;
@@ -357,6 +390,92 @@ TEST_F(MenuButton, EnabledOnlyWhileTheLevelPlays)
     waiting.ButtonClicked(XeLevelPlayData::XE_LPDCW_MENUBUTTON_ID);
     EXPECT_EQ(waiting.mState, State::kStateWaitTrigger);
     EXPECT_TRUE(mHost.mMenus.empty());
+}
+
+// The Hall opens its intro overlay as it loads, before the trigger: the
+// trigger leaves the overlay the keyboard and the faded button, so Space and
+// Escape neither pause the level nor open its menu under it, and Return at
+// the prompt closes it; then the keys and the button are the level's again.
+TEST_F(MenuButton, AnOverlayOpenedAsTheLevelLoadsKeepsTheKeysAndTheFadedButton)
+{
+    Manager().AddChild(&Level());
+    Manager().mHasFocus = true;
+    mRun.Update();
+    ASSERT_EQ(Level().mState, State::kStateWaitTrigger);
+    MvInfoOverlayWidget* o = OpenOverlay();
+    ASSERT_EQ(Manager().mFocusWidget, o);
+    // As the coordinator does when its fade ends.
+    Manager().SetFocusWidget(&Level());
+    Level().Trigger();
+    EXPECT_EQ(Manager().mFocusWidget, o);
+    EXPECT_TRUE(Button().mDisabled);
+
+    mHost.mApp.SetMusicLevel(0.8);
+    for (int key : {platform::VK_SPACE, platform::VK_ESCAPE, platform::VK_PAUSE})
+    {
+        Press(key);
+        // Nor through the level itself, were a key to reach it.
+        Level().KeyDown(key);
+    }
+    EXPECT_EQ(Level().mState, State::kStatePlay);
+    EXPECT_TRUE(mHost.mMenus.empty());
+    EXPECT_DOUBLE_EQ(mHost.mApp.GetMusicLevel(), 0.8);
+    EXPECT_EQ(o->mState, MvInfoOverlayWidget::kOpening) << "the keys skip nothing";
+
+    Tick(MvInfoOverlayWidget::kOpenUpdates);
+    ASSERT_EQ(o->mState, MvInfoOverlayWidget::kWaiting);
+    Press(platform::VK_RETURN);
+    EXPECT_EQ(o->mState, MvInfoOverlayWidget::kClosing);
+    EXPECT_TRUE(Level().mCsData.GetBool("Seen"));
+    Tick(MvInfoOverlayWidget::kCloseUpdates);
+    EXPECT_FALSE(Level().HasChild(o));
+    EXPECT_EQ(Manager().mFocusWidget, &Level());
+    EXPECT_FALSE(Button().mDisabled);
+    mHost.mApp.ProcessDeferredDeletes();
+    Press(platform::VK_ESCAPE);
+    EXPECT_NE(OpenMenu(), nullptr);
+    CloseMenu();
+}
+
+// What fades the button out (a script hiding it, an overlay opened in a
+// level change) outlasts the level's own enabling: an unpause, the trigger
+// and the tunnel's end, which also leaves the overlay the keyboard.
+TEST_F(MenuButton, AHiddenButtonStaysOutThroughTheLevelsOwnEnabling)
+{
+    Play();
+    Manager().mHasFocus = true;
+    Manager().SetFocusWidget(&Level());
+    MvPlayMenuBtn& b = Button();
+    Level().SetMenuButtonVisibility(false);
+    Press(platform::VK_SPACE);
+    ASSERT_EQ(Level().mState, State::kStatePaused);
+    Press(platform::VK_SPACE);
+    ASSERT_EQ(Level().mState, State::kStatePlay);
+    EXPECT_TRUE(b.mDisabled);
+    Level().SetMenuButtonVisibility(true);
+    EXPECT_FALSE(b.mDisabled);
+
+    // Hidden as a level loads: faded out at once though not yet enabled, and
+    // kept so by the trigger.
+    XeLevelPlayData loading(&mHost);
+    loading.Update();
+    loading.SetMenuButtonVisibility(false);
+    EXPECT_FLOAT_EQ(loading.mMenuBtn->mAlpha.GetTargetVal(), 0.0f);
+    loading.Trigger();
+    EXPECT_TRUE(loading.mMenuBtn->mDisabled);
+
+    // An overlay opened as the next level loads, under the tunnel.
+    Level().SetNextLevel(1);
+    Level().LevelComplete(false, 1);
+    mRun.Update(3);
+    ASSERT_EQ(Level().mState, State::kStateTunnelStart);
+    MvInfoOverlayWidget* o = OpenOverlay();
+    mRun.Update(1 + XeLevelPlayData::kTunnelUpdates);
+    ASSERT_EQ(Level().mState, State::kStatePlay);
+    EXPECT_EQ(Manager().mFocusWidget, o);
+    EXPECT_TRUE(b.mDisabled);
+    Level().RemoveChild(o);
+    delete o;
 }
 
 TEST_F(MenuButton, VisibilityAskedTwiceFadesOnce)

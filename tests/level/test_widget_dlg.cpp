@@ -94,9 +94,12 @@ protected:
                        "function T.FnLate(o) calls = calls .. 'late;' end");
         mNpc.mName = "npc";
         mNpc.mScriptTag = "T";
+        // A scene object of the level the box is opened over.
+        mLevel.mLevelObjs.push_back(&mNpc);
     }
     ~WidgetDlg() override
     {
+        mLevel.mLevelObjs.clear();
         // Closed boxes wait in the deferred list; open ones go with the level.
         FrameworkX::GetDefaultWidgetAppHost().FlushDeferredDeletes();
         SetGameObjectHost(nullptr);
@@ -395,6 +398,40 @@ TEST_F(WidgetDlg, ObjectActionsNeedAGameObject)
     EXPECT_FALSE(plain.mCsData.IfExistsInt("Coins"));
     EXPECT_EQ(Calls(), "");
     EXPECT_TRUE(mLevel.mCsData.GetBool("level"));
+}
+
+// A carried item whose script opened the conversation is used up (done,
+// then deleted by the level's Compact) while the box is open: the late
+// actions at the close skip it, the level's own still run.
+TEST_F(WidgetDlg, AnOpenerGoneFromTheLevelIsLeftAlone)
+{
+    auto* item = new MvGameObject(nullptr, &mLevel);
+    item->mName = "coin";
+    item->mScriptTag = "T";
+    mLevel.mObjs.push_back(item);
+    mLevel.mLevelObjs.push_back(item);
+    MvWidgetDlg* dlg = Open(Dialog("Pay?", {{"Pay",
+                                             {{"ExecuteObjLuaFuncLate", "FnLate"},
+                                              {"SetObjBoolFlagLate", "paid"},
+                                              {"SetGlobalBoolFlagLate", "sold"},
+                                              {"Exit", ""}}}}),
+                            true, item);
+    Step(dlg, 30);
+    Click(dlg, 0);
+    item->mIsDone = true;
+    mLevel.Compact();
+    ASSERT_TRUE(mLevel.mObjs.empty());
+    Step(dlg, 25);
+    EXPECT_FALSE(IsOpen(dlg));
+    EXPECT_EQ(Calls(), "");
+    EXPECT_TRUE(mLevel.mCsData.GetBool("sold"));
+
+    // A scene object of a level the player has left meanwhile.
+    dlg = Open(Dialog("Bye?", {{"Bye", {{"ExecuteObjLuaFuncNow", "FnNow"}, {"Exit", ""}}}}));
+    Step(dlg, 30);
+    mLevel.mLevelObjs.clear();
+    Click(dlg, 0);
+    EXPECT_EQ(Calls(), "");
 }
 
 TEST_F(WidgetDlg, AnUnknownActionKeyStoresItsLeadingIntegerOnTheObject)

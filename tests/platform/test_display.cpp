@@ -487,9 +487,11 @@ TEST_F(DisplayOnWindow, ScreenShowsTheFrameAndBlackBarsOnly)
                 const bool inFrame = x > left && x < left + fw - 1 && y > top && y < top + fh - 1;
                 const bool inBar = x < left - 1 || x > left + fw || y < top - 1 || y > top + fh;
                 if (inFrame || inBar)
+                {
                     EXPECT_EQ(shown[size_t(y) * size_t(dw) + size_t(x)],
                               0xFF000000u | (inFrame ? colour : 0u))
                         << mw << "x" << mh << " at " << x << "," << y << " of " << dw << "x" << dh;
+                }
             }
         primary.reset();
     }

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include "../support/xe_child_process.h"
 #include "../support/xe_test_support.h"
 
 #include <gtest/gtest.h>
@@ -301,6 +302,67 @@ TEST(Files, AtomicWriteFailureLeavesOldFileAndNoTemporary)
     EXPECT_EQ(Names(entries), (std::vector<std::string>{"folder", "save.dat"}));
     ASSERT_TRUE(platform::ListDirectory(tmp / "folder", "*", entries));
     EXPECT_TRUE(entries.empty());
+}
+
+// A writer killed between its write and its rename (here by the signal of
+// the file size limit, in the middle of the write) leaves its temporary
+// behind; the folder's owner must recognise the name to remove it.
+XE_TEST_CHILD(KilledAtomicWriter)
+{
+    const char* folder = std::getenv("XE_KILLED_WRITER_DIR");
+    if (!folder)
+        return 2;
+    rlimit small{};
+    getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    signal(SIGXFSZ, SIG_DFL);
+    const std::string big(64 * 1024, 'z');
+    platform::AtomicWriteFile(std::string(folder) + "/Ash.xml", big.data(), big.size());
+    return 0; // not reached: the signal ends the process
+}
+
+TEST(Files, AtomicWriteTemporariesAreRecognisedByName)
+{
+    xetest::TempDir tmp;
+    xetest::WriteFileBytes(tmp / "Ash.xml", "older");
+    setenv("XE_KILLED_WRITER_DIR", tmp.Path().c_str(), 1);
+    xetest::ChildProcess child;
+    std::string error;
+    ASSERT_TRUE(child.Start("KilledAtomicWriter", &error)) << error;
+    int code = -1;
+    ASSERT_TRUE(child.Wait(20000, &code));
+    unsetenv("XE_KILLED_WRITER_DIR");
+    EXPECT_EQ(code, 128 + SIGXFSZ);
+    std::vector<platform::DirEntry> entries;
+    ASSERT_TRUE(platform::ListDirectory(tmp.Path(), "*", entries));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(xetest::ReadFileBytes(tmp / "Ash.xml"), "older");
+    const std::string leftover = entries[0].name == "Ash.xml" ? entries[1].name : entries[0].name;
+    EXPECT_EQ(leftover.rfind(".Ash.xml.tmp", 0), 0u) << leftover;
+    EXPECT_TRUE(platform::IsAtomicWriteTemporary(leftover)) << leftover;
+
+    struct Case
+    {
+        const char* name;
+        bool temporary;
+    } cases[] = {
+        {".cfg.xml.tmp123_0", true},
+        {".a.tmp1_22", true},
+        {".x y.tmp9_9", true},
+        {"cfg.xml.tmp123_0", false},
+        {".cfg.xml.tmp123_", false},
+        {".cfg.xml.tmp_0", false},
+        {".cfg.xml.tmp12a_0", false},
+        {".cfg.xml.tmp123_0x", false},
+        {".tmp1_2", false},
+        {".cfg.xml", false},
+        {"", false},
+        {".", false},
+        {"a/.b.tmp1_2", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::IsAtomicWriteTemporary(c.name), c.temporary) << c.name;
 }
 
 TEST(Files, ReadSizeTimeAndRename)

@@ -146,7 +146,7 @@ public:
     XeSoundPlayer& LevelSound() override { return mSound; }
     XeDialogHost& LevelDialogHost() override { return mDialogHost; }
     XeLua* LevelLua() override { return nullptr; }
-    void SaveAllProfiles() override {}
+    void SaveAllProfiles() override { ++mProfileSaves; }
     std::string LevelSaveFolder() override { return mDir.Path(); }
     FrameworkX::Widget* NewInGameMenu(XeLevelPlayData&) override { return nullptr; }
 
@@ -206,6 +206,7 @@ public:
     MvDataManager mData;
     XeSoundPlayer mSound;
     XeLevelDialogHost mDialogHost{*this};
+    int mProfileSaves = 0;
 };
 
 } // namespace optionstest

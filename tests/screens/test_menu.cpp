@@ -672,7 +672,9 @@ TEST_F(Menu, LightningNeverLeavesABoardLit)
             EXPECT_EQ(Count(drawn, "MV_IMG_MENU_POLE" + scene.mFlashSuffix), 1);
         }
         if (!scene.mFlashing)
+        {
             ASSERT_EQ(n, 0) << draw;
+        }
         for (const std::string& line : mHost.mAudio.Take())
             if (line.find("thunder") != std::string::npos)
                 thunder.push_back(line);

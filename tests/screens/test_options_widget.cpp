@@ -1,11 +1,13 @@
 // The options panel and in-game menu: its controls and their layout, the
 // reveal and hide timing, Done with and without a new screen mode, the
-// settings each control changes and when, and the level it resumes or
-// leaves.
+// settings each control changes and when, the settings written as it goes,
+// the level it resumes or leaves, and a closing panel that neither answers
+// clicks nor leaves its question behind.
 
 #include "screens/vu_options_widget.h"
 
 #include "level/xe_level_play_data.h"
+#include "platform/settings_store.h"
 #include "screens/vu_credits_widget.h"
 #include "screens/vu_slider.h"
 #include "screens/vu_text_widget.h"
@@ -15,6 +17,7 @@
 #include "widgets/xe_engine_dialogs.h"
 
 #include "../support/xe_recording_image.h"
+#include "../support/xe_test_support.h"
 #include "options_fixture.h"
 
 #include <gtest/gtest.h>
@@ -227,8 +230,10 @@ TEST_F(OptionsPanel, LaysTheControlsOutInTheCentredBox)
         EXPECT_EQ(panel.mFrame.mStartHeight, 158);
         for (const Case& c : cases)
             if (c.inLevel == inLevel)
+            {
                 EXPECT_EQ(panel.mControls[size_t(c.index)]->GetBounds(), c.bounds)
                     << (inLevel ? "level " : "menu ") << c.index;
+            }
     }
 }
 
@@ -478,6 +483,102 @@ TEST_F(OptionsPanel, TheWindowedBoxIsRefusedWhenWindowedModeIsUnavailable)
     windowed->MouseButtonDown(1, 1, 0, 1);
     EXPECT_TRUE(windowed->IsChecked());
     EXPECT_EQ(mHost.mApp.FindDialog(0), nullptr);
+}
+
+// The road of the fault: Done, then a click on Exit while it is still shown
+// opened a question whose listener was deleted under it.
+TEST_F(OptionsPanel, AClosingPanelAnswersNoClickAndTakesItsQuestionWithIt)
+{
+    for (bool exitChosen : {false, true})
+    {
+        SCOPED_TRACE(exitChosen ? "exit confirmed" : "done");
+        XeLevelPlayData level(&mHost);
+        level.Resize(0, 0, 1024, 768);
+        level.mState = XeLevelPlayData::kStatePaused;
+        auto* panel = new VuOptionsWidget(&mHost, &level, true);
+        panel->Resize(0, 0, 1024, 768);
+        panel->Open();
+        level.AddChild(panel);
+        for (int i = 0; i < 123; ++i)
+            panel->Update();
+        if (exitChosen)
+            panel->DialogButtonClicked(VuOptionsWidget::kExitDialogId, FrameworkX::Dialog::ID_YES);
+        else
+            panel->ButtonClicked(VuOptionsWidget::kDoneButton);
+        ASSERT_EQ(panel->mState, VuOptionsWidget::kHiding);
+        while (panel->mState == VuOptionsWidget::kHiding)
+        {
+            for (FrameworkX::Widget* control : panel->mControls)
+                ASSERT_TRUE(control->mDisabled) << "timer " << panel->mTimer;
+            panel->Update();
+        }
+        level.RemoveChild(panel);
+        delete panel;
+    }
+
+    // A question still open when the panel goes is closed with it; one of
+    // the same id asked by someone else stays.
+    VuOptionsWidget& panel = OpenFully(true);
+    panel.ButtonClicked(VuOptionsWidget::kSecondButton);
+    ASSERT_NE(mHost.mApp.FindDialog(VuOptionsWidget::kExitDialogId), nullptr);
+    mLevel->RemoveChild(mPanel);
+    delete mPanel;
+    mPanel = nullptr;
+    EXPECT_EQ(mHost.mApp.FindDialog(VuOptionsWidget::kExitDialogId), nullptr);
+
+    MakeYesNoDlg(mHost, "Other", "Asked elsewhere", VuOptionsWidget::kExitDialogId, nullptr);
+    VuOptionsWidget* other = new VuOptionsWidget(&mHost, nullptr, false);
+    delete other;
+    EXPECT_NE(mHost.mApp.FindDialog(VuOptionsWidget::kExitDialogId), nullptr);
+    mHost.mApp.CloseDialogById(VuOptionsWidget::kExitDialogId);
+}
+
+// Set in the panel, written as it goes: a crash later in the run keeps them.
+// The run stays marked as running.
+TEST(OptionsPanelSettings, AreWrittenWhenThePanelGoes)
+{
+    for (bool hints : {false, true})
+    {
+        SCOPED_TRACE(hints ? "hints changed" : "hints kept");
+        xetest::ScopedUserFolders folders;
+        optionstest::OptionsHost host;
+        FrameworkX::LumoAppBase& app = host.mApp;
+        app.mRegistryPath = "Xenthora\\OptionsTest";
+        app.LoadRegistrySettings();
+        FrameworkX::Widget root;
+        auto* panel = new VuOptionsWidget(&host, nullptr, false);
+        panel->Resize(0, 0, 1024, 768);
+        panel->Open();
+        root.AddChild(panel);
+        for (int i = 0; i < 123; ++i)
+            panel->Update();
+
+        panel->SliderValueChanged(VuOptionsWidget::kSfxSlider, 0.3);
+        panel->SliderValueChanged(VuOptionsWidget::kMusicSlider, 0.2);
+        static_cast<Checkbox*>(panel->mControls[VuOptionsWidget::kCursorBox])
+            ->MouseButtonDown(1, 1, 0, 1);
+        if (hints)
+            static_cast<Checkbox*>(panel->mControls[VuOptionsWidget::kHintsBox])
+                ->MouseButtonDown(1, 1, 0, 1);
+        panel->ButtonClicked(VuOptionsWidget::kDoneButton);
+        // What is on disk, not what the store holds in memory.
+        auto stored = [&](const char* name)
+        {
+            app.GetSettingsStore().Reload();
+            int value = -1;
+            app.ReadRegInt(name, value);
+            return value;
+        };
+        EXPECT_EQ(stored("SfxVolume"), -1) << "nothing before the panel goes";
+        while (panel->mState != VuOptionsWidget::kRemoved)
+            panel->Update();
+        EXPECT_EQ(stored("SfxVolume"), 30);
+        EXPECT_EQ(stored("MusicVolume"), 20);
+        EXPECT_EQ(stored("CustomCursors"), 1);
+        EXPECT_EQ(stored("InProgress"), 1);
+        EXPECT_EQ(host.mProfileSaves, hints ? 1 : 0) << "the hints live in the profile";
+        app.ProcessDeferredDeletes();
+    }
 }
 
 TEST_F(OptionsPanel, DrawsTheBackdropUnderTheBoxAndLeavesTheCallersState)

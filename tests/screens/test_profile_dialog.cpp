@@ -2,8 +2,9 @@
 // files in a temporary folder: the list and its scroll, the reveal and the
 // closing, new players typed into the entry dialog, renames (refused onto
 // another player), deletes with their selection rule and the player's own
-// files, nothing done without a selected line, and a profile folder holding
-// unreadable files.
+// files, nothing done without a selected line, a closing dialog that answers
+// no click and leaves none of its dialogs behind, and a profile folder
+// holding unreadable files.
 
 #include "screens/mv_profile_dialog.h"
 
@@ -672,6 +673,70 @@ TEST_F(ProfileDialog, DeleteAnsweredNoOrOfTheOnlyPlayerDeletesNothing)
     EXPECT_EQ(single.Names(), Strings{"Ash"});
     EXPECT_TRUE(platform::FileExists(single.ProfilePath("Ash")));
     EXPECT_TRUE(platform::FileExists(single.SavePath("Ash")));
+}
+
+// New, Delete and Rename stayed usable for 20, 15 and 10 updates after Done;
+// a click then opened a dialog that answered into the deleted dialog.
+TEST_F(ProfileDialog, AClosingDialogAnswersNoClickAndTakesItsDialogsWithIt)
+{
+    mHost.AddPlayers({"Ash"}, "Ash");
+    for (bool byNewPlayer : {false, true})
+    {
+        SCOPED_TRACE(byNewPlayer ? "new player" : "done");
+        MvProfileDialog& d = OpenFully();
+        if (byNewPlayer)
+        {
+            d.ButtonClicked(MvProfileDialog::kNewButton);
+            Enter(MvProfileDialog::kNewDialog, "Bo");
+        }
+        else
+            d.ButtonClicked(MvProfileDialog::kDoneButton);
+        ASSERT_EQ(d.mState, MvProfileDialog::kHiding);
+        while (d.mState == MvProfileDialog::kHiding)
+        {
+            for (FrameworkX::Widget* control : d.mControls)
+                ASSERT_TRUE(control->mDisabled) << "timer " << d.mTimer;
+            Step();
+        }
+        mRoot.RemoveChild(mDialog);
+        delete mDialog;
+        mDialog = nullptr;
+    }
+
+    // Each dialog it opened, still open as it goes, goes with it.
+    struct Case
+    {
+        int button;
+        int dialogId;
+    };
+    const Case cases[] = {
+        {MvProfileDialog::kNewButton, MvProfileDialog::kNewDialog},
+        {MvProfileDialog::kRenameButton, MvProfileDialog::kRenameDialog},
+        {MvProfileDialog::kDeleteButton, MvProfileDialog::kDeleteDialog}, // two players now
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.dialogId);
+        OpenFully().ButtonClicked(c.button);
+        ASSERT_NE(Dialog(c.dialogId), nullptr);
+        mRoot.RemoveChild(mDialog);
+        delete mDialog;
+        mDialog = nullptr;
+        EXPECT_EQ(Dialog(c.dialogId), nullptr);
+    }
+    ProfileHost single;
+    single.AddPlayers({"Ash"}, "Ash");
+    {
+        MvProfileDialog only(&single, nullptr);
+        only.Resize(0, 0, 1024, 768);
+        only.Open();
+        only.ButtonClicked(MvProfileDialog::kDeleteButton);
+        ASSERT_NE(single.mApp.FindDialog(MvProfileDialog::kCannotDeleteDialog), nullptr);
+        // One of the same id asked by someone else stays.
+        MakeOkDlg(single, "Other", "Asked elsewhere", MvProfileDialog::kNewDialog, nullptr);
+    }
+    EXPECT_EQ(single.mApp.FindDialog(MvProfileDialog::kCannotDeleteDialog), nullptr);
+    EXPECT_NE(single.mApp.FindDialog(MvProfileDialog::kNewDialog), nullptr);
 }
 
 TEST_F(ProfileDialog, ButtonsButNewDoNothingWithoutASelectedLine)

@@ -53,6 +53,16 @@ public:
         return it == mFonts.end() ? ResourceManager::GetFontOrThrow(id) : it->second;
     }
 
+    // The id's group goes, as a stage's does: the id is no longer found and
+    // the manager counts an unload (the test frees what the id held).
+    void Unload(const std::string& id)
+    {
+        mImages.erase(id);
+        mSounds.erase(id);
+        mFonts.erase(id);
+        UnloadGroup("");
+    }
+
     std::map<std::string, FrameworkX::MemoryImage*> mImages;
     std::map<std::string, int> mSounds;
     std::map<std::string, FrameworkX::Font*> mFonts;

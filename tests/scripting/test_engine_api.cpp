@@ -5,8 +5,15 @@
 
 #include "script_harness.h"
 
+#include <luabind/class_info.hpp>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +31,228 @@ bool Contains(const std::string& text, const std::string& part)
 }
 
 using EngineApiTest = ScriptTest;
+
+// The engine's script classes, member by member as the API lists them.
+struct ClassCase
+{
+    const char* name;
+    const char* instance; // a script expression for one
+    std::vector<const char*> members;
+};
+
+const ClassCase kEngineClasses[] = {
+    {"Graphics",
+     "Graphics()",
+     {"PushState", "PopState", "SetFont", "SetColor", "SetDrawMode", "GetDrawMode",
+      "SetColorizeImages", "SetFastStretch", "SetLinearBlend", "DrawString", "DrawStringColor",
+      "DrawStringWordWrapped", "GetWordWrappedHeight", "DrawImage", "DrawImageF"}},
+    {"XeImageWrap",
+     "XeImageWrap()",
+     {"GetImage", "GetHeight", "GetWidth", "GetNumCells", "GetCelWidth", "GetCelHeight",
+      "GetAnimCel", "GetAnimCelRect", "GetCelRect", "SetImage"}},
+    {"XeFontWrap",
+     "XeFontWrap()",
+     {"GetHeight", "GetLineSpacing", "GetAscent", "GetAscentPadding", "StringWidth", "CharWidth",
+      "CharWidthKern", "SetFont"}},
+    // Bare types: only their pointers pass.
+    {"Font", "font", {}},
+    {"Image", "image", {}},
+    {"Color", "Color()", {"ToInt", "mRed", "mGreen", "mBlue", "mAlpha"}},
+    {"Rect", "Rect()", {"Intersects", "Intersection", "Union", "mX", "mY", "mWidth", "mHeight"}},
+    {"XeAutoMover", "XeAutoMover()", {"mAmPos",       "mAmTpos",
+                                      "mAmAnimTimer", "GetPos",
+                                      "GetTarget",    "GetVel",
+                                      "GetAccel",     "Reset",
+                                      "EndMove",      "IsMoving",
+                                      "FinishedMove", "SetMovementMode",
+                                      "StartMove",    "SetPositions",
+                                      "SetVelAccel",  "SetCurrentPosition",
+                                      "SetTarget",    "SetOverShootScale",
+                                      "Move",         "Update",
+                                      "SetupMove"}},
+    {"XeAutoNumChgr",
+     "XeAutoNumChgr()",
+     {"GetVal", "GetTargetVal", "Reset", "EndChange", "IsChanging", "FinishedChange",
+      "SetChangeMode", "StartChange", "SetValues", "SetVelAccel", "SetCurrent", "SetTarget",
+      "SetOverShootScale", "Change", "Update", "SetupChange"}},
+    {"XeVector2d", "XeVector2d(1, 2)", {"x", "y", "Normalize", "__add", "__sub", "__mul", "__div"}},
+};
+
+TEST_F(EngineApiTest, EveryClassHoldsItsListAndNothingElse)
+{
+    luabind::bind_class_info(L);
+    TestFont font;
+    MemoryImage image;
+    SetGlobal("font", static_cast<Font*>(&font));
+    SetGlobal("image", static_cast<Image*>(&image));
+    for (const ClassCase& c : kEngineClasses)
+    {
+        // The binding's own account of the class.
+        const std::string names =
+            Eval(std::string("(function() local info = class_info(") + c.instance +
+                 ") local names = {info.name}"
+                 " for k in pairs(info.methods) do names[#names + 1] = k end"
+                 " for _, k in pairs(info.attributes) do"
+                 " names[#names + 1] = k end"
+                 " return table.concat(names, ' ') end)()");
+        std::istringstream words(names);
+        std::string name;
+        words >> name;
+        EXPECT_EQ(name, c.name);
+        std::vector<std::string> registered;
+        for (std::string word; words >> word;)
+            if (word != "__init") // the constructors
+                registered.push_back(word);
+        std::vector<std::string> listed(c.members.begin(), c.members.end());
+        std::sort(registered.begin(), registered.end());
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(registered, listed) << c.name;
+    }
+    for (const char* function : {"XeSetFont", "XePlaySample", "XePrintLog", "XePrintCout"})
+        EXPECT_EQ(Eval(std::string("type(") + function + ")"), "function") << function;
+}
+
+// Remembers what it was asked to draw, eight pixels a character.
+class RecordingFont : public TestFont
+{
+public:
+    void DrawString(Graphics*, int x, int y, const std::string& text, const Color& color,
+                    const Rect&) override
+    {
+        char at[64];
+        std::snprintf(at, sizeof at, "@%d,%d#%06X ", x, y, unsigned(color.ToInt() & 0xFFFFFF));
+        mDrawn += text + at;
+    }
+    Font* Clone() override { return new RecordingFont(*this); }
+
+    std::string mDrawn;
+};
+
+TEST_F(EngineApiTest, EveryMemberChangesTheEnginesOwnObject)
+{
+    // Engine objects, handed to the script as handlers get them; each case
+    // starts from fresh ones and reads back what the call did.
+    MemoryImage target;
+    target.Allocate(64, 64);
+    RecordingFont font;
+    std::unique_ptr<Graphics> g;
+    XeAutoMover m;
+    XeAutoNumChgr c;
+    auto f = [](float v)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v);
+        return std::string(text);
+    };
+    auto v = [&](const XeVector2d& p) { return f(p.x) + "," + f(p.y); };
+    struct Case
+    {
+        const char* script;
+        std::function<std::string()> observed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // The drawing context.
+        {"g:SetFont(font)", [&] { return std::to_string(g->GetFont() == &font); }, "1"},
+        {"g:SetFont(font) g:SetFont(nil)", [&] { return std::to_string(g->GetFont() == nullptr); },
+         "1"},
+        {"g:SetColor(Color(1, 2, 3, 4))", [&] { return std::to_string(g->GetColor().ToInt()); },
+         "67174915"},
+        {"g:SetColorizeImages(true)", [&] { return std::to_string(g->mColorizeImages); }, "1"},
+        {"g:SetFastStretch(true)", [&] { return std::to_string(g->mFastStretch); }, "1"},
+        {"g:SetLinearBlend(true)", [&] { return std::to_string(g->mLinearBlend); }, "1"},
+        {"g:SetDrawMode(Graphics.DRAWMODE_ADDITIVE) assert(g:GetDrawMode() == 1)",
+         [&] { return std::to_string(g->mDrawMode); }, "1"},
+        // A pushed state comes back whole.
+        {"g:SetColor(Color(9, 9, 9)) g:PushState() g:SetDrawMode(1) g:SetFastStretch(true)"
+         " g:SetColor(Color(1, 1, 1)) g:SetFont(font) g:PopState()",
+         [&]
+         {
+             return std::to_string(g->mDrawMode) + std::to_string(g->mFastStretch) +
+                    std::to_string(g->GetFont() == nullptr) + " " +
+                    std::to_string(g->GetColor().mRed);
+         },
+         "001 9"},
+        {"g:SetFont(font) g:SetColor(Color(0, 0, 255)) g:DrawString('abc', 3, 9)",
+         [&] { return font.mDrawn; }, "abc@3,9#0000FF "},
+        {"g:SetFont(font) assert(g:DrawStringColor('ab^FF0000^cd', 1, 2, 0) == 32)",
+         [&] { return font.mDrawn; }, "ab@1,2#000000 cd@17,2#FF0000 "},
+        // Wrapped at 40 pixels, lines 12 apart from the baseline at y.
+        {"g:SetFont(font) assert(g:DrawStringWordWrapped('aaaa bbbb', 5, 30, 40, 12, -1, nil) == "
+         "22)",
+         [&] { return font.mDrawn; }, "aaaa@5,30#000000 bbbb@5,42#000000 "},
+        // The mover.
+        {"m:SetMovementMode(XeAutoMover.XE_AMM_DECCEL)", [&] { return std::to_string(m.mAmMode); },
+         "3"},
+        {"m:SetOverShootScale(1.5)", [&] { return f(m.mAmOverShoot); }, "1.5"},
+        {"m:SetPositions(XeVector2d(1, 2), XeVector2d(5, 6))"
+         " assert(m:GetTarget().y == 6 and m:GetPos().x == 1)",
+         [&] { return v(m.mAmPos) + " " + v(m.mAmTpos); }, "1,2 5,6"},
+        {"m:SetTarget(XeVector2d(7, 8))", [&] { return v(m.mAmTpos); }, "7,8"},
+        {"m:SetVelAccel(XeVector2d(1, 2), XeVector2d(3, 4))"
+         " assert(m:GetVel().y == 2 and m:GetAccel().x == 3)",
+         [&] { return v(m.mAmVel) + " " + v(m.mAmAccel); }, "1,2 3,4"},
+        {"m:SetPositions(XeVector2d(0, 0), XeVector2d(10, 0)) m:SetMovementMode(1)"
+         " assert(m:FinishedMove()) m:StartMove(5)"
+         " assert(m:IsMoving() and not m:FinishedMove()) m:Move(1) m:Update(1)",
+         [&] { return v(m.mAmPos) + " " + f(m.mAmAnimTimer); }, "2,0 4"},
+        {"m:SetupMove(XeVector2d(10, 0), XeAutoMover.XE_AMM_LINEAR, 5) m:Move(1) m:EndMove()",
+         [&]
+         {
+             return v(m.mAmPos) + " " + std::to_string(m.IsMoving()) +
+                    std::to_string(m.FinishedMove()) + " " + v(m.mAmVel);
+         },
+         "2,0 01 0,0"},
+        {"m:SetupMove(XeVector2d(10, 0), XeAutoMover.XE_AMM_LINEAR, 5) m:SetOverShootScale(2)"
+         " m:Reset()",
+         [&] { return v(m.mAmPos) + " " + std::to_string(m.mAmMode) + " " + f(m.mAmOverShoot); },
+         "0,0 0 1.1"},
+        // The number changer.
+        {"c:SetChangeMode(XeAutoNumChgr.XE_ANCM_ACCEL)", [&] { return std::to_string(c.mAncMode); },
+         "2"},
+        {"c:SetValues(2, 9) assert(c:GetVal() == 2 and c:GetTargetVal() == 9)",
+         [&] { return f(c.mAncVal) + " " + f(c.mAncTval); }, "2 9"},
+        {"c:SetCurrent(4) c:SetTarget(6)", [&] { return f(c.mAncVal) + " " + f(c.mAncTval); },
+         "4 6"},
+        {"c:SetVelAccel(1, 0.5)", [&] { return f(c.mAncVel) + " " + f(c.mAncAccel); }, "1 0.5"},
+        {"c:SetOverShootScale(1.25)", [&] { return f(c.mAncOverShoot); }, "1.25"},
+        {"c:SetValues(0, 8) c:SetChangeMode(XeAutoNumChgr.XE_ANCM_LINEAR) "
+         "assert(c:FinishedChange())"
+         " c:StartChange(4) assert(c:IsChanging() and not c:FinishedChange())"
+         " c:Change(1) c:Update(1) c:EndChange()",
+         [&]
+         {
+             return f(c.mAncVal) + " " + std::to_string(c.IsChanging()) +
+                    std::to_string(c.FinishedChange());
+         },
+         "2 01"},
+        {"c:SetupChange(0, 8, 4, XeAutoNumChgr.XE_ANCM_LINEAR) c:Reset()",
+         [&] {
+             return f(c.mAncVal) + " " + std::to_string(c.mAncMode) +
+                    std::to_string(c.IsChanging());
+         },
+         "0 00"},
+    };
+    for (const Case& k : cases)
+    {
+        g = std::make_unique<Graphics>(&target);
+        m = XeAutoMover();
+        c = XeAutoNumChgr();
+        font.mDrawn.clear();
+        SetGlobal("g", g.get());
+        SetGlobal("m", &m);
+        SetGlobal("c", &c);
+        SetGlobal("font", static_cast<Font*>(&font));
+        ASSERT_EQ(Run(k.script), "") << k.script;
+        EXPECT_EQ(k.observed(), k.expected) << k.script;
+    }
+
+    // The font handle's padding, the one measure no other test reads.
+    font.mTopPadding = 3;
+    TestScriptApp app;
+    app.mResources.mFonts["MV_FONT_BODY"] = &font;
+    EXPECT_EQ(Eval("XeFontWrap('MV_FONT_BODY'):GetAscentPadding()"), "3");
+}
 
 TEST_F(EngineApiTest, ExpressionsGiveTheirValues)
 {
@@ -224,6 +453,79 @@ TEST_F(EngineApiTest, HandlesLookResourcesUpById)
         else
             EXPECT_EQ(value, c.value) << c.expression;
     }
+}
+
+TEST_F(EngineApiTest, HandlesKeptAcrossAnUnloadNeverReadWhatItFreed)
+{
+    TestScriptApp app;
+    auto image = std::make_unique<MemoryImage>();
+    image->Allocate(40, 20);
+    MemoryImage other;
+    other.Allocate(8, 8);
+    auto font = std::make_unique<TestFont>();
+    app.mResources.mImages["MV_IMG_STAGE"] = image.get();
+    app.mResources.mImages["MV_IMG_COMMON"] = &other;
+    app.mResources.mImages["MV_IMG_EMPTY"] = nullptr;
+    app.mResources.mFonts["MV_FONT_STAGE"] = font.get();
+    // Script-level handles, kept as a stage's script keeps them.
+    ASSERT_EQ(Run("kept = XeImageWrap('MV_IMG_STAGE') copy = XeImageWrap(kept)\n"
+                  "set = XeImageWrap() set:SetImage('MV_IMG_STAGE')\n"
+                  "common = XeImageWrap('MV_IMG_COMMON') font = XeFontWrap('MV_FONT_STAGE')\n"
+                  "empty = XeImageWrap() empty:SetImage('MV_IMG_EMPTY') none = XeImageWrap()"),
+              "");
+
+    // The stage's group goes and the manager frees its picture and font.
+    app.mResources.Unload("MV_IMG_STAGE");
+    app.mResources.Unload("MV_FONT_STAGE");
+    image.reset();
+    font.reset();
+    struct Case
+    {
+        const char* expression;
+        const char* value; // the value, or what the error holds after "error: "
+    };
+    const Case gone[] = {
+        {"kept:GetWidth()",
+         "error: XeImageWrap :: GetWidth(): no image (MV_IMG_STAGE is not loaded)"},
+        {"kept:GetImage()", "error: XeImageWrap :: GetImage(): no image (MV_IMG_STAGE"},
+        {"copy:GetCelRect(0).mWidth", "error: XeImageWrap :: GetCelRect(): no image"},
+        {"set:GetNumCells()", "error: XeImageWrap :: GetNumCells(): no image"},
+        {"kept:GetAnimCelRect(3).mWidth", "error: XeImageWrap :: GetAnimCelRect(): no image"},
+        {"font:StringWidth('ab')", "error: XeFontWrap :: StringWidth(): no font (MV_FONT_STAGE"},
+        {"font:GetHeight()", "error: XeFontWrap :: GetHeight(): no font"},
+        // What is still loaded is found again; what never held an image
+        // answers as before.
+        {"common:GetWidth()", "8"},
+        {"empty:GetImage() == nil", "true"},
+        {"none:GetImage() == nil", "true"},
+        {"none:GetWidth()", "error: XeImageWrap :: GetWidth(): no image"},
+    };
+    for (const Case& c : gone)
+    {
+        const std::string value = Eval(c.expression);
+        EXPECT_TRUE(value == c.value ||
+                    (std::string(c.value).rfind("error: ", 0) == 0 && Contains(value, c.value + 7)))
+            << c.expression << ": " << value;
+    }
+
+    // The group comes back with new objects: the handles find them.
+    MemoryImage reloaded;
+    reloaded.Allocate(60, 30);
+    reloaded.mCols = 3;
+    TestFont reloadedFont;
+    app.mResources.mImages["MV_IMG_STAGE"] = &reloaded;
+    app.mResources.mFonts["MV_FONT_STAGE"] = &reloadedFont;
+    const Case back[] = {
+        {"kept:GetWidth()", "60"},
+        {"copy:GetCelRect(1).mX", "20"},
+        {"set:GetNumCells()", "3"},
+        {"font:StringWidth('ab')", "16"},
+        {"(function() local g = Graphics() g:DrawImage(kept:GetImage(), 0, 0) return 'drawn' "
+         "end)()",
+         "drawn"},
+    };
+    for (const Case& c : back)
+        EXPECT_EQ(Eval(c.expression), c.value) << c.expression;
 }
 
 TEST_F(EngineApiTest, WrappedTextTakesNilForTheWidestLine)

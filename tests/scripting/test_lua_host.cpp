@@ -179,9 +179,12 @@ protected:
         catch (const luabind::error& e)
         {
             EXPECT_EQ(e.state(), L);
-            EXPECT_STREQ(e.what(), "lua runtime error");
             EXPECT_EQ(lua_gettop(L), top + 1);
-            return TakeErrorMessage(L);
+            // The message is the exception's own text as well.
+            const std::string what = e.what();
+            const std::string message = TakeErrorMessage(L);
+            EXPECT_EQ(what, message);
+            return message;
         }
         ADD_FAILURE() << "no error from " << tag << "." << handler;
         return "";
@@ -244,6 +247,54 @@ TEST_F(HandlerTest, MissingTablesAndHandlersAreScriptErrors)
     // The state is still usable.
     EXPECT_EQ(Run("Door.OnUpdate = function() fine = true end"), "");
     Call("Door", "OnUpdate");
+}
+
+TEST_F(HandlerTest, AFailedHandlerTellsTheScriptsOwnWordsToWhoeverCatchesIt)
+{
+    // A stage script, loaded under its own name as the boot script loads
+    // them.
+    ASSERT_EQ(Run("assert(load([[Hall = {}\n"
+                  "function Hall.OnClick() error('boom') end\n"
+                  "function Hall.OnUpdate(obj)\n"
+                  "  return obj.missing.field\n"
+                  "end\n"
+                  "function Hall.GetCursorInfo() return nil end\n"
+                  "function Hall.OnSave() return 'yes' end]], '=hall.lua'))()"),
+              "");
+    struct Case
+    {
+        const char* handler;
+        bool wantsBool;
+        const char* contains;
+    };
+    const Case cases[] = {
+        {"OnClick", false, "hall.lua:2: boom"},
+        {"OnUpdate", false, "hall.lua:4: attempt to index field 'missing' (a nil value)"},
+        {"OnMoused", false, "attempt to call a nil value"},
+        // A result the engine cannot take names the handler and what it gave.
+        {"GetCursorInfo", true, "Hall.GetCursorInfo() gave a nil value"},
+        {"OnSave", true, "Hall.OnSave() gave the string yes"},
+    };
+    ASSERT_EQ(Run("probe = {}"), "");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.handler);
+        // The handlers on the way know only std::exception.
+        std::string text;
+        try
+        {
+            if (c.wantsBool)
+                Call<bool>("Hall", c.handler, luabind::object(luabind::globals(L)["probe"]));
+            else
+                Call("Hall", c.handler, luabind::object(luabind::globals(L)["probe"]));
+        }
+        catch (const std::exception& e)
+        {
+            text = e.what();
+        }
+        EXPECT_TRUE(Contains(text, c.contains)) << text;
+        lua_settop(L, 0);
+    }
 }
 
 } // namespace

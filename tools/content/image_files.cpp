@@ -44,24 +44,17 @@ bool IsOpaque(const PixelView& image)
 
 } // namespace
 
-std::string EncodePng(const PixelView& image)
+namespace
 {
-    std::string out;
-    if (image.mWidth < 1 || image.mHeight < 1)
-        return out;
+
+// Everything libpng may fail in. Its errors jump back to the caller's
+// setjmp, past this frame, which therefore holds nothing to destroy; keeping
+// the settings here rather than in the caller also leaves the caller nothing
+// that a jump could clobber.
+void WritePng(png_structp png, png_infop info, const PixelView& image, std::vector<png_byte>& row)
+{
     const bool opaque = IsOpaque(image);
-    const int channels = opaque ? 3 : 4;
-    std::vector<png_byte> row(size_t(image.mWidth) * size_t(channels));
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFail, nullptr);
-    if (!png)
-        return out;
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
-        return std::string();
-    }
-    png_set_write_fn(png, &out, PngAppend, PngFlush);
+    row.resize(size_t(image.mWidth) * size_t(opaque ? 3 : 4));
     png_set_IHDR(png, info, png_uint_32(image.mWidth), png_uint_32(image.mHeight), 8,
                  opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -91,6 +84,28 @@ std::string EncodePng(const PixelView& image)
         png_write_row(png, row.data());
     }
     png_write_end(png, info);
+}
+
+} // namespace
+
+std::string EncodePng(const PixelView& image)
+{
+    std::string out;
+    if (image.mWidth < 1 || image.mHeight < 1)
+        return out;
+    // Made before the jump point, so a failure frees it on the way out.
+    std::vector<png_byte> row;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFail, nullptr);
+    if (!png)
+        return out;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_write_struct(&png, &info);
+        return std::string();
+    }
+    png_set_write_fn(png, &out, PngAppend, PngFlush);
+    WritePng(png, info, image, row);
     png_destroy_write_struct(&png, &info);
     return out;
 }

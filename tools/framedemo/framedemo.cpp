@@ -300,15 +300,23 @@ public:
                             mNumLoadingThreadTasks.load(), mGroups.size()));
     }
 
-    // The click sound, looked for in the repository's game folder above the
-    // program.
+    // The click sound, from a game folder above the program or else the
+    // repository's own: a build folder may lie anywhere.
     void LoadClickSound()
     {
+        std::vector<std::string> games;
         std::string dir = platform::ProgramFolder();
         for (int up = 0; up < 5 && !dir.empty(); ++up)
         {
+            games.push_back(dir + "/game");
+            const size_t slash = dir.find_last_of('/');
+            dir = slash == std::string::npos ? std::string() : dir.substr(0, slash);
+        }
+        games.push_back(XE_SOURCE_DIR "/game");
+        for (const std::string& game : games)
+        {
             // Sounds are named without their extension.
-            const std::string path = dir + "/game/sounds/MvSFX_ButtonClicked";
+            const std::string path = game + "/sounds/MvSFX_ButtonClicked";
             if (platform::FileExists(path + ".wav"))
             {
                 mClickSound = mSoundManager->LoadSoundByName(path);
@@ -316,10 +324,9 @@ public:
                     Report("the click sound did not load: " + path);
                 return;
             }
-            const size_t slash = dir.find_last_of('/');
-            dir = slash == std::string::npos ? std::string() : dir.substr(0, slash);
         }
-        Report("no game/sounds folder above the program; clicks stay silent");
+        Report("no game/sounds folder above the program or in " XE_SOURCE_DIR
+               "; clicks stay silent");
     }
 
     // No title screen to wait for: the pass starts at once, a group at a time
@@ -495,7 +502,9 @@ public:
     void ReportClick(int x, int y)
     {
         const platform::AudioMixer* mixer = mSoundManager->DirectSound();
-        if (!mixer)
+        if (mClickSound < 0)
+            Report(FormatString("click at (%d, %d): no click sound", x, y));
+        else if (!mixer)
             Report(
                 FormatString("click at (%d, %d): no sound device, the sound stays silent", x, y));
         else
@@ -708,9 +717,9 @@ void DemoScreen::KeyDown(int key)
 
 void DemoScreen::MouseDown(int x, int y, int)
 {
-    if (mApp->mClickSound < 0)
-        return;
-    mApp->PlaySoundById(mApp->mClickSound);
+    // Counted with or without its sound: the test driver waits on the count.
+    if (mApp->mClickSound >= 0)
+        mApp->PlaySoundById(mApp->mClickSound);
     mApp->ReportClick(x, y);
 }
 

@@ -77,10 +77,13 @@ bool LoadGroupOnThread(ReportingManager& manager, const std::string& group)
     thread.Join();
     if (failed)
     {
-        std::string dump;
-        manager.DumpGroup(dump);
-        std::fputs(dump.c_str(), stderr);
-        std::fprintf(stderr, "resload: %s\n", manager.ErrorText().c_str());
+        // The manager's group dump is written for the game's log; here the
+        // failure and where names were looked for say it all.
+        std::fprintf(stderr,
+                     "resload: group %s failed after %d of %d: %s (names are taken in %s; -C "
+                     "names the game folder)\n",
+                     group.c_str(), loaded, total, manager.ErrorText().c_str(),
+                     platform::CurrentDirectory().c_str());
         return false;
     }
     std::printf("%s: loaded %d\n", group.c_str(), loaded);

@@ -5,21 +5,42 @@
 # for line. The whole output, the run log and the screenshots are kept in
 # outdir.
 #
-#   tools/shelldemo/check-run.sh <shelldemo binary> <script> <expected> <outdir> [argument...]
+#   tools/shelldemo/check-run.sh [<shelldemo binary> <script> <expected> <outdir> [argument...]]
 #
-# Runs without a display or a sound card unless SDL_VIDEODRIVER and
-# SDL_AUDIODRIVER say otherwise.
+# Without arguments: shelldemo from the path (else build/release/bin, else
+# build/test/bin), options.script against options.expected, and outdir
+# ${TMPDIR:-/tmp}/shelldemo-check. Relative names are taken in the current
+# folder (the program itself runs in outdir). Runs without a display or a
+# sound card unless SDL_VIDEODRIVER and SDL_AUDIODRIVER say otherwise.
 set -u
 
-if [ $# -lt 4 ]; then
-    echo "usage: check-run.sh <shelldemo binary> <script> <expected> <outdir> [argument...]" >&2
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+repo="$(cd "$here/../.." && pwd)"
+if [ $# -ne 0 ] && [ $# -lt 4 ]; then
+    echo "usage: check-run.sh [<shelldemo binary> <script> <expected> <outdir> [argument...]]" >&2
     exit 2
 fi
-bin="$1"
-script="$2"
-expected="$3"
-out="$4"
-shift 4
+absolute() { case "$1" in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
+if [ $# -ge 4 ]; then
+    case "$1" in */*) bin="$(absolute "$1")" ;; *) bin="$(command -v "$1")" ;; esac
+    script="$(absolute "$2")"
+    expected="$(absolute "$3")"
+    out="$(absolute "$4")"
+    shift 4
+else
+    bin="$(command -v shelldemo)"
+    for candidate in "$repo/build/release/bin/shelldemo" "$repo/build/test/bin/shelldemo"; do
+        [ -n "$bin" ] && break
+        [ -x "$candidate" ] && bin="$candidate"
+    done
+    script="$here/options.script"
+    expected="$here/options.expected"
+    out="${TMPDIR:-/tmp}/shelldemo-check"
+fi
+if [ -z "$bin" ] || [ ! -x "$bin" ]; then
+    echo "check-run: no shelldemo program found (build it, or put its folder on the path)" >&2
+    exit 2
+fi
 mkdir -p "$out" || exit 2
 # Settings and profiles of an earlier run would change what the panel shows.
 rm -rf "$out/data" "$out/config" "$out"/*.png

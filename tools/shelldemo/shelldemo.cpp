@@ -10,6 +10,8 @@
 //
 // --credits-dialog opens the credits dialog directly, without the panel.
 // --game names the game folder (the repository's game/ by default).
+// Escape closes the program, and so does the dialog it opened once it has
+// gone (the panel's or the credits dialog's Done).
 //
 // Every event worth checking is a line "shelldemo: [update] text" on the
 // standard output, also kept in the run log (so a script can wait for it):
@@ -44,6 +46,7 @@
 #include "level/xe_level_play_data.h"
 #include "platform/files.h"
 #include "platform/sanitizer_excuses.h"
+#include "platform/window.h"
 #include "resources/player/xe_sound_player.h"
 #include "resources/xe_dsound_manager.h"
 #include "resources/xe_resource_manager.h"
@@ -81,16 +84,22 @@ constexpr int kHeight = 768;
 // (the credits pictures are in the common group).
 const char* const kGroups[] = {"Fonts", "Interface", "SoundEffects", "Common"};
 
-// The screen under the dialogs: one flat colour.
+// The screen under the dialogs: one flat colour. It holds the keyboard
+// focus (no control of the dialogs takes it on a click), so Escape comes
+// here; a modal dialog over it takes the keys while it is up.
 class BareScreen : public Widget
 {
 public:
-    BareScreen() { Resize(0, 0, kWidth, kHeight); }
+    explicit BareScreen(LumoAppBase& app) : mApp(app) { Resize(0, 0, kWidth, kHeight); }
     void Draw(Graphics* g) override
     {
         g->SetColor(Color(28, 34, 46));
         g->FillRect(0, 0, mWidth, mHeight);
     }
+    void KeyDown(int key) override;
+
+private:
+    LumoAppBase& mApp;
 };
 
 class ShellApp;
@@ -269,6 +278,15 @@ public:
         LumoAppBase::FixedUpdate();
         mSoundPlayer.Update();
         Scan();
+        // Nothing is left to show once the first dialog has gone.
+        if (mTracing && !mShutdown && mScreen && mScreen->mChildren.empty())
+            Close(mCreditsOnly ? "the credits dialog has gone" : "the options panel has gone");
+    }
+
+    void Close(const std::string& why)
+    {
+        Report(why + ": closing");
+        CloseApp();
     }
 
     // Told when the level changes: the focus handling sets the same levels
@@ -423,8 +441,9 @@ private:
         services.mMusicIds = mMusicIds.get();
         mSoundPlayer.SetServices(services);
 
-        mScreen = std::make_unique<BareScreen>();
+        mScreen = std::make_unique<BareScreen>(*this);
         mWidgetManager->AddChild(mScreen.get());
+        mWidgetManager->SetFocusWidget(mScreen.get());
         mToldEffects = GetEffectsLevel();
         mToldMusic = GetMusicLevel();
         mTracing = true;
@@ -547,6 +566,14 @@ int TracedMusicIds::GetMusicId(const std::string& name)
     const int id = mData.GetMusicId(name);
     mApp.Report("music " + name + (id < 0 ? " (no such music)" : ""));
     return id;
+}
+
+void BareScreen::KeyDown(int key)
+{
+    if (key == platform::VK_ESCAPE)
+        static_cast<ShellApp&>(mApp).Close("Escape");
+    else
+        Widget::KeyDown(key);
 }
 
 std::string DefaultGameFolder()

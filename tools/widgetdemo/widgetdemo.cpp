@@ -2,7 +2,8 @@
 // brings one to the top), plain and image buttons, a slider, a list with a
 // scroll bar, a check box, text fields with copy and paste and a modal
 // dialog; Page Down shows the engine's buttons (engine_page.h) and Page Up
-// comes back. It is fed by a small loop of our own: window message records
+// comes back. Escape closes the demo (while the modal dialog is up it goes
+// to the dialog instead). It is fed by a small loop of our own: window message records
 // go to the widget manager as the application's message step hands them
 // over, an update pass runs every 10 ms and the dirty widgets are drawn and
 // shown.
@@ -814,6 +815,13 @@ void Demo::Dispatch(const MessageRecord& r)
             Trace("hover -> " + NameOf(m.mOverWidget));
             mLastOver = m.mOverWidget;
         }
+        return;
+    }
+    // Escape closes the demo, unless a modal dialog is up to take it.
+    if (msg == WM_KEYDOWN && r.wParam == uintptr_t(VK_ESCAPE) && !m.mModalWidget)
+    {
+        Trace("escape: closing");
+        mQuit = true;
         return;
     }
     // Page Down and Page Up turn the page; the widgets never see them.

@@ -3,8 +3,10 @@
 //
 //   xepak pack <folder> <archive>   every file below the folder, named relative
 //                                   to it with '\' separators
-//   xepak list <archive>            size, time and name of every record
-//   xepak cat <archive> <name>      the file's bytes on standard output
+//   xepak list <archive>            size, time and name of every record, with
+//                                   '/' separators as a shell passes them on
+//   xepak cat <archive> <name>      the file's bytes on standard output ('/'
+//                                   or '\' between folders, any case)
 
 #include "platform/files.h"
 #include "resources/xe_pak.h"
@@ -146,7 +148,11 @@ int List(const std::string& archive)
             if (const std::tm* parts = std::gmtime(&t))
                 std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", parts);
         }
-        std::printf("%10u  %-19s  %s\n", e.mSize, when, e.mName.c_str());
+        // Stored with '\', which a shell would eat from a name copied into
+        // the cat command.
+        std::string name = e.mName;
+        std::replace(name.begin(), name.end(), '\\', '/');
+        std::printf("%10u  %-19s  %s\n", e.mSize, when, name.c_str());
     }
     return 0;
 }

@@ -17,7 +17,7 @@ int FindLastOf(const std::wstring& text, const wchar_t* set, int count);
 
 struct XeFilePaths
 {
-    std::wstring cfg_dir = L"";
+    std::wstring cfg_dir = L"game_data";
     std::wstring cfg_file_path = L"cfg.xml";
     std::wstring log_file = L"log.txt";
     std::wstring profile_dir = L"profiles";

@@ -1,5 +1,7 @@
 // The program's entry. The object is always deleted once it exists, so an
-// error that ends the run still saves the configuration and the profiles.
+// error that ends the run still saves the configuration and the profiles. A
+// start-up that failed without a box says why on standard error: its log
+// line may be lost with the disk that failed it.
 
 #include "app/engine/xe_game_main.h"
 
@@ -7,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "scripting/xe_lua_include.h"
 
+#include <cstdio>
 #include <exception>
 #include <new>
 
@@ -111,6 +114,13 @@ int XeGameMain(const XeGameMainHooks& hooks)
                            static_cast<int>((gobj->mPlayTime / 100) % 60));
     const int driverCode = gobj->TestExitCode();
     const bool startupFailed = gobj->mStartupFailed;
+    if (startupFailed)
+    {
+        const std::string& why = gobj->mStartupError;
+        std::fprintf(stderr, "The game could not start: %s\n",
+                     why.empty() ? "(no reason recorded)" : why.c_str());
+        std::fflush(stderr);
+    }
     // The loading thread calls into the object: it stops before any of the
     // object goes, the most derived part first (a destructor cannot stop it
     // for the parts derived from its own class).

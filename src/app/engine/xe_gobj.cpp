@@ -86,10 +86,13 @@ XeGobj::~XeGobj()
         mCoordinator = nullptr;
     }
 
-    // Each save on its own: a failure is logged and the other still runs.
+    // Each save on its own: a failure is logged and the other still runs. A
+    // start-up that failed before the configuration was read leaves it empty,
+    // and an empty document must not replace the player's file.
     try
     {
-        XeXmlData::write(mCfg, XeWideToUtf8(fpath.cfg_file_path));
+        if (mCfg.FirstChild())
+            XeXmlData::write(mCfg, XeWideToUtf8(fpath.cfg_file_path));
     }
     catch (const std::exception& e)
     {

@@ -88,8 +88,10 @@ public:
     std::atomic<bool> mStageLoading{false};
     std::atomic<bool> mLoadingDone{false};
     // The engine start-up failed and asked the program to close: the process
-    // ends with a non-zero code.
+    // ends with a non-zero code, and mStartupError (the log's line for it) goes
+    // to standard error, since a full disk may have lost the log too.
     bool mStartupFailed = false;
+    std::string mStartupError;
 
     XeGobj();
     ~XeGobj() override;
@@ -146,6 +148,10 @@ public:
     int LevelState() const override;
 
 private:
+    // Ends the start-up: both flags and the reason kept for the program's
+    // exit; the framework's log takes the line while ours is not open.
+    void FailStartup(const std::string& line);
+
     // What the level's objects reach through their host: this object's
     // services and the level's mouse fields. Selected while this object
     // exists.

@@ -70,8 +70,13 @@ void XeGobj::LoadStage()
     {
         stage = 0;
         // No profile at all (a fresh install with "LoadStage" removed) reads 0.
+        // A stage the game does not have would end Play in an error at every
+        // try, so it is mended here, before the level reads it.
         if (TiXmlDocument* profile = mProfileManager.get_current_profile())
+        {
+            RepairCurrentStage(*profile, static_cast<int>(mDataManager.Stages().size()));
             XeXmlData::get_int(*profile, "CurrentStage", stage);
+        }
     }
 
     mLoadingGroups.clear();

@@ -1,11 +1,14 @@
 // The engine start-up: the last step of the framework's Initialize. Every
 // step writes a log line so the log of a run tells how far the start-up came.
 // A failure inside mGobjInit is logged and closes the program without a box;
-// the resource manifest and the first two groups show the resource error box
-// and end the process.
+// the program's entry then writes the reason on standard error, the one place
+// left when the log cannot be written (no per-user folder, a full disk). The
+// resource manifest and the first two groups show the resource error box and
+// end the process.
 
 #include "app/engine/xe_gobj.h"
 
+#include "app/core/xe_exception.h"
 #include "app/core/xe_string.h"
 #include "app/engine/xe_coordinator.h"
 #include "gamedata/xe_xml_data.h"
@@ -17,7 +20,6 @@
 #include "scripting/xe_lua_include.h"
 #include "widgets/xe_widget_manager.h"
 
-#include <cstdio>
 #include <ctime>
 #include <exception>
 #include <new>
@@ -55,24 +57,20 @@ void XeGobj::InitHook()
     {
         mGobjInit();
     }
+    catch (const XeException& e)
+    {
+        // Its what() is a fixed text; the message is the reason.
+        FailStartup("XeGobj :: InitHook(): " + e.MessageUtf8());
+        return;
+    }
     catch (const std::exception& e)
     {
-        // Before the log is open (the per-user folder cannot be made, say)
-        // the terminal is the only place the reason can go.
-        if (!mLog.is_open())
-        {
-            const std::string line = std::string("XeGobj :: InitHook(): ") + e.what();
-            LumoAppBase::LogLine(line);
-            std::fprintf(stderr, "%s\n", line.c_str());
-        }
-        mStartupFailed = true;
-        mCloseRequested = true;
+        FailStartup(std::string("XeGobj :: InitHook(): ") + e.what());
         return;
     }
     catch (...)
     {
-        mStartupFailed = true;
-        mCloseRequested = true;
+        FailStartup("XeGobj :: InitHook(): Unknown Error");
         return;
     }
 
@@ -137,7 +135,9 @@ void XeGobj::InitHook()
         mLog.WriteFormat("%s: %s: %s\n", "XeGobj :: InitHook()",
                          "Unable to allocate memory for XeCoordinator", why);
         mCoordinator = nullptr;
-        mCloseRequested = true;
+        // Without its screens the program can only close: a failed start.
+        FailStartup(std::string("XeGobj :: InitHook(): ") +
+                    "Unable to allocate memory for XeCoordinator: " + why);
     };
     try
     {
@@ -175,6 +175,16 @@ void XeGobj::InitHook()
     mLog.WriteFormat("XeGobj :: InitHook(): %s: %d\n", "No. of Resources to be loaded", count);
 }
 
+void XeGobj::FailStartup(const std::string& line)
+{
+    mStartupFailed = true;
+    mCloseRequested = true;
+    mStartupError = line;
+    // Once the log is open each step has written its own failure there.
+    if (!mLog.is_open())
+        LumoAppBase::LogLine(line);
+}
+
 void XeGobj::mGobjInit()
 {
     mPlayTime = 0;
@@ -188,7 +198,8 @@ void XeGobj::mGobjInit()
     for (const std::wstring* dir : {&fpath.cfg_dir, &fpath.profile_dir, &fpath.save_dir})
     {
         const std::string path = XeWideToUtf8(*dir);
-        if (!platform::MakeDirectories(path))
+        create_path_directories(path);
+        if (!platform::IsDirectory(path))
             throw std::runtime_error("XeGobj :: mGobjInit(): Could not create the folder " + path);
     }
 
@@ -203,6 +214,11 @@ void XeGobj::mGobjInit()
 
     DumpFilePaths();
     mLog.WriteFormat("****Random Number Seed: %lu****\n", seed);
+
+    // What a kill between a write and its rename left behind, before anything
+    // reads or writes these folders.
+    for (const std::wstring* dir : {&fpath.cfg_dir, &fpath.profile_dir, &fpath.save_dir})
+        RemoveStrayTemporaries(XeWideToUtf8(*dir), "\\");
 
     const std::string P = kInitPrefix;
     const std::string cfgPath = XeWideToUtf8(fpath.cfg_file_path);
@@ -250,7 +266,18 @@ void XeGobj::mGobjInit()
         XeXmlData::set_int(mCfg, "FirstRun", 1);
     else
         XeXmlData::set_int(mCfg, "FirstRun", 0);
-    XeXmlData::write(mCfg, cfgPath);
+    try
+    {
+        XeXmlData::write(mCfg, cfgPath);
+    }
+    catch (const XeException& e)
+    {
+        // The writer's reason alone ("No space left on device") names no file.
+        const std::string message =
+            P + "Could not write the configuration " + cfgPath + ": " + e.MessageUtf8();
+        mLog.WriteString(message + "\n");
+        throw std::runtime_error(message);
+    }
 
     const std::string profileDir = XeWideToUtf8(fpath.profile_dir);
     try

@@ -518,6 +518,11 @@ public:
     bool ReadRegBool(const std::string& valueName, bool& out);
     // The store behind the settings (made on first use).
     platform::SettingsStore& GetSettingsStore();
+    // The settings as they stand, written while the run goes on (the options
+    // panel closing), so a crash later keeps them: what SaveRegistrySettings
+    // writes but the clean-shutdown mark. Nothing before the settings were
+    // loaded, which would put the defaults over the stored values.
+    void SaveRegistrySettingsNow();
 
     // --- Messages shown by another thread
     // Boxes asked for off the main thread wait here until the main thread's
@@ -593,6 +598,8 @@ public:
     bool SaveScreenImage(const std::string& path, std::string* error);
 
 private:
+    // Both saves; shutdown adds "InProgress" 0.
+    void WriteRegistrySettings(bool shutdown);
     struct QueuedPopup
     {
         std::string mText;

@@ -255,7 +255,12 @@ void LumoAppBase::DumpImages()
     const std::time_t now = std::time(nullptr);
     const std::tm* local = std::localtime(&now);
     std::string page = "<HTML><BODY BGCOLOR=EEEEFF><CENTER><FONT SIZE=+2><B>";
-    page += local ? std::asctime(local) : "\n";
+    // asctime ends its text with a bare LF; like every line of the page it
+    // ends in CR LF here.
+    std::string date = local ? std::asctime(local) : "";
+    if (!date.empty() && date.back() == '\n')
+        date.pop_back();
+    page += date + nl;
     page += "</B></FONT><BR>" + nl;
     page += "Total Image Allocation: " + FormatBytesWithCommas(grandTotal) + " bytes<BR>";
     page += "<TABLE BORDER=1 CELLSPACING=0 CELLPADDING=4>";

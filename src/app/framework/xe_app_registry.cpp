@@ -1,7 +1,8 @@
 // The user settings below the application's key of the settings store (the
 // registry of the original platform): a writer, a reader and an eraser of
-// typed values, and the loading and saving of the settings at start-up and
-// shutdown. Nothing here reports a failure beyond its result.
+// typed values, and the loading and saving of the settings at start-up, at
+// shutdown and, for the options panel, during the run. Nothing here reports a
+// failure beyond its result.
 
 #include "app/framework/xe_app_base.h"
 
@@ -166,6 +167,17 @@ void LumoAppBase::LoadRegistrySettings()
 
 void LumoAppBase::SaveRegistrySettings()
 {
+    WriteRegistrySettings(true);
+}
+
+void LumoAppBase::SaveRegistrySettingsNow()
+{
+    if (mRegistryLoaded)
+        WriteRegistrySettings(false);
+}
+
+void LumoAppBase::WriteRegistrySettings(bool shutdown)
+{
     WriteRegInt("MusicVolume", Hundredths(mMusicVolume));
     WriteRegInt("SfxVolume", Hundredths(mSfxVolume));
     WriteRegInt("Muted", mMuteCount - mAutoMuteCount > 0 ? 1 : 0);
@@ -173,7 +185,8 @@ void LumoAppBase::SaveRegistrySettings()
     WriteRegInt("PreferredX", mPreferredX);
     WriteRegInt("PreferredY", mPreferredY);
     WriteRegInt("CustomCursors", mCustomCursors ? 1 : 0);
-    WriteRegInt("InProgress", 0);
+    if (shutdown)
+        WriteRegInt("InProgress", 0);
     WriteRegInt("WaitForVSync", mWaitForVSync ? 1 : 0);
 }
 

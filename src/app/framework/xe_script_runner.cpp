@@ -22,9 +22,22 @@ void ScriptRunner::Fail(const std::string& why)
     mHost.ScriptFailed(why);
 }
 
+void ScriptRunner::StartAwaiting(const ScriptStep& step, int update)
+{
+    mAwaited = &step;
+    mAwaitStart = update;
+    mAwaitLast = update;
+    mAwaitLoading = 0;
+}
+
 bool ScriptRunner::ConditionOver(int update)
 {
     const ScriptStep& step = *mAwaited;
+    // The updates since the last look belong to the loading when it is still
+    // under way: the loading thread's pace is the machine's, not the game's.
+    if (mHost.Loading())
+        mAwaitLoading += update - mAwaitLast;
+    mAwaitLast = update;
     bool met = false;
     int timeout = step.timeout;
     int state = 0;
@@ -58,10 +71,12 @@ bool ScriptRunner::ConditionOver(int update)
         mHost.WaitEnded(step, update);
         return true;
     }
-    if (update - mAwaitStart >= timeout)
+    if (update - mAwaitStart - mAwaitLoading >= timeout)
     {
         std::string why =
             DescribeStep(step) + " timed out after " + std::to_string(timeout) + " updates";
+        if (mAwaitLoading > 0)
+            why += " (and " + std::to_string(mAwaitLoading) + " more while loading)";
         if (step.action == ScriptAction::WaitCoord || step.action == ScriptAction::WaitLevel)
             why += " (the state stayed " + std::to_string(state) + ")";
         else if (step.action == ScriptAction::Own && !mOwnWait.mName.empty())
@@ -124,16 +139,12 @@ void ScriptRunner::Step(int update)
         case ScriptAction::WaitCoord:
         case ScriptAction::WaitLevel:
         case ScriptAction::WaitLog:
-            mAwaited = &step;
-            mAwaitStart = update;
+            StartAwaiting(step, update);
             break;
         case ScriptAction::Own:
             mOwnWait = mHost.RunOwnCommand(step);
             if (mOwnWait.mUntil)
-            {
-                mAwaited = &step;
-                mAwaitStart = update;
-            }
+                StartAwaiting(step, update);
             break;
         case ScriptAction::Wait:
             mMark = update + step.updates;

@@ -41,6 +41,11 @@ public:
     // Consumes the first log line since the last one consumed that holds the
     // text; false when none has come yet.
     virtual bool TakeLogLine(const std::string& text) = 0;
+    // True while the program works in real time on something the updates
+    // wait for (its loading thread): the updates run meanwhile, as many as
+    // the machine's speed allows, do not count against a conditional wait's
+    // timeout.
+    virtual bool Loading() { return false; }
     // A program's own command: a condition to wait for (empty: none) and the
     // updates it may take. Called once when the line runs.
     struct OwnWait
@@ -74,6 +79,7 @@ public:
 private:
     // True when the conditional wait under way is over (met, or failed).
     bool ConditionOver(int update);
+    void StartAwaiting(const ScriptStep& step, int update);
     void Fail(const std::string& why);
 
     std::vector<ScriptStep> mSteps;
@@ -85,6 +91,10 @@ private:
     // The conditional wait under way, if any (an index into mSteps).
     const ScriptStep* mAwaited = nullptr;
     int mAwaitStart = 0;
+    // Its updates so far: the last one seen, and those run while the program
+    // was loading, which its timeout does not count.
+    int mAwaitLast = 0;
+    int mAwaitLoading = 0;
     ScriptHost::OwnWait mOwnWait;
     bool mFinished = false;
     std::string mFailure;

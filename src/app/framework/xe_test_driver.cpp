@@ -407,6 +407,21 @@ bool XeTestDriver::TakeLogLine(const std::string& text)
     return false;
 }
 
+bool XeTestDriver::Loading()
+{
+    if (!mApp || !mApp->mLoadingInProgress)
+    {
+        mLoadingSince = {};
+        return false;
+    }
+    // Real time, not the driver's clock: how long the machine takes is the
+    // point.
+    const auto now = std::chrono::steady_clock::now();
+    if (mLoadingSince == std::chrono::steady_clock::time_point{})
+        mLoadingSince = now;
+    return now - mLoadingSince < std::chrono::milliseconds(mOptions.mLoadingAllowanceMs);
+}
+
 ScriptHost::OwnWait XeTestDriver::RunOwnCommand(const ScriptStep& step)
 {
     if (step.command == kFail3D.name)

@@ -7,9 +7,12 @@
 // generators, present only every k-th frame, save frames and call a test's
 // check hook. Every sound and music call becomes a log line ("sound: play 3
 // Click"), and a timed-out wait, a failed check or a bad script fails the
-// run: the program's exit code is then non-zero. The first frame presented
-// after a conditional wait is traced, so a run can time when the awaited
-// state first reached the screen. A script read from a file may also say
+// run: the program's exit code is then non-zero. While the loading thread
+// works, the main loop runs updates as fast as the machine lets it, so the
+// updates a wait runs meanwhile do not count against its timeout (up to a
+// real-time allowance, after which a loading that never ends fails it). The
+// first frame presented after a conditional wait is traced, so a run can time
+// when the awaited state first reached the screen. A script read from a file may also say
 // "fail3d N": the 3D device's next render-target creation (1), scene begin
 // (2) or geometry call (3) fails.
 //
@@ -27,6 +30,7 @@
 #include "platform/clock.h"
 #include "resources/xe_audio_trace.h"
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -89,6 +93,9 @@ public:
         // Where the driver's lines go besides the log ("" keeps them out).
         std::string mTracePrefix = "xetest: ";
         FILE* mTraceOut = stdout;
+        // Real time one loading may hold the waits' timeouts; past it the
+        // updates count again, so a loading that hangs still fails its wait.
+        int mLoadingAllowanceMs = 180000;
     };
 
     explicit XeTestDriver(Options options);
@@ -139,6 +146,7 @@ public:
     bool CoordinatorState(int* state) override;
     bool LevelState(int* state) override;
     bool TakeLogLine(const std::string& text) override;
+    bool Loading() override;
     OwnWait RunOwnCommand(const ScriptStep& step) override;
     void WaitEnded(const ScriptStep& step, int update) override;
     void ScriptFailed(const std::string& why) override;
@@ -171,6 +179,9 @@ private:
     size_t mLogCursor = 0;
 
     int mHeldFrames = 0;
+
+    // When the loading under way was first seen busy (zero: none is).
+    std::chrono::steady_clock::time_point mLoadingSince{};
 
     // fast K
     int mPresentEvery = 1;

@@ -611,6 +611,28 @@ bool AtomicWriteFile(const std::string& path, const void* data, size_t size, std
     return true;
 }
 
+bool IsAtomicWriteTemporary(const std::string& name)
+{
+    // The shape CreateTemporary gives: ".<name>.tmp<digits>_<digits>".
+    const auto digitsBefore = [&name](size_t end)
+    {
+        size_t start = end;
+        while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9')
+            --start;
+        return start;
+    };
+    if (name.size() < 2 || name[0] != '.' || name.find('/') != std::string::npos)
+        return false;
+    const size_t counter = digitsBefore(name.size());
+    if (counter == name.size() || counter == 0 || name[counter - 1] != '_')
+        return false;
+    const size_t pid = digitsBefore(counter - 1);
+    if (pid == counter - 1 || pid < 4 || name.compare(pid - 4, 4, ".tmp") != 0)
+        return false;
+    // Something of the target's name before ".tmp".
+    return pid - 4 > 1;
+}
+
 bool RenameFile(const std::string& from, const std::string& to)
 {
     std::string src = ResolveExistingPath(from);

@@ -1,10 +1,13 @@
 // The script class of the inventory bar and, inside its scope, its slot
 // (MvObjectBar.MvObjSlot). Scripts fill and empty the slots; a slot they hold
-// stays valid while other slots come and go.
+// stays valid while other slots come and go. A slot keeps the level's own
+// objects only: one a script made would be deleted by the collector while the
+// slot still pointed at it.
 
 #include "gamedata/xe_morvessa_object.h"
 #include "level/mv_object_bar.h"
 #include "scripting/game/mv_lua.h"
+#include "scripting/game/mv_script_classes.h"
 #include "scripting/xe_lua_include.h"
 
 void RegisterBarApi(lua_State* L)
@@ -30,7 +33,8 @@ void RegisterBarApi(lua_State* L)
                              .def(constructor<>())
                              .def_readwrite("mId", &MvObjSlot::mId)
                              .def_readwrite("mUpdateCount", &MvObjSlot::mUpdateCount)
-                             .def_readwrite("mPobj", &MvObjSlot::mPobj)
+                             .def_readwrite("mPobj", &MvObjSlot::mPobj, detail::null_type(),
+                                            XeEngineOwned(_2))
                              .def_readwrite("mOccupied", &MvObjSlot::mOccupied)
                              .def_readwrite("mImgName", &MvObjSlot::mImgName)
                              .def_readwrite("mMover", &MvObjSlot::mMover)]];

@@ -1,11 +1,13 @@
 // Script classes of the level's scene objects: the game object (with the
 // scene object as its base, so every member of the base works on it) and its
-// close button.
+// close button. A game object's level is always the engine's: one a script
+// made would be deleted by the collector under the object.
 
 #include "app/engine/xe_gobj.h"
 #include "level/xe_game_object.h"
 #include "level/xe_level_play_data.h"
 #include "scripting/game/mv_lua.h"
+#include "scripting/game/mv_script_classes.h"
 #include "scripting/xe_lua_include.h"
 
 void RegisterGameObjectApi(lua_State* L)
@@ -27,10 +29,12 @@ void RegisterGameObjectApi(lua_State* L)
 
               class_<MvGameObject, MorvessaObject>("MvGameObject")
                   .def(constructor<XeGobj*>())
-                  .def(constructor<XeGobj*, XeLevelPlayData*>())
-                  .def(constructor<const MorvessaObject&, XeGobj*, XeLevelPlayData*>())
+                  .def(constructor<XeGobj*, XeLevelPlayData*>(), XeEngineOwned(_3))
+                  .def(constructor<const MorvessaObject&, XeGobj*, XeLevelPlayData*>(),
+                       XeEngineOwned(_4))
                   .def_readwrite("mGobj", &MvGameObject::mGobj)
-                  .def_readwrite("mPdata", &MvGameObject::mPdata)
+                  .def_readwrite("mPdata", &MvGameObject::mPdata, detail::null_type(),
+                                 XeEngineOwned(_2))
                   .def_readwrite("mCb", &MvGameObject::mCb)
                   .def("SetupParticleSystem", &MvGameObject::SetupParticleSystem)
                   .def("StartParticleEmission",

@@ -8,6 +8,7 @@
 #include "level/xe_level_host.h"
 #include "level/xe_level_play_data.h"
 #include "scripting/game/mv_lua.h"
+#include "scripting/game/mv_script_classes.h"
 #include "scripting/xe_lua_include.h"
 
 #include <luabind/out_value_policy.hpp>
@@ -64,7 +65,8 @@ void RegisterLevelApi(lua_State* L)
                   .def("LevelComplete", &L_::LevelComplete)
                   .def("SetupScreenShake", &L_::SetupScreenShake)
                   .def("AddKeyObject", &L_::AddKeyObject)
-                  .def("MouseTheObject", &L_::MouseTheObject)
+                  // The level keeps the held object: one of its own only.
+                  .def("MouseTheObject", &L_::MouseTheObject, XeEngineOwned(_2))
                   .def("UnMouseObject", &L_::UnMouseObject)
                   .def("IsObjectMoused", &L_::IsObjectMoused)
                   .def("IsMoused", &L_::IsMoused)

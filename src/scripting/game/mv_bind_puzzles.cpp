@@ -6,13 +6,15 @@
 #include "level/xe_level_play_data.h"
 #include "scripting/game/mv_lua.h"
 #include "scripting/game/mv_puzzle_openers.h"
+#include "scripting/game/mv_script_classes.h"
 #include "scripting/xe_lua_include.h"
 
 void RegisterPuzzleFunctions(lua_State* L)
 {
     using namespace luabind;
-    module(L)[ // Object-bound panels.
-        def("AddCnBLockWidget", &AddCnBLockWidget),
+    module(L)[ // Object-bound panels: each keeps its object until it closes, so
+               // it must be one of the level's own.
+        def("AddCnBLockWidget", &AddCnBLockWidget, XeEngineOwned(_2)),
         // Data dialogs.
         def("AddSliderWidget", &AddSliderWidget),
         // Animated panels.

@@ -191,7 +191,9 @@ TEST_F(DialogBuilders, EntryDialog)
         EXPECT_EQ(d->mClip, !c.backdrop);
         mHarness.Update();
         if (c.backdrop)
+        {
             EXPECT_EQ(d->mBackdrop.Alpha(), c.alphaAfterOne);
+        }
 
         d->EditTextEntered(0, "Ash");
         EXPECT_EQ(listener.mLog, std::vector<std::string>{"8 1000"});

@@ -86,4 +86,10 @@ TEST(FilePaths, RefusesAMissingDataFolderAndAProfileFolderOutsideIt)
         EXPECT_STREQ(e.what(), "XeFilePaths :: load_file_paths(): SHGetFolderPathW() Failed");
     }
     setenv("HOME", oldHome.c_str(), 1);
+    // The paths keep their defaults.
+    EXPECT_EQ(paths.cfg_dir, L"game_data");
+    EXPECT_EQ(paths.cfg_file_path, L"cfg.xml");
+    EXPECT_EQ(paths.log_file, L"log.txt");
+    EXPECT_EQ(paths.profile_dir, L"profiles");
+    EXPECT_EQ(paths.save_dir, L"saves");
 }

@@ -1,6 +1,6 @@
 // The program entry: what an error that escapes the start-up or the main
-// loop shows and logs, the play-time line, the saves made after it, and the
-// exit codes.
+// loop shows and logs, the play-time line, the saves made after it, the exit
+// codes, and the reason of a failed start-up on standard error.
 
 #include "gobj_fixture.h"
 
@@ -8,11 +8,14 @@
 #include "gamedata/xe_xml_data.h"
 #include "scripting/game/mv_lua.h"
 #include "scripting/xe_lua_include.h"
+#include "scripting/xe_script_call.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <thread>
@@ -33,6 +36,9 @@ enum class Throw
     Int,
     LuaString,
     LuaTable,
+    // A stage script's handler fails under a step that knows only
+    // std::exception, as the level's start and the screen switches do.
+    ScriptHandler,
     BadAlloc,
 };
 
@@ -56,6 +62,12 @@ public:
     }
     void Run() override
     {
+        // A failed start-up runs the real loop, which closes at once.
+        if (mStartupFailed)
+        {
+            TestGobj::Run();
+            return;
+        }
         // The loading thread waits for a signal that never comes: the exit
         // must release it before the object goes.
         RestartLoadingThread();
@@ -79,6 +91,18 @@ public:
         case Throw::LuaTable:
             lua_newtable(L);
             throw luabind::error(L);
+        case Throw::ScriptHandler:
+            mLua->RunScript("load('Hall = {}\\nfunction Hall.OnInit() error(\"boom\") end',"
+                            " '=hall.lua')()");
+            try
+            {
+                XeCallScriptHandler(L, "Hall", "OnInit", "hall");
+            }
+            catch (const std::exception& e)
+            {
+                throw std::runtime_error(std::string("NewStage() failed: ") + e.what());
+            }
+            return;
         case Throw::BadAlloc:
             throw std::bad_alloc();
         }
@@ -163,6 +187,7 @@ TEST_F(GameMain, AnEscapingErrorShowsTheBoxLogsItAndStillSaves)
         {Throw::Int, "Unknown Error"},
         {Throw::LuaString, "Lua Error: [string \"x\"]:1: attempt to call a nil value"},
         {Throw::LuaTable, "Lua Error: (a table value)"},
+        {Throw::ScriptHandler, "NewStage() failed: [C]:-1: (global error): hall.lua:2: boom"},
         {Throw::BadAlloc, std::bad_alloc().what()},
     };
     for (const Case& c : cases)
@@ -252,4 +277,58 @@ TEST_F(GameMain, AMissingCursorImageReachesTheCriticalBox)
     EXPECT_EQ(gBoxes[0].rfind("Critical Error!|" + kPrefix, 0), 0u) << gBoxes[0];
     EXPECT_NE(gBoxes[0].find("XE_IMG_MOUSE_GRAB"), std::string::npos) << gBoxes[0];
     EXPECT_NE(folder.Log().find("CRITICAL:: " + kPrefix), std::string::npos);
+}
+
+// A start-up that ends without a box must still say why: with a full disk
+// the log line is lost too, so standard error is the one place left.
+TEST_F(GameMain, AFailedStartUpSaysWhyOnStandardError)
+{
+    const std::string P = "The game could not start: XeGobj :: InitHook(): XeGobj :: mGobjInit(): ";
+    enum Fault
+    {
+        kCfgIsAFolder, // the log opens, the configuration cannot be written: a full disk
+        kBootScript,
+        kDataHomeIsAFile, // no per-user folder, no log
+    };
+    const struct
+    {
+        Fault fault;
+        std::string text;
+    } cases[] = {
+        {kCfgIsAFolder, P + "Could not write the configuration "},
+        {kBootScript, P + "Boot script failed: "},
+        {kDataHomeIsAFile, P + "Could not create the folder "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        GameFolder folder;
+        if (c.fault == kCfgIsAFolder)
+            ASSERT_TRUE(platform::MakeDirectories(folder.UserDir() + "/cfg.xml"));
+        else if (c.fault == kBootScript)
+            folder.Write("scripts/boot.lua", "local x = nil\nx.field = 1\n");
+        else
+        {
+            const std::string file = folder.mDir / "not-a-folder";
+            ASSERT_TRUE(WriteFileBytes(file, "x"));
+            setenv("XDG_DATA_HOME", file.c_str(), 1); // put back by the folder
+        }
+        gBoxes.clear();
+        XeGameMainHooks hooks;
+        hooks.mCreate = &CreateFullStart;
+        hooks.mShowBox = &RecordBox;
+        testing::internal::CaptureStderr();
+        const int code = XeGameMain(hooks);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 1);
+        EXPECT_TRUE(gBoxes.empty());
+        EXPECT_NE(err.find(c.text), std::string::npos) << err;
+        if (c.fault == kCfgIsAFolder)
+        {
+            // The file and the system's reason.
+            EXPECT_NE(err.find("cfg.xml: XeXmlData :: write(): " + std::string(strerror(EISDIR))),
+                      std::string::npos)
+                << err;
+        }
+    }
 }

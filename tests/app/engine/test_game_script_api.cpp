@@ -4,6 +4,8 @@
 #include "gobj_fixture.h"
 
 #include "app/core/xe_string.h"
+#include "level/xe_game_object.h"
+#include "level/xe_level_play_data.h"
 #include "scripting/game/mv_lua.h"
 #include "scripting/xe_lua_include.h"
 
@@ -76,40 +78,38 @@ const ClassCase kClasses[] = {
 };
 
 // The free functions scripts are promised, in the order of their list.
-// Those whose widgets come with a later piece of work name it and are not
-// registered yet: the entry must change when they arrive.
+// Those whose puzzle is not built yet name it (the widget the opener lays
+// over the level) and are not registered: the entry must change when it
+// arrives.
 struct FunctionCase
 {
     const char* name;
     const char* comesWith; // "" when registered now
 };
 
-const char* const kPuzzlesI = "Puzzles I";
-const char* const kVideoBook = "Video widget, cut scene, journal, book and stage map";
-
 const FunctionCase kFunctions[] = {
-    {"AddSafeSliderWidget", kPuzzlesI},
-    {"AddSliderPanelWidget", kPuzzlesI},
+    {"AddSafeSliderWidget", "the safe's sliders, MvSafeSlider"},
+    {"AddSliderPanelWidget", "the slider panel, MvSliderPanel"},
     {"AddCnBLockWidget", ""},
-    {"AddArcadeWidget", kPuzzlesI},
-    {"AddMoboWidget", kPuzzlesI},
-    {"AddBattleWidget", kPuzzlesI},
-    {"AddFifteenPuzzleWidget", kPuzzlesI},
-    {"AddVaultRevolveWidget", kPuzzlesI},
-    {"AddStoryArrangeWidget", kPuzzlesI},
-    {"AddHydraulicWidget", kPuzzlesI},
-    {"AddPortalMeterWidget", kPuzzlesI},
-    {"AddElectricPuzzleWidget", kPuzzlesI},
-    {"AddPressureControllerWidget", kPuzzlesI},
-    {"AddWindingPuzzleWidget", kPuzzlesI},
-    {"AddAnswerWidget", kPuzzlesI},
-    {"AddRiddleWidget", kPuzzlesI},
+    {"AddArcadeWidget", "the arcade maze, MvArcadeWidget"},
+    {"AddMoboWidget", "the gate board, MvMoboWidget"},
+    {"AddBattleWidget", "the battle, MvBattleWidget"},
+    {"AddFifteenPuzzleWidget", "the fifteen puzzle, MvFifteenPuzzle"},
+    {"AddVaultRevolveWidget", "the revolving vault, MvVaultRevolve and MvVaultRevolveEasy"},
+    {"AddStoryArrangeWidget", "the story pictures, MvStoryArrangeWidget"},
+    {"AddHydraulicWidget", "the hydraulic levers, MvHydraulicPanel"},
+    {"AddPortalMeterWidget", "the portal meter, MvPortalMeterWidget"},
+    {"AddElectricPuzzleWidget", "the circuit, MvCircuitPuzzle"},
+    {"AddPressureControllerWidget", "the pressure needle, MvPressureController"},
+    {"AddWindingPuzzleWidget", "the winding machine, MvWindingPuzzle"},
+    {"AddAnswerWidget", "the question and answer, MvQuestionAnswer"},
+    {"AddRiddleWidget", "the riddle, MvRiddleDlg"},
     {"AddNumberLockWidget", ""},
-    {"AddPasswordPuzzleWidget", kPuzzlesI},
-    {"AddMemoryWidget", kPuzzlesI},
-    {"AddSequenceWidget", kPuzzlesI},
+    {"AddPasswordPuzzleWidget", "the password letters, MvPwdPuzzle"},
+    {"AddMemoryWidget", "the memory cards, MvCardPuzzle"},
+    {"AddSequenceWidget", "the sequence, MvSeqPuzzle"},
     {"AddSliderWidget", ""},
-    {"AddJigsawWidget", kPuzzlesI},
+    {"AddJigsawWidget", "the jigsaw, MvJigsaw"},
     {"AddShowWidget", ""},
     {"AddInfoOverlayWidget", ""},
     {"AddInfoWidget", ""},
@@ -247,8 +247,16 @@ TEST_F(GameScriptApi, ConstantsAndTheApplicationsOwnObjects)
     for (const Case& c : cases)
         EXPECT_EQ(Run(c.script), "") << c.script;
 
-    // Scripts reach the application's own player: its defaults change.
-    EXPECT_EQ(Run("gGobj.mSoundPlayer:SetMusicDefaults(7, 0.5, 0.5, true)"), "");
+    // Scripts reach the application's own player and data manager, not
+    // copies: the objects the properties and the global give are its members.
+    ASSERT_EQ(Run("player = gGobj.mSoundPlayer data = gGobj.mDataManager"
+                  " player:SetMusicDefaults(7, 0.5, 0.5, true)"),
+              "");
+    luabind::object globals = luabind::globals(mGame.mLua->mLuaState);
+    EXPECT_EQ(luabind::object_cast<XeSoundPlayer*>(globals["player"]), &mGame.mSoundPlayer);
+    EXPECT_EQ(luabind::object_cast<MvDataManager*>(globals["data"]), &mGame.mDataManager);
+    EXPECT_EQ(luabind::object_cast<MvDataManager*>(globals["gDataManager"]), &mGame.mDataManager);
+    EXPECT_EQ(luabind::object_cast<XeGobj*>(globals["gGobj"]), &mGame);
 }
 
 TEST_F(GameScriptApi, WhatScriptsCannotDoIsAScriptError)
@@ -268,6 +276,10 @@ TEST_F(GameScriptApi, WhatScriptsCannotDoIsAScriptError)
 
 TEST_F(GameScriptApi, TheBarAndItsSlots)
 {
+    // One of a level's objects, as handlers get them.
+    MorvessaObject key;
+    key.mName = "Key";
+    luabind::globals(mGame.mLua->mLuaState)["key"] = &key;
     for (const char* script : {
              // The slot class lives inside the bar's scope only.
              "assert(MvObjSlot == nil) local s = MvObjectBar.MvObjSlot()"
@@ -280,7 +292,7 @@ TEST_F(GameScriptApi, TheBarAndItsSlots)
              " assert(b:FindSlot(2).mImgName == 'kept' and s.mMover.mAmTpos.x == 160)",
              // By name: only occupied slots holding an object.
              "local b = MvObjectBar() b:AddSlot(1) local s = b:FindSlot(1)"
-             " local o = MorvessaObject() o.mName = 'Key' s.mPobj = o"
+             " s.mPobj = key"
              " assert(b:FindSlot('Key') == nil) s.mOccupied = true"
              " assert(b:FindSlot('Key').mId == 1) s.mPobj = nil assert(b:FindSlot('Key') == nil)",
              "local b = MvObjectBar() for i = 1, 15 do b:AddSlot(i) end assert(not b:CanAddSlot())",
@@ -309,6 +321,76 @@ TEST_F(GameScriptApi, TheBarAndItsSlots)
              "XeLevelPlayData(gGobj).mBar = MvObjectBar()",
          })
         EXPECT_NE(Run(script), "") << script;
+}
+
+TEST_F(GameScriptApi, TheEngineKeepsOnlyItsOwnObjects)
+{
+    // The engine's level and objects, as handlers get them.
+    XeLevelPlayData level(mGame);
+    MvGameObject held(&mGame, &level);
+    held.mId = 42;
+    MorvessaObject plain;
+    plain.mName = "plain";
+    level.mBar.AddSlot(1);
+    MvObjSlot* slot = level.mBar.FindSlot(1);
+    ASSERT_NE(slot, nullptr);
+    luabind::object globals = luabind::globals(mGame.mLua->mLuaState);
+    globals["level"] = &level;
+    globals["held"] = &held;
+    globals["plain"] = &plain;
+
+    // Where the engine keeps a pointer it takes its own objects, and nil.
+    for (const char* script : {
+             "level.mBar:FindSlot(1).mPobj = plain",
+             "level.mBar:FindSlot(1).mPobj = nil",
+             "level.mBar:FindSlot(1).mPobj = held",
+             "held.mPdata = nil",
+             "held.mPdata = level",
+             "local o = MvGameObject(gGobj, level) assert(o.mPdata ~= nil)",
+             "local o = MvGameObject(plain, gGobj, level) assert(o.mPdata ~= nil)",
+             // A slot or an object a script made may hold the engine's.
+             "local s = MvObjectBar.MvObjSlot() s.mPobj = held",
+             "local o = MvGameObject(gGobj) o.mPdata = level",
+         })
+        EXPECT_EQ(Run(script), "") << script;
+    ASSERT_EQ(slot->mPobj, &held);
+    ASSERT_EQ(held.mPdata, &level);
+
+    // An object a script made is refused there: the collector deletes it
+    // once the script lets it go, and what the engine holds stays its own.
+    for (const char* script : {
+             "level.mBar:FindSlot(1).mPobj = MorvessaObject()",
+             "level.mBar:FindSlot(1).mPobj = MvGameObject(gGobj)",
+             "local s = MvObjectBar.MvObjSlot() s.mPobj = MvGameObject(gGobj)",
+             "held.mPdata = XeLevelPlayData(gGobj)",
+             "local o = MvGameObject(gGobj) o.mPdata = XeLevelPlayData(gGobj)",
+             "kept = MvGameObject(gGobj, XeLevelPlayData(gGobj))",
+             "kept = MvGameObject(plain, gGobj, XeLevelPlayData(gGobj))",
+             "level:MouseTheObject(MvGameObject(gGobj))",
+             "level:MouseTheObject(MorvessaObject())",
+             // The widgets keep the object that opened them until they close.
+             "AddShowWidget(level, MvGameObject(gGobj), 'Seen')",
+             "AddDialogWidget(level, MvGameObject(gGobj), MvDialogData(), true)",
+             "AddDialogWidget(level, MvGameObject(gGobj), 'DLG_TOBB_1', true)",
+             "AddBookWidget(level, MvGameObject(gGobj), 'Read', 'TideAlmanac', 'MV_FONT_TEXT')",
+             "AddBookWidget(level, MvGameObject(gGobj), 'Read', MvBookPages(), 'MV_FONT_TEXT')",
+             "AddInfoWidget(level, MvGameObject(gGobj), 'Read', 'HouseRules', 'MV_FONT_TEXT')",
+             "MakeFrameWidget(level, MorvessaObject(), 20, 20, 0, 0)",
+             "AddCnBLockWidget(level, MvGameObject(gGobj), 'Open')",
+         })
+    {
+        const std::string error = Run(script);
+        EXPECT_NE(error.find("made by a script cannot be kept by the engine"), std::string::npos)
+            << script << ": " << error;
+        // A full collection runs the finalizers; the objects go in the
+        // next ones.
+        ASSERT_EQ(Run("for _ = 1, 3 do collectgarbage('collect') end"), "");
+        // Read through what the engine keeps: freed memory would show here.
+        EXPECT_EQ(slot->mPobj->mId, 42) << script;
+        EXPECT_EQ(held.mPdata->mBar.FindSlot(1), slot) << script;
+        EXPECT_FALSE(level.IsMoused()) << script;
+        EXPECT_EQ(Run("assert(kept == nil)"), "") << script;
+    }
 }
 
 TEST_F(GameScriptApi, TheFreeFunctionsAndWhatScriptsCannotCall)

@@ -92,6 +92,45 @@ TEST_F(GobjLoading, AStageGroupComesFromTheConfigurationBeforeTheProfile)
     }
 }
 
+// A profile's stage the game does not have would end every Play in an
+// error: the stage is mended before its group is loaded and the level reads
+// it. The demo has two stages.
+TEST_F(GobjLoading, AnImpossibleProfileStageIsResetBeforeTheStageLoads)
+{
+    struct Case
+    {
+        const char* stored;
+        const char* group;
+        const char* after;
+    } cases[] = {
+        {"99", "Stage1", "1"},
+        {"-3", "Stage0", "0"},
+        {"two", "Stage0", "0"},
+        {"1", "Stage1", "1"},
+    };
+    GameFolder folder;
+    {
+        TestGobj game;
+        game.Initialize();
+        ASSERT_FALSE(game.mStartupFailed);
+        TiXmlDocument* profile = game.mProfileManager.get_current_profile();
+        ASSERT_NE(profile, nullptr);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.stored);
+            XeXmlData::set_string(*profile, "CurrentStage", c.stored);
+            game.LoadStage();
+            game.WaitForLoadingThread();
+            EXPECT_EQ(game.mLoadingGroups, std::vector<std::string>{c.group});
+            std::string stage;
+            XeXmlData::get_string(*profile, "CurrentStage", stage);
+            EXPECT_EQ(stage, c.after);
+        }
+    }
+    EXPECT_NE(folder.Log().find("CurrentStage '99' is not a stage of this game"), std::string::npos)
+        << folder.Log();
+}
+
 TEST_F(GobjLoading, LoadResourceGroupNamesTheGroupThatFailed)
 {
     GameFolder folder;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 using namespace xetest;
 
@@ -168,17 +169,92 @@ TEST_F(GobjStartup, AFailingStepEndsTheStartUpWithItsLineLast)
 
 TEST_F(GobjStartup, ACorruptConfigurationIsLoggedAndReplaced)
 {
+    std::string deep = "<XE_GAME_CONFIG><FirstRun Value=\"0\"/>";
+    for (int i = 0; i < 40000; ++i)
+        deep += "<a>";
+    struct Case
+    {
+        const char* what;
+        std::string text; // empty: a sparse file past the size limit
+        const char* reason;
+    } cases[] = {
+        {"truncated", "<XE_GAME_CONFIG><FirstRun Val", "Error reading Attributes."},
+        // Deep enough to run the parser off the stack at every start.
+        {"deeply nested", deep, "Document refused: elements nested deeper than"},
+        {"huge", "", "File refused: larger than"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameFolder folder;
+        const std::string cfg = folder.UserDir() + "/cfg.xml";
+        ASSERT_TRUE(platform::MakeDirectories(folder.UserDir()));
+        ASSERT_TRUE(WriteFileBytes(cfg, c.text));
+        if (c.text.empty())
+            std::filesystem::resize_file(cfg, uintmax_t(XeXmlData::kMaxFileBytes) + 1);
+        {
+            TestGobj game;
+            game.Initialize();
+            EXPECT_FALSE(game.mStartupFailed);
+            EXPECT_TRUE(game.IsFirstRun());
+        }
+        const std::vector<std::string> lines = Lines(folder.Log());
+        const int failed = FindLine(lines, P + "Failed loading config from ", 0);
+        ASSERT_GE(failed, 0) << folder.Log();
+        EXPECT_NE(lines[size_t(failed)].find(c.reason), std::string::npos) << lines[size_t(failed)];
+        EXPECT_NE(folder.Cfg().find("<FirstRun Value=\"1\""), std::string::npos) << folder.Cfg();
+        EXPECT_LT(folder.Cfg().size(), 1000u);
+    }
+}
+
+// A start-up that fails before the configuration is read (here the log
+// cannot be opened) leaves the player's configuration as it was.
+TEST_F(GobjStartup, AStartUpFailingEarlyKeepsTheConfiguration)
+{
     GameFolder folder;
-    ASSERT_TRUE(platform::MakeDirectories(folder.UserDir()));
-    ASSERT_TRUE(WriteFileBytes(folder.UserDir() + "/cfg.xml", "<XE_GAME_CONFIG><FirstRun Val"));
+    const std::string cfg = "<XE_GAME_CONFIG>\n    <FirstRun Value=\"0\" />\n</XE_GAME_CONFIG>\n";
+    ASSERT_TRUE(platform::MakeDirectories(folder.UserDir() + "/log.txt"));
+    ASSERT_TRUE(WriteFileBytes(folder.UserDir() + "/cfg.xml", cfg));
+    {
+        TestGobj game;
+        game.Initialize();
+        EXPECT_TRUE(game.mStartupFailed);
+    }
+    EXPECT_EQ(folder.Cfg(), cfg);
+}
+
+// What a write killed before its rename left in the per-user folders is
+// removed at start; the folders' own files stay.
+TEST_F(GobjStartup, StrayTemporariesAreRemovedAtStart)
+{
+    GameFolder folder;
+    const std::string user = folder.UserDir();
+    const std::string strays[] = {user + "/.cfg.xml.tmp4242_0",
+                                  user + "/profiles/.Ash.xml.tmp4242_1",
+                                  user + "/saves/.AshSave.xml.tmp4242_2"};
+    const std::string kept[] = {user + "/.hidden", user + "/profiles/Ash.xml.tmp4242_1",
+                                user + "/saves/AshSave.xml"};
+    ASSERT_TRUE(platform::MakeDirectories(user + "/profiles"));
+    ASSERT_TRUE(platform::MakeDirectories(user + "/saves"));
+    for (const std::string& path : strays)
+        ASSERT_TRUE(WriteFileBytes(path, "<XE_PLAYER_DATA/>"));
+    for (const std::string& path : kept)
+        ASSERT_TRUE(WriteFileBytes(path, "x"));
     {
         TestGobj game;
         game.Initialize();
         EXPECT_FALSE(game.mStartupFailed);
-        EXPECT_TRUE(game.IsFirstRun());
     }
-    EXPECT_NE(folder.Log().find(P + "Failed loading config from "), std::string::npos);
-    EXPECT_NE(folder.Cfg().find("<FirstRun Value=\"1\""), std::string::npos) << folder.Cfg();
+    for (const std::string& path : strays)
+    {
+        EXPECT_FALSE(platform::FileExists(path)) << path;
+        const std::string name = path.substr(path.rfind('/') + 1);
+        EXPECT_NE(folder.Log().find(name + ", left by a write that was interrupted"),
+                  std::string::npos)
+            << name;
+    }
+    for (const std::string& path : kept)
+        EXPECT_EQ(ReadFileBytes(path), "x") << path;
 }
 
 XE_TEST_CHILD(GobjWithoutManifest)
@@ -201,7 +277,12 @@ XE_TEST_CHILD(GobjWithoutDataHome)
 
 TEST_F(GobjStartup, StartUpFailuresEndTheProcessWithANonZeroCode)
 {
-    enum DataHome { kKept, kUnset, kAFile };
+    enum DataHome
+    {
+        kKept,
+        kUnset,
+        kAFile
+    };
     struct Case
     {
         const char* child;
@@ -239,5 +320,8 @@ TEST_F(GobjStartup, StartUpFailuresEndTheProcessWithANonZeroCode)
         int code = -1;
         ASSERT_TRUE(child.Wait(20000, &code));
         EXPECT_EQ(code, c.exitCode);
+        // Without its paths the game writes no configuration anywhere, not
+        // even an empty one where it was started.
+        EXPECT_FALSE(platform::FileExists(folder.mDir / "cfg.xml"));
     }
 }

@@ -179,6 +179,14 @@ TEST_F(ImageDumpFolder, ListsEveryImageLargestFirstWithItsFiles)
         << "no palette, no surface, no texture";
     EXPECT_NE(page.find("<TD>Totals</TD>\r\n"), std::string::npos);
     EXPECT_NE(page.rfind("</TABLE></CENTER></BODY></HTML>\r\n"), std::string::npos);
+    // Every line ends in CR LF, the date's (asctime's own LF) too.
+    for (size_t lf = page.find('\n'); lf != std::string::npos; lf = page.find('\n', lf + 1))
+        ASSERT_TRUE(lf > 0 && page[lf - 1] == '\r') << "a bare LF at " << lf << " in " << page;
+    EXPECT_TRUE(
+        std::regex_search(page, std::regex("^<HTML><BODY BGCOLOR=EEEEFF><CENTER><FONT SIZE=\\+2>"
+                                           "<B>\\w{3} \\w{3} [ \\d]\\d \\d\\d:\\d\\d:\\d\\d "
+                                           "\\d{4}\r\n</B></FONT><BR>\r\n")))
+        << page.substr(0, 120);
 
     // Each row's picture and thumbnail; the dot's thumbnail is all its pixel.
     for (size_t k = 0; k < sizes.size(); ++k)

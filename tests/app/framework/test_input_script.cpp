@@ -193,6 +193,7 @@ public:
         auto it = mLog.find(text);
         return it != mLog.end() && mNow >= it->second && mTaken.insert({text, mNow}).second;
     }
+    bool Loading() override { return mNow <= mLoadingUntil; }
     void ScriptFailed(const std::string& why) override { mFailure = why; }
     void ScriptEnded() override { mEndedAt = mNow; }
 
@@ -219,6 +220,7 @@ public:
     std::map<std::string, int> mTaken;
     int mCoord = 1;
     int mCoordAt = -1;
+    int mLoadingUntil = -1; // the last update run while loading
     bool mHasStates = true;
     std::string mFailure;
     int mEndedAt = -1;
@@ -262,9 +264,15 @@ TEST(ScriptRunner, ATimedOutWaitFailsTheRunNamingTheWait)
         bool states;
         int failsAt;
         const char* failure;
+        int loadingUntil = -1;
     } cases[] = {
         {"move 1 0\nwait log \"never\" 30\nmove 2 0\n", true, 31,
          "'wait log \"never\" 30' (line 2) timed out after 30 updates"},
+        // Updates run while the program loads are not the wait's.
+        {"move 1 0\nwait log \"never\" 30\nmove 2 0\n", true, 131,
+         "'wait log \"never\" 30' (line 2) timed out after 30 updates (and 100 more while "
+         "loading)",
+         101},
         {"wait coord 7 12\n", true, 12,
          "'wait coord 7 12' (line 1) timed out after 12 updates (the state stayed 3)"},
         {"wait level 4\n", false, 0, "'wait level 4' (line 1): the program tells no level state"},
@@ -275,6 +283,7 @@ TEST(ScriptRunner, ATimedOutWaitFailsTheRunNamingTheWait)
         NotingHost host;
         host.mCoordAt = 5;
         host.mHasStates = c.states;
+        host.mLoadingUntil = c.loadingUntil;
         host.Run(c.script, 10000);
         EXPECT_EQ(host.mFailure, c.failure) << c.script;
         EXPECT_EQ(host.mNow - 1, c.failsAt) << c.script;

@@ -220,6 +220,65 @@ TEST_F(RealWindow, TheFirstFramePresentedAfterAWaitIsTraced)
     EXPECT_GE(shown, waitEnded) << text;
 }
 
+// A loading thread that ends only once the main loop has run a number of
+// updates (never, for a negative number, until the program closes): a
+// loading slower than the updates, as on a busy machine.
+class SlowLoadingApp : public WindowedApp
+{
+public:
+    explicit SlowLoadingApp(int updates) : mLoadUpdates(updates) { mAutoStartLoadingThread = true; }
+    ~SlowLoadingApp() override { StopLoadingThread(); }
+    void LoadingThreadProc() override
+    {
+        while ((mLoadUpdates < 0 || mUpdateCount < mLoadUpdates) && !mShutdown)
+            SleepMs(1);
+    }
+    void LoadingThreadCompleted() override { LogLine("loaded"); }
+
+    const int mLoadUpdates;
+};
+
+// The updates the main loop runs while the loading thread works do not
+// count against a wait's timeout; after the loading, and past the real-time
+// allowance of one that never ends, they count again.
+TEST_F(RealWindow, UpdatesRunWhileLoadingDoNotCountAgainstAWait)
+{
+    struct Case
+    {
+        const char* name;
+        const char* script;
+        int loadUpdates;
+        int allowanceMs;
+        const char* failure; // the start of the failure; null: none
+    } cases[] = {
+        {"a wait on a loading longer than its timeout", "wait log \"loaded\" 50\n", 300, 180000,
+         nullptr},
+        {"a wait after the loading", "wait log \"loaded\" 50\nwait log \"never\" 50\n", 300, 180000,
+         "'wait log \"never\" 50' (line 2) timed out after 50 updates"},
+        {"a loading that never ends", "wait log \"loaded\" 50\n", -1, 100,
+         "'wait log \"loaded\" 50' (line 1) timed out after 50 updates (and "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        XeTestDriver::Options options = ScriptOptions(c.script);
+        options.mLoadingAllowanceMs = c.allowanceMs;
+        SlowLoadingApp app(c.loadUpdates);
+        app.StartTestDriver(std::make_unique<XeTestDriver>(std::move(options)));
+        app.Initialize();
+        app.Run();
+        const XeTestDriver& driver = *app.mTestDriver;
+        if (!c.failure)
+        {
+            EXPECT_FALSE(driver.Failed()) << driver.Failure();
+            EXPECT_GE(app.mUpdateCount, 300);
+            continue;
+        }
+        ASSERT_TRUE(driver.Failed());
+        EXPECT_EQ(driver.Failure().rfind(c.failure, 0), 0u) << driver.Failure();
+    }
+}
+
 TEST(TestDriver, UserAndLocalTimeAreOverriddenOnlyUnderTheDriver)
 {
     xetest::TempDir dir;

@@ -101,7 +101,9 @@ TEST_F(CnBTest, CountsAndSentencesForKeySequences)
         EXPECT_EQ(lock->mEntryText.mText, c.shown);
         EXPECT_EQ(lock->mEntryMode, *c.sentence == 0);
         if (*c.sentence)
+        {
             EXPECT_EQ(lock->mFeedbackText.mText, c.sentence);
+        }
         EXPECT_EQ(mHost->mCalls.back(), c.sound);
         EXPECT_EQ(lock->mState, c.state);
         // Each key sounds once; a check adds its verdict.
