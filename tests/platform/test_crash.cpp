@@ -313,6 +313,14 @@ void ExpectCrLfOnce(const std::string& text)
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
 }
 
+// Where a stack overflow strikes: under ThreadSanitizer, as often inside
+// the checks it adds to every access as in the function itself.
+#ifdef __SANITIZE_THREAD__
+constexpr const char kOverflowModule[] = "";
+#else
+constexpr const char kOverflowModule[] = "test_platform";
+#endif
+
 TEST(CrashReport, CrashingChildrenLeaveTheirReport)
 {
     // How the report ends, as standard error shows it.
@@ -339,7 +347,7 @@ TEST(CrashReport, CrashingChildrenLeaveTheirReport)
         {"CrashDivide", 128 + SIGFPE, "Exception: Integer Divide by Zero \\(code 0xc0000094\\)",
          "test_platform", "crashtest::DivideByZero()+", false, false, kBox},
         {"CrashOverflow", 128 + SIGSEGV, "Exception: Stack Overflow \\(code 0xc00000fd\\)",
-         "test_platform", "crashtest::Recurse(int)+", false, false, kBox},
+         kOverflowModule, "crashtest::Recurse(int)+", false, false, kBox},
         {"CrashWorkerThrow", 128 + SIGABRT, "Unknown exception: \\(code 0xe06d7363\\)",
          "test_platform", "crashtest::ThrowFromWorker()+", false, false, kBox},
         {"CrashUncaught", 128 + SIGABRT, "Unknown exception: \\(code 0xe06d7363\\)",
