@@ -634,26 +634,37 @@ public:
             mPid = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
-        // The server writes its number once it takes connections.
-        pollfd p{fds[0], POLLIN, 0};
-        char number[16] = {};
-        if (mPid > 0 && poll(&p, 1, 20000) == 1 && read(fds[0], number, sizeof(number) - 1) > 0)
-            mDisplay = std::string(":") + std::to_string(std::atoi(number));
-        close(fds[0]);
+        // The server writes its number and a line end once it takes
+        // connections; a pipe closed before the line end ends the server.
+        mNumberPipe = fds[0];
+        std::string number;
+        pollfd p{mNumberPipe, POLLIN, 0};
+        char c = 0;
+        while (mPid > 0 && number.find('\n') == std::string::npos && poll(&p, 1, 60000) == 1 &&
+               read(mNumberPipe, &c, 1) == 1)
+            number += c;
+        if (number.find('\n') != std::string::npos)
+            mDisplay = ":" + std::to_string(std::atoi(number.c_str()));
+        else
+            std::fprintf(stderr, "Xvfb gave no display number\n");
     }
     ~BareXServer()
     {
-        if (mPid <= 0)
-            return;
-        kill(mPid, SIGTERM);
-        int status = 0;
-        waitpid(mPid, &status, 0);
+        if (mPid > 0)
+        {
+            kill(mPid, SIGTERM);
+            int status = 0;
+            waitpid(mPid, &status, 0);
+        }
+        if (mNumberPipe >= 0)
+            close(mNumberPipe);
     }
     // Empty when no server could be started.
     const std::string& DisplayName() const { return mDisplay; }
 
 private:
     pid_t mPid = -1;
+    int mNumberPipe = -1;
     std::string mDisplay;
 };
 
@@ -696,10 +707,7 @@ int RunOnBareXServer(const char* child)
 
 TEST(DisplayOnBareX, FullScreenNobodyCarriesOutShowsTheWholeFrame)
 {
-    // A busy machine's server now and then turns the first client away.
-    int exitCode = RunOnBareXServer("FullScreenOnABareXServer");
-    if (exitCode == kNoServer)
-        exitCode = RunOnBareXServer("FullScreenOnABareXServer");
+    const int exitCode = RunOnBareXServer("FullScreenOnABareXServer");
     if (exitCode == kNoServer)
         GTEST_SKIP() << "no X server to be had (Xvfb)";
     EXPECT_NE(exitCode, -1) << "the child hangs";
