@@ -298,8 +298,8 @@ TEST(CrashReport, TheBoxNamesTheReportNotItsLines)
         CrashText text(buffer, sizeof(buffer));
         platform::AppendCrashBoxText(text, c.mPath, c.mCopied);
         EXPECT_EQ(std::string(text.Data()), std::string("An unexpected error has occured!\r\n\r\n"
-                                                         "The program has to close.") +
-                                                 c.mWhere);
+                                                        "The program has to close.") +
+                                                c.mWhere);
     }
 }
 
@@ -423,8 +423,9 @@ TEST(CrashReport, CrashingChildrenLeaveTheirReport)
             char buffer[1024];
             CrashText box(buffer, sizeof(buffer));
             platform::AppendCrashBoxText(box, path.c_str(), false);
-            EXPECT_NE(err.find(std::string("[message box] Fatal Error!: ") + box.Data() + " [OK]\n"),
-                      std::string::npos)
+            EXPECT_NE(
+                err.find(std::string("[message box] Fatal Error!: ") + box.Data() + " [OK]\n"),
+                std::string::npos)
                 << err;
         }
         if (c.mEnd == kStuck)

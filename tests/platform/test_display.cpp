@@ -624,8 +624,8 @@ public:
         if (pipe(fds) != 0)
             return;
         const std::string fd = std::to_string(fds[1]);
-        const char* args[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x256x24",
-                              "-nolisten", "tcp", nullptr};
+        const char* args[] = {"Xvfb",       "-displayfd", fd.c_str(), "-screen", "0",
+                              "320x256x24", "-nolisten",  "tcp",      nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);

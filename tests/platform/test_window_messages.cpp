@@ -474,9 +474,9 @@ TEST(WindowPointer, TheFrameFitsTheRealDrawableAndTheMouseFollowsIt)
 {
     struct Case
     {
-        int dw, dh;             // the real drawable
-        FrameView view;         // where the 1024x768 frame shows
-        int wx, wy, x, y;       // a window position and its frame position
+        int dw, dh;       // the real drawable
+        FrameView view;   // where the 1024x768 frame shows
+        int wx, wy, x, y; // a window position and its frame position
     };
     const Case cases[] = {
         {1024, 768, {0, 0, 1024, 768}, 1023, 767, 1023, 767},

@@ -39,9 +39,9 @@ void CaptureOutput(WindowNative& native)
 {
     const SDL_Rect real = AimRendererAtWindow(native);
     std::vector<uint32_t> px(size_t(std::max(real.w, 0)) * size_t(std::max(real.h, 0)));
-    const bool read = !px.empty() && SDL_RenderReadPixels(native.mRenderer, nullptr,
-                                                          SDL_PIXELFORMAT_ARGB8888, px.data(),
-                                                          real.w * 4) == 0;
+    const bool read =
+        !px.empty() && SDL_RenderReadPixels(native.mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                            px.data(), real.w * 4) == 0;
     AimRendererAtFrame(native);
     std::lock_guard<std::mutex> lock(gCaptureMutex);
     gCaptureWidth = read ? real.w : 0;

@@ -459,7 +459,8 @@ void MessageTranslator::Translate(const SDL_Event& event, std::vector<MessageRec
             delta = -32768 / WHEEL_DELTA * WHEEL_DELTA;
         const uintptr_t wParam =
             (static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16) | mButtons;
-        out.push_back({WM_MOUSEWHEEL, wParam, MousePosition(event.wheel.mouseX, event.wheel.mouseY)});
+        out.push_back(
+            {WM_MOUSEWHEEL, wParam, MousePosition(event.wheel.mouseX, event.wheel.mouseY)});
         break;
     }
     default:

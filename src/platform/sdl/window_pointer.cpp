@@ -121,8 +121,8 @@ void MapPointerToClient(int windowX, int windowY, int windowWidth, int windowHei
         return;
     const FrameView v = FitFrame(windowWidth, windowHeight, clientWidth, clientHeight);
     // One scale for both axes, the tighter side's.
-    const double scale = std::min(double(windowWidth) / clientWidth,
-                                  double(windowHeight) / clientHeight);
+    const double scale =
+        std::min(double(windowWidth) / clientWidth, double(windowHeight) / clientHeight);
     *x = int((windowX - v.mLeft) / scale);
     *y = int((windowY - v.mTop) / scale);
 }

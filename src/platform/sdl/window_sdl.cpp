@@ -238,8 +238,7 @@ FrameView NativeFrameView(const WindowNative& native)
                     native.mFrameHeight);
 }
 
-SDL_Rect RealArea(int realWidth, int realHeight, int believedHeight,
-                  bool countsFromBottom)
+SDL_Rect RealArea(int realWidth, int realHeight, int believedHeight, bool countsFromBottom)
 {
     return SDL_Rect{0, countsFromBottom ? believedHeight - realHeight : 0, realWidth, realHeight};
 }

@@ -49,8 +49,7 @@ FrameView NativeFrameView(const WindowNative& native);
 // its output from SDL's idea of the window (believed), which a full-screen
 // request nobody carried out makes larger than the real one; GL renderers
 // count their output from its bottom, so the real window is its bottom part.
-SDL_Rect RealArea(int realWidth, int realHeight, int believedHeight,
-                  bool countsFromBottom);
+SDL_Rect RealArea(int realWidth, int realHeight, int believedHeight, bool countsFromBottom);
 // Aims the window's renderer (its window as the target) at the frame's place
 // in the real window, scaled: drawing in frame coordinates, or copying over
 // the whole viewport, lands where the mouse mapping expects it.

@@ -118,8 +118,8 @@ bool QueryXPointer(uint32_t xWindow, int* x, int* y)
     const Xcb* xcb = xWindow ? XcbOnce() : nullptr;
     if (!xcb)
         return false;
-    xcb_query_pointer_reply_t* reply =
-        xcb->queryPointerReply(xcb->connection, xcb->queryPointer(xcb->connection, xWindow), nullptr);
+    xcb_query_pointer_reply_t* reply = xcb->queryPointerReply(
+        xcb->connection, xcb->queryPointer(xcb->connection, xWindow), nullptr);
     if (!reply)
         return false;
     const bool sameScreen = reply->same_screen != 0;
@@ -146,11 +146,11 @@ bool ReadXWindowPixels(uint32_t xWindow, int* width, int* height, std::vector<ui
     if (!xcb || !xcb->getImage || !xcb->getImageReply || !xcb->getImageData ||
         !xcb->getImageDataLength || !QueryXWindowSize(xWindow, &w, &h))
         return false;
-    xcb_get_image_reply_t* reply = xcb->getImageReply(
-        xcb->connection,
-        xcb->getImage(xcb->connection, XCB_IMAGE_FORMAT_Z_PIXMAP, xWindow, 0, 0, uint16_t(w),
-                      uint16_t(h), ~0u),
-        nullptr);
+    xcb_get_image_reply_t* reply =
+        xcb->getImageReply(xcb->connection,
+                           xcb->getImage(xcb->connection, XCB_IMAGE_FORMAT_Z_PIXMAP, xWindow, 0, 0,
+                                         uint16_t(w), uint16_t(h), ~0u),
+                           nullptr);
     if (!reply)
         return false;
     // Only the common true-colour layout: 24 bits in 32, little-endian.
