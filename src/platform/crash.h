@@ -4,7 +4,14 @@
 // text report, "crash.txt", with only async-signal-safe work (no allocation,
 // no lock the crashed thread may hold), then improves it (demangled names),
 // lets the application hide itself and copy the report, shows the
-// "Fatal Error!" box and ends the process with the original signal.
+// "Fatal Error!" box and ends the process with the original signal. The work
+// after the first copy may wait on a lock the fault left held (a fault
+// inside the allocator); it is given a few seconds, then the process ends
+// without the box.
+//
+// The box says what happened and where the report is, not the report: a
+// system box cannot scroll, and the report's long lines made it wider and
+// taller than the screen.
 
 #include <cstddef>
 #include <cstdint>
@@ -51,8 +58,9 @@ public:
     // After the file is written, still on the crashed thread: hide the game
     // without waiting for any lock.
     virtual void HideForCrash() = 0;
-    // After the file is written: the report for the clipboard (best effort).
-    virtual void CopyCrashReport(const std::string& report) = 0;
+    // After the file is written: the report for the clipboard (best effort);
+    // true when it was copied.
+    virtual bool CopyCrashReport(const std::string& report) = 0;
 };
 
 // Exception codes the report names (the values Windows gives them).
@@ -79,6 +87,12 @@ const char* CrashExceptionName(uint32_t code);
 void AppendCrashHeadline(CrashText& out, uint32_t code, uint64_t address, uint32_t threadId);
 // "hh:mm:ss" of a number of seconds; hours go past 24.
 void AppendElapsedTime(CrashText& out, uint32_t seconds);
+
+// The report's header text, first in the box.
+constexpr const char kCrashHeaderText[] = "An unexpected error has occured!";
+// The text of the "Fatal Error!" box: the header, that the program ends, and
+// where the report went (reportPath null or empty: no file took it).
+void AppendCrashBoxText(CrashText& out, const char* reportPath, bool copied);
 
 // Installs the handlers for the process and gives the calling thread its
 // alternate stack. Safe to call again.

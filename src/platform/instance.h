@@ -1,7 +1,9 @@
 #pragma once
-// Single-instance check for one user: a lock file held with flock, and a
-// datagram socket beside it through which a second instance asks the first
-// to come to the front. Only messages from the same user are accepted.
+// Single-instance check for one user: a lock file held with flock in the
+// per-user data folder (the files two instances would both write live
+// there), and a datagram socket beside it through which a second instance
+// asks the first to come to the front. Only messages from the same user are
+// accepted.
 
 #include <string>
 
@@ -17,8 +19,9 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // Takes the lock "<folder>/<name>.lock", the folder being the runtime
-    // folder or else the user data folder (created with mode 0700). False
+    // Takes the lock "<folder>/<name>.lock", the folder being the user data
+    // folder (created with mode 0700 where missing) or, when that cannot
+    // hold it, the runtime folder. False
     // only when another holder has the lock. When no lock can be made at all
     // the result is true, as for a first instance, and IsHeld stays false.
     bool Acquire(const std::string& name);

@@ -230,9 +230,23 @@ private:
 // arrive as the main thread pumps them.
 bool ReadPointer(int* x, int* y);
 
-// A window's position in client coordinates, for a window of the given size
-// showing a client area of another size scaled to fit and centred (full
-// screen), as the video system maps mouse positions.
+// Where a frame shows in a window's drawable: as large as fits with its
+// shape kept, centred, black bars around it. The drawable is the window's
+// real size, which in full screen is the screen's only when something
+// carried the request out (a window manager); the frame is what the game
+// draws. Sizes not known yet (0) give the frame as it is, at 0, 0.
+struct FrameView
+{
+    int mLeft = 0;
+    int mTop = 0;
+    int mWidth = 0;
+    int mHeight = 0;
+};
+FrameView FitFrame(int drawableWidth, int drawableHeight, int frameWidth, int frameHeight);
+
+// A window position (its real drawable's size given) in the coordinates of
+// the client frame shown in it by FitFrame: the same transform as the
+// picture's, so the mouse points where the picture shows.
 void MapPointerToClient(int windowX, int windowY, int windowWidth, int windowHeight,
                         int clientWidth, int clientHeight, int* x, int* y);
 
@@ -247,6 +261,9 @@ void MovePointer(const Window& window, int x, int y);
 // On X11 moves the pointer over the window behind SDL's back, as another
 // program would (window coordinates); false elsewhere. Main thread.
 bool WarpXPointer(const Window& window, int x, int y);
+// On X11 the window's pixels as the X server shows them (0x00RRGGBB, its
+// real size); false elsewhere.
+bool ReadScreenPixels(const Window& window, int* width, int* height, std::vector<uint32_t>& rgb);
 } // namespace window_test
 
 } // namespace platform

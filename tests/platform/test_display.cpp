@@ -2,15 +2,27 @@
 #include "platform/display_capture.h"
 #include "platform/threads.h"
 #include "platform/window.h"
+#include "support/xe_child_process.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <ostream>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
 #include <tuple>
+#include <unistd.h>
+#include <utility>
 #include <vector>
+
+extern char** environ;
 
 using namespace platform;
 
@@ -496,6 +508,210 @@ TEST_F(DisplayOnWindow, OutlivingItsWindowIsSafe)
     EXPECT_EQ(mDisplay->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
     primary.reset();
     mDisplay.reset();
+}
+
+// --- Full screen on a bare X server -------------------------------------------
+// With no window manager nobody carries a full-screen request out: the window
+// keeps its size while SDL believes it covers the screen. What the X server
+// shows must still be the whole frame, fitted to the window's real size, and
+// the mouse must point into it where the picture shows.
+
+// One colour per quarter of the frame, so that a crop, a shift or a flip shows.
+uint32_t QuarterColour(int x, int y, int width, int height)
+{
+    static const uint32_t kColours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    return kColours[(x >= width / 2 ? 1 : 0) + (y >= height / 2 ? 2 : 0)];
+}
+
+// The frame as the X server shows it, and a mouse position in each quarter.
+// Problems go to standard error; the result is their number.
+int CheckShownFrame(Window& window, Display& display, const char* stage)
+{
+    constexpr int kW = 128, kH = 96;
+    int problems = 0;
+    const auto problem = [&](const std::string& text)
+    {
+        std::fprintf(stderr, "%s: %s\n", stage, text.c_str());
+        ++problems;
+    };
+    std::vector<MessageRecord> records;
+    for (int i = 0; i < 10; ++i)
+    {
+        records.clear();
+        window.PollMessages(records);
+        if (Failed(display.Present()))
+            problem("present failed");
+        usleep(10000);
+    }
+    int w = 0, h = 0;
+    std::vector<uint32_t> shown;
+    if (!window_test::ReadScreenPixels(window, &w, &h, shown))
+    {
+        problem("the X server shows nothing to read");
+        return problems;
+    }
+    const FrameView v = FitFrame(w, h, kW, kH);
+    const double scale = double(v.mWidth) / kW;
+    for (int fy : {kH / 4, kH * 3 / 4})
+        for (int fx : {kW / 4, kW * 3 / 4})
+        {
+            const int wx = v.mLeft + int(fx * scale), wy = v.mTop + int(fy * scale);
+            const uint32_t got = shown[size_t(wy) * size_t(w) + size_t(wx)];
+            if (got != QuarterColour(fx, fy, kW, kH))
+                problem("window " + std::to_string(w) + "x" + std::to_string(h) + " shows " +
+                        std::to_string(got) + " at " + std::to_string(wx) + "," +
+                        std::to_string(wy) + " for frame " + std::to_string(fx) + "," +
+                        std::to_string(fy));
+            window_test::MovePointer(window, wx, wy);
+            records.clear();
+            window.PollMessages(records);
+            intptr_t last = -1;
+            for (const MessageRecord& r : records)
+                if (r.message == WM_MOUSEMOVE)
+                    last = r.lParam;
+            if (last != MakeLParam(fx, fy))
+                problem("the mouse at window " + std::to_string(wx) + "," + std::to_string(wy) +
+                        " is not at frame " + std::to_string(fx) + "," + std::to_string(fy));
+        }
+    return problems;
+}
+
+// The child's exit when the X server would not take it.
+constexpr int kNoServer = 77;
+
+XE_TEST_CHILD(FullScreenOnABareXServer)
+{
+    std::string error;
+    std::unique_ptr<Window> window = Window::Create("Bare X", 128, 96, false, &error);
+    std::unique_ptr<Display> display;
+    if (!window || Display::Create(display) != DD_OK)
+    {
+        std::fprintf(stderr, "no window or display: %s\n", error.c_str());
+        return kNoServer;
+    }
+    window->Show();
+    if (display->SetCooperativeLevel(window.get(), DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE) != DD_OK ||
+        display->SetDisplayMode(128, 96, 32) != DD_OK)
+    {
+        std::fprintf(stderr, "no full screen\n");
+        return 2;
+    }
+    SurfaceDesc desc;
+    desc.mCaps = DDSCAPS_PRIMARYSURFACE;
+    SurfacePtr primary;
+    if (display->CreateSurface(desc, primary) != DD_OK)
+        return 2;
+    LockedSurface l;
+    primary->Lock(l);
+    for (int y = 0; y < l.mHeight; ++y)
+        for (int x = 0; x < l.mWidth; ++x)
+            reinterpret_cast<uint32_t*>(l.mPixels + size_t(y) * size_t(l.mPitch))[x] =
+                QuarterColour(x, y, l.mWidth, l.mHeight);
+    primary->Unlock();
+    int problems = CheckShownFrame(*window, *display, "full screen");
+    display->RestoreDisplayMode();
+    problems += CheckShownFrame(*window, *display, "windowed again");
+    return problems == 0 ? 0 : 1;
+}
+
+// Xvfb on a display number it picks; stopped with the object.
+class BareXServer
+{
+public:
+    BareXServer()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        const std::string fd = std::to_string(fds[1]);
+        const char* args[] = {"Xvfb",       "-displayfd", fd.c_str(), "-screen", "0",
+                              "320x256x24", "-nolisten",  "tcp",      nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&mPid, "Xvfb", &actions, nullptr, const_cast<char**>(args), environ) != 0)
+            mPid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        // The server writes its number and a line end once it takes
+        // connections; a pipe closed before the line end ends the server.
+        mNumberPipe = fds[0];
+        std::string number;
+        pollfd p{mNumberPipe, POLLIN, 0};
+        char c = 0;
+        while (mPid > 0 && number.find('\n') == std::string::npos && poll(&p, 1, 60000) == 1 &&
+               read(mNumberPipe, &c, 1) == 1)
+            number += c;
+        if (number.find('\n') != std::string::npos)
+            mDisplay = ":" + std::to_string(std::atoi(number.c_str()));
+        else
+            std::fprintf(stderr, "Xvfb gave no display number\n");
+    }
+    ~BareXServer()
+    {
+        if (mPid > 0)
+        {
+            kill(mPid, SIGTERM);
+            int status = 0;
+            waitpid(mPid, &status, 0);
+        }
+        if (mNumberPipe >= 0)
+            close(mNumberPipe);
+    }
+    // Empty when no server could be started.
+    const std::string& DisplayName() const { return mDisplay; }
+
+private:
+    pid_t mPid = -1;
+    int mNumberPipe = -1;
+    std::string mDisplay;
+};
+
+// The child on a server of its own; its exit code, or -1 when it hangs.
+// kNoServer: no server to be had.
+int RunOnBareXServer(const char* child)
+{
+    BareXServer server;
+    if (server.DisplayName().empty())
+        return kNoServer;
+    // The child alone runs on the server.
+    const auto swap = [](const char* name, const char* value)
+    {
+        const char* old = std::getenv(name);
+        std::pair<bool, std::string> kept(old != nullptr, old ? old : "");
+        setenv(name, value, 1);
+        return kept;
+    };
+    const auto restore = [](const char* name, const std::pair<bool, std::string>& kept)
+    {
+        if (kept.first)
+            setenv(name, kept.second.c_str(), 1);
+        else
+            unsetenv(name);
+    };
+    const auto display = swap("DISPLAY", server.DisplayName().c_str());
+    const auto driver = swap("SDL_VIDEODRIVER", "x11");
+    xetest::ChildProcess process;
+    std::string error;
+    const bool started = process.Start(child, &error);
+    restore("DISPLAY", display);
+    restore("SDL_VIDEODRIVER", driver);
+    int exitCode = -1;
+    if (!started)
+        ADD_FAILURE() << error;
+    else if (!process.Wait(60000, &exitCode))
+        exitCode = -1;
+    return exitCode;
+}
+
+TEST(DisplayOnBareX, FullScreenNobodyCarriesOutShowsTheWholeFrame)
+{
+    const int exitCode = RunOnBareXServer("FullScreenOnABareXServer");
+    if (exitCode == kNoServer)
+        GTEST_SKIP() << "no X server to be had (Xvfb)";
+    EXPECT_NE(exitCode, -1) << "the child hangs";
+    EXPECT_EQ(exitCode, 0) << "see the child's lines above";
 }
 
 } // namespace

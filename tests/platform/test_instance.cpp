@@ -21,7 +21,7 @@ TEST(InstanceLock, SecondHolderIsRefusedUntilTheFirstLetsGo)
     platform::InstanceLock first, second;
     ASSERT_TRUE(first.Acquire("XeTestMutex"));
     EXPECT_TRUE(first.IsHeld());
-    EXPECT_TRUE(platform::FileExists(folders.Root() / "XDG_RUNTIME_DIR/XeTestMutex.lock"));
+    EXPECT_TRUE(platform::FileExists(folders.Root() / "XDG_DATA_HOME/XeTestMutex.lock"));
 
     EXPECT_FALSE(second.Acquire("XeTestMutex"));
     EXPECT_FALSE(second.IsHeld());
@@ -68,8 +68,8 @@ TEST(InstanceLock, NotifyFromAnotherUserIsIgnored)
     ASSERT_TRUE(first.Acquire("XeTestMutex"));
     ASSERT_FALSE(second.Acquire("XeTestMutex"));
     // Let anybody reach the socket, so only the sender check stands.
-    fs::permissions(folders.Root() / "XDG_RUNTIME_DIR/XeTestMutex.sock", fs::perms::all);
-    fs::permissions(folders.Root() / "XDG_RUNTIME_DIR", fs::perms::all);
+    fs::permissions(folders.Root() / "XDG_DATA_HOME/XeTestMutex.sock", fs::perms::all);
+    fs::permissions(folders.Root() / "XDG_DATA_HOME", fs::perms::all);
     fs::permissions(folders.Root().Path(), fs::perms::all);
 
     pid_t pid = fork();
@@ -90,18 +90,52 @@ TEST(InstanceLock, NotifyFromAnotherUserIsIgnored)
     EXPECT_FALSE(first.PollNotify());
 }
 
-TEST(InstanceLock, FallsBackToAPrivateDataFolder)
+// Two sessions with runtime folders of their own still share the per-user
+// data folder, and so the lock and its socket; a data folder not there yet
+// is made private.
+TEST(InstanceLock, SessionsWithTheirOwnRuntimeFoldersShareTheDataFolders)
 {
     xetest::ScopedUserFolders folders;
     const std::string data = folders.Root() / "fresh/share";
     setenv("XDG_DATA_HOME", data.c_str(), 1);
-    unsetenv("XDG_RUNTIME_DIR");
+    const std::string runtimeA = folders.Root() / "runA", runtimeB = folders.Root() / "runB";
+    fs::create_directory(runtimeA);
+    fs::create_directory(runtimeB);
+    fs::permissions(runtimeA, fs::perms::owner_all);
+    fs::permissions(runtimeB, fs::perms::owner_all);
 
     platform::InstanceLock first, second;
+    setenv("XDG_RUNTIME_DIR", runtimeA.c_str(), 1);
     ASSERT_TRUE(first.Acquire("XeTestMutex"));
     EXPECT_TRUE(first.IsHeld());
     EXPECT_TRUE(platform::FileExists(data + "/XeTestMutex.lock"));
     EXPECT_EQ(fs::status(data).permissions(), fs::perms::owner_all);
+
+    setenv("XDG_RUNTIME_DIR", runtimeB.c_str(), 1);
+    EXPECT_FALSE(second.Acquire("XeTestMutex"));
+    ASSERT_TRUE(second.NotifyFirst("XeTestNotify"));
+    EXPECT_TRUE(first.PollNotify("XeTestNotify"));
+
+    // No runtime folder at all changes nothing.
+    unsetenv("XDG_RUNTIME_DIR");
+    platform::InstanceLock third;
+    EXPECT_FALSE(third.Acquire("XeTestMutex"));
+    ASSERT_TRUE(third.NotifyFirst("XeTestNotify"));
+    EXPECT_TRUE(first.PollNotify("XeTestNotify"));
+}
+
+// A data folder that cannot hold the lock (another's, or open to everybody)
+// leaves it to the runtime folder.
+TEST(InstanceLock, FallsBackToTheRuntimeFolder)
+{
+    xetest::ScopedUserFolders folders;
+    const std::string data = folders.Root() / "XDG_DATA_HOME";
+    fs::permissions(data, fs::perms::all);
+    platform::InstanceLock first, second;
+    ASSERT_TRUE(first.Acquire("XeTestMutex"));
+    EXPECT_TRUE(first.IsHeld());
+    EXPECT_FALSE(platform::FileExists(data + "/XeTestMutex.lock"));
+    EXPECT_TRUE(platform::FileExists(folders.Root() / "XDG_RUNTIME_DIR/XeTestMutex.lock"));
     EXPECT_FALSE(second.Acquire("XeTestMutex"));
     ASSERT_TRUE(second.NotifyFirst("XeTestNotify"));
     EXPECT_TRUE(first.PollNotify("XeTestNotify"));

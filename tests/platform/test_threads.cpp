@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 namespace
 {
@@ -34,6 +35,31 @@ TEST(AutoResetEvent, OneSignalReleasesOneWaiter)
     a.Join();
     b.Join();
     EXPECT_EQ(released.load(), 2);
+}
+
+// A waiter owns the event and destroys it once released, while the thread
+// that signalled may still be inside Signal. The use after the free is
+// reported by ThreadSanitizer (tools/test.sh --tsan) when Signal touches the
+// event after letting its lock go.
+TEST(AutoResetEvent, TheReleasedWaiterMayDestroyIt)
+{
+    for (int i = 0; i < 200; ++i)
+    {
+        auto* ev = new platform::AutoResetEvent;
+        std::atomic<bool> waiting{false};
+        platform::Thread owner;
+        owner.Start(
+            [&]
+            {
+                waiting = true;
+                ev->Wait();
+                delete ev;
+            });
+        while (!waiting)
+            std::this_thread::yield();
+        ev->Signal();
+        owner.Join();
+    }
 }
 
 TEST(Clock, ManualSourceReplacesTimeAndSleep)

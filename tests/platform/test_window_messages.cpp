@@ -12,6 +12,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -463,6 +464,62 @@ TEST(WindowPointer, FullScreenPositionsMapIntoTheScaledClientArea)
         EXPECT_EQ(x, c.x);
         EXPECT_EQ(y, c.y);
     }
+}
+
+// The frame's place in the window's real drawable, and the same transform
+// for the mouse: a 1024x768 frame in the 1280x1024 desktop (bars above and
+// below), in a window left at 1024x768 by a full-screen request nobody
+// carried out, and in shapes wider and narrower than its own.
+TEST(WindowPointer, TheFrameFitsTheRealDrawableAndTheMouseFollowsIt)
+{
+    struct Case
+    {
+        int dw, dh;       // the real drawable
+        FrameView view;   // where the 1024x768 frame shows
+        int wx, wy, x, y; // a window position and its frame position
+    };
+    const Case cases[] = {
+        {1024, 768, {0, 0, 1024, 768}, 1023, 767, 1023, 767},
+        {1280, 1024, {0, 32, 1280, 960}, 640, 32 + 480, 512, 384},
+        {1280, 1024, {0, 32, 1280, 960}, 1279, 991, 1023, 767},
+        {1920, 1080, {240, 0, 1440, 1080}, 240, 0, 0, 0},
+        {800, 600, {0, 0, 800, 600}, 400, 300, 512, 384},
+        {1025, 768, {0, 0, 1024, 768}, 1023, 767, 1023, 767},
+        {0, 0, {0, 0, 1024, 768}, 5, 6, 5, 6}, // not read yet: as it is
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.dw << "x" << c.dh);
+        const FrameView v = FitFrame(c.dw, c.dh, 1024, 768);
+        EXPECT_EQ(std::make_tuple(v.mLeft, v.mTop, v.mWidth, v.mHeight),
+                  std::make_tuple(c.view.mLeft, c.view.mTop, c.view.mWidth, c.view.mHeight));
+        int x = -1, y = -1;
+        MapPointerToClient(c.wx, c.wy, c.dw, c.dh, 1024, 768, &x, &y);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+
+        // The window's messages carry the same positions.
+        MessageTranslator t;
+        t.SetView(c.dw, c.dh, 1024, 768);
+        SDL_Event motion = {};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = c.wx;
+        motion.motion.y = c.wy;
+        Records out;
+        t.Translate(motion, out);
+        t.Translate(ButtonEvent(true, SDL_BUTTON_LEFT, 1, c.wx, c.wy), out);
+        EXPECT_EQ(out, (Records{{WM_MOUSEMOVE, 0, MakeLParam(c.x, c.y)},
+                                {WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(c.x, c.y)}}));
+    }
+
+    // The real window in the renderer's output, which SDL sized for the whole
+    // desktop: GL counts from the bottom, where the real window is.
+    const SDL_Rect gl = RealArea(1024, 768, 1024, true);
+    EXPECT_EQ(std::make_tuple(gl.x, gl.y, gl.w, gl.h), std::make_tuple(0, 256, 1024, 768));
+    const SDL_Rect top = RealArea(1024, 768, 1024, false);
+    EXPECT_EQ(std::make_tuple(top.x, top.y, top.w, top.h), std::make_tuple(0, 0, 1024, 768));
+    const SDL_Rect same = RealArea(1280, 1024, 1024, true);
+    EXPECT_EQ(std::make_tuple(same.x, same.y, same.w, same.h), std::make_tuple(0, 0, 1280, 1024));
 }
 
 // The pointer is known on another thread although the main thread pumps

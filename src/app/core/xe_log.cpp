@@ -50,11 +50,14 @@ void XeLog::Open(const std::wstring& path, bool unitbuf, bool append)
     OpenFile(narrow, unitbuf, append);
 }
 
-void XeLog::OpenFile(const std::string& path, bool unitbuf, bool append)
+void XeLog::OpenFile(const std::string& path, bool, bool append)
 {
     std::fstream::open(platform::NormalizePath(path),
                        std::ios::out | (append ? std::ios::app : std::ios::trunc));
-    if (is_open() && unitbuf)
+    // Always unit-buffered, whatever the opener asked: the lines before a
+    // kill, a crash or a hang are the ones that tell what happened, and the
+    // log is small enough to write through.
+    if (is_open())
         setf(std::ios::unitbuf);
 }
 

@@ -37,7 +37,8 @@ public:
                    bool append = false);
 
     // Closes the current file, then opens path (when not empty), truncating
-    // unless append is set. unitbuf flushes after every write.
+    // unless append is set. Every write reaches the file at once, unitbuf or
+    // not: the log must survive a kill or a crash.
     void Open(const std::wstring& path, bool unitbuf, bool append);
 
     // At most 2047 characters; longer output is cut. No line end is added.

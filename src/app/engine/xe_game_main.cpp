@@ -121,6 +121,10 @@ int XeGameMain(const XeGameMainHooks& hooks)
                      why.empty() ? "(no reason recorded)" : why.c_str());
         std::fflush(stderr);
     }
+    // The loading thread calls into the object: it stops before any of the
+    // object goes, the most derived part first (a destructor cannot stop it
+    // for the parts derived from its own class).
+    gobj->StopLoadingThread();
     delete gobj;
     return failed || startupFailed || driverCode != 0 ? 1 : 0;
 }

@@ -54,11 +54,13 @@ public:
             out.Append(mApp.DescribeForCrashReport().c_str());
     }
     void HideForCrash() override { mApp.HideApp(); }
-    void CopyCrashReport(const std::string& report) override
+    bool CopyCrashReport(const std::string& report) override
     {
         // The clipboard belongs to the main thread.
-        if (mApp.IsMainThread())
-            mApp.CopyTextToClipboard(report);
+        if (!mApp.IsMainThread())
+            return false;
+        mApp.CopyTextToClipboard(report);
+        return true;
     }
 
 private:

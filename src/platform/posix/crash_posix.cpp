@@ -212,6 +212,22 @@ void AppendElapsedTime(CrashText& out, uint32_t seconds)
     out.AppendDecimal(seconds % 60, 2);
 }
 
+void AppendCrashBoxText(CrashText& out, const char* reportPath, bool copied)
+{
+    out.Append(kCrashHeaderText);
+    out.Append("\r\n\r\nThe program has to close.");
+    if (reportPath && reportPath[0])
+    {
+        out.Append(" A report of the error was written to\r\n");
+        out.Append(reportPath);
+        out.Append(copied ? "\r\nand copied to the clipboard." : "");
+    }
+    else
+        out.Append(copied ? " A report of the error could not be written to a file; it was "
+                            "copied to the clipboard."
+                          : " A report of the error could not be written.");
+}
+
 uint32_t CurrentThreadId()
 {
     return uint32_t(syscall(SYS_gettid));
@@ -230,7 +246,8 @@ constexpr int kMaxFrames = 64;
 // Big enough for the report's second stage (demangling, the box) too.
 constexpr size_t kAltStackSize = 1024 * 1024;
 constexpr const char kReportName[] = "crash.txt";
-constexpr const char kHeaderText[] = "An unexpected error has occured!";
+// The most the work after the fault may take before it counts as stuck.
+constexpr unsigned kReportSeconds = 5;
 
 std::atomic<bool> gInstalled{false};
 std::atomic<CrashReportHost*> gHost{nullptr};
@@ -241,7 +258,8 @@ char gFolder[kPathMax];
 char gFallback[kPathMax];
 char gProgramPath[kPathMax];
 char gLibraryLines[512];
-char gWrittenPath[kPathMax];
+// The report's path: a folder and "/crash.txt".
+char gWrittenPath[kPathMax + sizeof(kReportName) + 1];
 
 struct Registers
 {
@@ -266,10 +284,18 @@ CrashState gState;
 char gReport[kReportMax];
 char gImproved[kReportMax];
 
-void CopyText(char* dst, const char* src)
+// Copies a path into one of the fixed buffers. A path too long for it would
+// come out cut, naming another place: it is refused and dst left empty.
+bool CopyPath(char* dst, const char* src)
 {
-    std::strncpy(dst, src, kPathMax - 1);
-    dst[kPathMax - 1] = '\0';
+    const size_t length = std::strlen(src);
+    if (length >= kPathMax)
+    {
+        dst[0] = '\0';
+        return false;
+    }
+    std::memcpy(dst, src, length + 1);
+    return true;
 }
 
 void WriteAll(int fd, const char* data, size_t size)
@@ -382,7 +408,9 @@ void AppendStack(CrashText& out, bool demangle)
                 readable = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
             }
             out.Append(readable ? readable : info.dli_sname);
-            std::free(readable);
+            // Not even free(nullptr) in the first stage.
+            if (readable)
+                std::free(readable);
             out.AppendChar('+');
             out.AppendHex(pc - reinterpret_cast<uintptr_t>(info.dli_saddr), 1);
         }
@@ -483,8 +511,8 @@ bool WriteReportIn(const char* folder, const char* text, size_t size)
 {
     if (!folder[0])
         return false;
-    char path[kPathMax + 32];
-    char temp[kPathMax + 32];
+    char path[sizeof(gWrittenPath)];
+    char temp[sizeof(gWrittenPath) + 8];
     CrashText p(path, sizeof(path));
     p.Append(folder);
     p.AppendChar('/');
@@ -505,13 +533,19 @@ bool WriteReportIn(const char* folder, const char* text, size_t size)
         unlink(temp);
         return false;
     }
-    CopyText(gWrittenPath, path);
+    std::memcpy(gWrittenPath, path, p.Size() + 1);
     return true;
 }
 
-bool WriteReport(const char* text, size_t size)
+// The folder the report went to (gFolder or gFallback); null when neither
+// took it.
+const char* WriteReport(const char* text, size_t size)
 {
-    return WriteReportIn(gFolder, text, size) || WriteReportIn(gFallback, text, size);
+    if (WriteReportIn(gFolder, text, size))
+        return gFolder;
+    if (WriteReportIn(gFallback, text, size))
+        return gFallback;
+    return nullptr;
 }
 
 [[noreturn]] void EndWithSignal(int signal)
@@ -546,46 +580,89 @@ bool TakeReport(int signal)
         pause();
 }
 
-// The report, the application's part, the box, then the end.
-[[noreturn]] void Report(int signal)
-{
-    CrashText first(gReport, sizeof(gReport));
-    BuildReport(first, false);
-    const bool written = WriteReport(first.Data(), first.Size());
+// The report's work can hang where no fault shows: the crashed frame may
+// hold a lock it needs, the allocator's above all (a fault inside malloc),
+// and waiting for it never ends. An alarm bounds everything up to the box;
+// when it rings the process ends as the fault would have ended it, with the
+// first copy of the report on disk (the work before it takes no lock the
+// crashed frame can hold, so it is written).
+std::atomic<int> gReportSignal{0};
 
-    // The file exists: from here on the work may allocate and lock, and a
-    // fault in it only ends the process sooner.
+void OnReportStuck(int)
+{
+    WriteStderr("Fatal Error! The crash report could not be finished");
+    if (gWrittenPath[0])
+    {
+        WriteStderr("; it is in ");
+        WriteStderr(gWrittenPath);
+    }
+    WriteStderr(".\n");
+    EndWithSignal(gReportSignal.load());
+}
+
+void ArmReportAlarm(int signal)
+{
+    gReportSignal.store(signal);
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_handler = &OnReportStuck;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    // At least this thread takes it (threads of the media library block it).
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGALRM);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    alarm(kReportSeconds);
+}
+
+// The report's second stage, once the first copy is on disk (in folder, null
+// when no folder took it): work that may allocate and lock. A fault in it
+// only ends the process sooner; a wait that never ends, the alarm. Kept
+// apart from the first stage, which allocates nothing, so that tools that
+// check what a signal handler calls can tell the two (sanitizer_excuses.h).
+[[noreturn]] __attribute__((noinline)) void FinishReport(int signal, const char* folder)
+{
+    // A block of this size comes from the allocator's shared pool under its
+    // lock, never from a per-thread cache: if the fault left that lock held,
+    // the process stops here, before anything shows, rather than in the box.
+    void* volatile probe = std::malloc(kReportMax);
+    std::free(probe);
     CrashText improved(gImproved, sizeof(gImproved));
     BuildReport(improved, true);
-    if (written)
-    {
-        // Same folder as the first copy.
-        char folder[kPathMax];
-        CopyText(folder, gWrittenPath);
-        char* slash = std::strrchr(folder, '/');
-        if (slash)
-            *slash = '\0';
+    if (folder)
         WriteReportIn(folder, improved.Data(), improved.Size());
-    }
-    const std::string report(improved.Data(), improved.Size());
+    bool copied = false;
     if (CrashReportHost* host = gHost.load())
     {
         host->HideForCrash();
-        host->CopyCrashReport(report);
+        copied = host->CopyCrashReport(std::string(improved.Data(), improved.Size()));
     }
-    const char* quiet = std::getenv("XE_NONINTERACTIVE");
-    if (quiet && std::strcmp(quiet, "1") == 0)
+    char boxText[kPathMax + 512];
+    CrashText box(boxText, sizeof(boxText));
+    AppendCrashBoxText(box, folder ? gWrittenPath : nullptr, copied);
+    const bool quiet = IsNonInteractive();
+    // The box waits for the user: no alarm from here on.
+    alarm(0);
+    // Where nobody sees the box, standard error (a test's or a service's log)
+    // keeps the whole report.
+    if (quiet)
     {
-        std::string text = std::string("Fatal Error! ") + kHeaderText + "\n";
-        text += written ? "The report is in " + std::string(gWrittenPath) + "\n"
-                        : std::string("The report could not be written.\n");
-        text += report + "\n";
-        WriteStderr(text.c_str());
+        WriteStderr("Fatal Error! ");
+        WriteStderr(improved.Data());
+        WriteStderr("\n");
     }
-    else
-        ShowMessageBox(nullptr, std::string(kHeaderText) + "\r\n\r\n" + report, "Fatal Error!",
-                       MB_OK | MB_ICONERROR);
+    ShowMessageBox(nullptr, box.Data(), "Fatal Error!", MB_OK | MB_ICONERROR);
     EndWithSignal(signal);
+}
+
+// The report, the application's part, the box, then the end.
+[[noreturn]] void Report(int signal)
+{
+    ArmReportAlarm(signal);
+    CrashText first(gReport, sizeof(gReport));
+    BuildReport(first, false);
+    FinishReport(signal, WriteReport(first.Data(), first.Size()));
 }
 
 void CaptureRegisters(const ucontext_t* context, bool fromSignal)
@@ -714,14 +791,17 @@ void InstallCrashHandler()
     char self[kPathMax];
     const ssize_t len = readlink("/proc/self/exe", self, sizeof(self) - 1);
     self[len > 0 ? len : 0] = '\0';
-    CopyText(gProgramPath, self);
+    CopyPath(gProgramPath, self);
     if (!gFolder[0])
-        CopyText(gFolder, ProgramFolder().c_str());
+        CopyPath(gFolder, ProgramFolder().c_str());
     if (!gFallback[0])
-        CopyText(gFallback, UserDataFolder().c_str());
-    const std::string libraries =
-        "SDL Ver: " + MediaLibraryVersion() + "\r\nglibc Ver: " + gnu_get_libc_version() + "\r\n";
-    std::strncpy(gLibraryLines, libraries.c_str(), sizeof(gLibraryLines) - 1);
+        CopyPath(gFallback, UserDataFolder().c_str());
+    CrashText libraries(gLibraryLines, sizeof(gLibraryLines));
+    libraries.Append("SDL Ver: ");
+    libraries.Append(MediaLibraryVersion().c_str());
+    libraries.Append("\r\nglibc Ver: ");
+    libraries.Append(gnu_get_libc_version());
+    libraries.Append("\r\n");
 
     // The first walk loads the unwinder, which allocates: not in the handler.
     void* warm[4];
@@ -755,9 +835,9 @@ void SetCrashReportHost(CrashReportHost* host)
 void SetCrashReportFolders(const std::string& folder, const std::string& fallback)
 {
     if (!folder.empty())
-        CopyText(gFolder, folder.c_str());
+        CopyPath(gFolder, folder.c_str());
     if (!fallback.empty())
-        CopyText(gFallback, fallback.c_str());
+        CopyPath(gFallback, fallback.c_str());
 }
 
 CrashThreadStack::CrashThreadStack()

@@ -42,16 +42,21 @@ void MakePrivateFolders(const std::string& folder)
     mkdir(folder.c_str(), 0700);
 }
 
+// The per-user data folder: what two instances would overwrite is there, so
+// the lock is too. Two sessions with runtime folders of their own (a second
+// login, a sandbox) still share it. The runtime folder serves only where the
+// data folder cannot hold the lock.
 std::string LockFolder()
 {
-    std::string folder = RuntimeFolder();
-    if (!folder.empty() && IsOwnFolder(folder))
-        return folder;
-    folder = UserDataFolder();
-    if (folder.empty())
-        return folder;
-    MakePrivateFolders(folder);
-    return IsOwnFolder(folder) ? folder : std::string();
+    std::string folder = UserDataFolder();
+    if (!folder.empty())
+    {
+        MakePrivateFolders(folder);
+        if (IsOwnFolder(folder))
+            return folder;
+    }
+    folder = RuntimeFolder();
+    return !folder.empty() && IsOwnFolder(folder) ? folder : std::string();
 }
 
 bool MakeAddress(const std::string& path, sockaddr_un& addr)

@@ -59,10 +59,10 @@ void Thread::Join()
 
 void AutoResetEvent::Signal()
 {
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mSignalled = true;
-    }
+    // Notified under the lock: the waiter it releases may destroy the event
+    // as soon as it returns, which it cannot do before the lock is let go.
+    std::lock_guard<std::mutex> lock(mMutex);
+    mSignalled = true;
     mCond.notify_one();
 }
 

@@ -319,6 +319,10 @@ public:
         if (!Alive() || !mTarget)
             return DDERR_SURFACELOST;
         SDL_SetRenderTarget(mRenderer, nullptr);
+        // The frame's coordinates, placed and scaled in the real window as
+        // the display places its frame.
+        ReadDrawableSize(*mNative);
+        AimRendererAtFrame(*mNative);
         SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
         SDL_RenderClear(mRenderer);
         const SDL_Rect dst{destination.mLeft, destination.mTop,

@@ -34,35 +34,19 @@ int gCaptureWidth = 0;
 int gCaptureHeight = 0;
 std::vector<uint32_t> gCapture;
 
-// The whole output, not just the logical viewport: the bars are read too.
-void CaptureOutput(SDL_Renderer* renderer)
+// The whole real window, not just the frame: the bars are read too.
+void CaptureOutput(WindowNative& native)
 {
-    int w = 0, h = 0, lw = 0, lh = 0;
-    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0)
-        return;
-    SDL_RenderGetLogicalSize(renderer, &lw, &lh);
-    SDL_RenderSetLogicalSize(renderer, 0, 0);
-    std::vector<uint32_t> px(size_t(w) * size_t(h));
+    const SDL_Rect real = AimRendererAtWindow(native);
+    std::vector<uint32_t> px(size_t(std::max(real.w, 0)) * size_t(std::max(real.h, 0)));
     const bool read =
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) == 0;
-    SDL_RenderSetLogicalSize(renderer, lw, lh);
+        !px.empty() && SDL_RenderReadPixels(native.mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                            px.data(), real.w * 4) == 0;
+    AimRendererAtFrame(native);
     std::lock_guard<std::mutex> lock(gCaptureMutex);
-    gCaptureWidth = read ? w : 0;
-    gCaptureHeight = read ? h : 0;
+    gCaptureWidth = read ? real.w : 0;
+    gCaptureHeight = read ? real.h : 0;
     gCapture = read ? std::move(px) : std::vector<uint32_t>();
-}
-
-// Whether a copy of a w x h texture over the whole viewport overwrites every
-// pixel of the output: no logical size of another size, no scaling, no bars.
-bool CopyCoversOutput(SDL_Renderer* renderer, int w, int h)
-{
-    int ow = 0, oh = 0, lw = 0, lh = 0;
-    if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0 || ow != w || oh != h)
-        return false;
-    SDL_RenderGetLogicalSize(renderer, &lw, &lh);
-    float sx = 0, sy = 0;
-    SDL_RenderGetScale(renderer, &sx, &sy);
-    return ((lw == 0 && lh == 0) || (lw == w && lh == h)) && sx == 1.0f && sy == 1.0f;
 }
 
 HResult TakeFailure(std::atomic<HResult>& slot)
@@ -261,7 +245,7 @@ HResult Display::SetCooperativeLevel(Window* window, uint32_t flags)
         if (SDL_GetWindowFlags(d.mNative->mWindow) & SDL_WINDOW_FULLSCREEN)
             SDL_SetWindowFullscreen(d.mNative->mWindow, 0);
         d.mModeSet = false;
-        SDL_RenderSetLogicalSize(d.mNative->mRenderer, d.mClientWidth, d.mClientHeight);
+        SetFrameSize(*d.mNative, d.mClientWidth, d.mClientHeight);
         d.SetVSync(false);
     }
     return DD_OK;
@@ -279,7 +263,7 @@ HResult Display::SetDisplayMode(int width, int height, int bits)
         return DDERR_INVALIDMODE;
     if (SDL_SetWindowFullscreen(d.mNative->mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         return DDERR_UNSUPPORTEDMODE;
-    SDL_RenderSetLogicalSize(d.mNative->mRenderer, width, height);
+    SetFrameSize(*d.mNative, width, height);
     d.SetVSync(true);
     d.mModeSet = true;
     d.mModeWidth = width;
@@ -297,7 +281,7 @@ HResult Display::RestoreDisplayMode()
     if (!d.Renderer())
         return DD_OK;
     SDL_SetWindowFullscreen(d.mNative->mWindow, 0);
-    SDL_RenderSetLogicalSize(d.mNative->mRenderer, d.mClientWidth, d.mClientHeight);
+    SetFrameSize(*d.mNative, d.mClientWidth, d.mClientHeight);
     d.SetVSync(false);
     return DD_OK;
 }
@@ -404,9 +388,16 @@ HResult Display::Impl::PresentNow(const SurfaceRect* rect)
     const uint8_t* first = primary->Row(r.mTop) + size_t(r.mLeft) * bpp;
     if (SDL_UpdateTexture(mTexture, &area, first, primary->Pitch()) != 0)
         return DDERR_SURFACELOST;
+    // Into the window's real size: SDL's idea of it can be the whole screen
+    // while the window stayed as it was (a full-screen request nobody
+    // carried out), and the mouse is mapped from the real size too.
+    ReadDrawableSize(*mNative);
+    AimRendererAtFrame(*mNative);
     // The texture has no alpha, so the copy replaces what it covers; the
     // clear (a full-screen fill) is needed only for the bars around it.
-    if (!CopyCoversOutput(renderer, primary->Width(), primary->Height()))
+    const FrameView view = NativeFrameView(*mNative);
+    if (view.mLeft != 0 || view.mTop != 0 || view.mWidth != mNative->mDrawableWidth ||
+        view.mHeight != mNative->mDrawableHeight)
     {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
@@ -414,7 +405,7 @@ HResult Display::Impl::PresentNow(const SurfaceRect* rect)
     if (SDL_RenderCopy(renderer, mTexture, nullptr, nullptr) != 0)
         return DDERR_SURFACELOST;
     if (gCaptureScreen)
-        CaptureOutput(renderer);
+        CaptureOutput(*mNative);
     SDL_RenderPresent(renderer);
     ++mPresents;
 

@@ -322,6 +322,23 @@ void MessageTranslator::TranslateKey(const SDL_KeyboardEvent& key, std::vector<M
         out.push_back({WM_CHAR, static_cast<uintptr_t>(c), bits});
 }
 
+void MessageTranslator::SetView(int drawableWidth, int drawableHeight, int frameWidth,
+                                int frameHeight)
+{
+    mDrawableWidth = drawableWidth;
+    mDrawableHeight = drawableHeight;
+    mFrameWidth = frameWidth;
+    mFrameHeight = frameHeight;
+}
+
+intptr_t MessageTranslator::MousePosition(int x, int y) const
+{
+    int cx = x;
+    int cy = y;
+    MapPointerToClient(x, y, mDrawableWidth, mDrawableHeight, mFrameWidth, mFrameHeight, &cx, &cy);
+    return MakeLParam(cx, cy);
+}
+
 void MessageTranslator::TranslateButton(const SDL_MouseButtonEvent& button,
                                         std::vector<MessageRecord>& out)
 {
@@ -353,7 +370,7 @@ void MessageTranslator::TranslateButton(const SDL_MouseButtonEvent& button,
         mButtons |= bit;
     else
         mButtons &= ~bit;
-    out.push_back({message, mButtons, MakeLParam(button.x, button.y)});
+    out.push_back({message, mButtons, MousePosition(button.x, button.y)});
 }
 
 void MessageTranslator::Translate(const SDL_Event& event, std::vector<MessageRecord>& out)
@@ -421,7 +438,7 @@ void MessageTranslator::Translate(const SDL_Event& event, std::vector<MessageRec
         break;
     case SDL_MOUSEMOTION:
         out.push_back({WM_MOUSEMOVE, ButtonsFromSdlState(event.motion.state),
-                       MakeLParam(event.motion.x, event.motion.y)});
+                       MousePosition(event.motion.x, event.motion.y)});
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -442,7 +459,8 @@ void MessageTranslator::Translate(const SDL_Event& event, std::vector<MessageRec
             delta = -32768 / WHEEL_DELTA * WHEEL_DELTA;
         const uintptr_t wParam =
             (static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16) | mButtons;
-        out.push_back({WM_MOUSEWHEEL, wParam, MakeLParam(event.wheel.mouseX, event.wheel.mouseY)});
+        out.push_back(
+            {WM_MOUSEWHEEL, wParam, MousePosition(event.wheel.mouseX, event.wheel.mouseY)});
         break;
     }
     default:
@@ -471,9 +489,14 @@ void Window::PollMessages(std::vector<MessageRecord>& out)
     const uint32_t ownId = mNative && mNative->mWindow ? SDL_GetWindowID(mNative->mWindow) : 0;
     out.insert(out.end(), mInput->mPosted.begin(), mInput->mPosted.end());
     mInput->mPosted.clear();
-    if (mNative)
-        RefreshPointerWindow(*mNative);
     SDL_PumpEvents();
+    // After the pump: a size change it brought counts for its own events.
+    if (mNative && mNative->mWindow)
+    {
+        RefreshPointerWindow(*mNative);
+        mInput->mTranslator.SetView(mNative->mDrawableWidth, mNative->mDrawableHeight,
+                                    mNative->mFrameWidth, mNative->mFrameHeight);
+    }
     // User events are left in the queue for whoever posted them.
     SDL_Event events[32];
     for (;;)
@@ -614,10 +637,9 @@ bool Window::IsMouseInside() const
 {
     if (mInput && mInput->mPointerPosted)
     {
-        int w = 0;
-        int h = 0;
-        if (mNative && mNative->mWindow)
-            SDL_GetWindowSize(mNative->mWindow, &w, &h);
+        // Posted positions are the frame's.
+        const int w = mNative ? mNative->mFrameWidth : 0;
+        const int h = mNative ? mNative->mFrameHeight : 0;
         return mInput->mPostedX >= 0 && mInput->mPostedY >= 0 && mInput->mPostedX < w &&
                mInput->mPostedY < h;
     }
@@ -634,7 +656,16 @@ void Window::GetMousePosition(int* x, int* y) const
         py = mInput->mPostedY;
     }
     else
-        SDL_GetMouseState(&px, &py);
+    {
+        int wx = 0;
+        int wy = 0;
+        SDL_GetMouseState(&wx, &wy);
+        px = wx;
+        py = wy;
+        if (mNative)
+            MapPointerToClient(wx, wy, mNative->mDrawableWidth, mNative->mDrawableHeight,
+                               mNative->mFrameWidth, mNative->mFrameHeight, &px, &py);
+    }
     if (x)
         *x = px;
     if (y)

@@ -27,8 +27,16 @@ class MessageTranslator
 public:
     // Appends the records of one event (none for events the window ignores).
     void Translate(const SDL_Event& event, std::vector<MessageRecord>& out);
+    // Mouse positions arrive in window coordinates and go out in those of the
+    // frame shown in the window (MapPointerToClient); until this is called
+    // they pass as they are.
+    void SetView(int drawableWidth, int drawableHeight, int frameWidth, int frameHeight);
 
 private:
+    int mDrawableWidth = 0;
+    int mDrawableHeight = 0;
+    int mFrameWidth = 0;
+    int mFrameHeight = 0;
     // MK_* bits of the buttons held, as the button events left them.
     uintptr_t mButtons = 0;
     // The last key went down with Alt (and without Ctrl): its character came
@@ -37,6 +45,7 @@ private:
 
     void TranslateKey(const SDL_KeyboardEvent& key, std::vector<MessageRecord>& out);
     void TranslateButton(const SDL_MouseButtonEvent& button, std::vector<MessageRecord>& out);
+    intptr_t MousePosition(int x, int y) const;
 };
 
 struct Window::Input

@@ -1,8 +1,10 @@
 #include "platform/sdl/window_sdl.h"
 
 #include "platform/sdl/window_messages.h"
+#include "platform/sdl/x11_server.h"
 
 #include <atomic>
+#include <cstring>
 
 namespace platform
 {
@@ -31,6 +33,9 @@ bool StartVideo(std::string* error)
     }
     // Not every video driver has GL; the renderer then does without.
     SDL_GL_LoadLibrary(nullptr);
+    // The software renderer draws into the window itself, not through a GL
+    // texture, so its output counts from the top like the window (RealArea).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     gVideoStarted = true;
     return true;
 }
@@ -56,8 +61,10 @@ std::unique_ptr<Window> Window::Create(const std::string& title, int clientWidth
     win->mNative->mWindow = w;
     win->mClientWidth = clientWidth;
     win->mClientHeight = clientHeight;
+    win->mNative->mFrameWidth = clientWidth;
+    win->mNative->mFrameHeight = clientHeight;
     win->mInput.reset(new Input());
-    TrackPointerWindow(*win->mNative, clientWidth, clientHeight);
+    TrackPointerWindow(*win->mNative);
     // Typed characters arrive as text events.
     SDL_StartTextInput();
     WatchSessionEnd();
@@ -199,6 +206,86 @@ SDL_Renderer* WindowRenderer(WindowNative& native)
             SDL_SetWindowPosition(native.mWindow, x, y);
     }
     return native.mRenderer;
+}
+
+void ReadDrawableSize(WindowNative& native)
+{
+    if (!native.mWindow)
+        return;
+    int w = 0;
+    int h = 0;
+    const uint32_t xWindow = XServerAvailable() ? XWindowOf(native.mWindow) : 0;
+    if (xWindow == 0 || !QueryXWindowSize(xWindow, &w, &h))
+    {
+        if (!native.mRenderer || SDL_GetRendererOutputSize(native.mRenderer, &w, &h) != 0)
+            SDL_GetWindowSize(native.mWindow, &w, &h);
+    }
+    native.mDrawableWidth = w;
+    native.mDrawableHeight = h;
+}
+
+void SetFrameSize(WindowNative& native, int width, int height)
+{
+    native.mFrameWidth = width;
+    native.mFrameHeight = height;
+    ReadDrawableSize(native);
+    RefreshPointerWindow(native);
+}
+
+FrameView NativeFrameView(const WindowNative& native)
+{
+    return FitFrame(native.mDrawableWidth, native.mDrawableHeight, native.mFrameWidth,
+                    native.mFrameHeight);
+}
+
+SDL_Rect RealArea(int realWidth, int realHeight, int believedHeight, bool countsFromBottom)
+{
+    return SDL_Rect{0, countsFromBottom ? believedHeight - realHeight : 0, realWidth, realHeight};
+}
+
+namespace
+{
+// The window's real area in the renderer's coordinates; its size when not
+// read yet is the renderer's own.
+SDL_Rect RealAreaOf(WindowNative& native)
+{
+    int bw = 0;
+    int bh = 0;
+    SDL_GetRendererOutputSize(native.mRenderer, &bw, &bh);
+    if (native.mDrawableWidth <= 0 || native.mDrawableHeight <= 0)
+        return SDL_Rect{0, 0, bw, bh};
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(native.mRenderer, &info);
+    const bool fromBottom = info.name && std::strncmp(info.name, "opengl", 6) == 0;
+    return RealArea(native.mDrawableWidth, native.mDrawableHeight, bh, fromBottom);
+}
+} // namespace
+
+SDL_Rect AimRendererAtWindow(WindowNative& native)
+{
+    if (!native.mRenderer)
+        return SDL_Rect{0, 0, 0, 0};
+    // No logical size: SDL's would be fitted into its own idea of the window.
+    SDL_RenderSetLogicalSize(native.mRenderer, 0, 0);
+    SDL_RenderSetScale(native.mRenderer, 1.0f, 1.0f);
+    SDL_Rect real = RealAreaOf(native);
+    SDL_RenderSetViewport(native.mRenderer, &real);
+    return real;
+}
+
+void AimRendererAtFrame(WindowNative& native)
+{
+    if (!native.mRenderer)
+        return;
+    const SDL_Rect real = AimRendererAtWindow(native);
+    const FrameView v = NativeFrameView(native);
+    if (native.mFrameWidth <= 0 || native.mFrameHeight <= 0 || v.mWidth <= 0 || v.mHeight <= 0)
+        return;
+    // The viewport is given in scaled units: set it unscaled, then scale.
+    SDL_Rect viewport{real.x + v.mLeft, real.y + v.mTop, v.mWidth, v.mHeight};
+    SDL_RenderSetViewport(native.mRenderer, &viewport);
+    SDL_RenderSetScale(native.mRenderer, float(v.mWidth) / float(native.mFrameWidth),
+                       float(v.mHeight) / float(native.mFrameHeight));
 }
 
 namespace window_test

@@ -16,6 +16,13 @@ struct WindowNative
 {
     SDL_Window* mWindow = nullptr;
     SDL_Renderer* mRenderer = nullptr;
+    // The frame the window shows (what the game draws): the client size,
+    // then whatever the display sets.
+    int mFrameWidth = 0;
+    int mFrameHeight = 0;
+    // The window's real size as last read (ReadDrawableSize); 0 until then.
+    int mDrawableWidth = 0;
+    int mDrawableHeight = 0;
 };
 
 // Starts the video system once for the whole run; false with the reason in
@@ -29,12 +36,34 @@ bool StartVideo(std::string* error);
 // no renderer can be had (SDL_GetError tells why).
 SDL_Renderer* WindowRenderer(WindowNative& native);
 
+// Reads the window's real size (main thread). SDL's own idea of it follows
+// every full-screen request at once, carried out or not; on X11 the server
+// is asked, elsewhere the renderer's output (or the window) tells.
+void ReadDrawableSize(WindowNative& native);
+// The display's frame size from now on (main thread).
+void SetFrameSize(WindowNative& native, int width, int height);
+// Where the frame shows in the window, from the sizes last read.
+FrameView NativeFrameView(const WindowNative& native);
+
+// The window's real area in the renderer's coordinates. The renderer sizes
+// its output from SDL's idea of the window (believed), which a full-screen
+// request nobody carried out makes larger than the real one; GL renderers
+// count their output from its bottom, so the real window is its bottom part.
+SDL_Rect RealArea(int realWidth, int realHeight, int believedHeight, bool countsFromBottom);
+// Aims the window's renderer (its window as the target) at the frame's place
+// in the real window, scaled: drawing in frame coordinates, or copying over
+// the whole viewport, lands where the mouse mapping expects it.
+void AimRendererAtFrame(WindowNative& native);
+// Aims it at the whole real window, unscaled (reading back what shows);
+// the real size is returned.
+SDL_Rect AimRendererAtWindow(WindowNative& native);
+
 // The pointer tracker behind ReadPointer, told by the window code (main
-// thread) which window is the newest and how large it is now.
-void TrackPointerWindow(WindowNative& native, int clientWidth, int clientHeight);
+// thread) which window is the newest.
+void TrackPointerWindow(WindowNative& native);
 void ForgetPointerWindow(const WindowNative& native);
-// Picks up the window's size and, on X11, its X window (a renderer may make
-// the window anew).
+// Reads the window's sizes (ReadDrawableSize) for the mapping of pointer
+// positions and, on X11, its X window (a renderer may make the window anew).
 void RefreshPointerWindow(WindowNative& native);
 // A posted mouse record's position (client coordinates).
 void NotePostedPointer(int x, int y);

@@ -22,16 +22,27 @@ protected:
     xetest::TempDir mTmp;
 };
 
+// Every write is in the file at once, whatever the opener asked: a kill, a
+// crash or a hang must not take the last lines with it.
 TEST_F(LogFile, WritesReachTheFileAtOnce)
 {
-    XeLog log;
-    log.Open(WidePath(), true, false);
-    ASSERT_TRUE(log.is_open());
-    log.WriteFormat("XeGobj :: InitHook(): %s %d\n", "step", 3);
-    log.WriteString("a").WriteChars("b").WriteChars(nullptr);
-    log.WriteWide(L" caf\u00E9\n");
-    // Unit-buffered: everything is in the file before the log is closed.
-    EXPECT_EQ(Contents(), "XeGobj :: InitHook(): step 3\nab caf\xC3\xA9\n");
+    for (bool unitbuf : {true, false})
+    {
+        SCOPED_TRACE(unitbuf ? "unit-buffered" : "opened buffered");
+        XeLog log;
+        log.Open(WidePath(), unitbuf, false);
+        ASSERT_TRUE(log.is_open());
+        log.WriteFormat("XeGobj :: InitHook(): %s %d\n", "step", 3);
+        log.WriteString("a").WriteChars("b").WriteChars(nullptr);
+        log.WriteWide(L" caf\u00E9\n");
+        EXPECT_EQ(Contents(), "XeGobj :: InitHook(): step 3\nab caf\xC3\xA9\n");
+        log << "streamed";
+        EXPECT_EQ(Contents(), "XeGobj :: InitHook(): step 3\nab caf\xC3\xA9\nstreamed");
+
+        XeLog named(Path(), unitbuf, true);
+        named.WriteString("\nby name");
+        EXPECT_EQ(Contents(), "XeGobj :: InitHook(): step 3\nab caf\xC3\xA9\nstreamed\nby name");
+    }
 }
 
 TEST_F(LogFile, ReopenTruncatesAndAppendKeeps)

@@ -12,10 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <thread>
 
 using namespace xetest;
 
@@ -107,6 +110,34 @@ public:
 
     bool mFullStart = false;
 };
+
+// A loading thread still at work when the run ends, in an object derived
+// from the game's: it notes that the object's own loading pass ran (a thread
+// that starts late, once destruction has begun, is sent to a base class's)
+// and whether the most derived part was already gone when it was told to
+// stop.
+std::atomic<bool> gMostDerivedGone{false};
+std::atomic<bool> gThreadMetAGonePart{false};
+std::atomic<bool> gBusyLoaderRan{false};
+
+class BusyLoaderGobj : public ThrowingGobj
+{
+public:
+    ~BusyLoaderGobj() override { gMostDerivedGone = true; }
+    void LoadingThreadProc() override
+    {
+        gBusyLoaderRan = true;
+        while (!mShutdown)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (gMostDerivedGone)
+            gThreadMetAGonePart = true;
+    }
+};
+
+XeGobj* CreateBusyLoader()
+{
+    return new BusyLoaderGobj();
+}
 
 XeGobj* CreateThrowing()
 {
@@ -200,6 +231,25 @@ TEST_F(GameMain, AnOrderlyRunExitsZeroAndAFailedSaveLeavesTheOtherSave)
               std::string::npos)
         << folder.Log();
     EXPECT_TRUE(platform::FileExists(folder.UserDir() + "/profiles/Tester.xml"));
+}
+
+// The entry stops the loading thread before the object's destruction begins:
+// a destructor can only stop it for its own class and those below, while the
+// thread calls into the parts above.
+TEST_F(GameMain, TheLoadingThreadStopsBeforeAnyPartOfTheObjectGoes)
+{
+    GameFolder folder;
+    gThrow = Throw::Nothing;
+    gMostDerivedGone = false;
+    gThreadMetAGonePart = false;
+    gBusyLoaderRan = false;
+    XeGameMainHooks hooks;
+    hooks.mCreate = &CreateBusyLoader;
+    hooks.mShowBox = &RecordBox;
+    EXPECT_EQ(XeGameMain(hooks), 0);
+    EXPECT_TRUE(gBusyLoaderRan);
+    EXPECT_TRUE(gMostDerivedGone);
+    EXPECT_FALSE(gThreadMetAGonePart);
 }
 
 TEST_F(GameMain, AnObjectThatCannotBeMadeShowsTheBoxOnly)
