@@ -32,9 +32,6 @@
 namespace
 {
 
-constexpr int kPauseKey = 19;
-constexpr int kSpaceKey = 32;
-
 // The menu's musics, which a level entered from the menu fades out.
 const char* const kMenuMusics[] = {"MenuDaySunny", "MenuDayRainy", "MenuNightNormal",
                                    "MenuNightRainy"};
