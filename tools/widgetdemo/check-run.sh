@@ -13,32 +13,8 @@
 set -u
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-repo="$(cd "$here/../.." && pwd)"
-if [ $# -ne 0 ] && [ $# -ne 4 ]; then
-    echo "usage: check-run.sh [<widgetdemo binary> <script> <expected> <outdir>]" >&2
-    exit 2
-fi
-absolute() { case "$1" in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
-if [ $# -eq 4 ]; then
-    case "$1" in */*) bin="$(absolute "$1")" ;; *) bin="$(command -v "$1")" ;; esac
-    script="$(absolute "$2")"
-    expected="$(absolute "$3")"
-    out="$(absolute "$4")"
-else
-    bin="$(command -v widgetdemo)"
-    for candidate in "$repo/build/release/bin/widgetdemo" "$repo/build/test/bin/widgetdemo"; do
-        [ -n "$bin" ] && break
-        [ -x "$candidate" ] && bin="$candidate"
-    done
-    script="$here/engine.script"
-    expected="$here/engine.expected"
-    out="${TMPDIR:-/tmp}/widgetdemo-check"
-fi
-if [ -z "$bin" ] || [ ! -x "$bin" ]; then
-    echo "check-run: no widgetdemo program found (build it, or put its folder on the path)" >&2
-    exit 2
-fi
-mkdir -p "$out" || exit 2
+. "$here/../common/check_run_args.sh"
+check_run_args widgetdemo "$here/engine.script" "$here/engine.expected" "$@"
 
 SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" XE_WIDGETDEMO_SCRIPT="$script" \
     "$bin" "$out" >"$out/trace.txt" 2>"$out/stderr.txt"

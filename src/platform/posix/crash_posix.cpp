@@ -548,17 +548,23 @@ const char* WriteReport(const char* text, size_t size)
     return nullptr;
 }
 
-[[noreturn]] void EndWithSignal(int signal)
+// Gives the signal a plain handler and lets this thread take it.
+void HandleOnThisThread(int signal, void (*handler)(int))
 {
     struct sigaction action;
     std::memset(&action, 0, sizeof(action));
-    action.sa_handler = SIG_DFL;
+    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, signal);
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+[[noreturn]] void EndWithSignal(int signal)
+{
+    HandleOnThisThread(signal, SIG_DFL);
     raise(signal);
     _exit(128 + signal);
 }
@@ -603,16 +609,8 @@ void OnReportStuck(int)
 void ArmReportAlarm(int signal)
 {
     gReportSignal.store(signal);
-    struct sigaction action;
-    std::memset(&action, 0, sizeof(action));
-    action.sa_handler = &OnReportStuck;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGALRM, &action, nullptr);
     // At least this thread takes it (threads of the media library block it).
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGALRM);
-    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    HandleOnThisThread(SIGALRM, &OnReportStuck);
     alarm(kReportSeconds);
 }
 
