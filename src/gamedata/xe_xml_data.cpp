@@ -215,11 +215,188 @@ int ReadAttributes(const std::string& name, const TiXmlNode* node, const char* c
     return missing ? XeXmlData::kNotRead : XeXmlData::kRead;
 }
 
+// --- Printing ----------------------------------------------------------------------
+// The layout is TinyXML's printer's, byte for byte: four spaces a level, one
+// node a line, an element whose only child is a text on one line. What that
+// printer writes in a form its own parser reads differently is written so
+// that it reads back as it was: a declaration's attributes escaped (it prints
+// them as they stand, so a quote ends one early and a '<' makes the file one
+// the nesting check refuses), and the spaces of a text that a read would
+// trim or condense as character references. Unknown nodes are left out (see
+// DropUnknownNodes).
+
+// As TinyXML escapes attribute values and texts: the five markup characters
+// by name, control characters by number. In a text, a space that a read would
+// drop (first, last, or after another space) is a reference too.
+void AppendEscaped(std::string& out, const std::string& text, bool isText)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        switch (c)
+        {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            if (c < 0x20 ||
+                (isText && c == ' ' && (i == 0 || i + 1 == text.size() || text[i - 1] == ' ')))
+            {
+                char reference[8];
+                std::snprintf(reference, sizeof reference, "&#x%02X;", unsigned(c));
+                out += reference;
+            }
+            else
+                out += char(c);
+        }
+    }
+}
+
+// The children that are printed: all but unknown nodes.
+const TiXmlNode* PrintedChild(const TiXmlNode* node)
+{
+    while (node && node->ToUnknown())
+        node = node->NextSibling();
+    return node;
+}
+
+void AppendDeclarationAttribute(std::string& out, const char* name, const char* value)
+{
+    if (!value || !*value)
+        return;
+    out += name;
+    out += "=\"";
+    AppendEscaped(out, value, false);
+    out += "\" ";
+}
+
+void PrintNode(const TiXmlNode& node, int depth, std::string& out)
+{
+    const std::string indent(size_t(depth) * 4, ' ');
+    if (const TiXmlElement* element = node.ToElement())
+    {
+        out += indent + "<" + element->ValueStr();
+        for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
+        {
+            // Single quotes around a value holding a double one, as TinyXML.
+            const char quote = a->ValueStr().find('"') == std::string::npos ? '"' : '\'';
+            out += ' ';
+            AppendEscaped(out, a->NameTStr(), false);
+            out += '=';
+            out += quote;
+            AppendEscaped(out, a->ValueStr(), false);
+            out += quote;
+        }
+        const TiXmlNode* first = PrintedChild(element->FirstChild());
+        if (!first)
+        {
+            out += " />\n";
+            return;
+        }
+        const TiXmlText* text = first->ToText();
+        if (text && !text->CDATA() && !PrintedChild(first->NextSibling()))
+        {
+            out += '>';
+            AppendEscaped(out, text->ValueStr(), true);
+        }
+        else
+        {
+            out += ">\n";
+            for (const TiXmlNode* child = first; child; child = PrintedChild(child->NextSibling()))
+                PrintNode(*child, depth + 1, out);
+            out += indent;
+        }
+        out += "</" + element->ValueStr() + ">\n";
+    }
+    else if (const TiXmlText* text = node.ToText())
+    {
+        out += indent;
+        if (text->CDATA())
+            out += "<![CDATA[" + text->ValueStr() + "]]>";
+        else
+            AppendEscaped(out, text->ValueStr(), true);
+        out += '\n';
+    }
+    else if (const TiXmlComment* comment = node.ToComment())
+    {
+        out += indent + "<!--" + comment->ValueStr() + "-->\n";
+    }
+    else if (const TiXmlDeclaration* declaration = node.ToDeclaration())
+    {
+        out += indent + "<?xml ";
+        AppendDeclarationAttribute(out, "version", declaration->Version());
+        AppendDeclarationAttribute(out, "encoding", declaration->Encoding());
+        AppendDeclarationAttribute(out, "standalone", declaration->Standalone());
+        out += "?>\n";
+    }
+}
+
+std::string PrintDocument(const TiXmlDocument& document)
+{
+    std::string out;
+    for (const TiXmlNode* node = PrintedChild(document.FirstChild()); node;
+         node = PrintedChild(node->NextSibling()))
+        PrintNode(*node, 0, out);
+    return out;
+}
+
 // --- Loading -----------------------------------------------------------------------
 
 std::string TooLargeText()
 {
     return "File refused: larger than " + std::to_string(XeXmlData::kMaxFileBytes) + " bytes";
+}
+
+// Takes out what TinyXML keeps as unknown nodes (a doctype, a processing
+// instruction, a '<' followed by no name): nothing here reads them, and
+// TinyXML ends one at its first '>' whatever the quotes around it, so its
+// text cannot be written back in a form that reads again. Two texts they
+// kept apart become one, as the next read would join them. Returns how many
+// were taken out.
+int DropUnknownNodes(TiXmlNode& node)
+{
+    int dropped = 0;
+    TiXmlNode* child = node.FirstChild();
+    while (child)
+    {
+        TiXmlNode* next = child->NextSibling();
+        if (child->ToUnknown())
+        {
+            node.RemoveChild(child);
+            ++dropped;
+        }
+        else
+            dropped += DropUnknownNodes(*child);
+        child = next;
+    }
+    if (dropped == 0)
+        return 0;
+    for (child = node.FirstChild(); child;)
+    {
+        TiXmlNode* next = child->NextSibling();
+        TiXmlText* text = child->ToText();
+        TiXmlText* following = next ? next->ToText() : nullptr;
+        if (text && following && !text->CDATA() && !following->CDATA())
+        {
+            text->SetValue(text->ValueStr() + " " + following->ValueStr());
+            node.RemoveChild(following);
+            continue;
+        }
+        child = next;
+    }
+    return dropped;
 }
 
 // Reads and parses. False on failure, with why set to the reason: TinyXML's
@@ -293,7 +470,12 @@ bool LoadInto(TiXmlDocument& document, const std::string& path, std::string& why
     text.append(4, '\0');
     document.Parse(text.c_str(), nullptr, encoding);
     if (!document.Error())
+    {
+        if (const int dropped = DropUnknownNodes(document))
+            Log("XeXmlData: " + std::to_string(dropped) +
+                " node(s) of unknown markup left out of " + path);
         return true;
+    }
     why = document.ErrorDesc() ? document.ErrorDesc() : "";
     return false;
 }
@@ -325,12 +507,10 @@ void XeXmlData::load(const std::string& path, TiXmlDocument& document)
 
 void XeXmlData::write(TiXmlDocument& document, const std::string& path)
 {
-    TiXmlPrinter printer;
-    document.Accept(&printer);
     std::string text;
     if (document.GetUserData() == &kLoadedWithBom)
         text = kBom;
-    text += printer.Str();
+    text += PrintDocument(document);
 
     std::string error;
     if (platform::AtomicWriteFile(path, text.data(), text.size(), &error))
