@@ -18,6 +18,7 @@
 #include <utf8.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -217,139 +218,282 @@ int ReadAttributes(const std::string& name, const TiXmlNode* node, const char* c
 
 // --- Printing ----------------------------------------------------------------------
 // The layout is TinyXML's printer's, byte for byte: four spaces a level, one
-// node a line, an element whose only child is a text on one line. What that
-// printer writes in a form its own parser reads differently is written so
-// that it reads back as it was: a declaration's attributes escaped (it prints
-// them as they stand, so a quote ends one early and a '<' makes the file one
-// the nesting check refuses), and the spaces of a text that a read would
-// trim or condense as character references. Unknown nodes are left out (see
-// DropUnknownNodes).
+// node a line, an element whose only child is a text on one line. Where that
+// printer writes something its own parser reads otherwise, or not at all,
+// this one writes what reads back as it was: a declaration's attributes
+// escaped (it prints them as they stand, so a quote ends one early and a '<'
+// makes a file the nesting check refuses), the spaces of a text that a read
+// would trim or condense as references, texts that lie side by side (a read
+// joins them) as one, and no unknown nodes (see DropUnknownNodes).
 
-// As TinyXML escapes attribute values and texts: the five markup characters
-// by name, control characters by number. In a text, a space that a read would
-// drop (first, last, or after another space) is a reference too.
-void AppendEscaped(std::string& out, const std::string& text, bool isText)
+// A byte order mark, U+FFFE or U+FFFF at the start of text: TinyXML's UTF-8
+// reading skips them like spaces where a name or a text begins. Gives the
+// character, or 0.
+unsigned SkippedMark(const std::string& text)
 {
-    for (size_t i = 0; i < text.size(); ++i)
+    if (text.size() < 3 || static_cast<unsigned char>(text[0]) != 0xEF)
+        return 0;
+    const unsigned char b1 = static_cast<unsigned char>(text[1]);
+    const unsigned char b2 = static_cast<unsigned char>(text[2]);
+    if (b1 == 0xBB && b2 == 0xBF)
+        return 0xFEFF;
+    if (b1 == 0xBF && (b2 == 0xBE || b2 == 0xBF))
+        return 0xFF00u | (b2 + 0x40u);
+    return 0;
+}
+
+// Whether TinyXML reads the rest of a document with this declaration as UTF-8.
+bool DeclaresUtf8(const TiXmlDeclaration& declaration)
+{
+    const auto startsWith = [](const char* text, const char* prefix)
     {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        switch (c)
+        for (; *prefix; ++text, ++prefix)
+            if (std::tolower(static_cast<unsigned char>(*text)) != *prefix)
+                return false;
+        return true;
+    };
+    const char* encoding = declaration.Encoding();
+    return !*encoding || startsWith(encoding, "utf-8") || startsWith(encoding, "utf8");
+}
+
+class Printer
+{
+public:
+    std::string out;
+    // Elements and attributes left out: names the next read would not find.
+    int leftOut = 0;
+
+    // Prints the document's nodes; those from utf8From on are read back as
+    // UTF-8.
+    void Document(const TiXmlDocument& document, const TiXmlNode* utf8From)
+    {
+        for (const TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling())
         {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        default:
-            if (c < 0x20 ||
-                (isText && c == ' ' && (i == 0 || i + 1 == text.size() || text[i - 1] == ' ')))
-            {
-                char reference[8];
-                std::snprintf(reference, sizeof reference, "&#x%02X;", unsigned(c));
-                out += reference;
-            }
-            else
-                out += char(c);
+            mUtf8 = mUtf8 || node == utf8From;
+            if (Printed(*node))
+                Node(*node, 0);
         }
     }
-}
 
-// The children that are printed: all but unknown nodes.
-const TiXmlNode* PrintedChild(const TiXmlNode* node)
-{
-    while (node && node->ToUnknown())
-        node = node->NextSibling();
-    return node;
-}
-
-void AppendDeclarationAttribute(std::string& out, const char* name, const char* value)
-{
-    if (!value || !*value)
-        return;
-    out += name;
-    out += "=\"";
-    AppendEscaped(out, value, false);
-    out += "\" ";
-}
-
-void PrintNode(const TiXmlNode& node, int depth, std::string& out)
-{
-    const std::string indent(size_t(depth) * 4, ' ');
-    if (const TiXmlElement* element = node.ToElement())
+private:
+    // A child as printed: a node, or texts side by side joined into one.
+    struct Item
     {
-        out += indent + "<" + element->ValueStr();
-        for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
+        const TiXmlNode* node;
+        std::string text;
+    };
+
+    bool mUtf8 = false;
+
+    // A name a UTF-8 read would shorten (or find empty) cannot be written.
+    bool NameReadsBack(const std::string& name) const { return !mUtf8 || !SkippedMark(name); }
+
+    bool Printed(const TiXmlNode& node)
+    {
+        if (node.ToUnknown())
+            return false;
+        if (node.ToElement() && !NameReadsBack(node.ValueStr()))
         {
+            ++leftOut;
+            return false;
+        }
+        return true;
+    }
+
+    std::vector<Item> Items(const TiXmlNode& parent)
+    {
+        std::vector<Item> items;
+        bool joining = false;
+        for (const TiXmlNode* child = parent.FirstChild(); child; child = child->NextSibling())
+        {
+            if (!Printed(*child))
+                continue;
+            const TiXmlText* text = child->ToText();
+            if (!text || text->CDATA())
+            {
+                items.push_back({child, std::string()});
+                joining = false;
+            }
+            else if (joining)
+                items.back().text += " " + text->ValueStr();
+            else
+            {
+                items.push_back({nullptr, text->ValueStr()});
+                joining = true;
+            }
+        }
+        return items;
+    }
+
+    // As TinyXML escapes attribute values and texts: the five markup
+    // characters by name, control characters by number. In a text, a space
+    // a read would drop (first, last, or after another space) is a reference
+    // too, and so is a mark a UTF-8 read would skip at its start.
+    void Escaped(const std::string& text, bool isText)
+    {
+        size_t i = 0;
+        if (isText && mUtf8)
+        {
+            if (const unsigned mark = SkippedMark(text))
+            {
+                char reference[16];
+                std::snprintf(reference, sizeof reference, "&#x%X;", mark);
+                out += reference;
+                i = 3;
+            }
+        }
+        for (; i < text.size(); ++i)
+        {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            switch (c)
+            {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                if (c < 0x20 ||
+                    (isText && c == ' ' && (i == 0 || i + 1 == text.size() || text[i - 1] == ' ')))
+                {
+                    char reference[8];
+                    std::snprintf(reference, sizeof reference, "&#x%02X;", unsigned(c));
+                    out += reference;
+                }
+                else
+                    out += char(c);
+            }
+        }
+    }
+
+    void DeclarationAttribute(const char* name, const char* value)
+    {
+        if (!value || !*value)
+            return;
+        out += name;
+        out += "=\"";
+        Escaped(value, false);
+        out += "\" ";
+    }
+
+    void Node(const TiXmlNode& node, int depth)
+    {
+        const std::string indent(size_t(depth) * 4, ' ');
+        if (const TiXmlElement* element = node.ToElement())
+            Element(*element, depth);
+        else if (const TiXmlText* text = node.ToText())
+        {
+            out += indent;
+            if (text->CDATA())
+                out += "<![CDATA[" + text->ValueStr() + "]]>";
+            else
+                Escaped(text->ValueStr(), true);
+            out += '\n';
+        }
+        else if (const TiXmlComment* comment = node.ToComment())
+            out += indent + "<!--" + comment->ValueStr() + "-->\n";
+        else if (const TiXmlDeclaration* declaration = node.ToDeclaration())
+        {
+            out += indent + "<?xml ";
+            DeclarationAttribute("version", declaration->Version());
+            DeclarationAttribute("encoding", declaration->Encoding());
+            DeclarationAttribute("standalone", declaration->Standalone());
+            out += "?>\n";
+        }
+    }
+
+    void Element(const TiXmlElement& element, int depth)
+    {
+        const std::string indent(size_t(depth) * 4, ' ');
+        out += indent + "<" + element.ValueStr();
+        for (const TiXmlAttribute* a = element.FirstAttribute(); a; a = a->Next())
+        {
+            if (!NameReadsBack(a->NameTStr()))
+            {
+                ++leftOut;
+                continue;
+            }
             // Single quotes around a value holding a double one, as TinyXML.
             const char quote = a->ValueStr().find('"') == std::string::npos ? '"' : '\'';
             out += ' ';
-            AppendEscaped(out, a->NameTStr(), false);
+            Escaped(a->NameTStr(), false);
             out += '=';
             out += quote;
-            AppendEscaped(out, a->ValueStr(), false);
+            Escaped(a->ValueStr(), false);
             out += quote;
         }
-        const TiXmlNode* first = PrintedChild(element->FirstChild());
-        if (!first)
+        const std::vector<Item> items = Items(element);
+        if (items.empty())
         {
             out += " />\n";
             return;
         }
-        const TiXmlText* text = first->ToText();
-        if (text && !text->CDATA() && !PrintedChild(first->NextSibling()))
+        if (items.size() == 1 && !items[0].node)
         {
             out += '>';
-            AppendEscaped(out, text->ValueStr(), true);
+            Escaped(items[0].text, true);
         }
         else
         {
             out += ">\n";
-            for (const TiXmlNode* child = first; child; child = PrintedChild(child->NextSibling()))
-                PrintNode(*child, depth + 1, out);
+            for (const Item& item : items)
+            {
+                if (item.node)
+                    Node(*item.node, depth + 1);
+                else
+                {
+                    out += indent + "    ";
+                    Escaped(item.text, true);
+                    out += '\n';
+                }
+            }
             out += indent;
         }
-        out += "</" + element->ValueStr() + ">\n";
+        out += "</" + element.ValueStr() + ">\n";
     }
-    else if (const TiXmlText* text = node.ToText())
-    {
-        out += indent;
-        if (text->CDATA())
-            out += "<![CDATA[" + text->ValueStr() + "]]>";
-        else
-            AppendEscaped(out, text->ValueStr(), true);
-        out += '\n';
-    }
-    else if (const TiXmlComment* comment = node.ToComment())
-    {
-        out += indent + "<!--" + comment->ValueStr() + "-->\n";
-    }
-    else if (const TiXmlDeclaration* declaration = node.ToDeclaration())
-    {
-        out += indent + "<?xml ";
-        AppendDeclarationAttribute(out, "version", declaration->Version());
-        AppendDeclarationAttribute(out, "encoding", declaration->Encoding());
-        AppendDeclarationAttribute(out, "standalone", declaration->Standalone());
-        out += "?>\n";
-    }
-}
+};
 
-std::string PrintDocument(const TiXmlDocument& document)
+// The document as write() stores it after the mark, if any; leftOut counts
+// the elements and attributes that could not be.
+std::string PrintDocument(const TiXmlDocument& document, bool bom, int& leftOut)
 {
-    std::string out;
-    for (const TiXmlNode* node = PrintedChild(document.FirstChild()); node;
-         node = PrintedChild(node->NextSibling()))
-        PrintNode(*node, 0, out);
-    return out;
+    Printer printer;
+    printer.Document(document, nullptr);
+    leftOut = 0;
+    // A read takes text that is not well-formed UTF-8 byte by byte; else as
+    // UTF-8 throughout after a mark, or from a first declaration that says so.
+    if (!platform::IsWellFormedUtf8(printer.out))
+        return printer.out;
+    const TiXmlNode* utf8From = nullptr;
+    if (bom)
+        utf8From = document.FirstChild();
+    for (const TiXmlNode* node = document.FirstChild(); node && !bom; node = node->NextSibling())
+    {
+        if (const TiXmlDeclaration* declaration = node->ToDeclaration())
+        {
+            if (DeclaresUtf8(*declaration))
+                utf8From = node->NextSibling();
+            break;
+        }
+    }
+    if (!utf8From)
+        return printer.out;
+    // Only what begins with a skipped mark prints otherwise, and that keeps
+    // the text well-formed.
+    Printer utf8;
+    utf8.Document(document, utf8From);
+    leftOut = utf8.leftOut;
+    return utf8.out;
 }
 
 // --- Loading -----------------------------------------------------------------------
@@ -362,8 +506,7 @@ std::string TooLargeText()
 // Takes out what TinyXML keeps as unknown nodes (a doctype, a processing
 // instruction, a '<' followed by no name): nothing here reads them, and
 // TinyXML ends one at its first '>' whatever the quotes around it, so its
-// text cannot be written back in a form that reads again. Two texts they
-// kept apart become one, as the next read would join them. Returns how many
+// text cannot be written back in a form that reads again. Returns how many
 // were taken out.
 int DropUnknownNodes(TiXmlNode& node)
 {
@@ -379,21 +522,6 @@ int DropUnknownNodes(TiXmlNode& node)
         }
         else
             dropped += DropUnknownNodes(*child);
-        child = next;
-    }
-    if (dropped == 0)
-        return 0;
-    for (child = node.FirstChild(); child;)
-    {
-        TiXmlNode* next = child->NextSibling();
-        TiXmlText* text = child->ToText();
-        TiXmlText* following = next ? next->ToText() : nullptr;
-        if (text && following && !text->CDATA() && !following->CDATA())
-        {
-            text->SetValue(text->ValueStr() + " " + following->ValueStr());
-            node.RemoveChild(following);
-            continue;
-        }
         child = next;
     }
     return dropped;
@@ -507,10 +635,13 @@ void XeXmlData::load(const std::string& path, TiXmlDocument& document)
 
 void XeXmlData::write(TiXmlDocument& document, const std::string& path)
 {
-    std::string text;
-    if (document.GetUserData() == &kLoadedWithBom)
-        text = kBom;
-    text += PrintDocument(document);
+    const bool bom = document.GetUserData() == &kLoadedWithBom;
+    int leftOut = 0;
+    const std::string text = (bom ? kBom : "") + PrintDocument(document, bom, leftOut);
+    if (leftOut > 0)
+        Log("XeXmlData: " + std::to_string(leftOut) +
+            " element(s) or attribute(s) whose name begins with a byte order mark left out of " +
+            path + ": read back as UTF-8, the name would not be found");
 
     std::string error;
     if (platform::AtomicWriteFile(path, text.data(), text.size(), &error))
