@@ -224,7 +224,9 @@ int ReadAttributes(const std::string& name, const TiXmlNode* node, const char* c
 // escaped (it prints them as they stand, so a quote ends one early and a '<'
 // makes a file the nesting check refuses), the spaces of a text that a read
 // would trim or condense as references, texts that lie side by side (a read
-// joins them) as one, and no unknown nodes (see DropUnknownNodes).
+// joins them) as one, and no unknown nodes (see DropUnknownNodes). A name
+// that begins with a byte order mark is the one thing it cannot write so
+// that a UTF-8 read finds it; see LoadInto.
 
 // A byte order mark, U+FFFE or U+FFFF at the start of text: TinyXML's UTF-8
 // reading skips them like spaces where a name or a text begins. Gives the
@@ -260,8 +262,6 @@ class Printer
 {
 public:
     std::string out;
-    // Elements and attributes left out: names the next read would not find.
-    int leftOut = 0;
 
     // Prints the document's nodes; those from utf8From on are read back as
     // UTF-8.
@@ -270,7 +270,7 @@ public:
         for (const TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling())
         {
             mUtf8 = mUtf8 || node == utf8From;
-            if (Printed(*node))
+            if (!node->ToUnknown())
                 Node(*node, 0);
         }
     }
@@ -285,28 +285,13 @@ private:
 
     bool mUtf8 = false;
 
-    // A name a UTF-8 read would shorten (or find empty) cannot be written.
-    bool NameReadsBack(const std::string& name) const { return !mUtf8 || !SkippedMark(name); }
-
-    bool Printed(const TiXmlNode& node)
-    {
-        if (node.ToUnknown())
-            return false;
-        if (node.ToElement() && !NameReadsBack(node.ValueStr()))
-        {
-            ++leftOut;
-            return false;
-        }
-        return true;
-    }
-
-    std::vector<Item> Items(const TiXmlNode& parent)
+    static std::vector<Item> Items(const TiXmlNode& parent)
     {
         std::vector<Item> items;
         bool joining = false;
         for (const TiXmlNode* child = parent.FirstChild(); child; child = child->NextSibling())
         {
-            if (!Printed(*child))
+            if (child->ToUnknown())
                 continue;
             const TiXmlText* text = child->ToText();
             if (!text || text->CDATA())
@@ -418,11 +403,6 @@ private:
         out += indent + "<" + element.ValueStr();
         for (const TiXmlAttribute* a = element.FirstAttribute(); a; a = a->Next())
         {
-            if (!NameReadsBack(a->NameTStr()))
-            {
-                ++leftOut;
-                continue;
-            }
             // Single quotes around a value holding a double one, as TinyXML.
             const char quote = a->ValueStr().find('"') == std::string::npos ? '"' : '\'';
             out += ' ';
@@ -463,36 +443,36 @@ private:
     }
 };
 
-// The document as write() stores it after the mark, if any; leftOut counts
-// the elements and attributes that could not be.
-std::string PrintDocument(const TiXmlDocument& document, bool bom, int& leftOut)
+// The first of the document's nodes that a read of its printed text takes
+// as UTF-8, or null. Such a read takes text that is not well-formed UTF-8
+// byte by byte; else, after a byte order mark, all of it as UTF-8, and
+// without one, what follows a first declaration that says UTF-8.
+const TiXmlNode* ReadAsUtf8From(const TiXmlDocument& document, bool bom, const std::string& printed)
+{
+    if (!platform::IsWellFormedUtf8(printed))
+        return nullptr;
+    if (bom)
+        return document.FirstChild();
+    for (const TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling())
+    {
+        if (const TiXmlDeclaration* declaration = node->ToDeclaration())
+            return DeclaresUtf8(*declaration) ? node->NextSibling() : nullptr;
+    }
+    return nullptr;
+}
+
+// The document as write() stores it after the mark, if any.
+std::string PrintDocument(const TiXmlDocument& document, bool bom)
 {
     Printer printer;
     printer.Document(document, nullptr);
-    leftOut = 0;
-    // A read takes text that is not well-formed UTF-8 byte by byte; else as
-    // UTF-8 throughout after a mark, or from a first declaration that says so.
-    if (!platform::IsWellFormedUtf8(printer.out))
-        return printer.out;
-    const TiXmlNode* utf8From = nullptr;
-    if (bom)
-        utf8From = document.FirstChild();
-    for (const TiXmlNode* node = document.FirstChild(); node && !bom; node = node->NextSibling())
-    {
-        if (const TiXmlDeclaration* declaration = node->ToDeclaration())
-        {
-            if (DeclaresUtf8(*declaration))
-                utf8From = node->NextSibling();
-            break;
-        }
-    }
+    const TiXmlNode* utf8From = ReadAsUtf8From(document, bom, printer.out);
     if (!utf8From)
         return printer.out;
-    // Only what begins with a skipped mark prints otherwise, and that keeps
-    // the text well-formed.
+    // A text that begins with a mark prints otherwise there, and its
+    // reference keeps the text well-formed.
     Printer utf8;
     utf8.Document(document, utf8From);
-    leftOut = utf8.leftOut;
     return utf8.out;
 }
 
@@ -525,6 +505,30 @@ int DropUnknownNodes(TiXmlNode& node)
         child = next;
     }
     return dropped;
+}
+
+// Parses text (the mark taken off, CR LF made LF) into the empty document
+// with the encoding, once the nesting check let it through. False on
+// failure, with why set to the check's reason or TinyXML's description.
+bool Parse(TiXmlDocument& document, std::string text, bool utf8, TiXmlEncoding encoding,
+           std::string& why)
+{
+    // Checked before TinyXML, which recurses once per open element, sees it.
+    const std::string nesting = platform::CheckNesting(text, XeXmlData::kMaxDepth, utf8);
+    if (!nesting.empty())
+    {
+        why = "Document refused: " + nesting;
+        return false;
+    }
+    // In a UTF-8 document the parser steps over a whole character at once,
+    // so a text that ended inside one would be read past its end: the room
+    // of the widest character after it is all NUL, and the parse ends there.
+    text.append(4, '\0');
+    document.Parse(text.c_str(), nullptr, encoding);
+    if (!document.Error())
+        return true;
+    why = document.ErrorDesc() ? document.ErrorDesc() : "";
+    return false;
 }
 
 // Reads and parses. False on failure, with why set to the reason: TinyXML's
@@ -585,27 +589,27 @@ bool LoadInto(TiXmlDocument& document, const std::string& path, std::string& why
         document.SetUserData(const_cast<char*>(&kLoadedWithBom));
     else if (document.GetUserData() == &kLoadedWithBom)
         document.SetUserData(nullptr);
-    // Checked before TinyXML, which recurses once per open element, sees it.
-    const std::string nesting = platform::CheckNesting(text, XeXmlData::kMaxDepth, utf8);
-    if (!nesting.empty())
-    {
-        why = "Document refused: " + nesting;
+    if (!Parse(document, text, utf8, encoding, why))
         return false;
-    }
-    // In a UTF-8 document the parser steps over a whole character at once,
-    // so a text that ended inside one would be read past its end: the room
-    // of the widest character after it is all NUL, and the parse ends there.
-    text.append(4, '\0');
-    document.Parse(text.c_str(), nullptr, encoding);
-    if (!document.Error())
+    if (const int dropped = DropUnknownNodes(document))
+        Log("XeXmlData: " + std::to_string(dropped) + " node(s) of unknown markup left out of " +
+            path);
+    // Read byte by byte, the document may hold a name that begins with a
+    // byte order mark; when what write() makes of it is read as UTF-8, as it
+    // is once the bytes that were no UTF-8 are gone with the markup above,
+    // that read skips the mark. The document is what that read gives, so
+    // that it is saved and read back the same from now on.
+    if (!utf8)
     {
-        if (const int dropped = DropUnknownNodes(document))
-            Log("XeXmlData: " + std::to_string(dropped) +
-                " node(s) of unknown markup left out of " + path);
-        return true;
+        std::string printed = PrintDocument(document, bom);
+        if (ReadAsUtf8From(document, bom, printed))
+        {
+            document.Clear();
+            return Parse(document, printed, true,
+                         bom ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_UNKNOWN, why);
+        }
     }
-    why = document.ErrorDesc() ? document.ErrorDesc() : "";
-    return false;
+    return true;
 }
 
 } // namespace
@@ -636,12 +640,7 @@ void XeXmlData::load(const std::string& path, TiXmlDocument& document)
 void XeXmlData::write(TiXmlDocument& document, const std::string& path)
 {
     const bool bom = document.GetUserData() == &kLoadedWithBom;
-    int leftOut = 0;
-    const std::string text = (bom ? kBom : "") + PrintDocument(document, bom, leftOut);
-    if (leftOut > 0)
-        Log("XeXmlData: " + std::to_string(leftOut) +
-            " element(s) or attribute(s) whose name begins with a byte order mark left out of " +
-            path + ": read back as UTF-8, the name would not be found");
+    const std::string text = (bom ? kBom : "") + PrintDocument(document, bom);
 
     std::string error;
     if (platform::AtomicWriteFile(path, text.data(), text.size(), &error))

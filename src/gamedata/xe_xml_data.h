@@ -48,7 +48,9 @@ struct XeXmlData
     // so every text reads back as the bytes written, whatever they are.
     // Markup TinyXML keeps as unknown nodes (a doctype, a processing
     // instruction, a '<' before no name) is left out, logged: it could not
-    // be written back.
+    // be written back. A document is read as the file write() makes of it
+    // will be read, so a name read byte by byte loses a leading byte order
+    // mark when that file will be read as UTF-8.
     static void load(TiXmlDocument& document, const std::string& fileName);
     // The same; only the fallback failure, one TinyXML did not describe, is
     // an XeException naming the path.

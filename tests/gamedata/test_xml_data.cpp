@@ -680,13 +680,15 @@ TEST(XmlData, WhatALoadedFileIsSavedAsLoadsBackTheSame)
          nullptr},
         {"declaration holding a '<'", "<R><?xml version='&lt;' encoding='&amp;'?><A Value=\"1\"/></R>",
          "A"},
-        // Read byte by byte, as it is not UTF-8; written without the stray
-        // byte, it is read as UTF-8, which skips a byte order mark where a
-        // name or a text begins.
-        {"marks a UTF-8 read skips",
+        // A UTF-8 read skips a byte order mark where a name or a text
+        // begins. This file is read byte by byte, as it is not UTF-8; written
+        // without the stray byte, it is UTF-8.
+        {"names and a text that begin with a mark",
          "\xEF\xBB\xBF<R><A Value=\"1\"/><\xEF\xBB\xBFl/><T \xEF\xBB\xBF"
          "b=\"2\">\xEF\xBB\xBFx</T>< \xFF></R>",
          "A"},
+        {"a text that begins with a mark, read as UTF-8",
+         "\xEF\xBB\xBF<R><A Value=\"1\"/><T>&#xFEFF;x</T></R>", "A"},
         // A read trims and condenses the spaces of a text.
         {"spaces a read would condense",
          "<R><A Value=\" 1  \"/><B>&#x20;x&#32;&#32;y </B><C>z<D/>&#32;</C></R>", "A"},
