@@ -443,10 +443,11 @@ TEST(Profiles, OnlyTheFoldersOwnFilesAreRead)
 TEST(Profiles, FileNamesNeverHideAProfileFromTheNextLoad)
 {
     xetest::TempDir dir;
-    ASSERT_TRUE(xetest::WriteFileBytes(dir / "Ash.xml", ProfileXml({{"Name", "Ash"},
-                                                                   {"SaveName", ".Ash.xml"},
-                                                                   {"SaveGameFile", ".AshSave.xml"},
-                                                                   {"IsCurrent", "1"}})));
+    ASSERT_TRUE(
+        xetest::WriteFileBytes(dir / "Ash.xml", ProfileXml({{"Name", "Ash"},
+                                                            {"SaveName", ".Ash.xml"},
+                                                            {"SaveGameFile", ".AshSave.xml"},
+                                                            {"IsCurrent", "1"}})));
     TestManager first;
     first.userName = "Player";
     first.load_profiles(dir.Path(), "/");

@@ -678,8 +678,8 @@ TEST(XmlData, WhatALoadedFileIsSavedAsLoadsBackTheSame)
         // A declaration's attributes are printed as they stand.
         {"declaration holding a quote", "<?xml version=\"1&quot;0\"?>\n<R><A Value=\"1\"/></R>",
          nullptr},
-        {"declaration holding a '<'", "<R><?xml version='&lt;' encoding='&amp;'?><A Value=\"1\"/></R>",
-         "A"},
+        {"declaration holding a '<'",
+         "<R><?xml version='&lt;' encoding='&amp;'?><A Value=\"1\"/></R>", "A"},
         // A UTF-8 read skips a byte order mark where a name or a text
         // begins. This file is read byte by byte, as it is not UTF-8; written
         // without the stray byte, it is UTF-8.
