@@ -79,10 +79,12 @@ std::string JoinPath(const std::string& folder, const std::string& separator,
     return ends ? folder + name : folder + separator + name;
 }
 
-// The start of a player's file names: the name as it may stand in a file name.
+// The start of a player's file names: the name as it may stand in a file name,
+// without leading dots, since the folder's reader passes over hidden files.
 std::string FileBase(const std::string& name)
 {
     std::string base = CleanProfileName(name);
+    base.erase(0, base.find_first_not_of('.'));
     return base.empty() ? kDefaultName : base;
 }
 
@@ -187,7 +189,8 @@ std::string CleanProfileName(const std::string& typed)
 
 bool IsProperProfileFileName(const std::string& name, const std::string& suffix)
 {
-    return platform::IsBareFileName(name) && name.size() > suffix.size() &&
+    // A leading dot would hide the file from the next load_profiles.
+    return platform::IsBareFileName(name) && name[0] != '.' && name.size() > suffix.size() &&
            name.size() <= kMaxFileNameBytes &&
            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
            sanitize_file_name(name) == name;

@@ -126,8 +126,9 @@ constexpr size_t kMaxProfileNameBytes = 64;
 std::string sanitize_file_name(const std::string& text);
 // A name typed by a player: cut to kMaxProfileNameBytes, then sanitised.
 std::string CleanProfileName(const std::string& typed);
-// A file name read from a profile is used only when it is a bare name, keeps
-// to the sanitised characters, is not overlong and ends in suffix with
+// A file name read from a profile is used only when it is a bare name that
+// does not begin with a dot (load_profiles passes over such files), keeps to
+// the sanitised characters, is not overlong and ends in suffix with
 // something before it.
 bool IsProperProfileFileName(const std::string& name, const std::string& suffix);
 

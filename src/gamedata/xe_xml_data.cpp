@@ -18,6 +18,7 @@
 #include <utf8.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -215,11 +216,319 @@ int ReadAttributes(const std::string& name, const TiXmlNode* node, const char* c
     return missing ? XeXmlData::kNotRead : XeXmlData::kRead;
 }
 
+// --- Printing ----------------------------------------------------------------------
+// The layout is TinyXML's printer's, byte for byte: four spaces a level, one
+// node a line, an element whose only child is a text on one line. Where that
+// printer writes something its own parser reads otherwise, or not at all,
+// this one writes what reads back as it was: a declaration's attributes
+// escaped (it prints them as they stand, so a quote ends one early and a '<'
+// makes a file the nesting check refuses), the spaces of a text that a read
+// would trim or condense as references, texts that lie side by side (a read
+// joins them) as one, and no unknown nodes (see DropUnknownNodes). A name
+// that begins with a byte order mark is the one thing it cannot write so
+// that a UTF-8 read finds it; see LoadInto.
+
+// A byte order mark, U+FFFE or U+FFFF at the start of text: TinyXML's UTF-8
+// reading skips them like spaces where a name or a text begins. Gives the
+// character, or 0.
+unsigned SkippedMark(const std::string& text)
+{
+    if (text.size() < 3 || static_cast<unsigned char>(text[0]) != 0xEF)
+        return 0;
+    const unsigned char b1 = static_cast<unsigned char>(text[1]);
+    const unsigned char b2 = static_cast<unsigned char>(text[2]);
+    if (b1 == 0xBB && b2 == 0xBF)
+        return 0xFEFF;
+    if (b1 == 0xBF && (b2 == 0xBE || b2 == 0xBF))
+        return 0xFF00u | (b2 + 0x40u);
+    return 0;
+}
+
+// Whether TinyXML reads the rest of a document with this declaration as UTF-8.
+bool DeclaresUtf8(const TiXmlDeclaration& declaration)
+{
+    const auto startsWith = [](const char* text, const char* prefix)
+    {
+        for (; *prefix; ++text, ++prefix)
+            if (std::tolower(static_cast<unsigned char>(*text)) != *prefix)
+                return false;
+        return true;
+    };
+    const char* encoding = declaration.Encoding();
+    return !*encoding || startsWith(encoding, "utf-8") || startsWith(encoding, "utf8");
+}
+
+class Printer
+{
+public:
+    std::string out;
+
+    // Prints the document's nodes; those from utf8From on are read back as
+    // UTF-8.
+    void Document(const TiXmlDocument& document, const TiXmlNode* utf8From)
+    {
+        for (const TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling())
+        {
+            mUtf8 = mUtf8 || node == utf8From;
+            if (!node->ToUnknown())
+                Node(*node, 0);
+        }
+    }
+
+private:
+    // A child as printed: a node, or texts side by side joined into one.
+    struct Item
+    {
+        const TiXmlNode* node;
+        std::string text;
+    };
+
+    bool mUtf8 = false;
+
+    static std::vector<Item> Items(const TiXmlNode& parent)
+    {
+        std::vector<Item> items;
+        bool joining = false;
+        for (const TiXmlNode* child = parent.FirstChild(); child; child = child->NextSibling())
+        {
+            if (child->ToUnknown())
+                continue;
+            const TiXmlText* text = child->ToText();
+            if (!text || text->CDATA())
+            {
+                items.push_back({child, std::string()});
+                joining = false;
+            }
+            else if (joining)
+                items.back().text += " " + text->ValueStr();
+            else
+            {
+                items.push_back({nullptr, text->ValueStr()});
+                joining = true;
+            }
+        }
+        return items;
+    }
+
+    // As TinyXML escapes attribute values and texts: the five markup
+    // characters by name, control characters by number. In a text, a space
+    // a read would drop (first, last, or after another space) is a reference
+    // too, and so is a mark a UTF-8 read would skip at its start.
+    void Escaped(const std::string& text, bool isText)
+    {
+        size_t i = 0;
+        if (isText && mUtf8)
+        {
+            if (const unsigned mark = SkippedMark(text))
+            {
+                char reference[16];
+                std::snprintf(reference, sizeof reference, "&#x%X;", mark);
+                out += reference;
+                i = 3;
+            }
+        }
+        for (; i < text.size(); ++i)
+        {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            switch (c)
+            {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                if (c < 0x20 ||
+                    (isText && c == ' ' && (i == 0 || i + 1 == text.size() || text[i - 1] == ' ')))
+                {
+                    char reference[8];
+                    std::snprintf(reference, sizeof reference, "&#x%02X;", unsigned(c));
+                    out += reference;
+                }
+                else
+                    out += char(c);
+            }
+        }
+    }
+
+    void DeclarationAttribute(const char* name, const char* value)
+    {
+        if (!value || !*value)
+            return;
+        out += name;
+        out += "=\"";
+        Escaped(value, false);
+        out += "\" ";
+    }
+
+    void Node(const TiXmlNode& node, int depth)
+    {
+        const std::string indent(size_t(depth) * 4, ' ');
+        if (const TiXmlElement* element = node.ToElement())
+            Element(*element, depth);
+        else if (const TiXmlText* text = node.ToText())
+        {
+            out += indent;
+            if (text->CDATA())
+                out += "<![CDATA[" + text->ValueStr() + "]]>";
+            else
+                Escaped(text->ValueStr(), true);
+            out += '\n';
+        }
+        else if (const TiXmlComment* comment = node.ToComment())
+            out += indent + "<!--" + comment->ValueStr() + "-->\n";
+        else if (const TiXmlDeclaration* declaration = node.ToDeclaration())
+        {
+            out += indent + "<?xml ";
+            DeclarationAttribute("version", declaration->Version());
+            DeclarationAttribute("encoding", declaration->Encoding());
+            DeclarationAttribute("standalone", declaration->Standalone());
+            out += "?>\n";
+        }
+    }
+
+    void Element(const TiXmlElement& element, int depth)
+    {
+        const std::string indent(size_t(depth) * 4, ' ');
+        out += indent + "<" + element.ValueStr();
+        for (const TiXmlAttribute* a = element.FirstAttribute(); a; a = a->Next())
+        {
+            // Single quotes around a value holding a double one, as TinyXML.
+            const char quote = a->ValueStr().find('"') == std::string::npos ? '"' : '\'';
+            out += ' ';
+            Escaped(a->NameTStr(), false);
+            out += '=';
+            out += quote;
+            Escaped(a->ValueStr(), false);
+            out += quote;
+        }
+        const std::vector<Item> items = Items(element);
+        if (items.empty())
+        {
+            out += " />\n";
+            return;
+        }
+        if (items.size() == 1 && !items[0].node)
+        {
+            out += '>';
+            Escaped(items[0].text, true);
+        }
+        else
+        {
+            out += ">\n";
+            for (const Item& item : items)
+            {
+                if (item.node)
+                    Node(*item.node, depth + 1);
+                else
+                {
+                    out += indent + "    ";
+                    Escaped(item.text, true);
+                    out += '\n';
+                }
+            }
+            out += indent;
+        }
+        out += "</" + element.ValueStr() + ">\n";
+    }
+};
+
+// The first of the document's nodes that a read of its printed text takes
+// as UTF-8, or null. Such a read takes text that is not well-formed UTF-8
+// byte by byte; else, after a byte order mark, all of it as UTF-8, and
+// without one, what follows a first declaration that says UTF-8.
+const TiXmlNode* ReadAsUtf8From(const TiXmlDocument& document, bool bom, const std::string& printed)
+{
+    if (!platform::IsWellFormedUtf8(printed))
+        return nullptr;
+    if (bom)
+        return document.FirstChild();
+    for (const TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling())
+    {
+        if (const TiXmlDeclaration* declaration = node->ToDeclaration())
+            return DeclaresUtf8(*declaration) ? node->NextSibling() : nullptr;
+    }
+    return nullptr;
+}
+
+// The document as write() stores it after the mark, if any.
+std::string PrintDocument(const TiXmlDocument& document, bool bom)
+{
+    Printer printer;
+    printer.Document(document, nullptr);
+    const TiXmlNode* utf8From = ReadAsUtf8From(document, bom, printer.out);
+    if (!utf8From)
+        return printer.out;
+    // A text that begins with a mark prints otherwise there, and its
+    // reference keeps the text well-formed.
+    Printer utf8;
+    utf8.Document(document, utf8From);
+    return utf8.out;
+}
+
 // --- Loading -----------------------------------------------------------------------
 
 std::string TooLargeText()
 {
     return "File refused: larger than " + std::to_string(XeXmlData::kMaxFileBytes) + " bytes";
+}
+
+// Takes out what TinyXML keeps as unknown nodes (a doctype, a processing
+// instruction, a '<' followed by no name): nothing here reads them, and
+// TinyXML ends one at its first '>' whatever the quotes around it, so its
+// text cannot be written back in a form that reads again. Returns how many
+// were taken out.
+int DropUnknownNodes(TiXmlNode& node)
+{
+    int dropped = 0;
+    TiXmlNode* child = node.FirstChild();
+    while (child)
+    {
+        TiXmlNode* next = child->NextSibling();
+        if (child->ToUnknown())
+        {
+            node.RemoveChild(child);
+            ++dropped;
+        }
+        else
+            dropped += DropUnknownNodes(*child);
+        child = next;
+    }
+    return dropped;
+}
+
+// Parses text (the mark taken off, CR LF made LF) into the empty document
+// with the encoding, once the nesting check let it through. False on
+// failure, with why set to the check's reason or TinyXML's description.
+bool Parse(TiXmlDocument& document, std::string text, bool utf8, TiXmlEncoding encoding,
+           std::string& why)
+{
+    // Checked before TinyXML, which recurses once per open element, sees it.
+    const std::string nesting = platform::CheckNesting(text, XeXmlData::kMaxDepth, utf8);
+    if (!nesting.empty())
+    {
+        why = "Document refused: " + nesting;
+        return false;
+    }
+    // In a UTF-8 document the parser steps over a whole character at once,
+    // so a text that ended inside one would be read past its end: the room
+    // of the widest character after it is all NUL, and the parse ends there.
+    text.append(4, '\0');
+    document.Parse(text.c_str(), nullptr, encoding);
+    if (!document.Error())
+        return true;
+    why = document.ErrorDesc() ? document.ErrorDesc() : "";
+    return false;
 }
 
 // Reads and parses. False on failure, with why set to the reason: TinyXML's
@@ -280,22 +589,27 @@ bool LoadInto(TiXmlDocument& document, const std::string& path, std::string& why
         document.SetUserData(const_cast<char*>(&kLoadedWithBom));
     else if (document.GetUserData() == &kLoadedWithBom)
         document.SetUserData(nullptr);
-    // Checked before TinyXML, which recurses once per open element, sees it.
-    const std::string nesting = platform::CheckNesting(text, XeXmlData::kMaxDepth, utf8);
-    if (!nesting.empty())
-    {
-        why = "Document refused: " + nesting;
+    if (!Parse(document, text, utf8, encoding, why))
         return false;
+    if (const int dropped = DropUnknownNodes(document))
+        Log("XeXmlData: " + std::to_string(dropped) + " node(s) of unknown markup left out of " +
+            path);
+    // Read byte by byte, the document may hold a name that begins with a
+    // byte order mark; when what write() makes of it is read as UTF-8, as it
+    // is once the bytes that were no UTF-8 are gone with the markup above,
+    // that read skips the mark. The document is what that read gives, so
+    // that it is saved and read back the same from now on.
+    if (!utf8)
+    {
+        std::string printed = PrintDocument(document, bom);
+        if (ReadAsUtf8From(document, bom, printed))
+        {
+            document.Clear();
+            return Parse(document, printed, true,
+                         bom ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_UNKNOWN, why);
+        }
     }
-    // In a UTF-8 document the parser steps over a whole character at once,
-    // so a text that ended inside one would be read past its end: the room
-    // of the widest character after it is all NUL, and the parse ends there.
-    text.append(4, '\0');
-    document.Parse(text.c_str(), nullptr, encoding);
-    if (!document.Error())
-        return true;
-    why = document.ErrorDesc() ? document.ErrorDesc() : "";
-    return false;
+    return true;
 }
 
 } // namespace
@@ -325,12 +639,8 @@ void XeXmlData::load(const std::string& path, TiXmlDocument& document)
 
 void XeXmlData::write(TiXmlDocument& document, const std::string& path)
 {
-    TiXmlPrinter printer;
-    document.Accept(&printer);
-    std::string text;
-    if (document.GetUserData() == &kLoadedWithBom)
-        text = kBom;
-    text += printer.Str();
+    const bool bom = document.GetUserData() == &kLoadedWithBom;
+    const std::string text = (bom ? kBom : "") + PrintDocument(document, bom);
 
     std::string error;
     if (platform::AtomicWriteFile(path, text.data(), text.size(), &error))

@@ -46,13 +46,22 @@ struct XeXmlData
     // kMaxFileBytes or elements nested deeper than kMaxDepth. A file that is
     // not well-formed UTF-8 is read byte by byte (TinyXML's legacy encoding),
     // so every text reads back as the bytes written, whatever they are.
+    // Markup TinyXML keeps as unknown nodes (a doctype, a processing
+    // instruction, a '<' before no name) is left out, logged: it could not
+    // be written back. A document is read as the file write() makes of it
+    // will be read, so a name read byte by byte loses a leading byte order
+    // mark when that file will be read as UTF-8.
     static void load(TiXmlDocument& document, const std::string& fileName);
     // The same; only the fallback failure, one TinyXML did not describe, is
     // an XeException naming the path.
     static void load(const std::string& path, TiXmlDocument& document);
     // Replaces the file at path with the printed document, atomically: a
-    // failed write leaves the old file whole. A document loaded with a UTF-8
-    // byte order mark is written with one. Throws XeException
+    // failed write leaves the old file whole. The layout is TinyXML's
+    // printer's, but whatever that printer would write in a form that reads
+    // back otherwise or not at all (a declaration's quotes, a text's
+    // leading, trailing or doubled spaces) is escaped, so a loaded document
+    // is written as one that loads back the same. A document loaded with a
+    // UTF-8 byte order mark is written with one. Throws XeException
     // "XeXmlData :: write(): " followed by the reason.
     static void write(TiXmlDocument& document, const std::string& path);
     // Appends an element called name to node unless the name is empty or

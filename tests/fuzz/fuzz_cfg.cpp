@@ -2,7 +2,7 @@
 // a fresh document, the root is made sure of, "FirstRun" is set and the file
 // is written back (the exit writes it again). What was written must load,
 // with every key the game reads as it was set, and be written back unchanged
-// (but for the declaration, see SavedContent).
+// byte for byte.
 
 #include "fuzz_documents.h"
 

@@ -3,7 +3,7 @@
 // that is not a readable profile is skipped with a log line naming it; after
 // any read there is exactly one current profile with file names of its own;
 // and a profile saved and read back holds the same keys and values, and is
-// saved again as before (but for the declaration, see SavedContent).
+// saved again byte for byte as before.
 
 #include "fuzz_documents.h"
 #include "gamedata/xe_profile_manager.h"

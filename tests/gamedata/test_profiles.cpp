@@ -195,6 +195,8 @@ TEST(Profiles, ProperFileNames)
         {"sub/x.xml", false},
         {"sub\\x.xml", false},
         {".xml", false},
+        {".Ash.xml", false},
+        {"..h.xml", false},
         {"x.txt", false},
         {"x.XML", false},
         {"Café.xml", false},
@@ -432,6 +434,36 @@ TEST(Profiles, OnlyTheFoldersOwnFilesAreRead)
         EXPECT_EQ(xetest::ReadFileBytes(dir / file.first), file.second) << file.first;
         EXPECT_FALSE(log.Has(file.first)) << file.first;
     }
+}
+
+// The folder's reader passes over names that begin with a dot, so no profile
+// may be written under one: read from a file or made from a player's name,
+// such a profile would be gone at the next start, and with it the current
+// player.
+TEST(Profiles, FileNamesNeverHideAProfileFromTheNextLoad)
+{
+    xetest::TempDir dir;
+    ASSERT_TRUE(
+        xetest::WriteFileBytes(dir / "Ash.xml", ProfileXml({{"Name", "Ash"},
+                                                            {"SaveName", ".Ash.xml"},
+                                                            {"SaveGameFile", ".AshSave.xml"},
+                                                            {"IsCurrent", "1"}})));
+    TestManager first;
+    first.userName = "Player";
+    first.load_profiles(dir.Path(), "/");
+    ASSERT_TRUE(first.create_profile(".Bo", false));
+    ASSERT_TRUE(first.create_profile("..", false));
+    first.save_profiles(dir.Path(), "/");
+
+    TestManager second;
+    second.userName = "Player";
+    second.load_profiles(dir.Path(), "/");
+    EXPECT_EQ(Names(second), (std::vector<std::string>{"..", ".Bo", "*Ash"}));
+    EXPECT_EQ(Key(second.find_profile(".Bo"), "SaveGameFile"), "BoSave.xml");
+    EXPECT_EQ(Key(second.find_profile(".."), "SaveName"), "NewPlayer.xml");
+    EXPECT_EQ(Key(second.find_profile("Ash"), "SaveGameFile"), "AshSave.xml");
+    for (const std::string& file : FilesIn(dir.Path()))
+        EXPECT_NE(file[0], '.') << file;
 }
 
 // Names from a file that would reach outside their folder, or that two

@@ -653,6 +653,100 @@ TEST(XmlData, LoadReplacesContentAndWriteKeepsTheByteOrderMark)
     EXPECT_EQ(xetest::ReadFileBytes(tmp / "again.xml"), xetest::ReadFileBytes(tmp / "plain.xml"));
 }
 
+// What a file the loader accepts becomes after a save must load again, with
+// the same keys, and be saved again unchanged: otherwise a damaged but
+// readable cfg.xml or profile turns, at its next save, into one the next
+// start refuses. Each file is read as the start-up reads cfg.xml: its root
+// made sure of and a key set before the write.
+TEST(XmlData, WhatALoadedFileIsSavedAsLoadsBackTheSame)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        const char* key; // read from the root before and after, when it is read
+    };
+    const Case cases[] = {
+        // TinyXML ends an unknown node at its first '>', quotes or not, and
+        // stops reading the document at the text behind it; the nesting
+        // check follows the quotes.
+        {"unknown node with an open quote", "<?xmon='\xFF>'>\n<R><A Value=\"1\"/></R>", nullptr},
+        {"stray end tag", "</X Value=\"`>\">\n<R><A Value=\"1\"/></R>", nullptr},
+        {"unknown node inside the root", "<R><A Value=\"1\"/>< x '>'>text</R>", "A"},
+        {"unknown node between texts", "<R><A Value=\"1\"/>a< x>b</R>", "A"},
+        {"doctype before the root", "<!DOCTYPE R>\n<R><A Value=\"1\"/></R>", "A"},
+        // A declaration's attributes are printed as they stand.
+        {"declaration holding a quote", "<?xml version=\"1&quot;0\"?>\n<R><A Value=\"1\"/></R>",
+         nullptr},
+        {"declaration holding a '<'",
+         "<R><?xml version='&lt;' encoding='&amp;'?><A Value=\"1\"/></R>", "A"},
+        // A UTF-8 read skips a byte order mark where a name or a text
+        // begins. This file is read byte by byte, as it is not UTF-8; written
+        // without the stray byte, it is UTF-8.
+        {"names and a text that begin with a mark",
+         "\xEF\xBB\xBF<R><A Value=\"1\"/><\xEF\xBB\xBFl/><T \xEF\xBB\xBF"
+         "b=\"2\">\xEF\xBB\xBFx</T>< \xFF></R>",
+         "A"},
+        {"a text that begins with a mark, read as UTF-8",
+         "\xEF\xBB\xBF<R><A Value=\"1\"/><T>&#xFEFF;x</T></R>", "A"},
+        // A read trims and condenses the spaces of a text.
+        {"spaces a read would condense",
+         "<R><A Value=\" 1  \"/><B>&#x20;x&#32;&#32;y </B><C>z<D/>&#32;</C></R>", "A"},
+    };
+    xetest::TempDir tmp;
+    const std::string path = tmp / "cfg.xml";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(xetest::WriteFileBytes(path, c.text));
+        TiXmlDocument doc;
+        ASSERT_EQ(LoadError(false, doc, path), "<loaded>");
+        XeXmlData::ensure_child(&doc, "R");
+        std::string before = "<none>", after = "<none>";
+        if (c.key)
+        {
+            EXPECT_EQ(XeXmlData::get_string(doc, c.key, before), 2);
+        }
+        XeXmlData::set_int(doc, "FirstRun", 0);
+        XeXmlData::write(doc, path);
+        const std::string written = xetest::ReadFileBytes(path);
+
+        TiXmlDocument back;
+        const std::string error = LoadError(true, back, path);
+        if (error != "<loaded>")
+        {
+            ADD_FAILURE() << error << " in\n" << written;
+            continue;
+        }
+        if (c.key)
+            XeXmlData::get_string(back, c.key, after);
+        EXPECT_EQ(after, before);
+        XeXmlData::write(back, path);
+        EXPECT_EQ(xetest::ReadFileBytes(path), written);
+    }
+}
+
+// The game's own files are printed as TinyXML's printer prints them, byte for
+// byte, so that files written before read and compare as they did.
+TEST(XmlData, WriteKeepsTinyXmlsLayout)
+{
+    Doc doc("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+            "<!-- made by hand -->"
+            "<XE_PLAYER_DATA>"
+            "<Name Value=\"Ann &amp; &quot;Bo&quot; &lt;&gt; &apos; caf\xC3\xA9 &#x09;\" />"
+            "<Quote Value='say \"hi\"' Other=\"2\"/>"
+            "<Empty/>"
+            "<Text>one two</Text>"
+            "<Mixed>before<Inner A=\"1\"><Deeper/></Inner>after</Mixed>"
+            "<Data><![CDATA[<raw> & ]]></Data>"
+            "</XE_PLAYER_DATA>");
+    TiXmlPrinter printer;
+    doc.doc.Accept(&printer);
+    xetest::TempDir tmp;
+    XeXmlData::write(doc.doc, tmp / "p.xml");
+    EXPECT_EQ(xetest::ReadFileBytes(tmp / "p.xml"), printer.Str());
+}
+
 // A UTF-8 file (it has the byte order mark) that ends inside a character: the
 // parser steps over the whole character, past the end of the text, so what
 // follows the text in memory must end the document, not be read as its
