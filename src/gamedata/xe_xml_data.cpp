@@ -226,7 +226,8 @@ int ReadAttributes(const std::string& name, const TiXmlNode* node, const char* c
 // would trim or condense as references, texts that lie side by side (a read
 // joins them) as one, and no unknown nodes (see DropUnknownNodes). A name
 // that begins with a byte order mark is the one thing it cannot write so
-// that a UTF-8 read finds it; see LoadInto.
+// that a UTF-8 read finds it; names lose such marks at load (see
+// StripSkippedMarks).
 
 // A byte order mark, U+FFFE or U+FFFF at the start of text: TinyXML's UTF-8
 // reading skips them like spaces where a name or a text begins. Gives the
@@ -507,6 +508,65 @@ int DropUnknownNodes(TiXmlNode& node)
     return dropped;
 }
 
+// The name without the marks a UTF-8 read skips where a name begins.
+std::string WithoutSkippedMarks(std::string name)
+{
+    while (SkippedMark(name))
+        name.erase(0, 3);
+    return name;
+}
+
+// A document read byte by byte keeps a byte order mark at the start of a
+// name, but once an edit leaves its printed form well-formed UTF-8 (a value
+// holding the only stray byte is set), the next read skips that mark, and an
+// element's end tag then no longer matches its start. Names lose such marks
+// at load, as that read would take them; an element or attribute whose name
+// is nothing else, or an attribute whose name is then another's, is left
+// out. Returns how many were left out.
+int StripSkippedMarks(TiXmlNode& node)
+{
+    int dropped = 0;
+    TiXmlNode* child = node.FirstChild();
+    while (child)
+    {
+        TiXmlNode* next = child->NextSibling();
+        if (TiXmlElement* element = child->ToElement())
+        {
+            const std::string name = WithoutSkippedMarks(element->ValueStr());
+            if (name.empty())
+            {
+                node.RemoveChild(child);
+                ++dropped;
+                child = next;
+                continue;
+            }
+            element->SetValue(name);
+            for (TiXmlAttribute* a = element->FirstAttribute(); a;)
+            {
+                TiXmlAttribute* following = a->Next();
+                const std::string attributeName = WithoutSkippedMarks(a->NameTStr());
+                // A read refuses an element with two attributes of one name.
+                bool twice = false;
+                for (const TiXmlAttribute* b = element->FirstAttribute(); b != a; b = b->Next())
+                    twice = twice || b->NameTStr() == attributeName;
+                if (attributeName.empty() || twice)
+                {
+                    // Removed by name, and no other attribute is unnamed.
+                    a->SetName("");
+                    element->RemoveAttribute("");
+                    ++dropped;
+                }
+                else
+                    a->SetName(attributeName);
+                a = following;
+            }
+            dropped += StripSkippedMarks(*child);
+        }
+        child = next;
+    }
+    return dropped;
+}
+
 // Parses text (the mark taken off, CR LF made LF) into the empty document
 // with the encoding, once the nesting check let it through. False on
 // failure, with why set to the check's reason or TinyXML's description.
@@ -594,13 +654,15 @@ bool LoadInto(TiXmlDocument& document, const std::string& path, std::string& why
     if (const int dropped = DropUnknownNodes(document))
         Log("XeXmlData: " + std::to_string(dropped) + " node(s) of unknown markup left out of " +
             path);
-    // Read byte by byte, the document may hold a name that begins with a
-    // byte order mark; when what write() makes of it is read as UTF-8, as it
-    // is once the bytes that were no UTF-8 are gone with the markup above,
-    // that read skips the mark. The document is what that read gives, so
-    // that it is saved and read back the same from now on.
+    // Read byte by byte, the document may be written as a file that is read
+    // as UTF-8 (once the bytes that were no UTF-8 are gone with the markup
+    // above, or later, once an edit replaces them). The document is what that
+    // read gives, so that it is saved and read back the same from now on.
     if (!utf8)
     {
+        if (const int dropped = StripSkippedMarks(document))
+            Log("XeXmlData: " + std::to_string(dropped) +
+                " element(s) or attribute(s) named by byte order marks left out of " + path);
         std::string printed = PrintDocument(document, bom);
         if (ReadAsUtf8From(document, bom, printed))
         {

@@ -687,6 +687,12 @@ TEST(XmlData, WhatALoadedFileIsSavedAsLoadsBackTheSame)
          "\xEF\xBB\xBF<R><A Value=\"1\"/><\xEF\xBB\xBFl/><T \xEF\xBB\xBF"
          "b=\"2\">\xEF\xBB\xBFx</T>< \xFF></R>",
          "A"},
+        // Read byte by byte for its value's stray byte, which the save
+        // replaces, so that the saved file is read as UTF-8.
+        {"a name that begins with a mark, in a file made UTF-8 by the save",
+         "\xEF\xBB\xBF<R><A Value=\"1\"/><\xEF\xBF\xBFl \xEF\xBB\xBF"
+         "b=\"2\" b=\"3\" \xEF\xBF\xBE=\"4\">x</\xEF\xBF\xBFl><FirstRun Value=\"\xFF\"/></R>",
+         "A"},
         {"a text that begins with a mark, read as UTF-8",
          "\xEF\xBB\xBF<R><A Value=\"1\"/><T>&#xFEFF;x</T></R>", "A"},
         // A read trims and condenses the spaces of a text.
