@@ -445,13 +445,11 @@ private:
 };
 
 // The first of the document's nodes that a read of its printed text takes
-// as UTF-8, or null. Such a read takes text that is not well-formed UTF-8
-// byte by byte; else, after a byte order mark, all of it as UTF-8, and
-// without one, what follows a first declaration that says UTF-8.
-const TiXmlNode* ReadAsUtf8From(const TiXmlDocument& document, bool bom, const std::string& printed)
+// as UTF-8 once that text is well-formed UTF-8, or null: all of them after a
+// byte order mark, and without one, what follows a first declaration that
+// says UTF-8.
+const TiXmlNode* Utf8From(const TiXmlDocument& document, bool bom)
 {
-    if (!platform::IsWellFormedUtf8(printed))
-        return nullptr;
     if (bom)
         return document.FirstChild();
     for (const TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling())
@@ -460,6 +458,13 @@ const TiXmlNode* ReadAsUtf8From(const TiXmlDocument& document, bool bom, const s
             return DeclaresUtf8(*declaration) ? node->NextSibling() : nullptr;
     }
     return nullptr;
+}
+
+// The same for this printed text, which a read takes byte by byte when it is
+// not well-formed UTF-8.
+const TiXmlNode* ReadAsUtf8From(const TiXmlDocument& document, bool bom, const std::string& printed)
+{
+    return platform::IsWellFormedUtf8(printed) ? Utf8From(document, bom) : nullptr;
 }
 
 // The document as write() stores it after the mark, if any.
@@ -508,25 +513,28 @@ int DropUnknownNodes(TiXmlNode& node)
     return dropped;
 }
 
-// The name without the marks a UTF-8 read skips where a name begins.
+// The name without the marks a UTF-8 read skips where a name begins, or
+// empty when what is left does not begin as TinyXML's names must (a letter,
+// '_', or any byte from 127).
 std::string WithoutSkippedMarks(std::string name)
 {
     while (SkippedMark(name))
         name.erase(0, 3);
-    return name;
+    const unsigned char first = name.empty() ? 0 : static_cast<unsigned char>(name[0]);
+    return first >= 127 || std::isalpha(first) || first == '_' ? name : std::string();
 }
 
 // A document read byte by byte keeps a byte order mark at the start of a
 // name, but once an edit leaves its printed form well-formed UTF-8 (a value
-// holding the only stray byte is set), the next read skips that mark, and an
-// element's end tag then no longer matches its start. Names lose such marks
-// at load, as that read would take them; an element or attribute whose name
-// is nothing else, or an attribute whose name is then another's, is left
-// out. Returns how many were left out.
-int StripSkippedMarks(TiXmlNode& node)
+// holding the only stray byte is set), the next read takes the nodes from
+// Utf8From as UTF-8 and skips that mark, and an element's end tag then no
+// longer matches its start. Names of those nodes lose such marks at load, as
+// that read would take them; an element or attribute whose name is then no
+// name, or an attribute whose name is then another's, is left out. Goes from
+// child to the last of its siblings; returns how many were left out.
+int StripSkippedMarks(TiXmlNode& parent, TiXmlNode* child)
 {
     int dropped = 0;
-    TiXmlNode* child = node.FirstChild();
     while (child)
     {
         TiXmlNode* next = child->NextSibling();
@@ -535,7 +543,7 @@ int StripSkippedMarks(TiXmlNode& node)
             const std::string name = WithoutSkippedMarks(element->ValueStr());
             if (name.empty())
             {
-                node.RemoveChild(child);
+                parent.RemoveChild(child);
                 ++dropped;
                 child = next;
                 continue;
@@ -560,7 +568,7 @@ int StripSkippedMarks(TiXmlNode& node)
                     a->SetName(attributeName);
                 a = following;
             }
-            dropped += StripSkippedMarks(*child);
+            dropped += StripSkippedMarks(*element, element->FirstChild());
         }
         child = next;
     }
@@ -660,7 +668,8 @@ bool LoadInto(TiXmlDocument& document, const std::string& path, std::string& why
     // read gives, so that it is saved and read back the same from now on.
     if (!utf8)
     {
-        if (const int dropped = StripSkippedMarks(document))
+        TiXmlNode* from = const_cast<TiXmlNode*>(Utf8From(document, bom));
+        if (const int dropped = StripSkippedMarks(document, from))
             Log("XeXmlData: " + std::to_string(dropped) +
                 " element(s) or attribute(s) named by byte order marks left out of " + path);
         std::string printed = PrintDocument(document, bom);

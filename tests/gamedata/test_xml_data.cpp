@@ -691,7 +691,13 @@ TEST(XmlData, WhatALoadedFileIsSavedAsLoadsBackTheSame)
         // replaces, so that the saved file is read as UTF-8.
         {"a name that begins with a mark, in a file made UTF-8 by the save",
          "\xEF\xBB\xBF<R><A Value=\"1\"/><\xEF\xBF\xBFl \xEF\xBB\xBF"
-         "b=\"2\" b=\"3\" \xEF\xBF\xBE=\"4\">x</\xEF\xBF\xBFl><FirstRun Value=\"\xFF\"/></R>",
+         "b=\"2\" b=\"3\" \xEF\xBF\xBE=\"4\" \xEF\xBB\xBF"
+         "9=\"5\">x</\xEF\xBF\xBFl><\xEF\xBB\xBF-/><FirstRun Value=\"\xFF\"/></R>",
+         "A"},
+        // Without a mark or a declaration, every read is byte by byte.
+        {"a name that begins with a mark, in a file always read byte by byte",
+         "<R><A Value=\"1\"/><T \xEF\xBB\xBF"
+         "b=\"2\">&#xFEFF;x</T><FirstRun Value=\"\xFF\"/></R>",
          "A"},
         {"a text that begins with a mark, read as UTF-8",
          "\xEF\xBB\xBF<R><A Value=\"1\"/><T>&#xFEFF;x</T></R>", "A"},
