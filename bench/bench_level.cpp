@@ -15,6 +15,11 @@
 // The frame needs a display: SDL_VIDEODRIVER=offscreen (set here unless the
 // caller chose a driver) gives one without a screen. A summary of the ratios
 // is printed at the end.
+//
+// Every row builds what it times and checks it before and after timing: the
+// rows run interleaved, and a scene kept from one row to the next lost its
+// objects' host to the rows in between (theirs went, and the selection with
+// it), so the frame drew nothing and was timed all the same.
 
 #include "app/core/xe_log.h"
 #include "app/core/xe_string.h"
@@ -48,6 +53,7 @@
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -192,15 +198,25 @@ void BM_RawCApiOnUpdate200(benchmark::State& state)
 
 // ---- b) saving and resuming -------------------------------------------------------
 
-// Objects with what a scene's objects carry: images, a drawing style, two
-// click polygons and a few custom keys.
-void Furnish(XeLevelPlayData& level)
+// Objects with what a scene's objects carry: images (which the host has, as
+// the game has every picture its stage names: a resumed save naming one it
+// lacks is refused), a drawing style, two click polygons and a few custom
+// keys.
+void Furnish(XeLevelPlayData& level, BenchHost& host)
 {
+    const uint32_t pixel = 0xFF808080u;
+    auto image = [&](const std::string& id)
+    {
+        auto made = std::make_unique<MemoryImage>();
+        made->SetBits(&pixel, 1, 1, true);
+        host.mImages[id] = std::move(made);
+        return id;
+    };
     for (const auto& location : level.mStage->mLocations)
         for (const auto& obj : location->mObjects)
         {
-            obj->mSmallImage = "MV_IMG_S0_" + obj->mName;
-            obj->mBigImage = "MV_IMG_S0_" + obj->mName + "_BIG";
+            obj->mSmallImage = image("MV_IMG_S0_" + obj->mName);
+            obj->mBigImage = image("MV_IMG_S0_" + obj->mName + "_BIG");
             obj->mDrawer = "DrawSimpleZoomable";
             obj->mType = "Scene";
             for (int p = 0; p < 2; ++p)
@@ -241,7 +257,7 @@ void BM_SaveAndResume(benchmark::State& state)
 {
     BenchHost host(TempRoot() + "/save");
     auto level = MakeLevel(host, 10, 30);
-    Furnish(*level);
+    Furnish(*level, host);
     if (SavePath(host).empty())
     {
         state.SkipWithError("no save path for the player");
@@ -279,7 +295,7 @@ void TinyXmlSaveAndLoad(benchmark::State& state, bool durable)
 {
     BenchHost host(TempRoot() + (durable ? "/durable" : "/tinyxml"));
     auto level = MakeLevel(host, 10, 30);
-    Furnish(*level);
+    Furnish(*level, host);
     const std::string path = host.mFolder + "/Document.xml";
     level->SaveGame();
     TiXmlDocument document;
@@ -436,43 +452,58 @@ public:
     std::string mError;
 };
 
-FrameScene* gFrame = nullptr;
+constexpr int kFrameObjects = 100;
 
-FrameScene& Frame()
+// Whether one frame of the scene draws a picture for each of its objects;
+// the reason when not.
+bool DrawsEveryObject(FrameScene& scene, std::string* why)
 {
-    if (!gFrame)
-        gFrame = new FrameScene;
-    return *gFrame;
+    const auto calls = RecordDrawing([&](Graphics& g) { scene.Draw(g); });
+    const auto pictures = std::count_if(calls.begin(), calls.end(),
+                                        [](const auto& call) { return call.mSource != nullptr; });
+    if (pictures >= kFrameObjects)
+        return true;
+    *why = "the frame drew " + std::to_string(pictures) + " pictures for " +
+           std::to_string(kFrameObjects) + " objects";
+    return false;
+}
+
+// The scene's error, or the frame's when it does not draw every object.
+bool SkipBrokenFrame(benchmark::State& state, FrameScene& scene, const char* when)
+{
+    std::string why = scene.mError;
+    if (why.empty() && DrawsEveryObject(scene, &why))
+        return false;
+    state.SkipWithError((when + why).c_str());
+    return true;
 }
 
 void BM_LevelFrame100(benchmark::State& state)
 {
-    FrameScene& scene = Frame();
-    if (!scene.mError.empty())
-    {
-        state.SkipWithError(scene.mError.c_str());
+    FrameScene scene;
+    if (SkipBrokenFrame(state, scene, ""))
         return;
-    }
     Graphics g(scene.Screen());
     for (auto _ : state)
     {
         scene.Draw(g);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * 100);
+    if (SkipBrokenFrame(state, scene, "after timing: "))
+        return;
+    state.SetItemsProcessed(state.iterations() * kFrameObjects);
 }
 
 void BM_SdlReplayFrame100(benchmark::State& state)
 {
-    FrameScene& scene = Frame();
-    if (!scene.mError.empty())
-    {
-        state.SkipWithError(scene.mError.c_str());
+    FrameScene scene;
+    if (SkipBrokenFrame(state, scene, ""))
         return;
-    }
     TimeSdlReplay(state, [&](Graphics& g) { scene.Draw(g); },
                   *static_cast<MemoryImage*>(scene.Screen()));
-    state.SetItemsProcessed(state.iterations() * 100);
+    if (state.counters["calls"] < kFrameObjects)
+        state.SkipWithError("the replay drew fewer calls than the frame has objects");
+    state.SetItemsProcessed(state.iterations() * kFrameObjects);
 }
 
 // ---- summary ---------------------------------------------------------------------
@@ -513,7 +544,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintSummary();
     benchmark::Shutdown();
-    delete gFrame;
     platform::RemoveTree(TempRoot());
-    return 0;
+    return reporter.AnyFailed() ? 1 : 0;
 }

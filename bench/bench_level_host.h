@@ -149,7 +149,8 @@ public:
 };
 
 // Keeps the fastest repetition of every benchmark for a summary of ours
-// against the reference.
+// against the reference, and the error of any repetition that failed: a
+// failed row is named in the summary, never left out of it in silence.
 class BestTimeReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -157,13 +158,19 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+        {
+            if (r.run_type != Run::RT_Iteration)
+                continue;
+            if (r.error_occurred)
             {
-                double& best = mTimes[r.run_name.function_name];
-                const double t = r.GetAdjustedRealTime();
-                if (best == 0 || t < best)
-                    best = t;
+                mErrors[r.run_name.function_name] = r.error_message;
+                continue;
             }
+            double& best = mTimes[r.run_name.function_name];
+            const double t = r.GetAdjustedRealTime();
+            if (best == 0 || t < best)
+                best = t;
+        }
     }
 
     static void Heading()
@@ -171,9 +178,19 @@ public:
         std::printf("\nFastest repetition, ours against the reference (ratio = ours / "
                     "reference):\n");
     }
-    // One summary line; nothing when either side did not run.
+    // One summary line; the error instead when either side failed, nothing
+    // when either side did not run.
     void Line(const char* what, const char* ours, const char* reference, const char* goal) const
     {
+        for (const char* row : {ours, reference})
+        {
+            const auto e = mErrors.find(row);
+            if (e != mErrors.end())
+            {
+                std::printf("  %-30s FAILED: %s: %s\n", what, row, e->second.c_str());
+                return;
+            }
+        }
         const auto o = mTimes.find(ours);
         const auto r = mTimes.find(reference);
         if (o == mTimes.end() || r == mTimes.end())
@@ -181,9 +198,11 @@ public:
         std::printf("  %-30s ours %10.1f us, reference %10.1f us: %5.2fx (%s)\n", what,
                     o->second, r->second, o->second / r->second, goal);
     }
+    bool AnyFailed() const { return !mErrors.empty(); }
 
 private:
     std::map<std::string, double> mTimes;
+    std::map<std::string, std::string> mErrors;
 };
 
 } // namespace benchlevel

@@ -1,11 +1,16 @@
-// The main menu in its busiest variant, night rain: the sky, the garden, the
-// pole and the logo, the four boards, the rain over them, a gust's leaves
-// and a lightning flash (the lit garden, pole and boards), drawn by our
-// software drawing against the same calls replayed through SDL2's software
-// renderer; and one update of the scene's particle systems (rain and
-// leaves). The pictures, fonts, strings and emitters are the demo game's
-// own, loaded through the resource manager from game/. Goal: the frame no
-// slower than the replay.
+// The main menu drawn by our software drawing against the same calls
+// replayed through SDL2's software renderer, in two variants:
+//   night rain, the busiest: the sky, the garden, the pole and the logo, the
+//     four boards, the rain over them, a gust's leaves and a lightning flash
+//     (the lit garden, pole and boards);
+//   day clear, the dearest: the sky, the big cloud drifting over it at a
+//     fraction of a pixel, the small clouds, the garden, the frame
+//     animation, the pole, the logo, the boards and a gust's leaves;
+// and one update of the night scene's particle systems (rain and leaves).
+// The pictures, fonts, strings and emitters are the demo game's own, loaded
+// through the resource manager from game/. Every row builds its own scene
+// (rows run in any order) and checks it draws the variant's pictures.
+// Goal: the frame no slower than the replay.
 
 #include "bench_common.h"
 
@@ -19,6 +24,7 @@
 #include "screens/mv_menu_services.h"
 #include "widgets/xe_widget_button.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -41,7 +47,7 @@ std::string MenuRoot()
 class MenuScene
 {
 public:
-    MenuScene() : mHost(MenuRoot(), "")
+    explicit MenuScene(int variant) : mHost(MenuRoot(), ""), mVariant(variant)
     {
         const std::string game = std::string(XE_SOURCE_DIR) + "/game";
         const std::string oldCwd = platform::CurrentDirectory();
@@ -106,7 +112,29 @@ public:
         }
     }
 
+    // Whether one frame draws the variant's pictures; the reason when not.
+    bool DrawsVariant(std::string* why)
+    {
+        const auto calls = RecordDrawing([&](Graphics& g) { Draw(g); });
+        const auto pictures = std::count_if(calls.begin(), calls.end(),
+                                            [](const auto& c) { return c.mSource != nullptr; });
+        const MvMenuScene& scene = *mMenu->mScene;
+        const bool cloud =
+            std::any_of(calls.begin(), calls.end(),
+                        [&](const auto& c) { return c.mSource && c.mSource == scene.mBigCloud; });
+        if (scene.mVariant != mVariant)
+            *why = "the menu chose variant " + std::to_string(scene.mVariant);
+        else if (pictures < 10)
+            *why = "the frame drew " + std::to_string(pictures) + " pictures";
+        else if (mVariant == MvMenuScene::kDayClear && !cloud)
+            *why = "the frame drew no big cloud";
+        else
+            return true;
+        return false;
+    }
+
     benchlevel::BenchHost mHost;
+    int mVariant;
     MvMenu* mMenu = nullptr;
     MemoryImage mTarget;
     std::string mError;
@@ -134,7 +162,7 @@ private:
     {
         mHost.mCfg.Clear();
         mHost.mCfg.LinkEndChild(new TiXmlElement("XE_GAME_CONFIG"));
-        XeXmlData::set_int(mHost.mCfg, "MenuState", MvMenuScene::kNightRain);
+        XeXmlData::set_int(mHost.mCfg, "MenuState", mVariant);
         mMenu = new MvMenu(&mHost);
         mMenu->Resize(0, 0, kDestW, kDestH);
         mMenu->Trigger();
@@ -144,15 +172,18 @@ private:
         if (mMenu->mState != MvMenu::kIdle)
             mError = "the menu did not come to rest";
         StartGust();
-        // A flash that lasts: the lit garden, pole and boards in every draw
-        // but the rare dark one.
-        MvMenuScene& scene = *mMenu->mScene;
-        scene.mFlashing = true;
-        scene.mFlashLength = 1 << 30;
-        scene.mFlashTimer = 0;
-        scene.mFlashSuffix = "1";
-        scene.mLitBackground = mMenu->mServices->MenuImage("MV_IMG_MENU_MENU_BG_NIGHT1");
-        scene.mLitPole = mMenu->mServices->MenuImage("MV_IMG_MENU_POLE1");
+        if (mVariant == MvMenuScene::kNightRain)
+        {
+            // A flash that lasts: the lit garden, pole and boards in every
+            // draw but the rare dark one.
+            MvMenuScene& scene = *mMenu->mScene;
+            scene.mFlashing = true;
+            scene.mFlashLength = 1 << 30;
+            scene.mFlashTimer = 0;
+            scene.mFlashSuffix = "1";
+            scene.mLitBackground = mMenu->mServices->MenuImage("MV_IMG_MENU_MENU_BG_NIGHT1");
+            scene.mLitPole = mMenu->mServices->MenuImage("MV_IMG_MENU_POLE1");
+        }
         mTarget.SetBits(std::vector<uint32_t>(size_t(kDestW) * kDestH, 0xFF000000u).data(),
                         kDestW, kDestH, true);
         mTarget.ForceAlphaFlags(false, false);
@@ -164,35 +195,61 @@ private:
     }
 };
 
-MenuScene* gScene = nullptr;
-
-MenuScene& TheScene()
+// The scene's error, or the frame's when it does not draw its variant.
+bool SkipBroken(benchmark::State& state, MenuScene& scene, const char* when)
 {
-    if (!gScene)
-        gScene = new MenuScene;
-    return *gScene;
+    std::string why = scene.mError;
+    if (why.empty() && scene.DrawsVariant(&why))
+        return false;
+    state.SkipWithError((when + why).c_str());
+    return true;
+}
+
+void TimeMenuFrame(benchmark::State& state, int variant)
+{
+    MenuScene scene(variant);
+    if (SkipBroken(state, scene, ""))
+        return;
+    benchscene::TimeFrame(state, scene);
+    if (SkipBroken(state, scene, "after timing: "))
+        return;
+    state.counters["particles"] = double(scene.Particles());
+}
+
+void TimeMenuReplay(benchmark::State& state, int variant)
+{
+    MenuScene scene(variant);
+    if (SkipBroken(state, scene, ""))
+        return;
+    benchscene::TimeReplay(state, scene);
 }
 
 void BM_MenuNightRainFrame(benchmark::State& state)
 {
-    MenuScene& scene = TheScene();
-    benchscene::TimeFrame(state, scene);
-    if (scene.mError.empty())
-        state.counters["particles"] = double(scene.Particles());
+    TimeMenuFrame(state, MvMenuScene::kNightRain);
 }
 
 void BM_SdlReplayMenuNightRainFrame(benchmark::State& state)
 {
-    MenuScene& scene = TheScene();
-    benchscene::TimeReplay(state, scene);
+    TimeMenuReplay(state, MvMenuScene::kNightRain);
+}
+
+void BM_MenuDayClearFrame(benchmark::State& state)
+{
+    TimeMenuFrame(state, MvMenuScene::kDayClear);
+}
+
+void BM_SdlReplayMenuDayClearFrame(benchmark::State& state)
+{
+    TimeMenuReplay(state, MvMenuScene::kDayClear);
 }
 
 // One update of the rain and the leaves; a new gust every 200 updates, so
 // that the leaves never all die out.
 void BM_MenuParticlesUpdate(benchmark::State& state)
 {
-    MenuScene& scene = TheScene();
-    if (benchscene::SkipBroken(state, scene))
+    MenuScene scene(MvMenuScene::kNightRain);
+    if (SkipBroken(state, scene, ""))
         return;
     int n = 0;
     for (auto _ : state)
@@ -216,6 +273,8 @@ public:
         Heading();
         Line("menu, night rain frame", "BM_MenuNightRainFrame", "BM_SdlReplayMenuNightRainFrame",
              "goal at most 1x");
+        Line("menu, day clear frame", "BM_MenuDayClearFrame", "BM_SdlReplayMenuDayClearFrame",
+             "goal at most 1x");
     }
 };
 
@@ -223,6 +282,8 @@ public:
 
 BENCHMARK(BM_MenuNightRainFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SdlReplayMenuNightRainFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MenuDayClearFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SdlReplayMenuDayClearFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MenuParticlesUpdate)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
@@ -234,7 +295,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintSummary();
     benchmark::Shutdown();
-    delete gScene;
     platform::RemoveTree(MenuRoot());
-    return 0;
+    return reporter.AnyFailed() ? 1 : 0;
 }
