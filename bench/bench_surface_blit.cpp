@@ -437,3 +437,79 @@ int main(int argc, char** argv)
     SummaryReporter reporter;
     return RunBenchmarks(argc, argv, 3, reporter);
 }
+
+// ---------------------------------------------------------------------------
+// The teleport tunnel's frame, drawn as the level draws it: the frame made
+// from the demo's wall texture, then the tunnel's Draw into a 1024 x 768
+// 32-bit surface (the frame, and the turning far end; while the walls fade
+// in, the old level's picture under them). Argument: 0 mid-way (the walls
+// drawn whole), 1 the walls fading in at alpha 128. The frame changes every
+// time, so nothing the blit derives from it can be kept.
+
+#include "level/mv_teleport_tunnel.h"
+#include "resources/xe_image_lib.h"
+#include "xe_surface_screen.h"
+
+#include <memory>
+
+namespace
+{
+
+class TunnelBenchLevel : public MvTunnelHost
+{
+public:
+    std::unique_ptr<MemoryImage> mWalls, mEnd;
+
+    TunnelBenchLevel()
+    {
+        const std::string images = std::string(XE_SOURCE_DIR) + "/game/images/cmn/";
+        mWalls.reset(LoadMemoryImage(images + "tunnel_walls_2d.png", nullptr, nullptr));
+        mEnd.reset(LoadMemoryImage(images + "tunnel_end.png", nullptr, nullptr));
+    }
+    int TunnelWidth() override { return kDestW; }
+    int TunnelHeight() override { return kDestH; }
+    void DrawTunnelSnapshot(Graphics* g) override
+    {
+        g->SetColor(Color(40, 90, 120));
+        g->FillRect(0, 0, kDestW, kDestH);
+    }
+    SharedImageHandle TunnelImage(const std::string& id) override
+    {
+        SharedImageHandle handle;
+        handle = id == "MV_IMG_CMN_TunnelEnd" ? mEnd.get() : mWalls.get();
+        return handle;
+    }
+};
+
+void BM_TunnelDraw(benchmark::State& state)
+{
+    TunnelBenchLevel level;
+    if (!level.mWalls || !level.mEnd)
+    {
+        state.SkipWithError("the tunnel's pictures did not load");
+        return;
+    }
+    MvTeleportTunnel tunnel;
+    tunnel.SetImages(&level, "MV_IMG_CMN_TunnelWalls2D", "", "");
+    tunnel.StartLong();
+    // Mid-way: the walls in and 176 updates into the middle phase; fading:
+    // 60 of the 120 updates that fade the walls in.
+    const int updates = state.range(0) == 0 ? MvTeleportTunnel::kWallsInUpdates + 176 : 60;
+    for (int i = 0; i < updates; ++i)
+    {
+        tunnel.Update();
+        tunnel.Move(1.0f);
+    }
+    xetest::SurfaceScreen screen(NativeDisplay::Format8888(), kDestW, kDestH);
+    Graphics g(&screen);
+    for (auto _ : state)
+    {
+        tunnel.mTime += 1.0f;
+        tunnel.RenderFrame();
+        tunnel.Draw(&g);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_TunnelDraw)->Arg(0)->Arg(1);
+
+} // namespace

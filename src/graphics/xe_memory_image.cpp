@@ -37,6 +37,33 @@ uint32_t NativeChannel(uint32_t value, int bits, int shift, uint32_t mask)
     return (cut << shift) & mask;
 }
 
+// Red, green and blue are the bytes 2, 1 and 0 of a pixel, as in 0xAARRGGBB:
+// the native value of an opaque or black pixel is the pixel itself.
+bool IsByteArgb(const NativeDisplay& d)
+{
+    return d.mRedMask == 0xFF0000u && d.mRedShift == 16 && d.mRedBits == 8 &&
+           d.mGreenMask == 0xFF00u && d.mGreenShift == 8 && d.mGreenBits == 8 &&
+           d.mBlueMask == 0xFFu && d.mBlueShift == 0 && d.mBlueBits == 8;
+}
+
+// Premultiplying by alpha + 1 over 256 keeps a channel only where the alpha
+// is 255 or the channel is 0. The answer is tested once a block, so the loop
+// over the block has no branch.
+bool AllPremultiplied(const uint32_t* pixels, size_t n)
+{
+    constexpr size_t kBlock = 1024;
+    for (size_t start = 0; start < n; start += kBlock)
+    {
+        const size_t end = std::min(n, start + kBlock);
+        uint32_t changed = 0;
+        for (size_t i = start; i < end; ++i)
+            changed |= uint32_t(pixels[i] < 0xFF000000u) & uint32_t((pixels[i] & 0xFFFFFFu) != 0);
+        if (changed)
+            return false;
+    }
+    return true;
+}
+
 // The inverse: a native channel back to 8 bits, divided by the alpha.
 uint32_t UnpremultiplyChannel(uint32_t native, uint32_t alpha, uint32_t mask, int shift, int bits)
 {
@@ -63,7 +90,8 @@ MemoryImage::MemoryImage(const MemoryImage& other)
     : Image(other), mBitsChangedCount(other.mBitsChangedCount), mTextureFlags(other.mTextureFlags),
       mForcedAlphaFlags(other.mForcedAlphaFlags), mHasTrans(other.mHasTrans),
       mHasAlpha(other.mHasAlpha), mVolatile(other.mVolatile), mPurgeBits(other.mPurgeBits),
-      mWantsPalette(other.mWantsPalette), mAlphaFlagsStale(other.mAlphaFlagsStale), mApp(other.mApp)
+      mWantsPalette(other.mWantsPalette), mAlphaFlagsStale(other.mAlphaFlagsStale),
+      mBitsPremultiplied(other.mBitsPremultiplied), mApp(other.mApp)
 {
     // A source held only as native or texture data is given bits for the
     // copy, and loses them again afterwards.
@@ -89,7 +117,9 @@ MemoryImage::MemoryImage(const MemoryImage& other)
             mColorIndices = new uint8_t[n];
             std::memcpy(mColorIndices, source.mColorIndices, n);
         }
-        if (source.mNativeAlpha)
+        if (source.mNativeAlpha && source.mNativeAlpha == source.mBits)
+            mNativeAlpha = mBits;
+        else if (source.mNativeAlpha)
         {
             const size_t words = source.mPalette ? 256 : n;
             mNativeAlpha = new uint32_t[words];
@@ -153,8 +183,11 @@ uint32_t* MemoryImage::NewBits(size_t pixels)
 
 void MemoryImage::FreeBits()
 {
-    delete[] mBits;
+    // Shared with the native form, the buffer stays as that.
+    if (mBits != mNativeAlpha)
+        delete[] mBits;
     mBits = nullptr;
+    mBitsPremultiplied = -1;
 }
 
 void MemoryImage::FreePalette()
@@ -167,7 +200,9 @@ void MemoryImage::FreePalette()
 
 void MemoryImage::FreeNativeAlpha()
 {
-    delete[] mNativeAlpha;
+    // Shared with the 32-bit form, the buffer stays as that.
+    if (mNativeAlpha != mBits)
+        delete[] mNativeAlpha;
     mNativeAlpha = nullptr;
     // Made from the native values: never outlives them.
     delete[] mNative16;
@@ -257,6 +292,11 @@ uint32_t* MemoryImage::GetNativeAlpha(NativeDisplay* display)
         source = GetBits();
         if (!source)
             return nullptr;
+        if (IsByteArgb(d) && BitsPremultiplied())
+        {
+            mNativeAlpha = mBits;
+            return mNativeAlpha;
+        }
         n = PixelCount();
     }
     uint32_t* native = new uint32_t[n];
@@ -274,6 +314,22 @@ uint32_t* MemoryImage::GetNativeAlpha(NativeDisplay* display)
     }
     mNativeAlpha = native;
     return mNativeAlpha;
+}
+
+bool MemoryImage::BitsPremultiplied()
+{
+    if (!mBits)
+        return false;
+    if (mBitsPremultiplied < 0)
+        mBitsPremultiplied = AllPremultiplied(mBits, PixelCount()) ? 1 : 0;
+    return mBitsPremultiplied == 1;
+}
+
+void MemoryImage::SetBitsPremultiplied(bool premultiplied)
+{
+    // Pixels made later are looked at then.
+    if (mBits)
+        mBitsPremultiplied = premultiplied ? 1 : 0;
 }
 
 uint16_t* MemoryImage::GetNative16(NativeDisplay* display)
@@ -456,6 +512,7 @@ void MemoryImage::MarkBitsChanged()
 {
     ++mBitsChangedCount;
     mAlphaFlagsStale = true;
+    mBitsPremultiplied = -1;
     FreeNativeAlpha();
     FreeRunLengths();
 }

@@ -6,6 +6,13 @@
 // run-length tables and the spans of the keyed copies are derived on first
 // use and dropped when the pixels change. Every memory image is listed in its
 // host's image registry from construction to destruction.
+//
+// Where the 32-bit pixels already are the premultiplied copy (every pixel
+// opaque or black, on a display whose channels are the bytes of 0xAARRGGBB:
+// backgrounds, opaque and cleanly keyed sprites, shadows), the native form is
+// the 32-bit buffer itself and no copy is made: mNativeAlpha == mBits. Either
+// form then lets go of the shared buffer without freeing it while the other
+// still holds it.
 
 #include "graphics/xe_image.h"
 #include "graphics/xe_native_display.h"
@@ -80,6 +87,9 @@ public:
     KeySpans* mKeySpans = nullptr;
     // Starts stale: an image with no pixels yet reads as transparent.
     bool mAlphaFlagsStale = true;
+    // Whether the 32-bit pixels are their own premultiplied form: -1 not
+    // looked at since they last changed, 0 no, 1 yes.
+    int mBitsPremultiplied = -1;
     ImageRegistryHost* mApp = nullptr;
 
     // Registers with the selected host, or with the one given.
@@ -118,8 +128,17 @@ public:
                        bool linearBlend) override;
 
     // The display's premultiplied pixels, built once (null display: the
-    // host's display).
+    // host's display); the 32-bit pixels themselves where they already are
+    // that form.
     virtual uint32_t* GetNativeAlpha(NativeDisplay* display);
+    // Every 32-bit pixel is opaque or black, so premultiplying leaves the
+    // pixels as they are. Looked at once after each change; false without
+    // 32-bit pixels (a palettised image is not unpacked to answer).
+    bool BitsPremultiplied();
+    // For a writer that knows the answer without a pass over the pixels
+    // (a frame made of another image's pixels); call after MarkBitsChanged,
+    // and only with true when it holds for every pixel.
+    void SetBitsPremultiplied(bool premultiplied);
     // The low 16 bits of those values, one per pixel, built once: the rows
     // that an opaque copy into a 16-bit display writes, and the opaque runs
     // of a white blend onto 5-6-5, read at half the bytes of the native

@@ -258,6 +258,14 @@ bool NativeByVector(const Job& job, const Src& src)
     }
 }
 
+// The cases above that read no runs: the tints of per-pixel values onto 32
+// bits blend every pixel by itself.
+bool TintsWithoutRuns(bool mirror, bool palettised, FormatKind kind, Shade shade, const Context& c)
+{
+    return !mirror && !palettised && kind == FormatKind::k32 &&
+           (shade == Shade::kGrey || (shade == Shade::kTint && IsXrgb8888(c)));
+}
+
 template <typename Op, typename Src, bool Mirror> void WalkNative(const Job& job, const Src& src)
 {
     using Pixel = typename Op::Pixel;
@@ -648,12 +656,20 @@ void BlitNative(const SurfaceTarget& target, MemoryImage& src, Job& job, const C
 {
     const Context& c = *job.mContext;
     job.mValues = src.GetNativeAlpha(target.mFormat);
-    job.mRuns = src.GetRLAlpha();
-    if (!job.mValues || !job.mRuns)
+    if (!job.mValues)
         return;
     job.mIndices = PaletteIndices(src);
     const FormatKind kind = NativeKind(target);
     const Shade shade = ShadeOf(color, c);
+    // Runs are made only for the walks that read them: an image drawn tinted
+    // while it changes every frame (a fading tunnel frame) then builds none.
+    job.mRuns = nullptr;
+    if (!TintsWithoutRuns(Mirror, job.mIndices != nullptr, kind, shade, c))
+    {
+        job.mRuns = src.GetRLAlpha();
+        if (!job.mRuns)
+            return;
+    }
     // Opaque runs copied into 5-6-5 are read at half the bytes.
     if (!Mirror && !job.mIndices && kind == FormatKind::k565 && shade == Shade::kWhite)
         job.mLow16 = src.GetNative16(target.mFormat);

@@ -374,6 +374,10 @@ void MvTeleportTunnel::RenderFrame()
     texture->UpdateAlphaFlags();
     const bool oddEdge = (w % 2) != 0 || (h % 2) != 0;
     mTunnelImage->ForceAlphaFlags(texture->mHasTrans || oddEdge, texture->mHasAlpha);
+    // So does whether the frame is its own premultiplied form (zeros are):
+    // where it is, the blit reads the frame itself and no copy of it is made
+    // each frame. The texture is looked at once, not the frame every time.
+    mTunnelImage->SetBitsPremultiplied(texture->BitsPremultiplied());
 }
 
 void MvTeleportTunnel::Draw(FrameworkX::Graphics* g)

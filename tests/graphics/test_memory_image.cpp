@@ -1,6 +1,8 @@
 #include "graphics/xe_image_registry.h"
 #include "graphics/xe_memory_image.h"
 
+#include "../support/xe_surface_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -485,6 +487,145 @@ TEST_F(MemoryImageTest, DropBitsAndRestoreKeepThePicture)
     EXPECT_NE(plain->mRLAlpha, nullptr);
     EXPECT_EQ(plain->mNativeAlpha, nullptr);
     EXPECT_EQ(BitsOf(*plain), pixels);
+}
+
+// Pixels that premultiplying leaves as they are (opaque or black) are their
+// own native form on a screen of byte channels in 0xAARRGGBB order: no copy
+// is made. Everywhere else the native form is a copy, with the same values.
+TEST_F(MemoryImageTest, PremultipliedPixelsAreTheirOwnNativeForm)
+{
+    NativeDisplay bgr;
+    bgr.SetPixelFormat(32, 0x0000FF, 0x00FF00, 0xFF0000);
+    struct Case
+    {
+        const char* name;
+        Pixels pixels;
+        NativeDisplay display;
+        bool forcedOpaque;
+        bool premultiplied;
+        bool shared;
+    };
+    const NativeDisplay argb = NativeDisplay::Format8888();
+    const std::vector<Case> cases = {
+        {"opaque", {0xFF102030, 0xFFFFFFFF, 0xFF000000}, argb, false, true, true},
+        {"keyed, clear pixels 0", {0xFF102030, 0x00000000, 0xFFABCDEF}, argb, false, true, true},
+        {"black shadow", {0x80000000, 0x01000000, 0xFF123456, 0}, argb, false, true, true},
+        {"clear pixel with a colour", {0xFF102030, 0x00FFFFFF}, argb, false, false, false},
+        {"translucent colour", {0xFF102030, 0x80FF0000}, argb, false, false, false},
+        {"translucent, flags forced opaque", {0xFF102030, 0x80FF0000}, argb, true, false, false},
+        {"opaque on 5-6-5",
+         {0xFF102030, 0xFFFFFFFF},
+         NativeDisplay::Format565(),
+         false,
+         true,
+         false},
+        {"opaque, other channel order", {0xFF102030, 0xFFFFFFFF}, bgr, false, true, false},
+    };
+    for (Case c : cases)
+    {
+        auto img = Make(int(c.pixels.size()), 1, c.pixels);
+        if (c.forcedOpaque)
+            img->ForceAlphaFlags(false, false);
+        const uint32_t* native = img->GetNativeAlpha(&c.display);
+        ASSERT_NE(native, nullptr) << c.name;
+        Pixels want;
+        for (uint32_t p : c.pixels)
+            want.push_back(xetest::ReferenceNative(c.display, p));
+        EXPECT_EQ(Pixels(native, native + c.pixels.size()), want) << c.name;
+        EXPECT_EQ(native == img->mBits, c.shared) << c.name;
+        EXPECT_EQ(img->BitsPremultiplied(), c.premultiplied) << c.name;
+        EXPECT_EQ(BitsOf(*img), c.pixels) << c.name;
+    }
+}
+
+// The shared form never outlives the pixels it stands for: a change to them,
+// a purge, a palette, a copy, a new size or a deletion of the derived forms
+// each leaves the image drawing its current pixels from a form that is
+// premultiplied, and frees the buffer once.
+TEST_F(MemoryImageTest, ASharedNativeFormFollowsEveryChange)
+{
+    const NativeDisplay argb = NativeDisplay::Format8888();
+    auto premultiplied = [&](const Pixels& p)
+    {
+        Pixels out;
+        for (uint32_t v : p)
+            out.push_back(xetest::ReferenceNative(argb, v));
+        return out;
+    };
+    auto nativeOf = [&](MemoryImage& img)
+    {
+        const uint32_t* n = img.GetNativeAlpha(nullptr);
+        return Pixels(n, n + size_t(img.mWidth) * size_t(img.mHeight));
+    };
+    const Pixels opaque = {0xFF102030, 0xFF405060, 0x00000000, 0xFFFFFFFF};
+    auto img = Make(2, 2, opaque);
+    ASSERT_EQ(img->GetNativeAlpha(nullptr), img->mBits);
+
+    // Written to, as a drawer writes: the new alpha is premultiplied.
+    img->GetBits()[1] = 0x80FF0000;
+    img->MarkBitsChanged();
+    EXPECT_NE(img->GetNativeAlpha(nullptr), img->mBits);
+    Pixels now = BitsOf(*img);
+    EXPECT_EQ(nativeOf(*img), premultiplied(now));
+
+    // Opaque again through SetBits into the same buffer: shared again.
+    img->SetBits(opaque.data(), 2, 2, true);
+    EXPECT_EQ(img->GetNativeAlpha(nullptr), img->mBits);
+
+    // A purge keeps the buffer as the native form and brings the pixels back
+    // from it.
+    img->DropBits();
+    EXPECT_EQ(img->mBits, nullptr);
+    EXPECT_EQ(nativeOf(*img), opaque);
+    EXPECT_EQ(BitsOf(*img), opaque);
+    // A change after the purge is not hidden by the old native buffer.
+    img->GetBits()[0] = 0x40FFFFFF;
+    img->MarkBitsChanged();
+    now = BitsOf(*img);
+    EXPECT_EQ(nativeOf(*img), premultiplied(now));
+
+    // A copy of a shared image shares within itself, never with the source.
+    img->SetBits(opaque.data(), 2, 2, true);
+    img->GetNativeAlpha(nullptr);
+    {
+        MemoryImage copy(*img);
+        EXPECT_EQ(copy.mNativeAlpha, copy.mBits);
+        EXPECT_NE(copy.mBits, img->mBits);
+        img->GetBits()[3] = 0x80FFFFFF;
+        img->MarkBitsChanged();
+        EXPECT_EQ(nativeOf(copy), opaque);
+    }
+
+    // A palette takes over: its per-entry table, the pixels the same.
+    img->SetBits(opaque.data(), 2, 2, true);
+    img->GetNativeAlpha(nullptr);
+    ASSERT_TRUE(img->Palletize());
+    EXPECT_EQ(img->mBits, nullptr);
+    EXPECT_EQ(BitsOf(*img), opaque);
+
+    // The derived forms go and the pixels stay.
+    img->SetBits(opaque.data(), 2, 2, true);
+    img->GetNativeAlpha(nullptr);
+    img->DeleteNativeAlpha();
+    EXPECT_EQ(img->mNativeAlpha, nullptr);
+    EXPECT_EQ(BitsOf(*img), opaque);
+    img->GetNativeAlpha(nullptr);
+    img->DeleteSoftwareData();
+    EXPECT_EQ(BitsOf(*img), opaque);
+
+    // A new size starts from zeros.
+    img->GetNativeAlpha(nullptr);
+    img->Allocate(3, 1);
+    EXPECT_EQ(img->mNativeAlpha, nullptr);
+    EXPECT_EQ(nativeOf(*img), Pixels(3, 0));
+
+    // A writer's word for it holds until the next change, which looks again.
+    img->GetBits()[0] = 0xFF000000;
+    img->MarkBitsChanged();
+    img->SetBitsPremultiplied(false);
+    EXPECT_NE(img->GetNativeAlpha(nullptr), img->mBits);
+    img->MarkBitsChanged();
+    EXPECT_EQ(img->GetNativeAlpha(nullptr), img->mBits);
 }
 
 // With hardware 3D the bits stay even where textures exist: textures cannot

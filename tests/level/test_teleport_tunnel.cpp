@@ -4,7 +4,9 @@
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_memory_image.h"
 
+#include "../support/xe_allocation_counter.h"
 #include "../support/xe_recording_image.h"
+#include "../support/xe_surface_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -306,4 +308,141 @@ TEST(TeleportTunnel, WithoutItsPicturesTheLongTunnelStillRunsItsCourse)
     const auto calls = DrawCalls(tunnel, 64, 48);
     ASSERT_EQ(calls.size(), 1u); // the empty frame, no far end
     EXPECT_EQ(calls[0].mSource, tunnel.mTunnelImage.get());
+}
+
+namespace
+{
+
+enum class Walls
+{
+    kOpaque,
+    kKeyed,       // some texels clear (0): the frame is keyed
+    kTranslucent, // coloured texels of every alpha: the frame is premultiplied by a copy
+};
+
+// The level's walls texture replaced by one of another kind, the same size.
+void SetWalls(FakeLevel& level, Walls walls, int texW = 16, int texH = 32)
+{
+    if (walls == Walls::kOpaque)
+        return;
+    std::vector<uint32_t> texels(size_t(texW) * size_t(texH));
+    for (int r = 0; r < texH; ++r)
+        for (int c = 0; c < texW; ++c)
+        {
+            const uint32_t rgb = (uint32_t(r) * 37u) << 16 | uint32_t(c) * 13u << 8 | 0x40u;
+            const uint32_t alpha = uint32_t(r * 16 + c * 7) & 0xFF;
+            uint32_t& t = texels[size_t(r) * size_t(texW) + size_t(c)];
+            if (walls == Walls::kKeyed)
+                t = (r + c) % 5 == 0 ? 0 : 0xFF000000u | rgb;
+            else
+                t = alpha << 24 | rgb;
+        }
+    level.Add("Walls2D", texels, texW, texH);
+}
+
+} // namespace
+
+// The long tunnel drawn as the level draws it, into a 32-bit and a 5-6-5
+// surface, against the same calls drawn from twins of every picture whose
+// premultiplied forms are copies made pixel by pixel (as every frame's was
+// before): the same to the bit while the walls fade in over the old level,
+// in the middle, and while they fade out, two frames running each, for even
+// and odd level sizes and opaque, keyed and translucent walls.
+TEST(TeleportTunnel, FramesDrawAsFromAPremultipliedCopy)
+{
+    struct Case
+    {
+        int w, h;
+        Walls walls;
+    };
+    const Case cases[] = {
+        {64, 48, Walls::kOpaque},      {63, 47, Walls::kOpaque}, {64, 48, Walls::kKeyed},
+        {64, 48, Walls::kTranslucent}, {63, 47, Walls::kKeyed},
+    };
+    const int kCheckpoints[] = {30, 150, 490}; // walls in, middle, walls out
+    for (const Case& c : cases)
+        for (bool is32 : {true, false})
+        {
+            SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " walls " +
+                         std::to_string(int(c.walls)) + (is32 ? " 32-bit" : " 5-6-5"));
+            FakeLevel level(c.w, c.h);
+            SetWalls(level, c.walls);
+            MvTeleportTunnel tunnel;
+            tunnel.SetImages(&level, "Walls2D", "", "");
+            tunnel.StartTransition(MvTeleportTunnel::kTransitionLong, 0, 0);
+            const FrameworkX::NativeDisplay format = is32 ? FrameworkX::NativeDisplay::Format8888()
+                                                          : FrameworkX::NativeDisplay::Format565();
+            xetest::SurfaceScreen ours(format, c.w, c.h);
+            xetest::SurfaceScreen copies(format, c.w, c.h);
+            std::vector<std::unique_ptr<MemoryImage>> twins;
+            copies.mSourceFor = [&](MemoryImage* image)
+            {
+                twins.push_back(xetest::CopiedNativeTwin(*image, format));
+                return twins.back().get();
+            };
+            int done = 0;
+            for (int at : kCheckpoints)
+                for (int frame = 0; frame < 2; ++frame)
+                {
+                    Step(tunnel, at + frame - done);
+                    done = at + frame;
+                    for (int y = 0; y < c.h; ++y)
+                        for (int x = 0; x < c.w; ++x)
+                        {
+                            const uint32_t v = 0x9E3779B1u * uint32_t(y * c.w + x + done);
+                            ours.mSurface.Set(x, y, v);
+                            copies.mSurface.Set(x, y, v);
+                        }
+                    FrameworkX::Graphics g(&ours);
+                    tunnel.Draw(&g);
+                    FrameworkX::Graphics gCopies(&copies);
+                    tunnel.Draw(&gCopies);
+                    twins.clear();
+                    int faults = 0;
+                    for (int y = 0; y < c.h; ++y)
+                        for (int x = 0; x < c.w; ++x)
+                            if (ours.mSurface.Get(x, y) != copies.mSurface.Get(x, y) &&
+                                ++faults <= 3)
+                                ADD_FAILURE() << "after " << done << " at " << x << "," << y
+                                              << ": got 0x" << std::hex << ours.mSurface.Get(x, y)
+                                              << " want 0x" << copies.mSurface.Get(x, y);
+                }
+        }
+}
+
+// Drawn at 100 frames a second, the tunnel makes no copy of its frame and
+// builds nothing from it: its frame is its own native form (an opaque
+// texture's texels are), tinted frames need no run lengths, and (under the
+// sanitizer, which sees every allocation) drawing a frame allocates nothing.
+TEST(TeleportTunnel, DrawingItsFramesMakesNoCopyAndAllocatesNothing)
+{
+    FakeLevel level(64, 48);
+    MvTeleportTunnel tunnel;
+    tunnel.SetImages(&level, "Walls2D", "", "");
+    tunnel.StartTransition(MvTeleportTunnel::kTransitionLong, 0, 0);
+    xetest::SurfaceScreen screen(FrameworkX::NativeDisplay::Format8888(), 64, 48);
+    FrameworkX::Graphics g(&screen);
+    const MemoryImage& frame = *tunnel.mTunnelImage;
+    for (int at : {30, 150, 490}) // walls fading in, the middle, fading out
+    {
+        SCOPED_TRACE("after " + std::to_string(at));
+        Step(tunnel, at - int(tunnel.mTime));
+        tunnel.Draw(&g); // the pictures that do not change build their forms once
+        Step(tunnel, 1);
+        tunnel.Draw(&g);
+        EXPECT_EQ(frame.mNativeAlpha, frame.mBits);
+        EXPECT_EQ(frame.mRLAlpha, nullptr);
+        EXPECT_EQ(frame.mKeySpans, nullptr);
+
+        xetest::AllocationCounter counter;
+        for (int i = 0; i < 5; ++i)
+        {
+            Step(tunnel, 1);
+            tunnel.Draw(&g);
+        }
+        if (counter.Available())
+        {
+            EXPECT_EQ(counter.Allocations(), 0);
+        }
+    }
 }

@@ -38,8 +38,9 @@ ImageMemoryUse MeasureImageMemory(MemoryImage* image)
         use.mSurface = 4 * n;
     if (image->mPalette)
         use.mPalettised = n + 1024;
-    // Palettised, the native form is one entry per palette colour.
-    if (image->mNativeAlpha)
+    // Palettised, the native form is one entry per palette colour; where it
+    // is the 32-bit buffer itself it costs nothing more.
+    if (image->mNativeAlpha && image->mNativeAlpha != image->mBits)
         use.mNativeAlpha = image->mPalette ? 1024 : 4 * n;
     if (image->mRLAlpha)
         use.mRLAlpha = n;

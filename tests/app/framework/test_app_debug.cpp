@@ -58,12 +58,20 @@ TEST(ImageMemory, EachFormIsChargedItsBytes)
     EXPECT_EQ(use.Total(), use.mBits + 1224 + 1024 + 200);
 
     auto plain = Picture(app, 20, 10);
+    plain->GetBits()[0] = 0x80FF0000u;
+    plain->MarkBitsChanged();
     plain->GetNativeAlpha(&display);
     use = MeasureImageMemory(plain.get());
     EXPECT_EQ(use.mBits, 800);
     EXPECT_EQ(use.mNativeAlpha, 800);
     EXPECT_EQ(use.mPalettised, 0);
     EXPECT_EQ(use.Total(), 1600);
+    // Opaque, the pixels are their own native form: charged once.
+    auto opaque = Picture(app, 20, 10);
+    opaque->GetNativeAlpha(&display);
+    use = MeasureImageMemory(opaque.get());
+    EXPECT_EQ(use.mNativeAlpha, 0);
+    EXPECT_EQ(use.Total(), 800);
     // The keyed copies' spans count with the alpha runs: one span in each
     // of the 10 rows, 4 bytes a span and a row start (one more than rows).
     plain->GetKeySpans();
