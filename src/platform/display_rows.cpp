@@ -154,8 +154,22 @@ void FrameRowWriter::ConvertRow(const PixelRows& frame, int sy, const PixelRows&
     {
         uint32_t* out = reinterpret_cast<uint32_t*>(mRow.data());
         if (same && !window.mOpaqueBits)
-            for (int i = 0; i < n; ++i)
-                out[i] = reinterpret_cast<const uint32_t*>(in)[columns[left + i]];
+        {
+            const uint32_t* from = reinterpret_cast<const uint32_t*>(in);
+            const int* c = columns + left;
+            int i = 0;
+            for (; i + 4 <= n; i += 4)
+            {
+                const uint32_t a = from[c[i]], b = from[c[i + 1]], d = from[c[i + 2]],
+                               e = from[c[i + 3]];
+                out[i] = a;
+                out[i + 1] = b;
+                out[i + 2] = d;
+                out[i + 3] = e;
+            }
+            for (; i < n; ++i)
+                out[i] = from[c[i]];
+        }
         else
             for (int i = 0; i < n; ++i)
                 out[i] = convert(ReadPixel(in, columns[left + i], fbits));
