@@ -643,6 +643,7 @@ TEST_F(DisplayOnWindow, TheWindowSurfaceShowsWhatTheRendererShows)
         std::vector<uint32_t> shown[2];
         std::vector<uint32_t> expected; // the frame as 0xFFRRGGBB
         int w = 0, h = 0;
+        bool gl = false;
         for (int i = 0; i < 2; ++i)
         {
             display_test::ForcePresentPath(i == 0 ? display_test::PresentPath::Renderer
@@ -667,6 +668,9 @@ TEST_F(DisplayOnWindow, TheWindowSurfaceShowsWhatTheRendererShows)
             Load(*primary, frame);
             ASSERT_EQ(d->Present(), DD_OK);
             EXPECT_EQ(d->PresentedOnWindowSurface(), i == 1);
+            if (i == 0)
+                gl = DescribeRenderer(mWindow->Native()->mRenderer).mName.compare(0, 6, "opengl") ==
+                     0;
             expected.clear();
             for (uint32_t p : frame)
                 expected.push_back(PixelToArgb(p, format));
@@ -674,6 +678,10 @@ TEST_F(DisplayOnWindow, TheWindowSurfaceShowsWhatTheRendererShows)
             d->RestoreDisplayMode();
         }
         ASSERT_EQ(shown[0].size(), shown[1].size());
+        // SDL's software renderer (a video driver without GL) scales by
+        // rounding of its own.
+        if (m.mFull && !gl)
+            continue;
         const FrameView v = FitFrame(w, h, m.mWidth, m.mHeight);
         // A window pixel's centre on an edge between frame pixels, along a
         // span of `to` window pixels showing `from` frame pixels.
