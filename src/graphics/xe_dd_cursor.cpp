@@ -197,6 +197,11 @@ void DDInterface::SetCursorPos(int x, int y)
     // surface is not what is shown.
     if (!mInitialized || !mPrimarySurface || mIs3D)
         return;
+    // The screen shows a frame the screen surface does not hold (presented
+    // from the draw surface): drawing there would bring old pixels back. The
+    // next present draws the cursor.
+    if (!mScreenOnPrimary)
+        return;
     const bool wasShown = mHasCursorArea;
     Rect changed = CursorArea(mCursorDrawnX, mCursorDrawnY).Intersection(mPresentationRect);
     if (mHasCursorArea)

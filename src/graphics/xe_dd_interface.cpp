@@ -197,6 +197,7 @@ int DDInterface::Init(platform::Window* window, bool windowed)
     mFullScreenBits = mApp->GetFullScreenBits();
     mIsWindowed = windowed;
     mHasCursorArea = false;
+    mScreenOnPrimary = true;
     DebugSize("Application requests ", mWidth, mHeight, mAspect);
 
     platform::SurfaceDesc draw;
@@ -315,6 +316,14 @@ int DDInterface::Init(platform::Window* window, bool windowed)
     return RESULT_OK;
 }
 
+bool DDInterface::PresentsFromDrawSurface() const
+{
+    return !mCursorImage && mPrimarySurface && mDrawSurface &&
+           mPresentationRect == TRect<int>(0, 0, mWidth, mHeight) &&
+           mPrimarySurface->Width() == mWidth && mPrimarySurface->Height() == mHeight &&
+           mDrawSurface->Format() == mPrimarySurface->Format();
+}
+
 DDImage* DDInterface::AdoptSurface(const platform::SurfacePtr& surface)
 {
     DDImage* image = new DDImage(this);
@@ -388,6 +397,21 @@ bool DDInterface::Redraw()
         if (failed)
             mErrorString = "Redraw 3D: " + gLastD3DError;
     }
+    else if (PresentsFromDrawSurface())
+    {
+        // No cursor to draw, and the frame goes to the screen as it is.
+        mCursorDrawnX = mCursorX.load();
+        mCursorDrawnY = mCursorY.load();
+        mHasCursorArea = false;
+        const HRESULT hr = mDD->PresentFrom(*mDrawSurface, &dst);
+        if (!platform::Failed(hr))
+            mScreenOnPrimary = false;
+        // Failures name the step this present stands for.
+        const bool flip = !mApp->IsSystemPopupShown() && mApp->IsFullScreenPageFlip();
+        failed = CheckDXError(hr, mIsWindowed ? "Redraw Windowed"
+                                  : flip      ? "Redraw FullScreen Flip"
+                                              : "Redraw FullScreen Blt");
+    }
     else if (mIsWindowed)
     {
         mCursorDrawnX = mCursorX.load();
@@ -403,6 +427,7 @@ bool DDInterface::Redraw()
         }
         if (!platform::Failed(hr))
             hr = mDD->Present(&dst);
+        mScreenOnPrimary = true;
         failed = CheckDXError(hr, "Redraw Windowed");
     }
     else if (!mApp->IsSystemPopupShown() && mApp->IsFullScreenPageFlip())
@@ -411,6 +436,7 @@ bool DDInterface::Redraw()
         mCursorDrawnX = mCursorX.load();
         mCursorDrawnY = mCursorY.load();
         DrawCursor(mSecondarySurface.get(), true);
+        mScreenOnPrimary = true;
         failed = CheckDXError(mDD->Flip(), "Redraw FullScreen Flip");
     }
     else
@@ -421,6 +447,7 @@ bool DDInterface::Redraw()
         mHasCursorArea = false;
         if (!platform::Failed(hr))
             hr = mDD->Present(&dst);
+        mScreenOnPrimary = true;
         failed = CheckDXError(hr, "Redraw FullScreen Blt");
     }
     mInRedraw = false;

@@ -102,6 +102,10 @@ public:
     // Re-entrant; also guards the image registry and the shared-image map.
     platform::RecursiveLock mDisplayLock;
     std::atomic<bool> mInRedraw{false};
+    // The screen shows what the screen surface holds. A frame presented
+    // straight from the draw surface leaves the screen surface behind; the
+    // cursor thread must not draw on it then (guarded by mDisplayLock).
+    bool mScreenOnPrimary = true;
 
     std::unique_ptr<platform::Display> mDD;
     platform::SurfacePtr mPrimarySurface;
@@ -174,6 +178,12 @@ public:
     void Cleanup();
     // Presents the whole draw buffer; false when nothing could be presented.
     bool Redraw();
+    // The draw surface can be shown as it is, with no copy into the screen
+    // surface first: it has the screen surface's size and format and lands
+    // at its own place, and no software cursor is set (the cursor thread
+    // moves one on the screen surface between frames, so that must hold
+    // what shows).
+    bool PresentsFromDrawSurface() const;
     // The draw target of every frame; null before the first successful Init.
     DDImage* GetScreenImage() const { return mScreenImage.get(); }
 

@@ -1,12 +1,16 @@
 #pragma once
 // The display: surfaces in the screen's pixel format, shaped after what a
 // DirectDraw user expects (create, lock, blit with colour key, flip, result
-// codes), presented through the window's renderer.
+// codes), presented to the window.
 //
-// Surfaces are plain memory of our own. The primary surface is mirrored by a
-// renderer texture: presenting uploads it (whole or a rectangle) and shows it.
-// Full screen is desktop full screen with a logical size, so callers always
-// see the size they asked for and mouse coordinates arrive in that space.
+// Surfaces are plain memory of our own. Presenting shows the primary surface
+// (whole or a rectangle), or any surface of its size and format in its place
+// (PresentFrom, which spares the copy into the primary). On a graphics card
+// the window's renderer shows it through a texture; where the renderer would
+// draw on the processor, the frame is written into the window's own pixels,
+// only the rows that changed, with no renderer at all. Full screen is desktop
+// full screen with a logical size, so callers always see the size they asked
+// for and mouse coordinates arrive in that space.
 //
 // Threads: surfaces may be used from any thread under the caller's own lock.
 // Everything that reaches the video system (cooperative level, mode, present,
@@ -272,9 +276,17 @@ public:
     // when DDSCAPS_FLIP is given). The primary needs a cooperative level.
     HResult CreateSurface(const SurfaceDesc& desc, SurfacePtr& out);
 
-    // Shows the primary: uploads the rectangle (null = the whole surface),
-    // copies it to the window and presents.
+    // Shows the primary: the rectangle (null = the whole surface) goes to
+    // the window, scaled into the frame's place there.
     HResult Present(const SurfaceRect* rect = nullptr);
+    // Shows source in place of the primary, which is left as it was (it no
+    // longer holds what shows): a surface of the primary's size and format
+    // (else DDERR_INVALIDPARAMS or DDERR_INVALIDPIXELFORMAT), on the
+    // display's thread only (else DDERR_INVALIDPARAMS). Presents of the
+    // primary still waiting are dropped.
+    HResult PresentFrom(const Surface& source, const SurfaceRect* rect = nullptr);
+    // The last present went to the window's own pixels, not its renderer.
+    bool PresentedOnWindowSurface() const;
     // Full screen: exchanges the primary with its back buffer and presents.
     HResult Flip();
     // Carries out a present asked for from another thread; call on the
@@ -311,6 +323,16 @@ void FailNextCooperativeLevel(HResult hr = DDERR_SURFACELOST);
 // Pretends the desktop reports this depth (bits, bytes per pixel) and
 // refresh rate; bits 0 = the real desktop, refresh -1 = the real one.
 void OverrideDesktop(int bitsPerPixel, int bytesPerPixel, int refreshRate);
+// Where presents go: as the display chooses, or through the window's
+// renderer, or into the window's own surface (unless a 3D device draws with
+// the renderer, which then shows the frames).
+enum class PresentPath
+{
+    Auto,
+    Renderer,
+    WindowSurface,
+};
+void ForcePresentPath(PresentPath path);
 // Clears every pending failure and override.
 void Reset();
 } // namespace display_test

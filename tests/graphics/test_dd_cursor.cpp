@@ -128,6 +128,16 @@ protected:
 
     Pixels Screen() { return Read(*mDisplay->mPrimarySurface); }
 
+    // What was presented last (the display keeps it once asked to).
+    Pixels Shown()
+    {
+        platform::PresentedFrame shown;
+        EXPECT_TRUE(mDisplay->mDD->ReadPresentedFrame(shown));
+        for (uint32_t& px : shown.mPixels)
+            px &= kRgb;
+        return shown.mPixels;
+    }
+
     CursorHost mHost;
     std::unique_ptr<platform::Window> mWindow;
     std::unique_ptr<DDInterface> mDisplay;
@@ -183,11 +193,7 @@ TEST_F(SoftwareCursor, PresentsShowTheCursorAndMovesLeaveNoTrace)
     EXPECT_EQ(mDisplay->mDD->PresentCount(), presents);
     EXPECT_TRUE(mDisplay->PresentPending());
     EXPECT_EQ(mDisplay->mDD->PresentCount(), presents + 1);
-    platform::PresentedFrame shown;
-    ASSERT_TRUE(mDisplay->mDD->ReadPresentedFrame(shown));
-    for (uint32_t& px : shown.mPixels)
-        px &= kRgb;
-    EXPECT_EQ(shown.mPixels, Expected(frame, 30, 25));
+    EXPECT_EQ(Shown(), Expected(frame, 30, 25));
     EXPECT_FALSE(mDisplay->PresentPending());
 
     // Without an image nothing is drawn and the next present clears it.
@@ -195,7 +201,36 @@ TEST_F(SoftwareCursor, PresentsShowTheCursorAndMovesLeaveNoTrace)
     mDisplay->SetCursorPos(35, 25);
     EXPECT_FALSE(mDisplay->mHasCursorArea);
     ASSERT_TRUE(mDisplay->Redraw());
-    EXPECT_EQ(Screen(), frame);
+    EXPECT_EQ(Shown(), frame);
+}
+
+// With no cursor the frame is shown straight from the draw surface and the
+// screen surface keeps an older one. A cursor set then must wait for the
+// next present: drawn on the screen surface, it would bring the old frame
+// back around it.
+TEST_F(SoftwareCursor, AfterAFrameShownFromTheDrawSurfaceTheCursorWaitsForThePresent)
+{
+    mDisplay->mDD->SetKeepPresentedFrame(true);
+    const Pixels frame = Paint(*mDisplay->mDrawSurface, 0x224466u);
+    ASSERT_TRUE(mDisplay->Redraw());
+    EXPECT_FALSE(mDisplay->mScreenOnPrimary);
+    EXPECT_EQ(Shown(), frame);
+
+    const uint64_t presents = mDisplay->mDD->PresentCount();
+    mDisplay->SetCursorImage(mCursor.get());
+    mDisplay->SetCursorPos(20, 20);
+    std::thread([&] { mDisplay->SetCursorPos(24, 22); }).join();
+    EXPECT_FALSE(mDisplay->PresentPending());
+    EXPECT_EQ(mDisplay->mDD->PresentCount(), presents);
+    EXPECT_EQ(Shown(), frame);
+
+    // The present shows it, and from then on it moves between frames.
+    ASSERT_TRUE(mDisplay->Redraw());
+    EXPECT_TRUE(mDisplay->mScreenOnPrimary);
+    EXPECT_EQ(Shown(), Expected(frame, 24, 22));
+    mDisplay->SetCursorPos(30, 25);
+    EXPECT_EQ(Shown(), Expected(frame, 30, 25));
+    EXPECT_EQ(Screen(), Expected(frame, 30, 25));
 }
 
 TEST_F(SoftwareCursor, OnlyTheVisiblePartIsSavedDrawnAndRestored)

@@ -1,6 +1,7 @@
 #include "graphics/xe_dd_interface.h"
 #include "graphics/xe_dx_errors.h"
 #include "platform/display.h"
+#include "platform/display_capture.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,67 @@ TEST_F(DisplayDevice, FullScreenFlipsTheDrawBufferOntoTheScreen)
     frame = PaintDrawSurface();
     ASSERT_TRUE(mDisplay->Redraw()) << mDisplay->mErrorString;
     EXPECT_EQ(Presented(), frame);
+}
+
+// Whether every pixel of the surface is 0.
+bool Blank(platform::Surface& s)
+{
+    platform::LockedSurface l;
+    if (s.Lock(l) != platform::DD_OK)
+        return false;
+    bool blank = true;
+    for (int y = 0; y < l.mHeight && blank; ++y)
+        for (int i = 0; i < l.mWidth * l.mBits / 8; ++i)
+            blank = blank && l.mPixels[size_t(y) * size_t(l.mPitch) + size_t(i)] == 0;
+    s.Unlock();
+    return blank;
+}
+
+// The frame reaches the screen straight from the draw surface, in a window
+// and in full screen, flipped or copied: the screen shows it and the screen
+// surfaces are not written. A failure still names the step it stands for.
+TEST_F(DisplayDevice, RedrawShowsTheDrawSurfaceWithoutCopyingIt)
+{
+    platform::display_test::CaptureScreen(true);
+    struct Case
+    {
+        bool mFull;
+        bool mFlip;
+        const char* mStep;
+    };
+    for (const Case& c :
+         {Case{false, true, "Redraw Windowed"}, Case{true, true, "Redraw FullScreen Flip"},
+          Case{true, false, "Redraw FullScreen Blt"}})
+    {
+        OpenWindow(c.mFull);
+        mHost.mPageFlip = c.mFlip;
+        ASSERT_EQ(mDisplay->Init(mWindow.get(), !c.mFull), DDInterface::RESULT_OK)
+            << mDisplay->mErrorString;
+        mDisplay->mDD->SetKeepPresentedFrame(true);
+        const std::vector<uint32_t> frame = PaintDrawSurface();
+        ASSERT_TRUE(mDisplay->Redraw()) << mDisplay->mErrorString;
+        EXPECT_EQ(Presented(), frame) << c.mStep;
+        EXPECT_FALSE(mDisplay->mScreenOnPrimary);
+        EXPECT_TRUE(Blank(*mDisplay->mPrimarySurface)) << c.mStep;
+        if (mDisplay->mSecondarySurface)
+        {
+            EXPECT_TRUE(Blank(*mDisplay->mSecondarySurface)) << c.mStep;
+        }
+        int w = 0, h = 0;
+        std::vector<uint32_t> shown;
+        ASSERT_TRUE(platform::display_test::ReadCapturedScreen(w, h, shown));
+        if (!c.mFull)
+        {
+            ASSERT_EQ(shown.size(), frame.size());
+            for (size_t i = 0; i < frame.size(); ++i)
+                ASSERT_EQ(shown[i], frame[i] | 0xFF000000u) << i;
+        }
+
+        platform::display_test::FailNextPresent();
+        EXPECT_FALSE(mDisplay->Redraw());
+        EXPECT_EQ(mDisplay->mErrorString, std::string(c.mStep) + ": DDERR_SURFACELOST");
+        mDisplay->Cleanup();
+    }
 }
 
 struct FormatCase

@@ -1,5 +1,7 @@
+#include "platform/device3d.h"
 #include "platform/display.h"
 #include "platform/display_capture.h"
+#include "platform/sdl/window_sdl.h"
 #include "platform/threads.h"
 #include "platform/window.h"
 #include "support/xe_child_process.h"
@@ -428,35 +430,69 @@ TEST_F(DisplayOnWindow, FullScreenModeAndFlip)
     EXPECT_FALSE(mWindow->IsFullScreen());
 }
 
-// What reaches the screen: the frame alone where it fills the output, and
-// the frame with black bars where its shape differs from the desktop's, even
-// over an earlier frame that filled the whole output.
-TEST_F(DisplayOnWindow, ScreenShowsTheFrameAndBlackBarsOnly)
+// The same on each way to the window: through its renderer and into its own
+// surface.
+class DisplayPaths : public DisplayOnWindow,
+                     public ::testing::WithParamInterface<display_test::PresentPath>
 {
-    display_test::CaptureScreen(true);
-    auto screen = [](int& w, int& h)
+protected:
+    void SetUp() override
+    {
+        DisplayOnWindow::SetUp();
+        display_test::ForcePresentPath(GetParam());
+        display_test::CaptureScreen(true);
+    }
+
+    // What the window shows, as 0xFFRRGGBB.
+    static std::vector<uint32_t> Screen(int& w, int& h)
     {
         std::vector<uint32_t> px;
         EXPECT_TRUE(display_test::ReadCapturedScreen(w, h, px));
         return px;
-    };
+    }
+    static std::vector<uint32_t> Screen()
+    {
+        int w = 0, h = 0;
+        return Screen(w, h);
+    }
+    bool OnSurface() const { return GetParam() == display_test::PresentPath::WindowSurface; }
+};
+
+std::vector<uint32_t> Opaque(std::vector<uint32_t> px)
+{
+    for (uint32_t& p : px)
+        p |= 0xFF000000u;
+    return px;
+}
+
+std::vector<uint32_t> Pattern(size_t n, uint32_t seed)
+{
+    std::vector<uint32_t> px(n);
+    for (size_t i = 0; i < n; ++i)
+        px[i] = uint32_t((i + seed) * 2654435761u) & 0xFFFFFF;
+    return px;
+}
+
+// What reaches the screen: the frame alone where it fills the output, and
+// the frame with black bars where its shape differs from the desktop's, even
+// over an earlier frame that filled the whole output.
+TEST_P(DisplayPaths, ScreenShowsTheFrameAndBlackBarsOnly)
+{
+    auto screen = [](int& w, int& h) { return Screen(w, h); };
     ASSERT_EQ(mDisplay->SetCooperativeLevel(mWindow.get(), DDSCL_NORMAL), DD_OK);
     SurfacePtr primary = Primary();
     ASSERT_TRUE(primary);
     for (uint32_t seed : {1u, 2u})
     {
-        std::vector<uint32_t> frame(64 * 48);
-        for (size_t i = 0; i < frame.size(); ++i)
-            frame[i] = uint32_t((i + seed) * 2654435761u) & 0xFFFFFF;
+        std::vector<uint32_t> frame = Pattern(64 * 48, seed);
         Load(*primary, frame);
         ASSERT_EQ(mDisplay->Present(), DD_OK);
+        EXPECT_EQ(mDisplay->PresentedOnWindowSurface(), OnSurface());
         int w = 0, h = 0;
         std::vector<uint32_t> shown = screen(w, h);
         ASSERT_EQ(w, 64);
         ASSERT_EQ(h, 48);
-        for (uint32_t& p : frame)
-            p |= 0xFF000000u;
-        EXPECT_EQ(shown, frame);
+        EXPECT_EQ(shown, Opaque(frame));
     }
     primary.reset();
 
@@ -496,6 +532,286 @@ TEST_F(DisplayOnWindow, ScreenShowsTheFrameAndBlackBarsOnly)
         primary.reset();
     }
     ASSERT_EQ(mDisplay->RestoreDisplayMode(), DD_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, DisplayPaths,
+                         ::testing::Values(display_test::PresentPath::Renderer,
+                                           display_test::PresentPath::WindowSurface),
+                         [](const auto& info) {
+                             return info.param == display_test::PresentPath::Renderer
+                                        ? "Renderer"
+                                        : "WindowSurface";
+                         });
+
+// After a few changed pixels, a rectangle and a change of everything, the
+// screen shows what was presented and nothing of an older frame; a
+// rectangle shows only what lies in it.
+TEST_P(DisplayPaths, ChangedRowsRectanglesAndWholeChangesLeaveNothingStale)
+{
+    ASSERT_EQ(mDisplay->SetCooperativeLevel(mWindow.get(), DDSCL_NORMAL), DD_OK);
+    SurfacePtr primary = Primary();
+    ASSERT_TRUE(primary);
+    std::vector<uint32_t> frame = Pattern(64 * 48, 3);
+    Load(*primary, frame);
+    ASSERT_EQ(mDisplay->Present(), DD_OK);
+    ASSERT_EQ(Screen(), Opaque(frame));
+
+    // A few pixels, the last of a row among them.
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{63, 1}, std::pair{30, 24}, std::pair{5, 47}})
+    {
+        frame[size_t(y * 64 + x)] ^= 0x00FFFFFFu;
+        Set(*primary, x, y, frame[size_t(y * 64 + x)]);
+    }
+    ASSERT_EQ(mDisplay->Present(), DD_OK);
+    EXPECT_EQ(Screen(), Opaque(frame));
+
+    // A rectangle: what changed outside it waits for its own present.
+    const std::vector<uint32_t> next = Pattern(64 * 48, 4);
+    Load(*primary, next);
+    const SurfaceRect r{10, 8, 40, 30};
+    for (int y = r.mTop; y < r.mBottom; ++y)
+        for (int x = r.mLeft; x < r.mRight; ++x)
+            frame[size_t(y * 64 + x)] = next[size_t(y * 64 + x)];
+    ASSERT_EQ(mDisplay->Present(&r), DD_OK);
+    EXPECT_EQ(Screen(), Opaque(frame));
+
+    ASSERT_EQ(mDisplay->Present(), DD_OK);
+    EXPECT_EQ(Screen(), Opaque(next));
+    EXPECT_EQ(Presented(), next);
+}
+
+// Scaled into bars in full screen, a present of a few changed rows shows
+// what a first present of the same frame shows.
+TEST_P(DisplayPaths, ScaledChangesShowAsAFirstPresentWould)
+{
+    const auto show = [&](std::unique_ptr<Display>& display, const std::vector<uint32_t>* before,
+                          const std::vector<uint32_t>& frame)
+    {
+        EXPECT_EQ(display->SetCooperativeLevel(mWindow.get(), DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE),
+                  DD_OK);
+        EXPECT_EQ(display->SetDisplayMode(64, 16, 32), DD_OK);
+        SurfaceDesc desc;
+        desc.mCaps = DDSCAPS_PRIMARYSURFACE;
+        SurfacePtr primary;
+        EXPECT_EQ(display->CreateSurface(desc, primary), DD_OK);
+        if (!primary)
+            return std::vector<uint32_t>();
+        if (before)
+        {
+            Load(*primary, *before);
+            EXPECT_EQ(display->Present(), DD_OK);
+        }
+        Load(*primary, frame);
+        EXPECT_EQ(display->Present(), DD_OK);
+        return Screen();
+    };
+    const std::vector<uint32_t> first = Pattern(64 * 16, 5);
+    std::vector<uint32_t> frame = first;
+    for (int x = 0; x < 64; ++x)
+        frame[size_t(64 * 7 + x)] = 0x00FF00u;
+    frame[64 * 15 + 63] = 0xFF00FFu;
+    const std::vector<uint32_t> changed = show(mDisplay, &first, frame);
+    ASSERT_FALSE(changed.empty());
+
+    std::unique_ptr<Display> fresh;
+    ASSERT_EQ(Display::Create(fresh), DD_OK);
+    EXPECT_EQ(show(fresh, nullptr, frame), changed);
+    fresh->RestoreDisplayMode();
+    mDisplay->RestoreDisplayMode();
+}
+
+// Both ways show the same picture, in each display format: at the frame's
+// own size, and scaled into bars of either side. Scaled, a window pixel whose centre falls exactly
+// on the edge between two frame pixels may show either (the renderer's choice there follows its own
+// rounding); every other pixel is the same.
+TEST_F(DisplayOnWindow, TheWindowSurfaceShowsWhatTheRendererShows)
+{
+    display_test::CaptureScreen(true);
+    struct Mode
+    {
+        bool mFull;
+        int mWidth, mHeight;
+        const char* mFormat;
+    };
+    for (const Mode& m :
+         {Mode{false, 64, 48, nullptr}, Mode{false, 64, 48, "565"}, Mode{false, 64, 48, "555"},
+          Mode{false, 64, 48, "bgr565"}, Mode{true, 64, 16, nullptr}, Mode{true, 24, 40, nullptr},
+          Mode{true, 40, 24, "565"}, Mode{true, 37, 11, nullptr}, Mode{true, 100, 30, nullptr},
+          Mode{true, 30, 100, nullptr}, Mode{true, 17, 13, nullptr}, Mode{true, 96, 72, nullptr}})
+    {
+        std::vector<uint32_t> frame = Pattern(size_t(m.mWidth) * size_t(m.mHeight), 9);
+        std::vector<uint32_t> shown[2];
+        std::vector<uint32_t> expected; // the frame as 0xFFRRGGBB
+        int w = 0, h = 0;
+        bool gl = false;
+        for (int i = 0; i < 2; ++i)
+        {
+            display_test::ForcePresentPath(i == 0 ? display_test::PresentPath::Renderer
+                                                  : display_test::PresentPath::WindowSurface);
+            std::unique_ptr<Display> d = MakeDisplay(m.mFormat);
+            ASSERT_TRUE(d);
+            ASSERT_EQ(d->SetCooperativeLevel(mWindow.get(), m.mFull
+                                                                ? DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE
+                                                                : DDSCL_NORMAL),
+                      DD_OK);
+            if (m.mFull)
+            {
+                ASSERT_EQ(d->SetDisplayMode(m.mWidth, m.mHeight, 32), DD_OK);
+            }
+            SurfaceDesc desc;
+            desc.mCaps = DDSCAPS_PRIMARYSURFACE;
+            SurfacePtr primary;
+            ASSERT_EQ(d->CreateSurface(desc, primary), DD_OK);
+            const PixelFormat format = primary->Format();
+            for (uint32_t& p : frame)
+                p &= format.mRedMask | format.mGreenMask | format.mBlueMask;
+            Load(*primary, frame);
+            ASSERT_EQ(d->Present(), DD_OK);
+            EXPECT_EQ(d->PresentedOnWindowSurface(), i == 1);
+            if (i == 0)
+                gl = DescribeRenderer(mWindow->Native()->mRenderer).mName.compare(0, 6, "opengl") ==
+                     0;
+            expected.clear();
+            for (uint32_t p : frame)
+                expected.push_back(PixelToArgb(p, format));
+            ASSERT_TRUE(display_test::ReadCapturedScreen(w, h, shown[i]));
+            d->RestoreDisplayMode();
+        }
+        ASSERT_EQ(shown[0].size(), shown[1].size());
+        // SDL's software renderer (a video driver without GL) scales by
+        // rounding of its own.
+        if (m.mFull && !gl)
+            continue;
+        const FrameView v = FitFrame(w, h, m.mWidth, m.mHeight);
+        // A window pixel's centre on an edge between frame pixels, along a
+        // span of `to` window pixels showing `from` frame pixels.
+        const auto onEdge = [](int i, int from, int to)
+        { return (int64_t(2 * i + 1) * from) % (int64_t(2) * to) == 0; };
+        int ties = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const size_t at = size_t(y) * size_t(w) + size_t(x);
+                if (shown[0][at] == shown[1][at])
+                    continue;
+                const bool inside =
+                    x >= v.mLeft && y >= v.mTop && x < v.mLeft + v.mWidth && y < v.mTop + v.mHeight;
+                ASSERT_TRUE(inside && (onEdge(x - v.mLeft, m.mWidth, v.mWidth) ||
+                                       onEdge(y - v.mTop, m.mHeight, v.mHeight)))
+                    << m.mWidth << "x" << m.mHeight << " " << (m.mFormat ? m.mFormat : "8888")
+                    << " differs at " << x << "," << y;
+                ++ties;
+            }
+        // At the frame's own size every pixel is the same; a 32-bit frame
+        // shows its own values (16-bit ones are widened as SDL widens them).
+        if (!m.mFull)
+        {
+            EXPECT_EQ(ties, 0);
+        }
+        if (!m.mFull && !m.mFormat)
+        {
+            EXPECT_EQ(shown[1], expected);
+        }
+    }
+}
+
+// A frame shown from a surface other than the primary: no copy into the
+// primary, which keeps its pixels; presents of the primary still waiting
+// would bring them back, so they are dropped.
+TEST_F(DisplayOnWindow, PresentFromShowsAnotherSurfaceAndLeavesThePrimary)
+{
+    display_test::CaptureScreen(true);
+    ASSERT_EQ(mDisplay->SetCooperativeLevel(mWindow.get(), DDSCL_NORMAL), DD_OK);
+    SurfacePtr primary = Primary();
+    ASSERT_TRUE(primary);
+    SurfacePtr draw = MakeSurface(*mDisplay, 64, 48);
+    const std::vector<uint32_t> frame = Pattern(64 * 48, 11);
+    Load(*draw, frame);
+
+    Thread t;
+    t.Start(
+        [&]
+        {
+            SurfaceRect r{0, 0, 8, 8};
+            mDisplay->Present(&r);
+        });
+    t.Join();
+    ASSERT_EQ(mDisplay->PresentFrom(*draw), DD_OK);
+    EXPECT_FALSE(mDisplay->PresentPending());
+    EXPECT_EQ(mDisplay->PresentCount(), 1u);
+    EXPECT_EQ(Presented(), frame);
+    std::vector<uint32_t> shown;
+    int w = 0, h = 0;
+    ASSERT_TRUE(display_test::ReadCapturedScreen(w, h, shown));
+    for (size_t i = 0; i < shown.size(); ++i)
+        ASSERT_EQ(shown[i], frame[i] | 0xFF000000u) << i;
+    EXPECT_EQ(Pixels(*primary), std::vector<uint32_t>(64 * 48, 0));
+
+    // A rectangle of it; then surfaces that cannot stand for the primary.
+    Set(*draw, 3, 3, 0x123456);
+    SurfaceRect r{2, 2, 6, 6};
+    ASSERT_EQ(mDisplay->PresentFrom(*draw, &r), DD_OK);
+    EXPECT_EQ(Presented()[3 * 64 + 3], 0x123456u);
+    SurfacePtr small = MakeSurface(*mDisplay, 32, 48);
+    EXPECT_EQ(mDisplay->PresentFrom(*small), DDERR_INVALIDPARAMS);
+    auto narrow = MakeDisplay("565");
+    SurfacePtr other = MakeSurface(*narrow, 64, 48);
+    EXPECT_EQ(mDisplay->PresentFrom(*other), DDERR_INVALIDPIXELFORMAT);
+    SurfaceRect off{60, 40, 65, 48};
+    EXPECT_EQ(mDisplay->PresentFrom(*draw, &off), DDERR_INVALIDRECT);
+    HResult fromThread = DD_OK;
+    t.Start([&] { fromThread = mDisplay->PresentFrom(*draw); });
+    t.Join();
+    EXPECT_EQ(fromThread, DDERR_INVALIDPARAMS);
+    display_test::FailNextPresent();
+    EXPECT_EQ(mDisplay->PresentFrom(*draw), DDERR_SURFACELOST);
+    EXPECT_EQ(mDisplay->PresentCount(), 2u);
+}
+
+// Where the renderer draws on the processor the frames go into the window's
+// own surface and the renderer is given up; a 3D device brings it back, and
+// the frames go through it while the device lives.
+TEST_F(DisplayOnWindow, FramesGoThroughTheRendererOnlyWhileItIsNeeded)
+{
+    display_test::CaptureScreen(true);
+    ASSERT_EQ(mDisplay->SetCooperativeLevel(mWindow.get(), DDSCL_NORMAL), DD_OK);
+    SurfacePtr primary = Primary();
+    ASSERT_TRUE(primary);
+    const std::vector<uint32_t> frame = Pattern(64 * 48, 13);
+    Load(*primary, frame);
+    ASSERT_EQ(mDisplay->Present(), DD_OK);
+    WindowNative& native = *mWindow->Native();
+    ASSERT_GE(DefaultRendererOnProcessor(), 0);
+    const bool onProcessor = DefaultRendererOnProcessor() == 1;
+    EXPECT_EQ(mDisplay->PresentedOnWindowSurface(), onProcessor);
+    EXPECT_EQ(native.mRenderer == nullptr, onProcessor);
+
+    auto shows = [&](const std::vector<uint32_t>& expected)
+    {
+        int w = 0, h = 0;
+        std::vector<uint32_t> shown;
+        EXPECT_TRUE(display_test::ReadCapturedScreen(w, h, shown));
+        for (size_t i = 0; i < shown.size() && i < expected.size(); ++i)
+            if (shown[i] != (expected[i] | 0xFF000000u))
+                return false;
+        return shown.size() == expected.size();
+    };
+    {
+        std::unique_ptr<Device3D> device;
+        ASSERT_EQ(CreateDevice3D(mWindow.get(), device), DD_OK);
+        EXPECT_TRUE(native.mRenderer);
+        ASSERT_EQ(mDisplay->Present(), DD_OK);
+        EXPECT_FALSE(mDisplay->PresentedOnWindowSurface());
+        EXPECT_TRUE(shows(frame));
+        // Forcing the surface does not take the renderer from the device.
+        display_test::ForcePresentPath(display_test::PresentPath::WindowSurface);
+        ASSERT_EQ(mDisplay->Present(), DD_OK);
+        EXPECT_FALSE(mDisplay->PresentedOnWindowSurface());
+        display_test::ForcePresentPath(display_test::PresentPath::Auto);
+    }
+    ASSERT_EQ(mDisplay->Present(), DD_OK);
+    EXPECT_EQ(mDisplay->PresentedOnWindowSurface(), onProcessor);
+    EXPECT_TRUE(shows(frame));
 }
 
 TEST_F(DisplayOnWindow, OutlivingItsWindowIsSafe)
@@ -579,8 +895,20 @@ int CheckShownFrame(Window& window, Display& display, const char* stage)
 // The child's exit when the X server would not take it.
 constexpr int kNoServer = 77;
 
+// A child's way to the window, from its parent: "renderer", "surface" or
+// the display's own choice.
+void ForcePathFromEnvironment()
+{
+    const char* path = std::getenv("XE_TEST_PRESENT_PATH");
+    const std::string p = path ? path : "";
+    display_test::ForcePresentPath(p == "renderer"  ? display_test::PresentPath::Renderer
+                                   : p == "surface" ? display_test::PresentPath::WindowSurface
+                                                    : display_test::PresentPath::Auto);
+}
+
 XE_TEST_CHILD(FullScreenOnABareXServer)
 {
+    ForcePathFromEnvironment();
     std::string error;
     std::unique_ptr<Window> window = Window::Create("Bare X", 128, 96, false, &error);
     std::unique_ptr<Display> display;
@@ -611,6 +939,93 @@ XE_TEST_CHILD(FullScreenOnABareXServer)
     int problems = CheckShownFrame(*window, *display, "full screen");
     display->RestoreDisplayMode();
     problems += CheckShownFrame(*window, *display, "windowed again");
+    return problems == 0 ? 0 : 1;
+}
+
+// Presents a few times (pumping the window's events between) and compares
+// the whole window as the X server shows it with the frame, or a frame
+// colour everywhere. Problems go to standard error; the result is their
+// number.
+int CheckWindowShows(Window& window, Display& display, const std::vector<uint32_t>& frame,
+                     const char* stage)
+{
+    std::vector<MessageRecord> records;
+    for (int i = 0; i < 5; ++i)
+    {
+        records.clear();
+        window.PollMessages(records);
+        if (Failed(display.Present()))
+        {
+            std::fprintf(stderr, "%s: present failed\n", stage);
+            return 1;
+        }
+        usleep(20000);
+    }
+    int w = 0, h = 0;
+    std::vector<uint32_t> shown;
+    if (!window_test::ReadScreenPixels(window, &w, &h, shown) || shown.size() != frame.size())
+    {
+        std::fprintf(stderr, "%s: the X server shows no window of the frame's size (%dx%d)\n",
+                     stage, w, h);
+        return 1;
+    }
+    int wrong = 0;
+    for (size_t i = 0; i < frame.size(); ++i)
+        if ((shown[i] & 0xFFFFFFu) != (frame[i] & 0xFFFFFFu) && wrong++ == 0)
+            std::fprintf(stderr, "%s: %06x at %zu,%zu where the frame has %06x\n", stage,
+                         shown[i] & 0xFFFFFFu, i % size_t(w), i / size_t(w), frame[i]);
+    if (wrong)
+        std::fprintf(stderr, "%s: %d pixels wrong\n", stage, wrong);
+    return wrong ? 1 : 0;
+}
+
+// What the window's own surface shows on a real X server after its window
+// was hidden and shown again (the server lost its pixels), and after frames
+// went through the renderer meanwhile: the frame, though the surface's
+// memory held it all along.
+XE_TEST_CHILD(WindowSurfaceOnABareXServer)
+{
+    std::string error;
+    std::unique_ptr<Window> window = Window::Create("Bare X", 128, 96, false, &error);
+    std::unique_ptr<Display> display;
+    if (!window || Display::Create(display) != DD_OK)
+    {
+        std::fprintf(stderr, "no window or display: %s\n", error.c_str());
+        return kNoServer;
+    }
+    window->Show();
+    // The display's own choice: GL on a bare X server draws on the processor.
+    SurfaceDesc desc;
+    desc.mCaps = DDSCAPS_PRIMARYSURFACE;
+    SurfacePtr primary;
+    if (display->SetCooperativeLevel(window.get(), DDSCL_NORMAL) != DD_OK ||
+        display->CreateSurface(desc, primary) != DD_OK)
+        return 2;
+    std::vector<uint32_t> quarters(128 * 96), plain(128 * 96, 0x336699u);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 128; ++x)
+            quarters[size_t(y * 128 + x)] = QuarterColour(x, y, 128, 96);
+    Load(*primary, quarters);
+    int problems = CheckWindowShows(*window, *display, quarters, "first frame");
+    if (!display->PresentedOnWindowSurface())
+        ++problems;
+
+    window->Hide();
+    std::vector<MessageRecord> records;
+    for (int i = 0; i < 5; ++i)
+    {
+        window->PollMessages(records);
+        usleep(20000);
+    }
+    window->Show();
+    problems += CheckWindowShows(*window, *display, quarters, "shown again");
+
+    display_test::ForcePresentPath(display_test::PresentPath::Renderer);
+    Load(*primary, plain);
+    problems += CheckWindowShows(*window, *display, plain, "through the renderer");
+    display_test::ForcePresentPath(display_test::PresentPath::WindowSurface);
+    Load(*primary, quarters);
+    problems += CheckWindowShows(*window, *display, quarters, "back on the surface");
     return problems == 0 ? 0 : 1;
 }
 
@@ -707,7 +1122,21 @@ int RunOnBareXServer(const char* child)
 
 TEST(DisplayOnBareX, FullScreenNobodyCarriesOutShowsTheWholeFrame)
 {
-    const int exitCode = RunOnBareXServer("FullScreenOnABareXServer");
+    for (const char* path : {"renderer", "surface"})
+    {
+        setenv("XE_TEST_PRESENT_PATH", path, 1);
+        const int exitCode = RunOnBareXServer("FullScreenOnABareXServer");
+        unsetenv("XE_TEST_PRESENT_PATH");
+        if (exitCode == kNoServer)
+            GTEST_SKIP() << "no X server to be had (Xvfb)";
+        EXPECT_NE(exitCode, -1) << path << ": the child hangs";
+        EXPECT_EQ(exitCode, 0) << path << ": see the child's lines above";
+    }
+}
+
+TEST(DisplayOnBareX, TheWindowSurfaceIsSentWholeWhenTheServerMayShowAnythingElse)
+{
+    const int exitCode = RunOnBareXServer("WindowSurfaceOnABareXServer");
     if (exitCode == kNoServer)
         GTEST_SKIP() << "no X server to be had (Xvfb)";
     EXPECT_NE(exitCode, -1) << "the child hangs";

@@ -65,6 +65,8 @@ public:
     explicit SdlDevice3D(std::shared_ptr<WindowNative> native, SDL_Renderer* renderer)
         : mNative(std::move(native)), mRenderer(renderer)
     {
+        // The renderer stays while the device draws with it.
+        ++mNative->mRendererUsers;
         SDL_RendererInfo info;
         std::memset(&info, 0, sizeof info);
         SDL_GetRendererInfo(renderer, &info);
@@ -88,30 +90,16 @@ public:
             default:
                 break;
             }
-        const std::string name = info.name ? info.name : "";
-        mIdentity.mDriver = name;
-        mIdentity.mDescription = name;
-        mIdentity.mSoftware = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        if (name.compare(0, 6, "opengl") == 0)
-        {
-            // The renderer's context is current on this thread.
-            using GetString = const unsigned char* (*)(unsigned);
-            auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-            if (glGetString)
-                for (unsigned what : {0x1F00u /* vendor */, 0x1F01u /* renderer */})
-                    if (const unsigned char* s = glGetString(what))
-                        mIdentity.mDescription += std::string(", ") +
-                                                  reinterpret_cast<const char*>(s);
-        }
-        // GL drivers that rasterise on the processor are no hardware either.
-        for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
-            if (mIdentity.mDescription.find(cpu) != std::string::npos)
-                mIdentity.mSoftware = true;
+        const RendererIdentity id = DescribeRenderer(renderer);
+        mIdentity.mDriver = id.mName;
+        mIdentity.mDescription = id.mDescription;
+        mIdentity.mSoftware = id.mOnProcessor;
         HashGuid(mIdentity.mDescription, mIdentity.mGuid);
     }
 
     ~SdlDevice3D() override
     {
+        --mNative->mRendererUsers;
         if (Alive())
         {
             if (SDL_GetRenderTarget(mRenderer) == mTarget)
@@ -140,8 +128,8 @@ public:
                 SDL_SetRenderTarget(mRenderer, nullptr);
             SDL_DestroyTexture(mTarget);
         }
-        mTarget = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_TARGET, width, height);
+        mTarget = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    width, height);
         if (!mTarget)
             return DDERR_OUTOFMEMORY;
         // The present copies the target as it is.
@@ -190,7 +178,8 @@ public:
         const Uint32 f = SdlTextureFormat(format);
         if (f == SDL_PIXELFORMAT_UNKNOWN || width <= 0 || height <= 0)
             return DDERR_INVALIDPARAMS;
-        SDL_Texture* t = SDL_CreateTexture(mRenderer, f, SDL_TEXTUREACCESS_STREAMING, width, height);
+        SDL_Texture* t =
+            SDL_CreateTexture(mRenderer, f, SDL_TEXTUREACCESS_STREAMING, width, height);
         if (!t)
             return DDERR_OUTOFMEMORY;
         out = ++mLastId;
@@ -248,7 +237,7 @@ public:
             SDL_SetRenderDrawBlendMode(mRenderer, blend);
             SDL_SetRenderDrawColor(mRenderer, c.r, c.g, c.b, c.a);
             return SDL_RenderDrawLinesF(mRenderer, mPoints.data(), count) == 0 ? DD_OK
-                                                                                : DDERR_GENERIC;
+                                                                               : DDERR_GENERIC;
         }
         SDL_Texture* texture = nullptr;
         if (mTexture)

@@ -1,8 +1,19 @@
-// The display object on SDL: the window's renderer shows the primary surface
-// through a streaming texture of the same pixel format.
+// The display object on SDL. Frames reach the window one of two ways:
+// - through the window's renderer, a streaming texture of the frame's format
+//   uploaded and drawn over the window: on a graphics card, and whenever a 3D
+//   device draws with that renderer (a window cannot mix its own surface with
+//   a renderer);
+// - through the window's own surface (SDL_GetWindowSurface, framebuffer
+//   acceleration off), written with the rows that changed and handed over as
+//   those bands: where the renderer draws on the processor. GL rasterised in
+//   software (Mesa's llvmpipe, what SDL's default renderer gets on a machine
+//   without a graphics card) costs an upload, a draw on further threads and a
+//   swap, several times one copy of the frame; the surface costs about one.
+//   The renderer is then given up, and made again when a 3D device asks.
 
 #include "platform/display.h"
 #include "platform/display_capture.h"
+#include "platform/display_rows.h"
 #include "platform/sdl/window_sdl.h"
 
 #include <algorithm>
@@ -28,11 +39,21 @@ std::atomic<int> gDesktopRefresh{-1};
 // test hook): presents fail until the display makes its primary surface anew.
 std::atomic<bool> gSurfacesLost{false};
 
+std::atomic<int> gForcedPath{int(display_test::PresentPath::Auto)};
+
 std::atomic<bool> gCaptureScreen{false};
 std::mutex gCaptureMutex;
 int gCaptureWidth = 0;
 int gCaptureHeight = 0;
 std::vector<uint32_t> gCapture;
+
+void KeepCapture(int width, int height, std::vector<uint32_t>&& px)
+{
+    std::lock_guard<std::mutex> lock(gCaptureMutex);
+    gCaptureWidth = width;
+    gCaptureHeight = height;
+    gCapture = std::move(px);
+}
 
 // The whole real window, not just the frame: the bars are read too.
 void CaptureOutput(WindowNative& native)
@@ -43,10 +64,49 @@ void CaptureOutput(WindowNative& native)
         !px.empty() && SDL_RenderReadPixels(native.mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
                                             px.data(), real.w * 4) == 0;
     AimRendererAtFrame(native);
-    std::lock_guard<std::mutex> lock(gCaptureMutex);
-    gCaptureWidth = read ? real.w : 0;
-    gCaptureHeight = read ? real.h : 0;
-    gCapture = read ? std::move(px) : std::vector<uint32_t>();
+    if (read)
+        KeepCapture(real.w, real.h, std::move(px));
+    else
+        KeepCapture(0, 0, {});
+}
+
+// The same from the window's own surface: its part the real window shows.
+void CaptureSurface(const SDL_Surface* surface, int width, int height)
+{
+    std::vector<uint32_t> px(size_t(width) * size_t(height));
+    const int bpp = surface->format->BytesPerPixel;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const uint8_t* p = static_cast<const uint8_t*>(surface->pixels) +
+                               size_t(y) * size_t(surface->pitch) + size_t(x) * size_t(bpp);
+            const Uint32 v = bpp == 2 ? *reinterpret_cast<const uint16_t*>(p)
+                                      : *reinterpret_cast<const uint32_t*>(p);
+            Uint8 r = 0, g = 0, b = 0;
+            SDL_GetRGB(v, surface->format, &r, &g, &b);
+            px[size_t(y) * size_t(width) + size_t(x)] =
+                0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+        }
+    KeepCapture(width, height, std::move(px));
+}
+
+// The window surface's pixels as ours; false for a format frames cannot be
+// written into.
+bool WindowPixels(SDL_Surface* surface, PixelRows& out)
+{
+    const SDL_PixelFormat* f = surface->format;
+    out.mPixels = static_cast<uint8_t*>(surface->pixels);
+    out.mPitch = surface->pitch;
+    out.mWidth = surface->w;
+    out.mHeight = surface->h;
+    out.mFormat = PixelFormat{int(f->BytesPerPixel) * 8, f->Rmask, f->Gmask, f->Bmask};
+    out.mOpaqueBits = f->Amask;
+    return out.mPixels && FrameRowWriter::CanWrite(out.mFormat);
+}
+
+bool SameView(const FrameView& a, const FrameView& b)
+{
+    return a.mLeft == b.mLeft && a.mTop == b.mTop && a.mWidth == b.mWidth && a.mHeight == b.mHeight;
 }
 
 HResult TakeFailure(std::atomic<HResult>& slot)
@@ -98,12 +158,43 @@ struct Display::Impl
     DesktopMode mDesktop;
     std::weak_ptr<Surface> mPrimary;
 
-    // The texture and the renderer it was made by (gone with its window).
+    // The texture and the renderer it was made by (gone with its window, or
+    // when the renderer was given up).
     SDL_Texture* mTexture = nullptr;
     SDL_Renderer* mTextureRenderer = nullptr;
+    uint32_t mTextureSerial = 0;
     int mTextureWidth = 0;
     int mTextureHeight = 0;
     Uint32 mTextureFormat = 0;
+    // The renderer (by its serial) whose vertical sync was last set.
+    uint32_t mVSyncSerial = 0;
+
+    // The window's own surface: whether the last present went there, and
+    // what it was written as then. Anything else, or a window event that may
+    // have spoilt what it shows (set by the event watch, on whichever thread
+    // queues the event), has the next present write it whole.
+    bool mOnSurface = false;
+    bool mSurfaceUnusable = false;
+    SDL_Surface* mShownSurface = nullptr; // compared only, never read
+    int mShownWidth = 0;
+    int mShownHeight = 0;
+    int mShownPitch = 0;
+    int mShownAreaWidth = 0; // the part the real window shows
+    int mShownAreaHeight = 0;
+    Uint32 mShownFormat = 0;
+    FrameView mShownView;
+    int mShownFrameWidth = 0;
+    int mShownFrameHeight = 0;
+    std::atomic<bool> mWriteWhole{true};
+    std::atomic<uint32_t> mWindowId{0};
+    bool mWatching = false;
+    FrameRowWriter mRows;
+    // 16-bit frame pixels as SDL turns them into the renderer's 32-bit
+    // texels, so that both ways show the same colours.
+    std::vector<uint32_t> mWiden;
+    PixelFormat mWidenFormat;
+    std::vector<SurfaceRect> mBands;
+    std::vector<SDL_Rect> mSdlBands;
 
     std::mutex mMutex; // pending present and kept frame
     bool mPending = false;
@@ -118,10 +209,14 @@ struct Display::Impl
         return mNative && mNative->mWindow ? mNative->mRenderer : nullptr;
     }
 
+    // Bound to a window that is still there.
+    bool Bound() const { return mNative && mNative->mWindow; }
+
     void DropTexture()
     {
         // A texture whose renderer is gone went with it.
-        if (mTexture && Renderer() == mTextureRenderer)
+        if (mTexture && Renderer() == mTextureRenderer &&
+            mNative->mRendererSerial == mTextureSerial)
             SDL_DestroyTexture(mTexture);
         mTexture = nullptr;
         mTextureRenderer = nullptr;
@@ -130,18 +225,96 @@ struct Display::Impl
     void SetVSync(bool on)
     {
         if (SDL_Renderer* r = Renderer())
+        {
             SDL_RenderSetVSync(r, on ? 1 : 0); // not every driver can; harmless then
+            mVSyncSerial = mNative->mRendererSerial;
+        }
     }
 
+    void Watch(WindowNative& native);
     void ReadDesktop();
-    HResult PresentNow(const SurfaceRect* rect);
+    bool UseWindowSurface();
+    HResult PresentNow(const Surface& source, const SurfaceRect* rect);
+    HResult PresentOnRenderer(const Surface& source, SurfaceRect r);
+    HResult PresentOnSurface(const Surface& source, SurfaceRect r);
+    const uint32_t* Widening(const PixelFormat& format);
+    void KeepFrame(const Surface& source, SurfaceRect r);
     HResult PresentOrQueue(const SurfaceRect* rect);
 };
+
+namespace
+{
+
+// Window events after which the window's own surface is written whole: it
+// was (re)shown or resized, and may show anything.
+int WatchWindowEvents(void* data, SDL_Event* e)
+{
+    auto* d = static_cast<Display::Impl*>(data);
+    if (e->type != SDL_WINDOWEVENT || e->window.windowID != d->mWindowId.load())
+        return 0;
+    switch (e->window.event)
+    {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+        d->mWriteWhole = true;
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+void Display::Impl::Watch(WindowNative& native)
+{
+    mWindowId = SDL_GetWindowID(native.mWindow);
+    mWriteWhole = true;
+    if (!mWatching)
+        SDL_AddEventWatch(WatchWindowEvents, this);
+    mWatching = true;
+}
+
+// Where frames go. A renderer that a 3D device draws with shows them, and so
+// does one on a graphics card; a renderer that draws on the processor is given
+// up for the window's own surface. Whether SDL's default renderer draws on the
+// processor is learnt once, from the first one made.
+bool Display::Impl::UseWindowSurface()
+{
+    WindowNative& n = *mNative;
+    const auto forced = display_test::PresentPath(gForcedPath.load());
+    if ((n.mRenderer && n.mRendererUsers > 0) || forced == display_test::PresentPath::Renderer ||
+        mSurfaceUnusable)
+        return false;
+    bool onProcessor = forced == display_test::PresentPath::WindowSurface;
+    if (!onProcessor)
+    {
+        if (n.mRenderer)
+            onProcessor = n.mRendererOnProcessor;
+        else if (DefaultRendererOnProcessor() >= 0)
+            onProcessor = DefaultRendererOnProcessor() == 1;
+        else
+            // No renderer to be had leaves the surface as the only way.
+            onProcessor = !WindowRenderer(n) || n.mRendererOnProcessor;
+    }
+    if (onProcessor && n.mRenderer)
+    {
+        DropTexture();
+        DropWindowRenderer(n);
+    }
+    return onProcessor;
+}
 
 Display::Display() : mImpl(new Impl) {}
 
 Display::~Display()
 {
+    if (mImpl->mWatching)
+        SDL_DelEventWatch(WatchWindowEvents, mImpl.get());
     mImpl->DropTexture();
 }
 
@@ -232,10 +405,14 @@ HResult Display::SetCooperativeLevel(Window* window, uint32_t flags)
         d.DropTexture();
         d.mNative = window->Native();
         d.mModeSet = false;
+        d.mOnSurface = false;
+        d.mSurfaceUnusable = false;
+        d.mShownSurface = nullptr;
+        d.Watch(*d.mNative);
     }
     d.mClientWidth = window->ClientWidth();
     d.mClientHeight = window->ClientHeight();
-    if (!WindowRenderer(*d.mNative))
+    if (!d.UseWindowSurface() && !WindowRenderer(*d.mNative))
         return DDERR_NODIRECTDRAWHW;
     d.mThread = std::this_thread::get_id();
     d.mLevel = flags;
@@ -256,7 +433,7 @@ HResult Display::SetDisplayMode(int width, int height, int bits)
     if (HResult f = TakeFailure(gFailMode))
         return f;
     Impl& d = *mImpl;
-    if (!(d.mLevel & DDSCL_EXCLUSIVE) || !d.Renderer())
+    if (!(d.mLevel & DDSCL_EXCLUSIVE) || !d.Bound())
         return DDERR_NOEXCLUSIVEMODE;
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
         (bits != 16 && bits != 32))
@@ -278,7 +455,7 @@ HResult Display::RestoreDisplayMode()
     if (!d.mModeSet)
         return DD_OK;
     d.mModeSet = false;
-    if (!d.Renderer())
+    if (!d.Bound())
         return DD_OK;
     SDL_SetWindowFullscreen(d.mNative->mWindow, 0);
     SetFrameSize(*d.mNative, d.mClientWidth, d.mClientHeight);
@@ -322,7 +499,7 @@ HResult Display::CreateSurface(const SurfaceDesc& desc, SurfacePtr& out)
     if (!(desc.mCaps & DDSCAPS_PRIMARYSURFACE))
         return make(desc.mWidth, desc.mHeight, false, out);
 
-    if (!d.Renderer())
+    if (!d.Bound())
         return DDERR_NOCOOPERATIVELEVELSET;
     if (!d.mPrimary.expired())
         return DDERR_PRIMARYSURFACEALREADYEXISTS;
@@ -352,46 +529,62 @@ HResult Display::CreateSurface(const SurfaceDesc& desc, SurfacePtr& out)
     return DD_OK;
 }
 
-HResult Display::Impl::PresentNow(const SurfaceRect* rect)
+HResult Display::Impl::PresentNow(const Surface& source, const SurfaceRect* rect)
 {
-    SurfacePtr primary = mPrimary.lock();
-    if (!primary)
-        return DDERR_INVALIDOBJECT;
-    SDL_Renderer* renderer = Renderer();
-    if (!renderer)
+    if (!Bound())
         return DDERR_NOCOOPERATIVELEVELSET;
-    SurfaceRect r = rect ? *rect : SurfaceRect{0, 0, primary->Width(), primary->Height()};
-    if (!primary->Inside(r))
+    const SurfaceRect r = rect ? *rect : SurfaceRect{0, 0, source.Width(), source.Height()};
+    if (!source.Inside(r))
         return DDERR_INVALIDRECT;
-
-    const Uint32 format = SdlFormatOf(primary->Format());
-    if (mTexture && (mTextureRenderer != renderer || mTextureWidth != primary->Width() ||
-                     mTextureHeight != primary->Height() || mTextureFormat != format))
-        DropTexture();
-    if (!mTexture)
-    {
-        mTexture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING,
-                                     primary->Width(), primary->Height());
-        if (!mTexture)
-            return DDERR_SURFACELOST;
-        SDL_SetTextureBlendMode(mTexture, SDL_BLENDMODE_NONE);
-        mTextureRenderer = renderer;
-        mTextureWidth = primary->Width();
-        mTextureHeight = primary->Height();
-        mTextureFormat = format;
-        // A new texture holds nothing yet: upload everything.
-        r = SurfaceRect{0, 0, primary->Width(), primary->Height()};
-    }
-
-    const size_t bpp = size_t(primary->Format().mBits / 8);
-    SDL_Rect area{r.mLeft, r.mTop, r.mRight - r.mLeft, r.mBottom - r.mTop};
-    const uint8_t* first = primary->Row(r.mTop) + size_t(r.mLeft) * bpp;
-    if (SDL_UpdateTexture(mTexture, &area, first, primary->Pitch()) != 0)
-        return DDERR_SURFACELOST;
+    const bool onSurface = UseWindowSurface();
     // Into the window's real size: SDL's idea of it can be the whole screen
     // while the window stayed as it was (a full-screen request nobody
     // carried out), and the mouse is mapped from the real size too.
     ReadDrawableSize(*mNative);
+    const HResult hr = onSurface ? PresentOnSurface(source, r) : PresentOnRenderer(source, r);
+    if (Failed(hr))
+        return hr;
+    ++mPresents;
+    KeepFrame(source, r);
+    return DD_OK;
+}
+
+HResult Display::Impl::PresentOnRenderer(const Surface& source, SurfaceRect r)
+{
+    SDL_Renderer* renderer = WindowRenderer(*mNative);
+    if (!renderer)
+        return DDERR_SURFACELOST;
+    if (mVSyncSerial != mNative->mRendererSerial)
+        SetVSync(mModeSet);
+    const Uint32 format = SdlFormatOf(source.Format());
+    if (mTexture && (mTextureRenderer != renderer || mTextureSerial != mNative->mRendererSerial ||
+                     mTextureWidth != source.Width() || mTextureHeight != source.Height() ||
+                     mTextureFormat != format))
+        DropTexture();
+    if (!mTexture)
+    {
+        mTexture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, source.Width(),
+                                     source.Height());
+        if (!mTexture)
+            return DDERR_SURFACELOST;
+        SDL_SetTextureBlendMode(mTexture, SDL_BLENDMODE_NONE);
+        mTextureRenderer = renderer;
+        mTextureSerial = mNative->mRendererSerial;
+        mTextureWidth = source.Width();
+        mTextureHeight = source.Height();
+        mTextureFormat = format;
+        mOnSurface = true; // a new texture holds nothing yet
+    }
+    // The texture missed what went to the window's own surface meanwhile.
+    if (mOnSurface)
+        r = SurfaceRect{0, 0, source.Width(), source.Height()};
+    mOnSurface = false;
+
+    const size_t bpp = size_t(source.Format().mBits / 8);
+    SDL_Rect area{r.mLeft, r.mTop, r.mRight - r.mLeft, r.mBottom - r.mTop};
+    const uint8_t* first = source.Row(r.mTop) + size_t(r.mLeft) * bpp;
+    if (SDL_UpdateTexture(mTexture, &area, first, source.Pitch()) != 0)
+        return DDERR_SURFACELOST;
     AimRendererAtFrame(*mNative);
     // The texture has no alpha, so the copy replaces what it covers; the
     // clear (a full-screen fill) is needed only for the bars around it.
@@ -407,36 +600,136 @@ HResult Display::Impl::PresentNow(const SurfaceRect* rect)
     if (gCaptureScreen)
         CaptureOutput(*mNative);
     SDL_RenderPresent(renderer);
-    ++mPresents;
+    return DD_OK;
+}
 
-    std::lock_guard<std::mutex> lock(mMutex);
-    if (mKeep)
+HResult Display::Impl::PresentOnSurface(const Surface& source, SurfaceRect r)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(mNative->mWindow);
+    PixelRows window;
+    if (!surface || !WindowPixels(surface, window))
     {
-        PresentedFrame& f = mLastFrame;
-        f.mWidth = primary->Width();
-        f.mHeight = primary->Height();
-        f.mFormat = primary->Format();
-        f.mPixels.resize(size_t(f.mWidth) * size_t(f.mHeight));
-        for (int y = 0; y < f.mHeight; ++y)
-        {
-            uint32_t* out = &f.mPixels[size_t(y) * size_t(f.mWidth)];
-            const uint8_t* in = primary->Row(y);
-            if (bpp == 2)
-                for (int x = 0; x < f.mWidth; ++x)
-                    out[x] = reinterpret_cast<const uint16_t*>(in)[x];
-            else
-                std::memcpy(out, in, size_t(f.mWidth) * 4);
-        }
+        // No surface of this window takes frames: the renderer it is.
+        mSurfaceUnusable = true;
+        return PresentOnRenderer(source, r);
+    }
+    // The video system shows the surface's top left in the real window,
+    // which may be smaller than SDL believes.
+    if (mNative->mDrawableWidth > 0 && mNative->mDrawableHeight > 0)
+    {
+        window.mWidth = std::min(window.mWidth, mNative->mDrawableWidth);
+        window.mHeight = std::min(window.mHeight, mNative->mDrawableHeight);
+    }
+    const FrameView view = NativeFrameView(*mNative);
+    const bool whole = mWriteWhole.exchange(false) || !mOnSurface || surface != mShownSurface ||
+                       surface->w != mShownWidth || surface->h != mShownHeight ||
+                       surface->pitch != mShownPitch || surface->format->format != mShownFormat ||
+                       window.mWidth != mShownAreaWidth || window.mHeight != mShownAreaHeight ||
+                       !SameView(view, mShownView) || source.Width() != mShownFrameWidth ||
+                       source.Height() != mShownFrameHeight;
+    PixelRows frame;
+    frame.mPixels = const_cast<uint8_t*>(source.Row(0));
+    frame.mPitch = source.Pitch();
+    frame.mWidth = source.Width();
+    frame.mHeight = source.Height();
+    frame.mFormat = source.Format();
+    mBands.clear();
+    // Until written in full the surface cannot be compared with.
+    mOnSurface = false;
+    if (!mRows.Write(frame, r, window, view, whole, mBands, Widening(frame.mFormat)))
+        return DDERR_GENERIC;
+    mOnSurface = true;
+    mShownSurface = surface;
+    mShownWidth = surface->w;
+    mShownHeight = surface->h;
+    mShownPitch = surface->pitch;
+    mShownAreaWidth = window.mWidth;
+    mShownAreaHeight = window.mHeight;
+    mShownFormat = surface->format->format;
+    mShownView = view;
+    mShownFrameWidth = source.Width();
+    mShownFrameHeight = source.Height();
+    if (gCaptureScreen)
+        CaptureSurface(surface, window.mWidth, window.mHeight);
+    if (mBands.empty())
+        return DD_OK; // nothing that shows changed
+    mSdlBands.clear();
+    for (const SurfaceRect& b : mBands)
+        mSdlBands.push_back(SDL_Rect{b.mLeft, b.mTop, b.mRight - b.mLeft, b.mBottom - b.mTop});
+    if (SDL_UpdateWindowSurfaceRects(mNative->mWindow, mSdlBands.data(), int(mSdlBands.size())) !=
+        0)
+    {
+        mOnSurface = false;
+        return DDERR_SURFACELOST;
     }
     return DD_OK;
 }
 
+const uint32_t* Display::Impl::Widening(const PixelFormat& format)
+{
+    if (format.mBits != 16)
+        return nullptr;
+    if (mWiden.empty() || mWidenFormat != format)
+    {
+        std::vector<uint16_t> values(65536);
+        for (size_t v = 0; v < values.size(); ++v)
+            values[v] = uint16_t(v);
+        mWiden.resize(values.size());
+        // The renderer's texture for a 16-bit frame is RGB888, filled by
+        // SDL_ConvertPixels.
+        if (SDL_ConvertPixels(int(values.size()), 1, SdlFormatOf(format), values.data(),
+                              int(values.size() * 2), SDL_PIXELFORMAT_RGB888, mWiden.data(),
+                              int(mWiden.size() * 4)) != 0)
+        {
+            mWiden.clear();
+            return nullptr;
+        }
+        mWidenFormat = format;
+    }
+    return mWiden.data();
+}
+
+// The kept frame follows what was shown: the rectangle presented, or all of
+// the source when the frame kept so far has another size or format.
+void Display::Impl::KeepFrame(const Surface& source, SurfaceRect r)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (!mKeep)
+        return;
+    PresentedFrame& f = mLastFrame;
+    if (f.mWidth != source.Width() || f.mHeight != source.Height() ||
+        f.mFormat != source.Format() || f.mPixels.size() != size_t(f.mWidth) * size_t(f.mHeight))
+    {
+        f.mWidth = source.Width();
+        f.mHeight = source.Height();
+        f.mFormat = source.Format();
+        f.mPixels.assign(size_t(f.mWidth) * size_t(f.mHeight), 0);
+        r = SurfaceRect{0, 0, f.mWidth, f.mHeight};
+    }
+    const bool narrow = source.Format().mBits == 16;
+    for (int y = r.mTop; y < r.mBottom; ++y)
+    {
+        uint32_t* out = &f.mPixels[size_t(y) * size_t(f.mWidth)];
+        const uint8_t* in = source.Row(y);
+        if (narrow)
+            for (int x = r.mLeft; x < r.mRight; ++x)
+                out[x] = reinterpret_cast<const uint16_t*>(in)[x];
+        else
+            std::memcpy(out + r.mLeft, in + size_t(r.mLeft) * 4, size_t(r.mRight - r.mLeft) * 4);
+    }
+}
+
 HResult Display::Impl::PresentOrQueue(const SurfaceRect* rect)
 {
-    if (!Renderer())
+    if (!Bound())
         return DDERR_NOCOOPERATIVELEVELSET;
     if (std::this_thread::get_id() == mThread)
-        return PresentNow(rect);
+    {
+        SurfacePtr primary = mPrimary.lock();
+        if (!primary)
+            return DDERR_INVALIDOBJECT;
+        return PresentNow(*primary, rect);
+    }
     // The video system belongs to the display's thread: keep the request.
     std::lock_guard<std::mutex> lock(mMutex);
     if (!rect)
@@ -473,6 +766,37 @@ HResult Display::Flip()
     return mImpl->PresentOrQueue(nullptr);
 }
 
+HResult Display::PresentFrom(const Surface& source, const SurfaceRect* rect)
+{
+    if (HResult f = TakeFailure(gFailPresent))
+        return f;
+    if (gSurfacesLost)
+        return DDERR_SURFACELOST;
+    Impl& d = *mImpl;
+    if (!d.Bound())
+        return DDERR_NOCOOPERATIVELEVELSET;
+    SurfacePtr primary = d.mPrimary.lock();
+    if (!primary)
+        return DDERR_INVALIDOBJECT;
+    if (source.Format() != primary->Format())
+        return DDERR_INVALIDPIXELFORMAT;
+    if (source.Width() != primary->Width() || source.Height() != primary->Height() ||
+        std::this_thread::get_id() != d.mThread)
+        return DDERR_INVALIDPARAMS;
+    {
+        // Waiting requests were for the primary's pixels, which this frame
+        // overtakes.
+        std::lock_guard<std::mutex> lock(d.mMutex);
+        d.mPending = d.mPendingWhole = false;
+    }
+    return d.PresentNow(source, rect);
+}
+
+bool Display::PresentedOnWindowSurface() const
+{
+    return mImpl->mOnSurface;
+}
+
 bool Display::PresentPending()
 {
     Impl& d = *mImpl;
@@ -488,7 +812,8 @@ bool Display::PresentPending()
         r = d.mPendingRect;
         d.mPending = d.mPendingWhole = false;
     }
-    d.PresentNow(whole ? nullptr : &r);
+    if (SurfacePtr primary = d.mPrimary.lock())
+        d.PresentNow(*primary, whole ? nullptr : &r);
     return true;
 }
 
@@ -561,7 +886,13 @@ void Reset()
     gDesktopBits = 0;
     gDesktopBytes = 0;
     gDesktopRefresh = -1;
+    gForcedPath = int(PresentPath::Auto);
     CaptureScreen(false);
+}
+
+void ForcePresentPath(PresentPath path)
+{
+    gForcedPath = int(path);
 }
 
 void CaptureScreen(bool on)

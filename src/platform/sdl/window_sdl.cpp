@@ -13,6 +13,8 @@ namespace
 {
 
 bool gVideoStarted = false;
+// -1 until the first default renderer is made (see DefaultRendererOnProcessor).
+std::atomic<int> gDefaultOnProcessor{-1};
 
 struct WorkAreaOverride
 {
@@ -199,6 +201,12 @@ SDL_Renderer* WindowRenderer(WindowNative& native)
         int x = 0, y = 0;
         SDL_GetWindowPosition(native.mWindow, &x, &y);
         native.mRenderer = SDL_CreateRenderer(native.mWindow, -1, 0);
+        if (native.mRenderer)
+        {
+            ++native.mRendererSerial;
+            native.mRendererOnProcessor = DescribeRenderer(native.mRenderer).mOnProcessor;
+            gDefaultOnProcessor = native.mRendererOnProcessor ? 1 : 0;
+        }
         int nx = x, ny = y;
         SDL_GetWindowPosition(native.mWindow, &nx, &ny);
         if (native.mRenderer && !(SDL_GetWindowFlags(native.mWindow) & SDL_WINDOW_FULLSCREEN) &&
@@ -206,6 +214,46 @@ SDL_Renderer* WindowRenderer(WindowNative& native)
             SDL_SetWindowPosition(native.mWindow, x, y);
     }
     return native.mRenderer;
+}
+
+void DropWindowRenderer(WindowNative& native)
+{
+    if (native.mRenderer)
+        SDL_DestroyRenderer(native.mRenderer);
+    native.mRenderer = nullptr;
+    native.mRendererOnProcessor = false;
+}
+
+RendererIdentity DescribeRenderer(SDL_Renderer* renderer)
+{
+    RendererIdentity id;
+    SDL_RendererInfo info;
+    std::memset(&info, 0, sizeof info);
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0)
+        return id;
+    id.mName = info.name ? info.name : "";
+    id.mDescription = id.mName;
+    id.mOnProcessor = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (id.mName.compare(0, 6, "opengl") == 0)
+    {
+        // The renderer's context is current on this thread.
+        using GetString = const unsigned char* (*)(unsigned);
+        auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        if (glGetString)
+            for (unsigned what : {0x1F00u /* vendor */, 0x1F01u /* renderer */})
+                if (const unsigned char* s = glGetString(what))
+                    id.mDescription += std::string(", ") + reinterpret_cast<const char*>(s);
+    }
+    // GL drivers that rasterise on the processor are no graphics card either.
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
+        if (id.mDescription.find(cpu) != std::string::npos)
+            id.mOnProcessor = true;
+    return id;
+}
+
+int DefaultRendererOnProcessor()
+{
+    return gDefaultOnProcessor.load();
 }
 
 void ReadDrawableSize(WindowNative& native)

@@ -16,6 +16,16 @@ struct WindowNative
 {
     SDL_Window* mWindow = nullptr;
     SDL_Renderer* mRenderer = nullptr;
+    // The renderer draws on the processor (SDL's software renderer, or GL
+    // rasterised in software): set when it is made.
+    bool mRendererOnProcessor = false;
+    // 3D devices drawing with the renderer: while there are any it stays,
+    // and the display presents through it too (the window's own surface
+    // cannot be mixed with a renderer).
+    int mRendererUsers = 0;
+    // Counts the renderers made for the window: a texture of an earlier one
+    // is gone even where a new renderer has the same address.
+    uint32_t mRendererSerial = 0;
     // The frame the window shows (what the game draws): the client size,
     // then whatever the display sets.
     int mFrameWidth = 0;
@@ -35,6 +45,23 @@ bool StartVideo(std::string* error);
 // The window's renderer, made on first use; null when the window is gone or
 // no renderer can be had (SDL_GetError tells why).
 SDL_Renderer* WindowRenderer(WindowNative& native);
+// Destroys the window's renderer (and the textures it made), so that the
+// window's own surface can show frames; nothing may use it any more.
+void DropWindowRenderer(WindowNative& native);
+
+// What a renderer is: its name, and under OpenGL the vendor and renderer
+// strings after it; and whether it draws on the processor. Call right after
+// making it, while its GL context is current.
+struct RendererIdentity
+{
+    std::string mName;
+    std::string mDescription;
+    bool mOnProcessor = false;
+};
+RendererIdentity DescribeRenderer(SDL_Renderer* renderer);
+// Whether the renderer SDL picks by default for a window draws on the
+// processor, as learnt from the first one made: 1 yes, 0 no, -1 not known.
+int DefaultRendererOnProcessor();
 
 // Reads the window's real size (main thread). SDL's own idea of it follows
 // every full-screen request at once, carried out or not; on X11 the server

@@ -1,0 +1,291 @@
+// Frames into a window's own pixels (see display_rows.h). A frame of the
+// window's format shown at its own size is compared and copied row by row as
+// it is; anything else goes through one converted row per frame row, reused
+// for every window row that shows it.
+
+#include "platform/display_rows.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform
+{
+
+namespace
+{
+
+// Changed bands closer than this many rows are sent as one: every band is a
+// request of its own to the video system.
+constexpr int kBandGap = 8;
+// More bands than this are sent as the one band around them all.
+constexpr size_t kMaxBands = 16;
+
+int LowBit(uint32_t mask)
+{
+    int i = 0;
+    while (i < 32 && !(mask & (1u << i)))
+        ++i;
+    return i;
+}
+
+int BitCount(uint32_t mask)
+{
+    int n = 0;
+    for (; mask; mask &= mask - 1)
+        ++n;
+    return n;
+}
+
+// One 8-bit channel value into its place in a mask, keeping the top bits.
+uint32_t PutChannel(uint32_t value, uint32_t mask)
+{
+    if (!mask)
+        return 0;
+    const int bits = BitCount(mask);
+    return ((value >> (8 - bits)) << LowBit(mask)) & mask;
+}
+
+// 0x??RRGGBB into a window pixel.
+uint32_t Pack(uint32_t rgb, const PixelFormat& f, uint32_t opaque)
+{
+    return PutChannel((rgb >> 16) & 0xFF, f.mRedMask) |
+           PutChannel((rgb >> 8) & 0xFF, f.mGreenMask) | PutChannel(rgb & 0xFF, f.mBlueMask) |
+           opaque;
+}
+
+// The frame pixel, of `from` in a span, that the i-th of `to` window pixels
+// shows: the one under its centre (the upper one where the centre falls on
+// the edge between two).
+int Nearest(int i, int from, int to)
+{
+    return int((int64_t(2 * i + 1) * from) / (int64_t(2) * to));
+}
+
+uint32_t ReadPixel(const uint8_t* row, int x, int bits)
+{
+    return bits == 16 ? reinterpret_cast<const uint16_t*>(row)[x]
+                      : reinterpret_cast<const uint32_t*>(row)[x];
+}
+
+void FillSpan(uint8_t* row, int from, int to, int bits, uint32_t value)
+{
+    if (to <= from)
+        return;
+    if (bits == 16)
+        std::fill(reinterpret_cast<uint16_t*>(row) + from, reinterpret_cast<uint16_t*>(row) + to,
+                  uint16_t(value));
+    else
+        std::fill(reinterpret_cast<uint32_t*>(row) + from, reinterpret_cast<uint32_t*>(row) + to,
+                  value);
+}
+
+// Merges the bands appended from index first on (all of one width, top to
+// bottom).
+void MergeBands(std::vector<SurfaceRect>& bands, size_t first)
+{
+    if (bands.size() - first < 2)
+        return;
+    size_t out = first;
+    for (size_t i = first + 1; i < bands.size(); ++i)
+    {
+        if (bands[i].mTop - bands[out].mBottom < kBandGap)
+            bands[out].mBottom = bands[i].mBottom;
+        else
+            bands[++out] = bands[i];
+    }
+    bands.resize(out + 1);
+    if (bands.size() - first > kMaxBands)
+    {
+        bands[first].mBottom = bands.back().mBottom;
+        bands.resize(first + 1);
+    }
+}
+
+} // namespace
+
+bool FrameRowWriter::CanWrite(const PixelFormat& f)
+{
+    if (f.mBits != 16 && f.mBits != 32)
+        return false;
+    for (uint32_t mask : {f.mRedMask, f.mGreenMask, f.mBlueMask})
+        if (BitCount(mask) > 8)
+            return false;
+    return true;
+}
+
+void FrameRowWriter::BuildTable(const PixelRows& frame, const PixelRows& window,
+                                const uint32_t* widen16)
+{
+    if (!mTable.empty() && mTableFrame == frame.mFormat && mTableWindow == window.mFormat &&
+        mTableOpaque == window.mOpaqueBits && mTableWiden == widen16)
+        return;
+    mTable.resize(65536);
+    for (uint32_t v = 0; v < 65536; ++v)
+        mTable[v] = Pack(widen16 ? widen16[v] : PixelToArgb(v, frame.mFormat), window.mFormat,
+                         window.mOpaqueBits);
+    mTableFrame = frame.mFormat;
+    mTableWindow = window.mFormat;
+    mTableOpaque = window.mOpaqueBits;
+    mTableWiden = widen16;
+}
+
+void FrameRowWriter::ConvertRow(const PixelRows& frame, int sy, const PixelRows& window, int left,
+                                int right)
+{
+    const uint8_t* in = frame.mPixels + size_t(sy) * size_t(frame.mPitch);
+    const int* columns = mColumns.data();
+    const int n = right - left;
+    const int fbits = frame.mFormat.mBits;
+    const int wbits = window.mFormat.mBits;
+    mRow.resize(size_t(n) * size_t(wbits / 8));
+    const bool same = frame.mFormat == window.mFormat;
+    const uint32_t channels =
+        window.mFormat.mRedMask | window.mFormat.mGreenMask | window.mFormat.mBlueMask;
+    const bool xrgb = frame.mFormat == FormatOf(PixelLayout::XRGB8888);
+    auto convert = [&](uint32_t v) -> uint32_t
+    {
+        if (same)
+            return window.mOpaqueBits ? (v & channels) | window.mOpaqueBits : v;
+        if (fbits == 16)
+            return mTable[v];
+        return Pack(xrgb ? v : PixelToArgb(v, frame.mFormat), window.mFormat, window.mOpaqueBits);
+    };
+    if (wbits == 32)
+    {
+        uint32_t* out = reinterpret_cast<uint32_t*>(mRow.data());
+        if (same && !window.mOpaqueBits)
+        {
+            const uint32_t* from = reinterpret_cast<const uint32_t*>(in);
+            const int* c = columns + left;
+            int i = 0;
+            for (; i + 4 <= n; i += 4)
+            {
+                const uint32_t a = from[c[i]], b = from[c[i + 1]], d = from[c[i + 2]],
+                               e = from[c[i + 3]];
+                out[i] = a;
+                out[i + 1] = b;
+                out[i + 2] = d;
+                out[i + 3] = e;
+            }
+            for (; i < n; ++i)
+                out[i] = from[c[i]];
+        }
+        else
+            for (int i = 0; i < n; ++i)
+                out[i] = convert(ReadPixel(in, columns[left + i], fbits));
+    }
+    else
+    {
+        uint16_t* out = reinterpret_cast<uint16_t*>(mRow.data());
+        for (int i = 0; i < n; ++i)
+            out[i] = uint16_t(convert(ReadPixel(in, columns[left + i], fbits)));
+    }
+}
+
+bool FrameRowWriter::Write(const PixelRows& frame, SurfaceRect r, const PixelRows& window,
+                           const FrameView& view, bool whole, std::vector<SurfaceRect>& bands,
+                           const uint32_t* widen16)
+{
+    if (!CanWrite(window.mFormat) || (frame.mFormat.mBits != 16 && frame.mFormat.mBits != 32) ||
+        !frame.mPixels || !window.mPixels || frame.mWidth <= 0 || frame.mHeight <= 0 ||
+        window.mWidth <= 0 || window.mHeight <= 0)
+        return false;
+    if (whole)
+        r = SurfaceRect{0, 0, frame.mWidth, frame.mHeight};
+    r.mLeft = std::max(r.mLeft, 0);
+    r.mTop = std::max(r.mTop, 0);
+    r.mRight = std::min(r.mRight, frame.mWidth);
+    r.mBottom = std::min(r.mBottom, frame.mHeight);
+
+    const int wbits = window.mFormat.mBits;
+    const size_t wbpp = size_t(wbits / 8);
+    const int vw = std::max(view.mWidth, 0);
+    const int vh = std::max(view.mHeight, 0);
+    // The window's columns and rows that show the frame.
+    const int x0 = std::clamp(view.mLeft, 0, window.mWidth);
+    const int x1 = std::clamp(view.mLeft + vw, x0, window.mWidth);
+    const int y0 = std::clamp(view.mTop, 0, window.mHeight);
+    const int y1 = std::clamp(view.mTop + vh, y0, window.mHeight);
+
+    if (whole)
+        for (int y = 0; y < window.mHeight; ++y)
+        {
+            uint8_t* row = window.mPixels + size_t(y) * size_t(window.mPitch);
+            if (y < y0 || y >= y1)
+                FillSpan(row, 0, window.mWidth, wbits, window.mOpaqueBits);
+            else
+            {
+                FillSpan(row, 0, x0, wbits, window.mOpaqueBits);
+                FillSpan(row, x1, window.mWidth, wbits, window.mOpaqueBits);
+            }
+        }
+
+    // Window columns by their distance from the view's left; the frame
+    // columns they show only grow, so those showing r lie side by side.
+    mColumns.resize(size_t(std::max(x1, 1)));
+    for (int x = x0; x < x1; ++x)
+        mColumns[size_t(x)] = Nearest(x - view.mLeft, frame.mWidth, vw);
+    int left = x0;
+    while (left < x1 && mColumns[size_t(left)] < r.mLeft)
+        ++left;
+    int right = left;
+    while (right < x1 && mColumns[size_t(right)] < r.mRight)
+        ++right;
+    int top = y0;
+    while (top < y1 && Nearest(top - view.mTop, frame.mHeight, vh) < r.mTop)
+        ++top;
+    int bottom = top;
+    while (bottom < y1 && Nearest(bottom - view.mTop, frame.mHeight, vh) < r.mBottom)
+        ++bottom;
+
+    const size_t first = bands.size();
+    if (left < right && top < bottom)
+    {
+        const bool direct =
+            frame.mFormat == window.mFormat && !window.mOpaqueBits && vw == frame.mWidth;
+        if (!direct && frame.mFormat.mBits == 16 && frame.mFormat != window.mFormat)
+            BuildTable(frame, window, widen16);
+        const size_t bytes = size_t(right - left) * wbpp;
+        int converted = -1;
+        int bandTop = -1;
+        for (int y = top; y < bottom; ++y)
+        {
+            const int sy = Nearest(y - view.mTop, frame.mHeight, vh);
+            const uint8_t* from;
+            if (direct)
+                from = frame.mPixels + size_t(sy) * size_t(frame.mPitch) +
+                       size_t(mColumns[size_t(left)]) * wbpp;
+            else
+            {
+                if (sy != converted)
+                    ConvertRow(frame, sy, window, left, right);
+                converted = sy;
+                from = mRow.data();
+            }
+            uint8_t* to = window.mPixels + size_t(y) * size_t(window.mPitch) + size_t(left) * wbpp;
+            const bool changed = whole || std::memcmp(to, from, bytes) != 0;
+            if (changed)
+            {
+                std::memcpy(to, from, bytes);
+                if (bandTop < 0)
+                    bandTop = y;
+            }
+            else if (bandTop >= 0)
+            {
+                bands.push_back(SurfaceRect{left, bandTop, right, y});
+                bandTop = -1;
+            }
+        }
+        if (bandTop >= 0)
+            bands.push_back(SurfaceRect{left, bandTop, right, bottom});
+    }
+    if (whole)
+    {
+        bands.resize(first);
+        bands.push_back(SurfaceRect{0, 0, window.mWidth, window.mHeight});
+    }
+    MergeBands(bands, first);
+    return true;
+}
+
+} // namespace platform

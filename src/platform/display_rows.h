@@ -1,0 +1,72 @@
+#pragma once
+// Writing frames into a window's own pixels, for presenting without a
+// renderer. The frame (or a rectangle of it) is scaled nearest-neighbour into
+// the place FitFrame gives it, turned into the window's pixel format, with
+// black bars around it; and unless the whole window is to be written, only
+// rows that differ from what the window holds are written, so the video
+// system is handed just the bands that changed. Comparing a row costs less
+// than sending it, and most rows of a still screen are unchanged.
+//
+// Plain memory only: the display's SDL side lends the window's pixels.
+
+#include "platform/display.h"
+#include "platform/window.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace platform
+{
+
+// Pixels somewhere in memory, rows mPitch bytes apart.
+struct PixelRows
+{
+    uint8_t* mPixels = nullptr;
+    int32_t mPitch = 0;
+    int mWidth = 0;
+    int mHeight = 0;
+    // 16 or 32 bits per pixel and the colour channels' masks.
+    PixelFormat mFormat;
+    // Bits set in every pixel written (a window's alpha channel).
+    uint32_t mOpaqueBits = 0;
+};
+
+class FrameRowWriter
+{
+public:
+    // Frames can be written into pixels of this format: 16 or 32 bits a
+    // pixel, each channel at most 8 bits wide.
+    static bool CanWrite(const PixelFormat& window);
+
+    // Writes the rectangle r of frame into window, the frame shown at view
+    // (window coordinates; what lies outside the window is cut). With whole,
+    // every pixel of the window is written (r is then the whole frame and
+    // the bars are filled black); otherwise only the window rows showing r
+    // that differ from what they hold. The window rectangles written are
+    // appended to bands, a few at most (near bands are merged). False when
+    // the formats cannot be written (nothing is then written).
+    // A 16-bit frame's colours are widened by widen16, the 0xRRGGBB of each
+    // of the 65536 pixel values (what the renderer would have shown for
+    // them), or by PixelToArgb when it is null.
+    bool Write(const PixelRows& frame, SurfaceRect r, const PixelRows& window,
+               const FrameView& view, bool whole, std::vector<SurfaceRect>& bands,
+               const uint32_t* widen16 = nullptr);
+
+private:
+    // Frame pixel to window pixel for 16-bit frames, built for one pair of
+    // formats.
+    void BuildTable(const PixelRows& frame, const PixelRows& window, const uint32_t* widen16);
+    // One frame row as window pixels for window columns [left, right).
+    void ConvertRow(const PixelRows& frame, int sy, const PixelRows& window, int left, int right);
+
+    std::vector<uint32_t> mTable;
+    PixelFormat mTableFrame;
+    PixelFormat mTableWindow;
+    uint32_t mTableOpaque = 0;
+    const uint32_t* mTableWiden = nullptr;
+    // The frame column of each window column from the view's left.
+    std::vector<int> mColumns;
+    std::vector<uint8_t> mRow;
+};
+
+} // namespace platform
