@@ -514,4 +514,246 @@ void StretchRow565(uint16_t* d, const uint32_t* n, int w, const StretchSpan* spa
         });
 }
 
+// ---------------------------------------------------------------------------
+// Sub-pixel rows: the rotated blit at a step of one source pixel.
+
+// The sums of one block of a sub-pixel row from its four neighbours'
+// registers p, per pixel: the red and blue sums in the high and low 16-bit
+// lanes of rb, the green sum in the low lane of ga (its high lane is left
+// over), the weights' total in both lanes of total. Each weight is the high
+// half of the bilinear weight b (in the high lane of bHigh) times the alpha,
+// (b * A) >> 16 exactly, then, Scale, (w * a) >> 8; it lies from 0 to 254
+// and the four add up to at most 255, so that every product and sum stays
+// below 2^16 and the 16-bit lanes hold them exactly.
+template <bool Scale>
+inline void SubpixelBlock(const Vec (&p)[4], const Vec (&bHigh)[4], Vec alpha, Vec& rb, Vec& ga,
+                          Vec& total)
+{
+    const Vec lowBytes = Set32(0x00FF00FF);
+    rb = ga = total = Zero();
+    for (int q = 0; q < 4; ++q)
+    {
+        // Green in the low lane, alpha in the high one.
+        const Vec s = Srl16<8>(p[q]);
+        Vec w = MulHiU16(s, bHigh[q]);
+        if constexpr (Scale)
+            w = Srl16<8>(Mul16(w, alpha));
+        w = Or(w, Srl32<16>(w));
+        rb = Add16(rb, Mul16(And(p[q], lowBytes), w));
+        ga = Add16(ga, Mul16(s, w));
+        total = Add16(total, w);
+    }
+}
+
+// Walks a sub-pixel row a block at a time: write(i, n, rb, ga, total) for the
+// n pixels from i (n below a block only at the end), clear(i) for a whole
+// block whose neighbours are all clear (every weight 0).
+template <bool Scale, typename Write, typename Clear>
+inline void SubpixelWalk(const SubpixelRow& r, Write write, Clear clear)
+{
+    const Vec bHigh[4] = {Set32(r.mWeights[0] << 16), Set32(r.mWeights[1] << 16),
+                          Set32(r.mWeights[2] << 16), Set32(r.mWeights[3] << 16)};
+    const Vec alpha = Set16(Scale ? int(r.mWeightAlpha) : 0);
+    const Vec alphaMask = Set32(0xFF000000u);
+    const uint32_t* top = r.mTop;
+    const uint32_t* bottom = r.mBottom;
+    Vec rb, ga, total;
+    int i = 0;
+    for (; i + kPixels <= r.mCount; i += kPixels)
+    {
+        const Vec p[4] = {Load(top + i), Load(top + i + 1), Load(bottom + i),
+                          Load(bottom + i + 1)};
+        if (Bits(Eq32(And(Or(Or(p[0], p[1]), Or(p[2], p[3])), alphaMask), Zero())) == kAllBits)
+        {
+            clear(i);
+            continue;
+        }
+        SubpixelBlock<Scale>(p, bHigh, alpha, rb, ga, total);
+        write(i, kPixels, rb, ga, total);
+    }
+    if (i < r.mCount)
+    {
+        const int n = r.mCount - i;
+        const Vec p[4] = {LoadFirst(top + i, n, 0), LoadFirst(top + i + 1, n, 0),
+                          LoadFirst(bottom + i, n, 0), LoadFirst(bottom + i + 1, n, 0)};
+        SubpixelBlock<Scale>(p, bHigh, alpha, rb, ga, total);
+        write(i, n, rb, ga, total);
+    }
+}
+
+template <bool Scale>
+void SubpixelSumsOf(const SubpixelRow& r, uint32_t* rbOut, uint32_t* gOut, uint32_t* fOut)
+{
+    const Vec c256 = Set32(256);
+    SubpixelWalk<Scale>(
+        r,
+        [&](int i, int n, Vec rb, Vec ga, Vec total)
+        {
+            const Vec g = Srl32<8>(Sll32<16>(ga));
+            const Vec f = Sub32(c256, Srl32<16>(total));
+            if (n == kPixels)
+            {
+                Store(rbOut + i, rb);
+                Store(gOut + i, g);
+                Store(fOut + i, f);
+                return;
+            }
+            StoreFirst(rbOut + i, rb, n);
+            StoreFirst(gOut + i, g, n);
+            StoreFirst(fOut + i, f, n);
+        },
+        [&](int i)
+        {
+            Store(rbOut + i, Zero());
+            Store(gOut + i, Zero());
+            Store(fOut + i, c256);
+        });
+}
+
+void SubpixelSums(const SubpixelRow& r, uint32_t* rb, uint32_t* g, uint32_t* f)
+{
+    if (r.mWeightAlpha != 256)
+        SubpixelSumsOf<true>(r, rb, g, f);
+    else
+        SubpixelSumsOf<false>(r, rb, g, f);
+}
+
+// Loads the n destination pixels at d, stores them back after fn.
+template <typename Fn> inline void SubpixelUpdate(uint32_t* d, int n, Fn fn)
+{
+    if (n == kPixels)
+        Store(d, fn(Load(d)));
+    else
+        StoreFirst(d, fn(LoadFirst(d, n, 0)), n);
+}
+
+// Each destination byte channel kept as (d * f) >> 8, f = 256 - total, in
+// the lanes where it lies: red and blue in rb's high and low lanes, green in
+// ga's low lane (its high lane is left over).
+inline void SubpixelKeep(Vec d, Vec total, Vec& rb, Vec& ga)
+{
+    const Vec f = Sub16(Set16(256), total);
+    rb = Srl16<8>(Mul16(And(d, Set32(0x00FF00FF)), f));
+    ga = Srl16<8>(Mul16(Srl16<8>(d), f));
+}
+
+// The low lanes of a and b, a's red and blue below 256 and b's green, as
+// one pixel with a top byte of 0.
+inline Vec SubpixelJoin(Vec rb, Vec ga)
+{
+    return Or(rb, And(Sll32<8>(ga), Set32(0x0000FF00)));
+}
+
+// The high and low 16-bit lanes of every 32-bit value swapped.
+inline Vec SwapLanes16(Vec v)
+{
+    return Or(Sll32<16>(v), Srl32<16>(v));
+}
+
+// ((sum & 0xFF00) + d * f) >> 8 is (sum >> 8) + ((d * f) >> 8); both
+// halves and their sum stay below 256.
+void SubpixelWhite32(uint32_t* d, const SubpixelRow& r)
+{
+    const Vec top = Set32(0xFF000000u);
+    SubpixelWalk<false>(
+        r,
+        [&](int i, int n, Vec rb, Vec ga, Vec total)
+        {
+            SubpixelUpdate(d + i, n,
+                           [&](Vec dd)
+                           {
+                               Vec keepRb, keepGa;
+                               SubpixelKeep(dd, total, keepRb, keepGa);
+                               return Or(SubpixelJoin(Add16(Srl16<8>(rb), keepRb),
+                                                      Add16(Srl16<8>(ga), keepGa)),
+                                         And(dd, top));
+                           });
+        },
+        [](int) {}); // f = 256 keeps every channel and the top byte
+}
+
+// Red and green (k * sum) >> 16, the high half of the product; blue
+// ((sum >> 8) * k) >> 8, as the per-channel form shifts the blue sum before
+// it multiplies. With k = 256 (Plain: white at any alpha) all three are
+// sum >> 8. Each channel plus its kept destination stays below 256.
+template <bool RedLow, bool Plain>
+void SubpixelTintOf(uint32_t* d, const SubpixelRow& r, uint32_t kr, uint32_t kg, uint32_t kb)
+{
+    const Vec krb = Set32(kr << 16 | kb);
+    const Vec kgv = Set32(kg);
+    const Vec lowLane = Set32(0x0000FFFFu);
+    const Vec rgb = Set32(0x00FFFFFFu);
+    SubpixelWalk<true>(
+        r,
+        [&](int i, int n, Vec rb, Vec ga, Vec total)
+        {
+            Vec v, vg;
+            if constexpr (Plain)
+            {
+                v = Srl16<8>(rb);
+                vg = Srl16<8>(ga);
+            }
+            else
+            {
+                v = Select(lowLane, Srl16<8>(Mul16(Srl16<8>(rb), krb)), MulHiU16(rb, krb));
+                vg = MulHiU16(ga, kgv);
+            }
+            if constexpr (RedLow)
+                v = SwapLanes16(v);
+            SubpixelUpdate(d + i, n,
+                           [&](Vec dd)
+                           {
+                               Vec keepRb, keepGa;
+                               SubpixelKeep(dd, total, keepRb, keepGa);
+                               return SubpixelJoin(Add16(v, keepRb), Add16(vg, keepGa));
+                           });
+        },
+        // f = 256 keeps the channels; the top byte is cleared all the same.
+        [&](int i) { Store(d + i, And(Load(d + i), rgb)); });
+}
+
+void SubpixelTint32(uint32_t* d, const SubpixelRow& r, uint32_t kr, uint32_t kg, uint32_t kb,
+                    bool redLow)
+{
+    const bool plain = kr == 256 && kg == 256 && kb == 256;
+    if (plain)
+        redLow ? SubpixelTintOf<true, true>(d, r, kr, kg, kb)
+               : SubpixelTintOf<false, true>(d, r, kr, kg, kb);
+    else
+        redLow ? SubpixelTintOf<true, false>(d, r, kr, kg, kb)
+               : SubpixelTintOf<false, false>(d, r, kr, kg, kb);
+}
+
+// Red ((sum >> 8) * c) >> 8, green and blue (sum * c) >> 16; each below 256,
+// added to its channel with saturation.
+template <bool RedLow>
+void SubpixelAddOf(uint32_t* d, const SubpixelRow& r, uint32_t cr, uint32_t cg, uint32_t cb)
+{
+    const Vec crb = Set32(cr << 16 | cb);
+    const Vec cgv = Set32(cg);
+    const Vec lowLane = Set32(0x0000FFFFu);
+    const Vec rgb = Set32(0x00FFFFFFu);
+    SubpixelWalk<false>(
+        r,
+        [&](int i, int n, Vec rb, Vec ga, Vec)
+        {
+            Vec v = Select(lowLane, MulHiU16(rb, crb), Srl16<8>(Mul16(Srl16<8>(rb), crb)));
+            if constexpr (RedLow)
+                v = SwapLanes16(v);
+            // cgv's high lane is 0: so is the product's.
+            v = Or(v, Sll32<8>(MulHiU16(ga, cgv)));
+            SubpixelUpdate(d + i, n, [&](Vec dd) { return And(AddSat8(dd, v), rgb); });
+        },
+        [&](int i) { Store(d + i, And(Load(d + i), rgb)); });
+}
+
+void SubpixelAdd32(uint32_t* d, const SubpixelRow& r, uint32_t cr, uint32_t cg, uint32_t cb,
+                   bool redLow)
+{
+    if (redLow)
+        SubpixelAddOf<true>(d, r, cr, cg, cb);
+    else
+        SubpixelAddOf<false>(d, r, cr, cg, cb);
+}
+
 } // namespace Avx2 / Sse2

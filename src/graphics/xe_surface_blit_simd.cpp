@@ -287,5 +287,54 @@ void KeyedRect16(const RectJob& r)
 #endif
 }
 
+bool HasSubpixelKernels()
+{
+#if XE_SURFACE_SIMD
+    return true;
+#else
+    return false;
+#endif
+}
+
+// Without vector instructions the rotated blit never calls these: it takes
+// its general walk instead (HasSubpixelKernels).
+void SubpixelSums(const SubpixelRow& r, uint32_t* rb, uint32_t* g, uint32_t* f)
+{
+#if XE_SURFACE_SIMD
+    XE_SB_DISPATCH(SubpixelSums(r, rb, g, f));
+#else
+    (void)r, (void)rb, (void)g, (void)f;
+#endif
+}
+
+void SubpixelWhite32(uint32_t* d, const SubpixelRow& r)
+{
+#if XE_SURFACE_SIMD
+    XE_SB_DISPATCH(SubpixelWhite32(d, r));
+#else
+    (void)d, (void)r;
+#endif
+}
+
+void SubpixelTint32(uint32_t* d, const SubpixelRow& r, uint32_t kr, uint32_t kg, uint32_t kb,
+                    bool redLow)
+{
+#if XE_SURFACE_SIMD
+    XE_SB_DISPATCH(SubpixelTint32(d, r, kr, kg, kb, redLow));
+#else
+    (void)d, (void)r, (void)kr, (void)kg, (void)kb, (void)redLow;
+#endif
+}
+
+void SubpixelAdd32(uint32_t* d, const SubpixelRow& r, uint32_t cr, uint32_t cg, uint32_t cb,
+                   bool redLow)
+{
+#if XE_SURFACE_SIMD
+    XE_SB_DISPATCH(SubpixelAdd32(d, r, cr, cg, cb, redLow));
+#else
+    (void)d, (void)r, (void)cr, (void)cg, (void)cb, (void)redLow;
+#endif
+}
+
 } // namespace surface_blit
 } // namespace FrameworkX
