@@ -524,8 +524,9 @@ void StretchRow565(uint16_t* d, const uint32_t* n, int w, const StretchSpan* spa
 // half of the bilinear weight b (in the high lane of bHigh) times the alpha,
 // (b * A) >> 16 exactly, then, Scale, (w * a) >> 8; it lies from 0 to 254
 // and the four add up to at most 255, so that every product and sum stays
-// below 2^16 and the 16-bit lanes hold them exactly.
-template <bool Scale>
+// below 2^16 and the 16-bit lanes hold them exactly. Only the neighbours
+// in Taps (bit q for neighbour q) are summed: the others' weights are 0.
+template <bool Scale, int Taps>
 inline void SubpixelBlock(const Vec (&p)[4], const Vec (&bHigh)[4], Vec alpha, Vec& rb, Vec& ga,
                           Vec& total)
 {
@@ -533,6 +534,8 @@ inline void SubpixelBlock(const Vec (&p)[4], const Vec (&bHigh)[4], Vec alpha, V
     rb = ga = total = Zero();
     for (int q = 0; q < 4; ++q)
     {
+        if (!(Taps & (1 << q)))
+            continue;
         // Green in the low lane, alpha in the high one.
         const Vec s = Srl16<8>(p[q]);
         Vec w = MulHiU16(s, bHigh[q]);
@@ -545,10 +548,26 @@ inline void SubpixelBlock(const Vec (&p)[4], const Vec (&bHigh)[4], Vec alpha, V
     }
 }
 
+// The neighbours whose bilinear weight is not 0, as SubpixelBlock's Taps: at
+// a whole-number position only the left-top one, with a fraction across or
+// down only two of them.
+template <typename Fn> inline void WithTaps(const SubpixelRow& r, Fn fn)
+{
+    const uint32_t* w = r.mWeights;
+    if (w[1] == 0 && w[2] == 0 && w[3] == 0)
+        fn(std::integral_constant<int, 1>());
+    else if (w[2] == 0 && w[3] == 0)
+        fn(std::integral_constant<int, 3>());
+    else if (w[1] == 0 && w[3] == 0)
+        fn(std::integral_constant<int, 5>());
+    else
+        fn(std::integral_constant<int, 15>());
+}
+
 // Walks a sub-pixel row a block at a time: write(i, n, rb, ga, total) for the
 // n pixels from i (n below a block only at the end), clear(i) for a whole
 // block whose neighbours are all clear (every weight 0).
-template <bool Scale, typename Write, typename Clear>
+template <bool Scale, int Taps, typename Write, typename Clear>
 inline void SubpixelWalk(const SubpixelRow& r, Write write, Clear clear)
 {
     const Vec bHigh[4] = {Set32(r.mWeights[0] << 16), Set32(r.mWeights[1] << 16),
@@ -561,14 +580,16 @@ inline void SubpixelWalk(const SubpixelRow& r, Write write, Clear clear)
     int i = 0;
     for (; i + kPixels <= r.mCount; i += kPixels)
     {
-        const Vec p[4] = {Load(top + i), Load(top + i + 1), Load(bottom + i),
-                          Load(bottom + i + 1)};
+        // Neighbours of weight 0 are neither read nor summed.
+        const Vec p[4] = {Load(top + i), Taps & 2 ? Load(top + i + 1) : Zero(),
+                          Taps & 4 ? Load(bottom + i) : Zero(),
+                          Taps & 8 ? Load(bottom + i + 1) : Zero()};
         if (Bits(Eq32(And(Or(Or(p[0], p[1]), Or(p[2], p[3])), alphaMask), Zero())) == kAllBits)
         {
             clear(i);
             continue;
         }
-        SubpixelBlock<Scale>(p, bHigh, alpha, rb, ga, total);
+        SubpixelBlock<Scale, Taps>(p, bHigh, alpha, rb, ga, total);
         write(i, kPixels, rb, ga, total);
     }
     if (i < r.mCount)
@@ -576,16 +597,16 @@ inline void SubpixelWalk(const SubpixelRow& r, Write write, Clear clear)
         const int n = r.mCount - i;
         const Vec p[4] = {LoadFirst(top + i, n, 0), LoadFirst(top + i + 1, n, 0),
                           LoadFirst(bottom + i, n, 0), LoadFirst(bottom + i + 1, n, 0)};
-        SubpixelBlock<Scale>(p, bHigh, alpha, rb, ga, total);
+        SubpixelBlock<Scale, Taps>(p, bHigh, alpha, rb, ga, total);
         write(i, n, rb, ga, total);
     }
 }
 
-template <bool Scale>
+template <bool Scale, int Taps>
 void SubpixelSumsOf(const SubpixelRow& r, uint32_t* rbOut, uint32_t* gOut, uint32_t* fOut)
 {
     const Vec c256 = Set32(256);
-    SubpixelWalk<Scale>(
+    SubpixelWalk<Scale, Taps>(
         r,
         [&](int i, int n, Vec rb, Vec ga, Vec total)
         {
@@ -612,10 +633,14 @@ void SubpixelSumsOf(const SubpixelRow& r, uint32_t* rbOut, uint32_t* gOut, uint3
 
 void SubpixelSums(const SubpixelRow& r, uint32_t* rb, uint32_t* g, uint32_t* f)
 {
-    if (r.mWeightAlpha != 256)
-        SubpixelSumsOf<true>(r, rb, g, f);
-    else
-        SubpixelSumsOf<false>(r, rb, g, f);
+    WithTaps(r,
+             [&](auto taps)
+             {
+                 if (r.mWeightAlpha != 256)
+                     SubpixelSumsOf<true, decltype(taps)::value>(r, rb, g, f);
+                 else
+                     SubpixelSumsOf<false, decltype(taps)::value>(r, rb, g, f);
+             });
 }
 
 // Loads the n destination pixels at d, stores them back after fn.
@@ -652,10 +677,10 @@ inline Vec SwapLanes16(Vec v)
 
 // ((sum & 0xFF00) + d * f) >> 8 is (sum >> 8) + ((d * f) >> 8); both
 // halves and their sum stay below 256.
-void SubpixelWhite32(uint32_t* d, const SubpixelRow& r)
+template <int Taps> void SubpixelWhiteOf(uint32_t* d, const SubpixelRow& r)
 {
     const Vec top = Set32(0xFF000000u);
-    SubpixelWalk<false>(
+    SubpixelWalk<false, Taps>(
         r,
         [&](int i, int n, Vec rb, Vec ga, Vec total)
         {
@@ -672,18 +697,23 @@ void SubpixelWhite32(uint32_t* d, const SubpixelRow& r)
         [](int) {}); // f = 256 keeps every channel and the top byte
 }
 
+void SubpixelWhite32(uint32_t* d, const SubpixelRow& r)
+{
+    WithTaps(r, [&](auto taps) { SubpixelWhiteOf<decltype(taps)::value>(d, r); });
+}
+
 // Red and green (k * sum) >> 16, the high half of the product; blue
 // ((sum >> 8) * k) >> 8, as the per-channel form shifts the blue sum before
 // it multiplies. With k = 256 (Plain: white at any alpha) all three are
 // sum >> 8. Each channel plus its kept destination stays below 256.
-template <bool RedLow, bool Plain>
+template <bool RedLow, bool Plain, int Taps>
 void SubpixelTintOf(uint32_t* d, const SubpixelRow& r, uint32_t kr, uint32_t kg, uint32_t kb)
 {
     const Vec krb = Set32(kr << 16 | kb);
     const Vec kgv = Set32(kg);
     const Vec lowLane = Set32(0x0000FFFFu);
     const Vec rgb = Set32(0x00FFFFFFu);
-    SubpixelWalk<true>(
+    SubpixelWalk<true, Taps>(
         r,
         [&](int i, int n, Vec rb, Vec ga, Vec total)
         {
@@ -716,24 +746,28 @@ void SubpixelTint32(uint32_t* d, const SubpixelRow& r, uint32_t kr, uint32_t kg,
                     bool redLow)
 {
     const bool plain = kr == 256 && kg == 256 && kb == 256;
-    if (plain)
-        redLow ? SubpixelTintOf<true, true>(d, r, kr, kg, kb)
-               : SubpixelTintOf<false, true>(d, r, kr, kg, kb);
-    else
-        redLow ? SubpixelTintOf<true, false>(d, r, kr, kg, kb)
-               : SubpixelTintOf<false, false>(d, r, kr, kg, kb);
+    WithTaps(r,
+             [&](auto taps)
+             {
+                 if (plain)
+                     redLow ? SubpixelTintOf<true, true, decltype(taps)::value>(d, r, kr, kg, kb)
+                            : SubpixelTintOf<false, true, decltype(taps)::value>(d, r, kr, kg, kb);
+                 else
+                     redLow ? SubpixelTintOf<true, false, decltype(taps)::value>(d, r, kr, kg, kb)
+                            : SubpixelTintOf<false, false, decltype(taps)::value>(d, r, kr, kg, kb);
+             });
 }
 
 // Red ((sum >> 8) * c) >> 8, green and blue (sum * c) >> 16; each below 256,
 // added to its channel with saturation.
-template <bool RedLow>
+template <bool RedLow, int Taps>
 void SubpixelAddOf(uint32_t* d, const SubpixelRow& r, uint32_t cr, uint32_t cg, uint32_t cb)
 {
     const Vec crb = Set32(cr << 16 | cb);
     const Vec cgv = Set32(cg);
     const Vec lowLane = Set32(0x0000FFFFu);
     const Vec rgb = Set32(0x00FFFFFFu);
-    SubpixelWalk<false>(
+    SubpixelWalk<false, Taps>(
         r,
         [&](int i, int n, Vec rb, Vec ga, Vec)
         {
@@ -750,10 +784,14 @@ void SubpixelAddOf(uint32_t* d, const SubpixelRow& r, uint32_t cr, uint32_t cg, 
 void SubpixelAdd32(uint32_t* d, const SubpixelRow& r, uint32_t cr, uint32_t cg, uint32_t cb,
                    bool redLow)
 {
-    if (redLow)
-        SubpixelAddOf<true>(d, r, cr, cg, cb);
-    else
-        SubpixelAddOf<false>(d, r, cr, cg, cb);
+    WithTaps(r,
+             [&](auto taps)
+             {
+                 if (redLow)
+                     SubpixelAddOf<true, decltype(taps)::value>(d, r, cr, cg, cb);
+                 else
+                     SubpixelAddOf<false, decltype(taps)::value>(d, r, cr, cg, cb);
+             });
 }
 
 } // namespace Avx2 / Sse2

@@ -1,6 +1,7 @@
 #pragma once
 // Per-pixel formulas of the surface blitters and the pieces the loop
-// templates are built from. Internal to xe_surface_blit*.cpp.
+// templates are built from. Internal to xe_surface_blit*.cpp (the memory
+// image's rotated blit shares the sub-pixel rows).
 //
 // N is a native value: alpha in the top byte, the colour premultiplied and
 // packed with the display's masks below it. P is a 0xAARRGGBB pixel. All
@@ -316,9 +317,14 @@ struct SubpixelRow
     // colourised normal mode), or 256: none.
     uint32_t mWeightAlpha = 256;
 };
-// Whether the kernels below are built (vector instructions); without them the
-// rotated blit walks every angle the general way.
-bool HasSubpixelKernels();
+// Whether the rotated blits (of surfaces and of memory images) take the
+// sub-pixel rows where they can: the kernels below are built (vector
+// instructions) and the general walk was not asked for.
+bool UseSubpixelRows();
+// The rotated blits take their general walk at every angle when set (so that
+// tests and benchmarks can compare the two; not thread-safe, call before
+// drawing).
+void UseGeneralRotateWalk(bool general);
 // Each pixel's sums as the rotated blit forms them: rb the red sum << 16 |
 // the blue sum, g the green sum << 8, f the cover 256 - (the weights' total).
 void SubpixelSums(const SubpixelRow& r, uint32_t* rb, uint32_t* g, uint32_t* f);
@@ -335,9 +341,7 @@ void SubpixelTint32(uint32_t* d, const SubpixelRow& r, uint32_t kr, uint32_t kg,
 // c_c = colour channel * colour alpha / 255; the top byte becomes 0.
 void SubpixelAdd32(uint32_t* d, const SubpixelRow& r, uint32_t cr, uint32_t cg, uint32_t cb,
                    bool redLow);
-// The rotated blit takes its general walk at every angle when set (so tests
-// and benchmarks can compare the two; not thread-safe, call before drawing).
-void UseGeneralRotateWalk(bool general);
+
 
 inline bool RectInside(const Rect& r, int width, int height)
 {

@@ -6,6 +6,7 @@
 #include "graphics/xe_surface_blit_ops.h"
 
 #include <cstring>
+#include <type_traits>
 
 // Both widths, or scalar loops.
 #if XE_SIMD_SSE2 && XE_SIMD_AVX2
@@ -287,17 +288,27 @@ void KeyedRect16(const RectJob& r)
 #endif
 }
 
-bool HasSubpixelKernels()
+namespace
+{
+bool gGeneralRotateWalk = false;
+}
+
+bool UseSubpixelRows()
 {
 #if XE_SURFACE_SIMD
-    return true;
+    return !gGeneralRotateWalk;
 #else
     return false;
 #endif
 }
 
-// Without vector instructions the rotated blit never calls these: it takes
-// its general walk instead (HasSubpixelKernels).
+void UseGeneralRotateWalk(bool general)
+{
+    gGeneralRotateWalk = general;
+}
+
+// Without vector instructions the rotated blits never call these: they take
+// their general walk instead (UseSubpixelRows).
 void SubpixelSums(const SubpixelRow& r, uint32_t* rb, uint32_t* g, uint32_t* f)
 {
 #if XE_SURFACE_SIMD

@@ -716,9 +716,6 @@ void WalkRotate(const RotateJob& job, const RotateGeometry& g, const Src& src)
     }
 }
 
-// Set by tests and benchmarks to compare the sub-pixel walk with the general one.
-bool gGeneralRotateWalk = false;
-
 // How a sub-pixel row is written: straight onto byte channels by a kernel
 // of its own, or through the sums and the general walk's per-pixel write.
 enum class SubpixelWrite
@@ -835,8 +832,8 @@ void WalkSubpixel(const RotateJob& job, const RotateGeometry& g, const Src& src,
 
 template <typename Pixel, RotateOp K> void RunRotate(const RotateJob& job, const RotateGeometry& g)
 {
-    const bool subpixel = !gGeneralRotateWalk && HasSubpixelKernels() &&
-                          ToFixed(g.mCos) == 0x10000 && ToFixed(g.mSin) == 0;
+    const bool subpixel =
+        UseSubpixelRows() && ToFixed(g.mCos) == 0x10000 && ToFixed(g.mSin) == 0;
     const SubpixelWrite write = SubpixelWriteFor(*job.mTarget, *job.mContext, K);
     WithSource(job.mValues, job.mIndices,
                [&](const auto& src)
@@ -850,11 +847,6 @@ template <typename Pixel, RotateOp K> void RunRotate(const RotateJob& job, const
 }
 
 } // namespace
-
-void surface_blit::UseGeneralRotateWalk(bool general)
-{
-    gGeneralRotateWalk = general;
-}
 
 void BlitStretched(const SurfaceTarget& target, MemoryImage& src, const Rect& dest,
                    const Rect& srcRect, const Rect& clip, const Color& color, int mode,

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -1374,6 +1375,8 @@ TEST(SurfaceBlit, SubpixelRowsMatchTheGeneralWalk)
         {"quarter and half", 40, 12, Rect(0, 0, 40, 12), 5.25f, 3.5f, all},
         {"negative", 40, 12, Rect(0, 0, 40, 12), -3.25f, -2.75f, all},
         {"whole number", 40, 12, Rect(0, 0, 40, 12), 10.0f, 4.0f, all},
+        {"fraction across only", 40, 12, Rect(0, 0, 40, 12), 7.25f, 4.0f, all},
+        {"fraction down only", 40, 12, Rect(0, 0, 40, 12), -7.0f, 4.75f, all},
         {"part of the image", 40, 12, Rect(3, 2, 30, 8), 7.75f, 6.125f, all},
         {"part at the image's far edges", 40, 12, Rect(9, 4, 31, 8), 2.5f, 1.5f, all},
         {"near 0 and 1", 40, 12, Rect(0, 0, 40, 12), 7.0001f, 2.9999f, all},
@@ -1422,6 +1425,11 @@ TEST(SurfaceBlit, SubpixelRowsMatchTheGeneralWalk)
     {
         surface_blit::UseBaselineVectors(baseline);
         for (const Format& f : kFormats)
+        {
+            // One surface a walk, both set to the same random bytes before
+            // each blit; the padding between rows must stay as it was too.
+            Surface walks[2] = {Surface(f, all.mWidth, all.mHeight),
+                                Surface(f, all.mWidth, all.mHeight)};
             for (SourceKind kind : kKinds)
                 for (bool palettised : {false, true})
                     for (const Geometry& geo : kGeometries)
@@ -1433,28 +1441,30 @@ TEST(SurfaceBlit, SubpixelRowsMatchTheGeneralWalk)
                         {
                             ASSERT_TRUE(img->Palletize()) << geo.mName;
                         }
-                        const uint32_t seed = rng();
+                        std::vector<uint8_t> before(walks[0].mBytes.size());
+                        for (uint8_t& b : before)
+                            b = uint8_t(rng());
                         for (const Shade& shade : kShades)
                         {
-                            std::vector<uint32_t> got[2];
                             for (int general : {0, 1})
                             {
-                                Surface s(f, all.mWidth, all.mHeight);
-                                std::mt19937 fill(seed);
-                                s.Fill(fill);
+                                Surface& s = walks[general];
+                                std::copy(before.begin(), before.end(), s.mBytes.begin());
                                 surface_blit::UseGeneralRotateWalk(general == 1);
                                 BlitRotated(s.mTarget, *img, geo.mX, geo.mY, geo.mSrc, geo.mClip,
                                             shade.mColor, shade.mMode, geo.mAngle, geo.mCenterX,
                                             geo.mCenterY);
-                                got[general] = s.Raw();
                             }
                             surface_blit::UseGeneralRotateWalk(false);
                             ++cases;
-                            if (got[0] == got[1])
+                            const std::vector<uint8_t>& got = walks[0].mBytes;
+                            const std::vector<uint8_t>& want = walks[1].mBytes;
+                            if (got == want)
                                 continue;
-                            size_t at = 0;
-                            while (got[0][at] == got[1][at])
-                                ++at;
+                            const size_t at = size_t(
+                                std::mismatch(got.begin(), got.end(), want.begin()).first -
+                                got.begin());
+                            const size_t pitch = size_t(walks[0].mTarget.mPitch);
                             if (++faults <= 5)
                                 ADD_FAILURE()
                                     << f.mName << " kind " << int(kind)
@@ -1462,13 +1472,14 @@ TEST(SurfaceBlit, SubpixelRowsMatchTheGeneralWalk)
                                     << (baseline ? " baseline" : " widest") << " colour ("
                                     << shade.mColor.mRed << "," << shade.mColor.mGreen << ","
                                     << shade.mColor.mBlue << "," << shade.mColor.mAlpha
-                                    << ") mode " << shade.mMode << " at " << at % all.mWidth << ","
-                                    << at / all.mWidth << ": got 0x" << std::hex << got[0][at]
-                                    << " general walk 0x" << got[1][at];
+                                    << ") mode " << shade.mMode << ": byte " << at % pitch
+                                    << " of row " << at / pitch << " is " << int(got[at])
+                                    << ", the general walk's " << int(want[at]);
                         }
                     }
+        }
     }
     surface_blit::UseBaselineVectors(false);
     EXPECT_EQ(faults, 0);
-    EXPECT_EQ(cases, 2 * 6 * 3 * 2 * 23 * 10);
+    EXPECT_EQ(cases, 2 * 6 * 3 * 2 * 25 * 10);
 }
