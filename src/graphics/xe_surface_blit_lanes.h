@@ -758,6 +758,70 @@ void SubpixelTint32(uint32_t* d, const SubpixelRow& r, uint32_t kr, uint32_t kg,
              });
 }
 
+// 5-6-5 from the sums, in 16-bit lanes: Low16 takes each sum's 16 bits
+// whole, where a saturating pack would cut those above 32767. The spread
+// form's fields never carry into each other (each channel's kept part plus
+// its sum's top bits stays within the field: (c * k) >> 5 with k = f >> 3 and
+// the sum's top bits add up to at most the field's largest value), so that
+// it is the three fields worked apart. The per-channel forms add their
+// fields' shares and OR them as the scalar code does, carries and all.
+template <int Op>
+int SubpixelWrite565Of(uint16_t* d, const uint32_t* rb, const uint32_t* g, const uint32_t* f,
+                       int n, const Subpixel565& how)
+{
+    constexpr int step = 2 * kPixels;
+    const Vec kr = Set16(int(how.mRed)), kg = Set16(int(how.mGreen)), kb = Set16(int(how.mBlue));
+    const Vec six = Set16(63), five = Set16(31);
+    int i = 0;
+    for (; i + step <= n; i += step)
+    {
+        const Vec rb0 = Load(rb + i), rb1 = Load(rb + i + kPixels);
+        const Vec sr = Low16(Srl32<16>(rb0), Srl32<16>(rb1));
+        const Vec sb = Low16(rb0, rb1);
+        const Vec sg = Low16(Srl32<8>(Load(g + i)), Srl32<8>(Load(g + i + kPixels)));
+        const Vec ff = Low16(Load(f + i), Load(f + i + kPixels));
+        const Vec dd = Load(d + i);
+        const Vec dr = Srl16<11>(dd), dg = And(Srl16<5>(dd), six), db = And(dd, five);
+        Vec r, gr, b;
+        if constexpr (Op == Subpixel565::kWhite)
+        {
+            const Vec k = Srl16<3>(ff);
+            r = Add16(Srl16<5>(Mul16(dr, k)), Srl16<11>(sr));
+            gr = Add16(Srl16<5>(Mul16(dg, k)), Srl16<10>(sg));
+            b = Add16(Srl16<5>(Mul16(db, k)), Srl16<11>(sb));
+        }
+        else if constexpr (Op == Subpixel565::kTint)
+        {
+            r = Add16(Srl16<3>(MulHiU16(sr, kr)), Srl16<8>(Mul16(dr, ff)));
+            gr = Add16(Srl16<2>(MulHiU16(sg, kg)), Srl16<8>(Mul16(dg, ff)));
+            b = Add16(Srl16<11>(Mul16(Srl16<8>(sb), kb)), Srl16<8>(Mul16(db, ff)));
+        }
+        else
+        {
+            r = Min16(Add16(dr, Srl16<8>(Mul16(Srl16<11>(sr), kr))), five);
+            gr = Min16(Add16(dg, Srl16<2>(MulHiU16(sg, kg))), six);
+            b = Min16(Add16(db, Srl16<3>(MulHiU16(sb, kb))), five);
+        }
+        Store(d + i, Or(Or(Sll16<11>(r), Sll16<5>(gr)), b));
+    }
+    return i;
+}
+
+int SubpixelWrite565(uint16_t* d, const uint32_t* rb, const uint32_t* g, const uint32_t* f, int n,
+                     const Subpixel565& how)
+{
+    switch (how.mOp)
+    {
+    case Subpixel565::kWhite:
+        return SubpixelWrite565Of<Subpixel565::kWhite>(d, rb, g, f, n, how);
+    case Subpixel565::kTint:
+        return SubpixelWrite565Of<Subpixel565::kTint>(d, rb, g, f, n, how);
+    case Subpixel565::kAdd:
+        return SubpixelWrite565Of<Subpixel565::kAdd>(d, rb, g, f, n, how);
+    }
+    return 0;
+}
+
 // Red ((sum >> 8) * c) >> 8, green and blue (sum * c) >> 16; each below 256,
 // added to its channel with saturation.
 template <bool RedLow, int Taps>

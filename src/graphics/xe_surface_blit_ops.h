@@ -328,6 +328,24 @@ void UseGeneralRotateWalk(bool general);
 // Each pixel's sums as the rotated blit forms them: rb the red sum << 16 |
 // the blue sum, g the green sum << 8, f the cover 256 - (the weights' total).
 void SubpixelSums(const SubpixelRow& r, uint32_t* rb, uint32_t* g, uint32_t* f);
+// The rotated blit's writes onto exact 5-6-5 masks (red in the top bits) from
+// SubpixelSums' sums, exactly its formulas: the spread form (white), the
+// per-channel form (colourised; k_c = colour channel + 1) or the additive one
+// (c_c = colour channel * colour alpha / 255, saturating), 2 vectors of
+// pixels a step. Returns how many pixels it wrote from the first: the rest,
+// fewer than a step, is the caller's.
+struct Subpixel565
+{
+    enum Op
+    {
+        kWhite,
+        kTint,
+        kAdd
+    } mOp = kWhite;
+    uint32_t mRed = 0, mGreen = 0, mBlue = 0; // k_c or c_c
+};
+int SubpixelWrite565(uint16_t* d, const uint32_t* rb, const uint32_t* g, const uint32_t* f, int n,
+                     const Subpixel565& how);
 // The rotated blit's writes onto 32-bit pixels, exactly its formulas. White:
 // per byte channel ((sum & 0xFF00) + d * f) >> 8, red, green and blue in the
 // bytes 2, 1 and 0 whatever the masks, the destination's top byte kept.

@@ -1,6 +1,8 @@
-// Vector kernels of the hottest surface blits over whole rectangles. Each
-// gives exactly the values of its scalar formula; AVX2 is chosen at run time,
-// SSE2 is always there on x86-64, other processors take scalar loops.
+// Vector kernels of the hottest surface blits over whole rectangles, and the
+// rows of rotated blits placed at a fraction of a pixel. Each gives exactly
+// the values of its scalar formula; AVX2 is chosen at run time, SSE2 is
+// always there on x86-64, other processors take scalar loops (and the
+// rotated blits their general walk).
 
 #include "graphics/xe_simd.h"
 #include "graphics/xe_surface_blit_ops.h"
@@ -315,6 +317,19 @@ void SubpixelSums(const SubpixelRow& r, uint32_t* rb, uint32_t* g, uint32_t* f)
     XE_SB_DISPATCH(SubpixelSums(r, rb, g, f));
 #else
     (void)r, (void)rb, (void)g, (void)f;
+#endif
+}
+
+int SubpixelWrite565(uint16_t* d, const uint32_t* rb, const uint32_t* g, const uint32_t* f, int n,
+                     const Subpixel565& how)
+{
+#if XE_SURFACE_SIMD
+    if (gUseAvx2)
+        return Avx2::SubpixelWrite565(d, rb, g, f, n, how);
+    return Sse2::SubpixelWrite565(d, rb, g, f, n, how);
+#else
+    (void)d, (void)rb, (void)g, (void)f, (void)n, (void)how;
+    return 0;
 #endif
 }
 

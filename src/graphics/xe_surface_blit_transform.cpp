@@ -1,6 +1,9 @@
 // Stretched (nearest or smooth) and rotated (bilinear) surface blits, in 16.16
 // fixed point. The loops are generated per pixel size, operation and source
-// form like the plain blits.
+// form like the plain blits. A rotated blit that steps one source pixel a
+// destination pixel (an image placed at a fraction of a pixel, as the
+// sub-pixel blit draws) has one set of weights a row and blends two source
+// rows by vector kernels instead, to the same pixels.
 
 #include "graphics/xe_surface_blit.h"
 
@@ -717,12 +720,14 @@ void WalkRotate(const RotateJob& job, const RotateGeometry& g, const Src& src)
 }
 
 // How a sub-pixel row is written: straight onto byte channels by a kernel
-// of its own, or through the sums and the general walk's per-pixel write.
+// of its own, from the sums onto 5-6-5 by a kernel, or from the sums by the
+// general walk's per-pixel write.
 enum class SubpixelWrite
 {
     kWhite32,
     kTint32,
     kAdd32,
+    k565,
     kBySums
 };
 
@@ -732,10 +737,22 @@ bool IsByteRgb(const Context& c)
     return c.IsByteChannels() && c.mGreen.mShift == 8;
 }
 
+// Red, green and blue in the masks of 5-6-5, red on top.
+bool IsRgb565(const Context& c)
+{
+    return c.mRed.mMask == 0xF800 && c.mGreen.mMask == 0x07E0 && c.mBlue.mMask == 0x001F;
+}
+
 SubpixelWrite SubpixelWriteFor(const SurfaceTarget& t, const Context& c, RotateOp op)
 {
     if (t.mBitCount != 32)
-        return SubpixelWrite::kBySums;
+    {
+        // The spread form is only taken on 5-6-5 in channel order.
+        const bool rgb565 = t.mBitCount == 16 && IsRgb565(c);
+        const bool kernel = op == RotateOp::kSpread565 ||
+                            (rgb565 && (op == RotateOp::kTint || op == RotateOp::kAdd));
+        return kernel ? SubpixelWrite::k565 : SubpixelWrite::kBySums;
+    }
     switch (op)
     {
     case RotateOp::kBytes32:
@@ -764,6 +781,11 @@ void WalkSubpixel(const RotateJob& job, const RotateGeometry& g, const Src& src,
     const size_t sw = job.mSourceWidth;
     const size_t corner = size_t(job.mSrc.mY) * sw + size_t(job.mSrc.mX);
     const bool redLow = c.mRed.mShift == 0;
+    Subpixel565 how565;
+    if constexpr (K == RotateOp::kTint)
+        how565 = {Subpixel565::kTint, c.mR + 1, c.mG + 1, c.mB + 1};
+    else if constexpr (K == RotateOp::kAdd)
+        how565 = {Subpixel565::kAdd, c.mCR, c.mCG, c.mCB};
     // Kept between calls: an image drawn every frame allocates nothing.
     thread_local std::vector<uint32_t> rows, sums;
     for (int64_t j = 0; j < g.mRows; ++j)
@@ -815,6 +837,7 @@ void WalkSubpixel(const RotateJob& job, const RotateGeometry& g, const Src& src,
             case SubpixelWrite::kAdd32:
                 SubpixelAdd32(d, r, c.mCR, c.mCG, c.mCB, redLow);
                 continue;
+            case SubpixelWrite::k565:
             case SubpixelWrite::kBySums:
                 break;
             }
@@ -825,7 +848,11 @@ void WalkSubpixel(const RotateJob& job, const RotateGeometry& g, const Src& src,
         uint32_t* gr = rb + n;
         uint32_t* f = gr + n;
         SubpixelSums(r, rb, gr, f);
-        for (size_t i = 0; i < n; ++i)
+        size_t i = 0;
+        if constexpr (std::is_same_v<Pixel, uint16_t>)
+            if (write == SubpixelWrite::k565)
+                i = size_t(SubpixelWrite565(d, rb, gr, f, r.mCount, how565));
+        for (; i < n; ++i)
             d[i] = Pixel(RotateWrite<K>(c, d[i], rb[i], gr[i], f[i]));
     }
 }
