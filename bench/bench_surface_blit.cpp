@@ -437,8 +437,8 @@ void RunSubpixelOurs(benchmark::State& state, bool general)
     t.mBlueAddTable = addB.data();
     t.mRGBOrder = true;
 
-    const std::vector<uint32_t> sp = xebench::SourcePixels(kCloudSize.w, kCloudSize.h,
-                                                           ContentArg(a.kind));
+    const std::vector<uint32_t> sp =
+        xebench::SourcePixels(kCloudSize.w, kCloudSize.h, ContentArg(a.kind));
     MemoryImage src;
     src.SetBits(sp.data(), kCloudSize.w, kCloudSize.h, true);
     const Rect whole(0, 0, kCloudSize.w, kCloudSize.h);
@@ -472,8 +472,8 @@ void BM_SubpixelSdl(benchmark::State& state)
 {
     const SubpixelArgs a(state);
     Target tg(a.target);
-    std::vector<uint32_t> sp = xebench::SourcePixels(kCloudSize.w, kCloudSize.h,
-                                                     ContentArg(a.kind));
+    std::vector<uint32_t> sp =
+        xebench::SourcePixels(kCloudSize.w, kCloudSize.h, ContentArg(a.kind));
     SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
         sp.data(), kCloudSize.w, kCloudSize.h, 32, kCloudSize.w * 4, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -507,12 +507,12 @@ void BM_SubpixelPixman(benchmark::State& state)
 {
     const SubpixelArgs a(state);
     Target tg(a.target);
-    std::vector<uint32_t> sp = xebench::SourcePixels(kCloudSize.w, kCloudSize.h,
-                                                     ContentArg(a.kind));
+    std::vector<uint32_t> sp =
+        xebench::SourcePixels(kCloudSize.w, kCloudSize.h, ContentArg(a.kind));
     Premultiply(sp);
-    pixman_image_t* dst = pixman_image_create_bits(
-        a.target == 0 ? PIXMAN_x8r8g8b8 : PIXMAN_r5g6b5, kDestW, kDestH,
-        reinterpret_cast<uint32_t*>(tg.bytes.data()), tg.Pitch());
+    pixman_image_t* dst =
+        pixman_image_create_bits(a.target == 0 ? PIXMAN_x8r8g8b8 : PIXMAN_r5g6b5, kDestW, kDestH,
+                                 reinterpret_cast<uint32_t*>(tg.bytes.data()), tg.Pitch());
     pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kCloudSize.w, kCloudSize.h,
                                                    sp.data(), kCloudSize.w * 4);
     pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
@@ -647,8 +647,8 @@ private:
             for (int kind : {0, 1})
                 for (int target : {0, 1})
                 {
-                    const std::string args = "/" + std::to_string(op) + "/" +
-                                             std::to_string(kind) + "/" + std::to_string(target);
+                    const std::string args = "/" + std::to_string(op) + "/" + std::to_string(kind) +
+                                             "/" + std::to_string(target);
                     const double ours = ns("BM_SubpixelNew" + args),
                                  old = ns("BM_SubpixelOld" + args),
                                  sdl = ns("BM_SubpixelSdl" + args),
@@ -664,9 +664,9 @@ private:
                         std::printf("new: our sub-pixel rows; old: our general rotated walk; "
                                     "pixman: bilinear through a translation; SDL2: its blit at "
                                     "the whole-number position\n");
-                        std::printf("%-9s %-12s %-7s %7s %7s %7s %7s %7s %8s %8s %8s %8s\n",
-                                    "blit", "source", "target", "new", "old", "pixman", "SDL2",
-                                    "memcpy", "old/new", "pix/new", "SDL/new", "new/mem");
+                        std::printf("%-9s %-12s %-7s %7s %7s %7s %7s %7s %8s %8s %8s %8s\n", "blit",
+                                    "source", "target", "new", "old", "pixman", "SDL2", "memcpy",
+                                    "old/new", "pix/new", "SDL/new", "new/mem");
                         header = true;
                     }
                     auto over = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
@@ -674,8 +674,7 @@ private:
                                 "%8.2f\n",
                                 kSubpixelOpNames[op], kContentNames[kind],
                                 target == 0 ? "32-bit" : "565", ours, old, pix, sdl, mem,
-                                over(old, ours), over(pix, ours), over(sdl, ours),
-                                over(ours, mem));
+                                over(old, ours), over(pix, ours), over(sdl, ours), over(ours, mem));
                 }
     }
 

@@ -662,8 +662,8 @@ inline void SubpixelKeep(Vec d, Vec total, Vec& rb, Vec& ga)
     ga = Srl16<8>(Mul16(Srl16<8>(d), f));
 }
 
-// The low lanes of a and b, a's red and blue below 256 and b's green, as
-// one pixel with a top byte of 0.
+// rb's red and blue and the green in ga's low lane, each below 256, as one
+// pixel with a top byte of 0.
 inline Vec SubpixelJoin(Vec rb, Vec ga)
 {
     return Or(rb, And(Sll32<8>(ga), Set32(0x0000FF00)));
@@ -766,8 +766,8 @@ void SubpixelTint32(uint32_t* d, const SubpixelRow& r, uint32_t kr, uint32_t kg,
 // it is the three fields worked apart. The per-channel forms add their
 // fields' shares and OR them as the scalar code does, carries and all.
 template <int Op>
-int SubpixelWrite565Of(uint16_t* d, const uint32_t* rb, const uint32_t* g, const uint32_t* f,
-                       int n, const Subpixel565& how)
+int SubpixelWrite565Of(uint16_t* d, const uint32_t* rb, const uint32_t* g, const uint32_t* f, int n,
+                       const Subpixel565& how)
 {
     constexpr int step = 2 * kPixels;
     const Vec kr = Set16(int(how.mRed)), kg = Set16(int(how.mGreen)), kb = Set16(int(how.mBlue));

@@ -360,7 +360,6 @@ void SubpixelTint32(uint32_t* d, const SubpixelRow& r, uint32_t kr, uint32_t kg,
 void SubpixelAdd32(uint32_t* d, const SubpixelRow& r, uint32_t cr, uint32_t cg, uint32_t cb,
                    bool redLow);
 
-
 inline bool RectInside(const Rect& r, int width, int height)
 {
     return r.mX >= 0 && r.mY >= 0 && r.mWidth >= 0 && r.mHeight >= 0 &&

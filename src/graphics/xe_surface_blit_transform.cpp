@@ -859,8 +859,7 @@ void WalkSubpixel(const RotateJob& job, const RotateGeometry& g, const Src& src,
 
 template <typename Pixel, RotateOp K> void RunRotate(const RotateJob& job, const RotateGeometry& g)
 {
-    const bool subpixel =
-        UseSubpixelRows() && ToFixed(g.mCos) == 0x10000 && ToFixed(g.mSin) == 0;
+    const bool subpixel = UseSubpixelRows() && ToFixed(g.mCos) == 0x10000 && ToFixed(g.mSin) == 0;
     const SubpixelWrite write = SubpixelWriteFor(*job.mTarget, *job.mContext, K);
     WithSource(job.mValues, job.mIndices,
                [&](const auto& src)

@@ -800,10 +800,10 @@ TEST_F(MemoryImageDrawTest, SubpixelRowsMatchTheGeneralWalk)
                         surface_blit::UseGeneralRotateWalk(false);
                         ++cases;
                         if (got[0] != got[1] && ++faults <= 5)
-                            ADD_FAILURE() << geo.mName << " source " << sourceKind << " dest "
-                                          << destKind << (baseline ? " baseline" : " widest")
-                                          << " colour " << std::hex << shade.mColor.ToInt()
-                                          << " mode " << shade.mMode;
+                            ADD_FAILURE()
+                                << geo.mName << " source " << sourceKind << " dest " << destKind
+                                << (baseline ? " baseline" : " widest") << " colour " << std::hex
+                                << shade.mColor.ToInt() << " mode " << shade.mMode;
                     }
                 }
             }

@@ -1461,9 +1461,9 @@ TEST(SurfaceBlit, SubpixelRowsMatchTheGeneralWalk)
                             const std::vector<uint8_t>& want = walks[1].mBytes;
                             if (got == want)
                                 continue;
-                            const size_t at = size_t(
-                                std::mismatch(got.begin(), got.end(), want.begin()).first -
-                                got.begin());
+                            const size_t at =
+                                size_t(std::mismatch(got.begin(), got.end(), want.begin()).first -
+                                       got.begin());
                             const size_t pitch = size_t(walks[0].mTarget.mPitch);
                             if (++faults <= 5)
                                 ADD_FAILURE()
@@ -1471,9 +1471,9 @@ TEST(SurfaceBlit, SubpixelRowsMatchTheGeneralWalk)
                                     << (palettised ? " palettised " : " ") << geo.mName
                                     << (baseline ? " baseline" : " widest") << " colour ("
                                     << shade.mColor.mRed << "," << shade.mColor.mGreen << ","
-                                    << shade.mColor.mBlue << "," << shade.mColor.mAlpha
-                                    << ") mode " << shade.mMode << ": byte " << at % pitch
-                                    << " of row " << at / pitch << " is " << int(got[at])
+                                    << shade.mColor.mBlue << "," << shade.mColor.mAlpha << ") mode "
+                                    << shade.mMode << ": byte " << at % pitch << " of row "
+                                    << at / pitch << " is " << int(got[at])
                                     << ", the general walk's " << int(want[at]);
                         }
                     }
