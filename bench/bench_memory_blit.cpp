@@ -11,14 +11,21 @@
 // the closing table the best run in Mpixel/s, since other work on the machine
 // only ever slows a run down. XE_NO_AVX2=1 in the
 // environment keeps our blitters to SSE2.
+//
+// The sub-pixel rows place the source at fractional positions, white at
+// alpha 180 as the menu's cloud is drawn: ours by its sub-pixel rows ("new")
+// and by its general rotated walk ("old"), pixman bilinear through a
+// translation.
 
 #include "graphics/xe_memory_image.h"
+#include "graphics/xe_surface_blit_ops.h"
 
 #include "bench_common.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -111,6 +118,47 @@ void BM_Memcpy(benchmark::State& state)
     Report(state, s);
 }
 
+// Sub-pixel placement: the fraction changes from blit to blit.
+const Color kFade180(255, 255, 255, 180);
+
+std::pair<float, float> SubpixelAt(Positions& pos, int i)
+{
+    const auto [x, y] = pos.Next();
+    return {float(x) + 0.125f * float(i % 8) + 0.0625f, float(y) + 0.1875f * float(i % 5) + 0.05f};
+}
+
+void RunOursSubpixel(benchmark::State& state, bool general)
+{
+    const Size s = kSizes[state.range(0)];
+    const std::vector<uint32_t> sp = Source(state, s);
+    const std::vector<uint32_t> dp = DestPixels();
+    MemoryImage src, dst;
+    src.SetBits(sp.data(), s.w, s.h, true);
+    dst.SetBits(dp.data(), kDestW, kDestH, true);
+    const Rect whole(0, 0, s.w, s.h);
+    const Rect clip(0, 0, kDestW, kDestH);
+    surface_blit::UseGeneralRotateWalk(general);
+    Positions pos(s);
+    int i = 0;
+    for (auto _ : state)
+    {
+        const auto [x, y] = SubpixelAt(pos, i++);
+        dst.BlitF(&src, x, y, whole, clip, kFade180, DRAWMODE_NORMAL);
+        benchmark::ClobberMemory();
+    }
+    surface_blit::UseGeneralRotateWalk(false);
+    Report(state, s);
+}
+
+void BM_OursSubpixelNew(benchmark::State& state)
+{
+    RunOursSubpixel(state, false);
+}
+void BM_OursSubpixelOld(benchmark::State& state)
+{
+    RunOursSubpixel(state, true);
+}
+
 // ---------------------------------------------------------------------------
 // SDL2: ARGB8888 surfaces
 
@@ -201,6 +249,40 @@ void BM_PixmanAdd(benchmark::State& state)
 {
     RunPixman(state, ADD);
 }
+
+// Bilinear through a translation by the fraction, OVER a solid alpha-180
+// mask.
+void BM_PixmanSubpixel(benchmark::State& state)
+{
+    const Size s = kSizes[state.range(0)];
+    std::vector<uint32_t> sp = Source(state, s);
+    Premultiply(sp);
+    std::vector<uint32_t> dp = DestPixels();
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.w, s.h, sp.data(), s.w * 4);
+    pixman_image_t* dst =
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, kDestW, kDestH, dp.data(), kDestW * 4);
+    pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_t* mask = ColourMask(kFade180);
+    Positions pos(s);
+    int i = 0;
+    for (auto _ : state)
+    {
+        const auto [x, y] = SubpixelAt(pos, i++);
+        const double ix = std::floor(x), iy = std::floor(y);
+        pixman_transform_t tr;
+        pixman_transform_init_translate(&tr, pixman_double_to_fixed(ix - x),
+                                        pixman_double_to_fixed(iy - y));
+        pixman_image_set_transform(src, &tr);
+        const int w = std::min(s.w + 1, kDestW - int(ix)), h = std::min(s.h + 1, kDestH - int(iy));
+        pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, 0, 0, int(ix), int(iy), w,
+                                 h);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(mask);
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+    Report(state, s);
+}
 #endif
 
 void Sizes(benchmark::internal::Benchmark* b)
@@ -225,6 +307,11 @@ BENCHMARK(BM_OursAdd)->Apply(Sizes);
 BENCHMARK(BM_SdlAdd)->Apply(Sizes);
 #if XE_BENCH_PIXMAN
 BENCHMARK(BM_PixmanAdd)->Apply(Sizes);
+#endif
+BENCHMARK(BM_OursSubpixelNew)->Apply(Sizes);
+BENCHMARK(BM_OursSubpixelOld)->Apply(Sizes);
+#if XE_BENCH_PIXMAN
+BENCHMARK(BM_PixmanSubpixel)->Apply(Sizes);
 #endif
 
 // After the usual output, one table of Mpixel/s: a row per blit, source
@@ -262,6 +349,22 @@ public:
                                 kSizeNames[size], kContentNames[kind], rates[0], rates[1], rates[2],
                                 Rate("BM_Memcpy" + args));
                 }
+        std::printf("\nSub-pixel placement, white at alpha 180: Mpixel/s (new: our sub-pixel "
+                    "rows, old: our general rotated walk, pixman: bilinear)\n");
+        std::printf("%-9s %-12s %9s %9s %9s %9s %8s\n", "size", "source", "new", "old", "pixman",
+                    "memcpy", "new/old");
+        for (int kind = 0; kind < 2; ++kind)
+            for (int size = 0; size < 3; ++size)
+            {
+                const std::string args = "/" + std::to_string(size) + "/" + std::to_string(kind);
+                const double fresh = Rate("BM_OursSubpixelNew" + args),
+                             old = Rate("BM_OursSubpixelOld" + args);
+                if (fresh + old == 0)
+                    continue; // filtered out
+                std::printf("%-9s %-12s %9.0f %9.0f %9.0f %9.0f %8.2f\n", kSizeNames[size],
+                            kContentNames[kind], fresh, old, Rate("BM_PixmanSubpixel" + args),
+                            Rate("BM_Memcpy" + args), old > 0 ? fresh / old : 0.0);
+            }
     }
 };
 

@@ -15,9 +15,18 @@
 // run-length and premultiplied data are. SDL keeps the run-length form only
 // where it can use it; the "rle" counter and the table's SDL-RLE column say
 // whether it did. XE_NO_AVX2=1 in the environment keeps our blitters to SSE2.
+//
+// The sub-pixel rows (BM_Subpixel*) place a 1100 x 800 image, as large as the
+// menu's drifting cloud, at fractional positions that cover the whole target:
+// white at alpha 180 (the cloud) and additive, the sprite or translucent
+// everywhere, onto 32-bit or 5-6-5. Ours runs its sub-pixel rows ("new") and
+// its general rotated walk ("old"); pixman samples bilinearly through a
+// translation; SDL2 has no sub-pixel placement, so its row is its blit of
+// the same image at the whole-number position, the nearest thing it does.
 
 #include "graphics/xe_memory_image.h"
 #include "graphics/xe_surface_blit.h"
+#include "graphics/xe_surface_blit_ops.h"
 
 #include "bench_common.h"
 
@@ -25,6 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -366,6 +376,201 @@ BENCHMARK(BM_SdlRle)->Apply(AllArgs);
 BENCHMARK(BM_Pixman)->Apply(AllArgs);
 #endif
 
+// ---------------------------------------------------------------------------
+// Sub-pixel placement of a large image
+
+enum SubpixelOp
+{
+    SUB_FADE, // white at alpha 180, as the menu's cloud
+    SUB_ADD,  // additive, white
+    SUB_OP_COUNT
+};
+const char* const kSubpixelOpNames[] = {"fade 180", "additive"};
+const Color kCloud(255, 255, 255, 180);
+constexpr Size kCloudSize = {1100, 800};
+
+struct SubpixelArgs
+{
+    SubpixelOp op;
+    int kind;
+    int target;
+    explicit SubpixelArgs(const benchmark::State& st)
+        : op(SubpixelOp(st.range(0))), kind(int(st.range(1))), target(int(st.range(2)))
+    {
+    }
+};
+
+// Where the i-th blit goes: fractions that change from blit to blit, the
+// image always over the whole target, so that every blit draws its pixels.
+struct SubpixelPositions
+{
+    int mNext = 0;
+    std::pair<float, float> Next()
+    {
+        const int k = mNext++ % 16;
+        return {-38.4f + 0.7f * float(k), -16.2f + 0.3f * float(k)};
+    }
+};
+
+void ReportSubpixel(benchmark::State& state)
+{
+    ReportPixelRate(state, double(kDestW) * kDestH);
+}
+
+void RunSubpixelOurs(benchmark::State& state, bool general)
+{
+    const SubpixelArgs a(state);
+    Target tg(a.target);
+    NativeDisplay display =
+        a.target == 0 ? NativeDisplay::Format8888() : NativeDisplay::Format565();
+    const std::vector<int> addR = AddTable(display.mRedBits), addG = AddTable(display.mGreenBits),
+                           addB = AddTable(display.mBlueBits);
+    SurfaceTarget t;
+    t.mBits = tg.bytes.data();
+    t.mPitch = tg.Pitch();
+    t.mWidth = kDestW;
+    t.mHeight = kDestH;
+    t.mBitCount = tg.bits;
+    t.mFormat = &display;
+    t.mRedAddTable = addR.data();
+    t.mGreenAddTable = addG.data();
+    t.mBlueAddTable = addB.data();
+    t.mRGBOrder = true;
+
+    const std::vector<uint32_t> sp =
+        xebench::SourcePixels(kCloudSize.w, kCloudSize.h, ContentArg(a.kind));
+    MemoryImage src;
+    src.SetBits(sp.data(), kCloudSize.w, kCloudSize.h, true);
+    const Rect whole(0, 0, kCloudSize.w, kCloudSize.h);
+    const Rect clip(0, 0, kDestW, kDestH);
+    const Color color = a.op == SUB_FADE ? kCloud : Color::White;
+    const int mode = a.op == SUB_FADE ? 0 : 1;
+    surface_blit::UseGeneralRotateWalk(general);
+    SubpixelPositions pos;
+    for (auto _ : state)
+    {
+        const auto [x, y] = pos.Next();
+        BlitRotated(t, src, x, y, whole, clip, color, mode, 0.0, 0.0f, 0.0f);
+        benchmark::ClobberMemory();
+    }
+    surface_blit::UseGeneralRotateWalk(false);
+    ReportSubpixel(state);
+}
+
+void BM_SubpixelNew(benchmark::State& state)
+{
+    RunSubpixelOurs(state, false);
+}
+void BM_SubpixelOld(benchmark::State& state)
+{
+    RunSubpixelOurs(state, true);
+}
+
+// SDL2 blits the same image, alpha-modulated or added, at the whole-number
+// position.
+void BM_SubpixelSdl(benchmark::State& state)
+{
+    const SubpixelArgs a(state);
+    Target tg(a.target);
+    std::vector<uint32_t> sp =
+        xebench::SourcePixels(kCloudSize.w, kCloudSize.h, ContentArg(a.kind));
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
+        sp.data(), kCloudSize.w, kCloudSize.h, 32, kCloudSize.w * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(
+        tg.bytes.data(), kDestW, kDestH, tg.bits, tg.Pitch(),
+        a.target == 0 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565);
+    if (!src || !dst)
+    {
+        state.SkipWithError("SDL surface");
+        return;
+    }
+    SDL_SetSurfaceBlendMode(src, a.op == SUB_ADD ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    if (a.op == SUB_FADE)
+        SDL_SetSurfaceAlphaMod(src, Uint8(kCloud.mAlpha));
+    SubpixelPositions pos;
+    for (auto _ : state)
+    {
+        const auto [x, y] = pos.Next();
+        SDL_Rect to{int(std::floor(x)), int(std::floor(y)), kCloudSize.w, kCloudSize.h};
+        SDL_BlitSurface(src, nullptr, dst, &to);
+        benchmark::ClobberMemory();
+    }
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(dst);
+    ReportSubpixel(state);
+}
+
+#if XE_BENCH_PIXMAN
+// pixman: the premultiplied image through a translation by the fraction,
+// bilinear, OVER a solid alpha-180 mask or ADD.
+void BM_SubpixelPixman(benchmark::State& state)
+{
+    const SubpixelArgs a(state);
+    Target tg(a.target);
+    std::vector<uint32_t> sp =
+        xebench::SourcePixels(kCloudSize.w, kCloudSize.h, ContentArg(a.kind));
+    Premultiply(sp);
+    pixman_image_t* dst =
+        pixman_image_create_bits(a.target == 0 ? PIXMAN_x8r8g8b8 : PIXMAN_r5g6b5, kDestW, kDestH,
+                                 reinterpret_cast<uint32_t*>(tg.bytes.data()), tg.Pitch());
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kCloudSize.w, kCloudSize.h,
+                                                   sp.data(), kCloudSize.w * 4);
+    pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_t* mask = a.op == SUB_FADE ? ColourMask(kCloud) : nullptr;
+    const pixman_op_t op = a.op == SUB_FADE ? PIXMAN_OP_OVER : PIXMAN_OP_ADD;
+    SubpixelPositions pos;
+    for (auto _ : state)
+    {
+        const auto [x, y] = pos.Next();
+        const double ix = std::floor(x), iy = std::floor(y);
+        pixman_transform_t tr;
+        pixman_transform_init_translate(&tr, pixman_double_to_fixed(ix - x),
+                                        pixman_double_to_fixed(iy - y));
+        pixman_image_set_transform(src, &tr);
+        // The source's origin at (ix, iy); the target clips the rest.
+        const int dx = std::max(int(ix), 0), dy = std::max(int(iy), 0);
+        pixman_image_composite32(op, src, mask, dst, dx - int(ix), dy - int(iy), 0, 0, dx, dy,
+                                 kDestW - dx, kDestH - dy);
+        benchmark::ClobberMemory();
+    }
+    if (mask)
+        pixman_image_unref(mask);
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+    ReportSubpixel(state);
+}
+#endif
+
+// The floor: the whole target's bytes copied.
+void BM_SubpixelMemcpy(benchmark::State& state)
+{
+    const SubpixelArgs a(state);
+    Target tg(a.target);
+    std::vector<uint8_t> from(tg.bytes.size(), 0x5A);
+    for (auto _ : state)
+    {
+        std::memcpy(tg.bytes.data(), from.data(), from.size());
+        benchmark::ClobberMemory();
+    }
+    ReportSubpixel(state);
+}
+
+void SubpixelArgsAll(benchmark::internal::Benchmark* b)
+{
+    for (int op = 0; op < SUB_OP_COUNT; ++op)
+        for (int kind : {0, 1})
+            for (int target : {0, 1})
+                b->Args({op, kind, target});
+}
+
+BENCHMARK(BM_SubpixelMemcpy)->Apply(SubpixelArgsAll);
+BENCHMARK(BM_SubpixelNew)->Apply(SubpixelArgsAll);
+BENCHMARK(BM_SubpixelOld)->Apply(SubpixelArgsAll);
+BENCHMARK(BM_SubpixelSdl)->Apply(SubpixelArgsAll);
+#if XE_BENCH_PIXMAN
+BENCHMARK(BM_SubpixelPixman)->Apply(SubpixelArgsAll);
+#endif
+
 // After the usual output, one table of Mpixel/s with the ratios of ours to
 // each reference.
 class SummaryReporter : public BestRateReporter
@@ -424,9 +629,55 @@ public:
                                     kContentNames[kind], ours, sdl, rleRate, pix, mem, ratio(sdl),
                                     rleRatio, ratio(pix), ratio(mem));
                     }
+        SubpixelTable();
     }
 
 private:
+    // ns per target pixel of the sub-pixel rows, and how many times as long
+    // as ours each takes (ours/memcpy: how many memcpys ours costs).
+    void SubpixelTable() const
+    {
+        auto ns = [this](const std::string& name)
+        {
+            const double rate = Rate(name);
+            return rate > 0 ? 1000.0 / rate : 0.0;
+        };
+        bool header = false;
+        for (int op = 0; op < SUB_OP_COUNT; ++op)
+            for (int kind : {0, 1})
+                for (int target : {0, 1})
+                {
+                    const std::string args = "/" + std::to_string(op) + "/" + std::to_string(kind) +
+                                             "/" + std::to_string(target);
+                    const double ours = ns("BM_SubpixelNew" + args),
+                                 old = ns("BM_SubpixelOld" + args),
+                                 sdl = ns("BM_SubpixelSdl" + args),
+                                 pix = ns("BM_SubpixelPixman" + args),
+                                 mem = ns("BM_SubpixelMemcpy" + args);
+                    if (ours + old + sdl + pix + mem == 0)
+                        continue; // filtered out
+                    if (!header)
+                    {
+                        std::printf("\nSub-pixel placement of a 1100x800 image over a 1024x768 "
+                                    "target: ns per target pixel; ours %s\n",
+                                    OurVectors());
+                        std::printf("new: our sub-pixel rows; old: our general rotated walk; "
+                                    "pixman: bilinear through a translation; SDL2: its blit at "
+                                    "the whole-number position\n");
+                        std::printf("%-9s %-12s %-7s %7s %7s %7s %7s %7s %8s %8s %8s %8s\n", "blit",
+                                    "source", "target", "new", "old", "pixman", "SDL2", "memcpy",
+                                    "old/new", "pix/new", "SDL/new", "new/mem");
+                        header = true;
+                    }
+                    auto over = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
+                    std::printf("%-9s %-12s %-7s %7.3f %7.3f %7.3f %7.3f %7.3f %8.2f %8.2f %8.2f "
+                                "%8.2f\n",
+                                kSubpixelOpNames[op], kContentNames[kind],
+                                target == 0 ? "32-bit" : "565", ours, old, pix, sdl, mem,
+                                over(old, ours), over(pix, ours), over(sdl, ours), over(ours, mem));
+                }
+    }
+
     std::map<std::string, bool> mRle;
 };
 

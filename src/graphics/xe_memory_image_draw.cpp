@@ -13,6 +13,7 @@
 #include "graphics/xe_memory_image.h"
 #include "graphics/xe_simd.h"
 #include "graphics/xe_smooth_line.h"
+#include "graphics/xe_surface_blit_ops.h"
 
 #include "graphics/swraster/xe_raster.h"
 
@@ -950,6 +951,61 @@ void MemoryImage::BlitRotated(Image* image, float x, float y, const Rect& src, c
     const int64_t du = ToFixed16(cosA);
     const int64_t dv = ToFixed16(sinA);
 
+    // One destination pixel from the weights' total A and the channel sums.
+    auto write = [&](uint32_t& out, uint32_t A, uint32_t sr, uint32_t sg, uint32_t sb)
+    {
+        if (A == 0)
+            return;
+        if (additive)
+        {
+            if (colored)
+            {
+                sr = (sr * addR) >> 16;
+                sg = (sg * addG) >> 16;
+                sb = (sb * addB) >> 16;
+            }
+            else
+            {
+                sr >>= 8;
+                sg >>= 8;
+                sb >>= 8;
+            }
+            out = (out & 0xFF000000u) | Sat(ChR(out) + sr) << 16 | Sat(ChG(out) + sg) << 8 |
+                  Sat(ChB(out) + sb);
+            return;
+        }
+        sr >>= 8;
+        sg >>= 8;
+        sb >>= 8;
+        if (colored)
+        {
+            sr = (sr * (c.r + 1)) >> 8;
+            sg = (sg * (c.g + 1)) >> 8;
+            sb = (sb * (c.b + 1)) >> 8;
+        }
+        if (A >= 251)
+        {
+            out = Pack(255, sr, sg, sb);
+            return;
+        }
+        const uint32_t dA = ChA(out);
+        const uint32_t k = ((256 - dA) * (256 - A)) >> 8;
+        const uint32_t keep = 256 - A;
+        const uint32_t div = 256 - k;
+        // Onto an opaque pixel k is 0: a shift in place of the division.
+        auto mix = [&](uint32_t dc, uint32_t sc)
+        {
+            const uint32_t n = (((dc * dA) >> 8) * keep) + 256 * sc;
+            return std::min<uint32_t>(255, k == 0 ? n >> 8 : n / div);
+        };
+        out = Pack(255 - k, mix(ChR(out), sr), mix(ChG(out), sg), mix(ChB(out), sb));
+    };
+    // A step of exactly one source pixel a destination pixel (angle 0, a
+    // position with a fraction): the row's weights are the same for all its
+    // pixels, and the surface blits' vector rows form the same sums.
+    const bool subpixel = du == 0x10000 && dv == 0 && surface_blit::UseSubpixelRows();
+    thread_local std::vector<uint32_t> tTop, tBottom, tSums;
+
     for (int64_t j = 0; j < rows; ++j)
     {
         const int64_t Y = y0 + j;
@@ -965,6 +1021,32 @@ void MemoryImage::BlitRotated(Image* image, float x, float y, const Rect& src, c
         uint32_t* d = bits + size_t(Y) * size_t(mWidth) + size_t(x0);
         int64_t u = u0 + first * du;
         int64_t v = v0 + first * dv;
+        if (subpixel)
+        {
+            surface_blit::SubpixelRow r;
+            r.mCount = int(last - first + 1);
+            const int sxi = src.mX + int(u >> 16);
+            const int syi = src.mY + int(v >> 16);
+            r.mTop = source.Row(sxi, syi, r.mCount + 1, tTop);
+            r.mBottom = source.Row(sxi, syi + 1, r.mCount + 1, tBottom);
+            const uint32_t fx = (uint32_t(u) & 0xFFFE) + 1;
+            const uint32_t fy = (uint32_t(v) & 0xFFFE) + 1;
+            r.mWeights[0] = ((65536 - fx) * (65536 - fy)) >> 16;
+            r.mWeights[1] = (fx * (65536 - fy)) >> 16;
+            r.mWeights[2] = ((65536 - fx) * fy) >> 16;
+            r.mWeights[3] = (fx * fy) >> 16;
+            r.mWeightAlpha = weightAlpha;
+            const size_t n = size_t(r.mCount);
+            tSums.resize(3 * n);
+            uint32_t* rb = tSums.data();
+            uint32_t* g = rb + n;
+            uint32_t* f = g + n;
+            surface_blit::SubpixelSums(r, rb, g, f);
+            d += first;
+            for (size_t i = 0; i < n; ++i)
+                write(d[i], 256 - f[i], rb[i] >> 16, g[i] >> 8, rb[i] & 0xFFFF);
+            continue;
+        }
         for (int64_t i = first; i <= last; ++i, u += du, v += dv)
         {
             const int sxi = src.mX + int(u >> 16);
@@ -986,48 +1068,7 @@ void MemoryImage::BlitRotated(Image* image, float x, float y, const Rect& src, c
                 sg += ChG(p[q]) * W;
                 sb += ChB(p[q]) * W;
             }
-            if (A == 0)
-                continue;
-            uint32_t& out = d[i];
-            if (additive)
-            {
-                if (colored)
-                {
-                    sr = (sr * addR) >> 16;
-                    sg = (sg * addG) >> 16;
-                    sb = (sb * addB) >> 16;
-                }
-                else
-                {
-                    sr >>= 8;
-                    sg >>= 8;
-                    sb >>= 8;
-                }
-                out = (out & 0xFF000000u) | Sat(ChR(out) + sr) << 16 | Sat(ChG(out) + sg) << 8 |
-                      Sat(ChB(out) + sb);
-                continue;
-            }
-            sr >>= 8;
-            sg >>= 8;
-            sb >>= 8;
-            if (colored)
-            {
-                sr = (sr * (c.r + 1)) >> 8;
-                sg = (sg * (c.g + 1)) >> 8;
-                sb = (sb * (c.b + 1)) >> 8;
-            }
-            if (A >= 251)
-            {
-                out = Pack(255, sr, sg, sb);
-                continue;
-            }
-            const uint32_t dA = ChA(out);
-            const uint32_t k = ((256 - dA) * (256 - A)) >> 8;
-            const uint32_t keep = 256 - A;
-            const uint32_t div = 256 - k;
-            auto mix = [&](uint32_t dc, uint32_t sc)
-            { return std::min<uint32_t>(255, ((((dc * dA) >> 8) * keep) + 256 * sc) / div); };
-            out = Pack(255 - k, mix(ChR(out), sr), mix(ChG(out), sg), mix(ChB(out), sb));
+            write(d[i], A, sr, sg, sb);
         }
     }
     MarkBitsChanged();

@@ -514,4 +514,348 @@ void StretchRow565(uint16_t* d, const uint32_t* n, int w, const StretchSpan* spa
         });
 }
 
+// ---------------------------------------------------------------------------
+// Sub-pixel rows: the rotated blit at a step of one source pixel.
+
+// The sums of one block of a sub-pixel row from its four neighbours'
+// registers p, per pixel: the red and blue sums in the high and low 16-bit
+// lanes of rb, the green sum in the low lane of ga (its high lane is left
+// over), the weights' total in both lanes of total. Each weight is the high
+// half of the bilinear weight b (in the high lane of bHigh) times the alpha,
+// (b * A) >> 16 exactly, then, Scale, (w * a) >> 8; it lies from 0 to 254
+// and the four add up to at most 255, so that every product and sum stays
+// below 2^16 and the 16-bit lanes hold them exactly. Only the neighbours
+// in Taps (bit q for neighbour q) are summed: the others' weights are 0.
+template <bool Scale, int Taps>
+inline void SubpixelBlock(const Vec (&p)[4], const Vec (&bHigh)[4], Vec alpha, Vec& rb, Vec& ga,
+                          Vec& total)
+{
+    const Vec lowBytes = Set32(0x00FF00FF);
+    rb = ga = total = Zero();
+    for (int q = 0; q < 4; ++q)
+    {
+        if (!(Taps & (1 << q)))
+            continue;
+        // Green in the low lane, alpha in the high one.
+        const Vec s = Srl16<8>(p[q]);
+        Vec w = MulHiU16(s, bHigh[q]);
+        if constexpr (Scale)
+            w = Srl16<8>(Mul16(w, alpha));
+        w = Or(w, Srl32<16>(w));
+        rb = Add16(rb, Mul16(And(p[q], lowBytes), w));
+        ga = Add16(ga, Mul16(s, w));
+        total = Add16(total, w);
+    }
+}
+
+// The neighbours whose bilinear weight is not 0, as SubpixelBlock's Taps: at
+// a whole-number position only the left-top one, with a fraction across or
+// down only two of them.
+template <typename Fn> inline void WithTaps(const SubpixelRow& r, Fn fn)
+{
+    const uint32_t* w = r.mWeights;
+    if (w[1] == 0 && w[2] == 0 && w[3] == 0)
+        fn(std::integral_constant<int, 1>());
+    else if (w[2] == 0 && w[3] == 0)
+        fn(std::integral_constant<int, 3>());
+    else if (w[1] == 0 && w[3] == 0)
+        fn(std::integral_constant<int, 5>());
+    else
+        fn(std::integral_constant<int, 15>());
+}
+
+// Walks a sub-pixel row a block at a time: write(i, n, rb, ga, total) for the
+// n pixels from i (n below a block only at the end), clear(i) for a whole
+// block whose neighbours are all clear (every weight 0).
+template <bool Scale, int Taps, typename Write, typename Clear>
+inline void SubpixelWalk(const SubpixelRow& r, Write write, Clear clear)
+{
+    const Vec bHigh[4] = {Set32(r.mWeights[0] << 16), Set32(r.mWeights[1] << 16),
+                          Set32(r.mWeights[2] << 16), Set32(r.mWeights[3] << 16)};
+    const Vec alpha = Set16(Scale ? int(r.mWeightAlpha) : 0);
+    const Vec alphaMask = Set32(0xFF000000u);
+    const uint32_t* top = r.mTop;
+    const uint32_t* bottom = r.mBottom;
+    Vec rb, ga, total;
+    int i = 0;
+    for (; i + kPixels <= r.mCount; i += kPixels)
+    {
+        // Neighbours of weight 0 are neither read nor summed.
+        const Vec p[4] = {Load(top + i), Taps & 2 ? Load(top + i + 1) : Zero(),
+                          Taps & 4 ? Load(bottom + i) : Zero(),
+                          Taps & 8 ? Load(bottom + i + 1) : Zero()};
+        if (Bits(Eq32(And(Or(Or(p[0], p[1]), Or(p[2], p[3])), alphaMask), Zero())) == kAllBits)
+        {
+            clear(i);
+            continue;
+        }
+        SubpixelBlock<Scale, Taps>(p, bHigh, alpha, rb, ga, total);
+        write(i, kPixels, rb, ga, total);
+    }
+    if (i < r.mCount)
+    {
+        const int n = r.mCount - i;
+        const Vec p[4] = {LoadFirst(top + i, n, 0), LoadFirst(top + i + 1, n, 0),
+                          LoadFirst(bottom + i, n, 0), LoadFirst(bottom + i + 1, n, 0)};
+        SubpixelBlock<Scale, Taps>(p, bHigh, alpha, rb, ga, total);
+        write(i, n, rb, ga, total);
+    }
+}
+
+template <bool Scale, int Taps>
+void SubpixelSumsOf(const SubpixelRow& r, uint32_t* rbOut, uint32_t* gOut, uint32_t* fOut)
+{
+    const Vec c256 = Set32(256);
+    SubpixelWalk<Scale, Taps>(
+        r,
+        [&](int i, int n, Vec rb, Vec ga, Vec total)
+        {
+            const Vec g = Srl32<8>(Sll32<16>(ga));
+            const Vec f = Sub32(c256, Srl32<16>(total));
+            if (n == kPixels)
+            {
+                Store(rbOut + i, rb);
+                Store(gOut + i, g);
+                Store(fOut + i, f);
+                return;
+            }
+            StoreFirst(rbOut + i, rb, n);
+            StoreFirst(gOut + i, g, n);
+            StoreFirst(fOut + i, f, n);
+        },
+        [&](int i)
+        {
+            Store(rbOut + i, Zero());
+            Store(gOut + i, Zero());
+            Store(fOut + i, c256);
+        });
+}
+
+void SubpixelSums(const SubpixelRow& r, uint32_t* rb, uint32_t* g, uint32_t* f)
+{
+    WithTaps(r,
+             [&](auto taps)
+             {
+                 if (r.mWeightAlpha != 256)
+                     SubpixelSumsOf<true, decltype(taps)::value>(r, rb, g, f);
+                 else
+                     SubpixelSumsOf<false, decltype(taps)::value>(r, rb, g, f);
+             });
+}
+
+// Loads the n destination pixels at d, stores them back after fn.
+template <typename Fn> inline void SubpixelUpdate(uint32_t* d, int n, Fn fn)
+{
+    if (n == kPixels)
+        Store(d, fn(Load(d)));
+    else
+        StoreFirst(d, fn(LoadFirst(d, n, 0)), n);
+}
+
+// Each destination byte channel kept as (d * f) >> 8, f = 256 - total, in
+// the lanes where it lies: red and blue in rb's high and low lanes, green in
+// ga's low lane (its high lane is left over).
+inline void SubpixelKeep(Vec d, Vec total, Vec& rb, Vec& ga)
+{
+    const Vec f = Sub16(Set16(256), total);
+    rb = Srl16<8>(Mul16(And(d, Set32(0x00FF00FF)), f));
+    ga = Srl16<8>(Mul16(Srl16<8>(d), f));
+}
+
+// rb's red and blue and the green in ga's low lane, each below 256, as one
+// pixel with a top byte of 0.
+inline Vec SubpixelJoin(Vec rb, Vec ga)
+{
+    return Or(rb, And(Sll32<8>(ga), Set32(0x0000FF00)));
+}
+
+// The high and low 16-bit lanes of every 32-bit value swapped.
+inline Vec SwapLanes16(Vec v)
+{
+    return Or(Sll32<16>(v), Srl32<16>(v));
+}
+
+// ((sum & 0xFF00) + d * f) >> 8 is (sum >> 8) + ((d * f) >> 8); both
+// halves and their sum stay below 256.
+template <int Taps> void SubpixelWhiteOf(uint32_t* d, const SubpixelRow& r)
+{
+    const Vec top = Set32(0xFF000000u);
+    SubpixelWalk<false, Taps>(
+        r,
+        [&](int i, int n, Vec rb, Vec ga, Vec total)
+        {
+            SubpixelUpdate(d + i, n,
+                           [&](Vec dd)
+                           {
+                               Vec keepRb, keepGa;
+                               SubpixelKeep(dd, total, keepRb, keepGa);
+                               return Or(SubpixelJoin(Add16(Srl16<8>(rb), keepRb),
+                                                      Add16(Srl16<8>(ga), keepGa)),
+                                         And(dd, top));
+                           });
+        },
+        [](int) {}); // f = 256 keeps every channel and the top byte
+}
+
+void SubpixelWhite32(uint32_t* d, const SubpixelRow& r)
+{
+    WithTaps(r, [&](auto taps) { SubpixelWhiteOf<decltype(taps)::value>(d, r); });
+}
+
+// Red and green (k * sum) >> 16, the high half of the product; blue
+// ((sum >> 8) * k) >> 8, as the per-channel form shifts the blue sum before
+// it multiplies. With k = 256 (Plain: white at any alpha) all three are
+// sum >> 8. Each channel plus its kept destination stays below 256.
+template <bool RedLow, bool Plain, int Taps>
+void SubpixelTintOf(uint32_t* d, const SubpixelRow& r, uint32_t kr, uint32_t kg, uint32_t kb)
+{
+    const Vec krb = Set32(kr << 16 | kb);
+    const Vec kgv = Set32(kg);
+    const Vec lowLane = Set32(0x0000FFFFu);
+    const Vec rgb = Set32(0x00FFFFFFu);
+    SubpixelWalk<true, Taps>(
+        r,
+        [&](int i, int n, Vec rb, Vec ga, Vec total)
+        {
+            Vec v, vg;
+            if constexpr (Plain)
+            {
+                v = Srl16<8>(rb);
+                vg = Srl16<8>(ga);
+            }
+            else
+            {
+                v = Select(lowLane, Srl16<8>(Mul16(Srl16<8>(rb), krb)), MulHiU16(rb, krb));
+                vg = MulHiU16(ga, kgv);
+            }
+            if constexpr (RedLow)
+                v = SwapLanes16(v);
+            SubpixelUpdate(d + i, n,
+                           [&](Vec dd)
+                           {
+                               Vec keepRb, keepGa;
+                               SubpixelKeep(dd, total, keepRb, keepGa);
+                               return SubpixelJoin(Add16(v, keepRb), Add16(vg, keepGa));
+                           });
+        },
+        // f = 256 keeps the channels; the top byte is cleared all the same.
+        [&](int i) { Store(d + i, And(Load(d + i), rgb)); });
+}
+
+void SubpixelTint32(uint32_t* d, const SubpixelRow& r, uint32_t kr, uint32_t kg, uint32_t kb,
+                    bool redLow)
+{
+    const bool plain = kr == 256 && kg == 256 && kb == 256;
+    WithTaps(r,
+             [&](auto taps)
+             {
+                 if (plain)
+                     redLow ? SubpixelTintOf<true, true, decltype(taps)::value>(d, r, kr, kg, kb)
+                            : SubpixelTintOf<false, true, decltype(taps)::value>(d, r, kr, kg, kb);
+                 else
+                     redLow ? SubpixelTintOf<true, false, decltype(taps)::value>(d, r, kr, kg, kb)
+                            : SubpixelTintOf<false, false, decltype(taps)::value>(d, r, kr, kg, kb);
+             });
+}
+
+// 5-6-5 from the sums, in 16-bit lanes: Low16 takes each sum's 16 bits
+// whole, where a saturating pack would cut those above 32767. The spread
+// form's fields never carry into each other (each channel's kept part plus
+// its sum's top bits stays within the field: (c * k) >> 5 with k = f >> 3 and
+// the sum's top bits add up to at most the field's largest value), so that
+// it is the three fields worked apart. The per-channel forms add their
+// fields' shares and OR them as the scalar code does, carries and all.
+template <int Op>
+int SubpixelWrite565Of(uint16_t* d, const uint32_t* rb, const uint32_t* g, const uint32_t* f, int n,
+                       const Subpixel565& how)
+{
+    constexpr int step = 2 * kPixels;
+    const Vec kr = Set16(int(how.mRed)), kg = Set16(int(how.mGreen)), kb = Set16(int(how.mBlue));
+    const Vec six = Set16(63), five = Set16(31);
+    int i = 0;
+    for (; i + step <= n; i += step)
+    {
+        const Vec rb0 = Load(rb + i), rb1 = Load(rb + i + kPixels);
+        const Vec sr = Low16(Srl32<16>(rb0), Srl32<16>(rb1));
+        const Vec sb = Low16(rb0, rb1);
+        const Vec sg = Low16(Srl32<8>(Load(g + i)), Srl32<8>(Load(g + i + kPixels)));
+        const Vec ff = Low16(Load(f + i), Load(f + i + kPixels));
+        const Vec dd = Load(d + i);
+        const Vec dr = Srl16<11>(dd), dg = And(Srl16<5>(dd), six), db = And(dd, five);
+        Vec r, gr, b;
+        if constexpr (Op == Subpixel565::kWhite)
+        {
+            const Vec k = Srl16<3>(ff);
+            r = Add16(Srl16<5>(Mul16(dr, k)), Srl16<11>(sr));
+            gr = Add16(Srl16<5>(Mul16(dg, k)), Srl16<10>(sg));
+            b = Add16(Srl16<5>(Mul16(db, k)), Srl16<11>(sb));
+        }
+        else if constexpr (Op == Subpixel565::kTint)
+        {
+            r = Add16(Srl16<3>(MulHiU16(sr, kr)), Srl16<8>(Mul16(dr, ff)));
+            gr = Add16(Srl16<2>(MulHiU16(sg, kg)), Srl16<8>(Mul16(dg, ff)));
+            b = Add16(Srl16<11>(Mul16(Srl16<8>(sb), kb)), Srl16<8>(Mul16(db, ff)));
+        }
+        else
+        {
+            r = Min16(Add16(dr, Srl16<8>(Mul16(Srl16<11>(sr), kr))), five);
+            gr = Min16(Add16(dg, Srl16<2>(MulHiU16(sg, kg))), six);
+            b = Min16(Add16(db, Srl16<3>(MulHiU16(sb, kb))), five);
+        }
+        Store(d + i, Or(Or(Sll16<11>(r), Sll16<5>(gr)), b));
+    }
+    return i;
+}
+
+int SubpixelWrite565(uint16_t* d, const uint32_t* rb, const uint32_t* g, const uint32_t* f, int n,
+                     const Subpixel565& how)
+{
+    switch (how.mOp)
+    {
+    case Subpixel565::kWhite:
+        return SubpixelWrite565Of<Subpixel565::kWhite>(d, rb, g, f, n, how);
+    case Subpixel565::kTint:
+        return SubpixelWrite565Of<Subpixel565::kTint>(d, rb, g, f, n, how);
+    case Subpixel565::kAdd:
+        return SubpixelWrite565Of<Subpixel565::kAdd>(d, rb, g, f, n, how);
+    }
+    return 0;
+}
+
+// Red ((sum >> 8) * c) >> 8, green and blue (sum * c) >> 16; each below 256,
+// added to its channel with saturation.
+template <bool RedLow, int Taps>
+void SubpixelAddOf(uint32_t* d, const SubpixelRow& r, uint32_t cr, uint32_t cg, uint32_t cb)
+{
+    const Vec crb = Set32(cr << 16 | cb);
+    const Vec cgv = Set32(cg);
+    const Vec lowLane = Set32(0x0000FFFFu);
+    const Vec rgb = Set32(0x00FFFFFFu);
+    SubpixelWalk<false, Taps>(
+        r,
+        [&](int i, int n, Vec rb, Vec ga, Vec)
+        {
+            Vec v = Select(lowLane, MulHiU16(rb, crb), Srl16<8>(Mul16(Srl16<8>(rb), crb)));
+            if constexpr (RedLow)
+                v = SwapLanes16(v);
+            // cgv's high lane is 0: so is the product's.
+            v = Or(v, Sll32<8>(MulHiU16(ga, cgv)));
+            SubpixelUpdate(d + i, n, [&](Vec dd) { return And(AddSat8(dd, v), rgb); });
+        },
+        [&](int i) { Store(d + i, And(Load(d + i), rgb)); });
+}
+
+void SubpixelAdd32(uint32_t* d, const SubpixelRow& r, uint32_t cr, uint32_t cg, uint32_t cb,
+                   bool redLow)
+{
+    WithTaps(r,
+             [&](auto taps)
+             {
+                 if (redLow)
+                     SubpixelAddOf<true, decltype(taps)::value>(d, r, cr, cg, cb);
+                 else
+                     SubpixelAddOf<false, decltype(taps)::value>(d, r, cr, cg, cb);
+             });
+}
+
 } // namespace Avx2 / Sse2

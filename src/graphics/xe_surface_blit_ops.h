@@ -1,6 +1,7 @@
 #pragma once
 // Per-pixel formulas of the surface blitters and the pieces the loop
-// templates are built from. Internal to xe_surface_blit*.cpp.
+// templates are built from. Internal to xe_surface_blit*.cpp (the memory
+// image's rotated blit shares the sub-pixel rows).
 //
 // N is a native value: alpha in the top byte, the colour premultiplied and
 // packed with the display's masks below it. P is a 0xAARRGGBB pixel. All
@@ -298,6 +299,66 @@ void AddRect32(const RectJob& r);
 // F-copy, keyed: N below 0x01000000 skipped.
 void KeyedRect32(const RectJob& r);
 void KeyedRect16(const RectJob& r);
+
+// One row of a rotated blit whose source position steps exactly one pixel a
+// destination pixel (angle 0: an image placed at a fraction of a pixel), so
+// that the four bilinear weights are the same along the row. Pixel i reads
+// P at mTop[i], mTop[i + 1], mBottom[i] and mBottom[i + 1]: mCount + 1
+// values of each row.
+struct SubpixelRow
+{
+    const uint32_t* mTop;
+    const uint32_t* mBottom;
+    int mCount;
+    // The left-top, right-top, left-bottom and right-bottom weights before
+    // the neighbours' alpha, each below 0x10000.
+    uint32_t mWeights[4];
+    // The colour alpha a that scales each weight as (w * a) >> 8 (the
+    // colourised normal mode), or 256: none.
+    uint32_t mWeightAlpha = 256;
+};
+// Whether the rotated blits (of surfaces and of memory images) take the
+// sub-pixel rows where they can: the kernels below are built (vector
+// instructions) and the general walk was not asked for.
+bool UseSubpixelRows();
+// The rotated blits take their general walk at every angle when set (so that
+// tests and benchmarks can compare the two; not thread-safe, call before
+// drawing).
+void UseGeneralRotateWalk(bool general);
+// Each pixel's sums as the rotated blit forms them: rb the red sum << 16 |
+// the blue sum, g the green sum << 8, f the cover 256 - (the weights' total).
+void SubpixelSums(const SubpixelRow& r, uint32_t* rb, uint32_t* g, uint32_t* f);
+// The rotated blit's writes onto exact 5-6-5 masks (red in the top bits) from
+// SubpixelSums' sums, exactly its formulas: the spread form (white), the
+// per-channel form (colourised; k_c = colour channel + 1) or the additive one
+// (c_c = colour channel * colour alpha / 255, saturating), 2 vectors of
+// pixels a step. Returns how many pixels it wrote from the first: the rest,
+// fewer than a step, is the caller's.
+struct Subpixel565
+{
+    enum Op
+    {
+        kWhite,
+        kTint,
+        kAdd
+    } mOp = kWhite;
+    uint32_t mRed = 0, mGreen = 0, mBlue = 0; // k_c or c_c
+};
+int SubpixelWrite565(uint16_t* d, const uint32_t* rb, const uint32_t* g, const uint32_t* f, int n,
+                     const Subpixel565& how);
+// The rotated blit's writes onto 32-bit pixels, exactly its formulas. White:
+// per byte channel ((sum & 0xFF00) + d * f) >> 8, red, green and blue in the
+// bytes 2, 1 and 0 whatever the masks, the destination's top byte kept.
+void SubpixelWhite32(uint32_t* d, const SubpixelRow& r);
+// Colourised, onto byte channels with green in byte 1 and red in byte 2 (or,
+// redLow, in byte 0) and blue in the other; k_c = colour channel + 1; the top
+// byte becomes 0.
+void SubpixelTint32(uint32_t* d, const SubpixelRow& r, uint32_t kr, uint32_t kg, uint32_t kb,
+                    bool redLow);
+// Additive onto the same byte channels, whose clamp tables are saturation;
+// c_c = colour channel * colour alpha / 255; the top byte becomes 0.
+void SubpixelAdd32(uint32_t* d, const SubpixelRow& r, uint32_t cr, uint32_t cg, uint32_t cb,
+                   bool redLow);
 
 inline bool RectInside(const Rect& r, int width, int height)
 {

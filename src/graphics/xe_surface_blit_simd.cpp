@@ -1,11 +1,14 @@
-// Vector kernels of the hottest surface blits over whole rectangles. Each
-// gives exactly the values of its scalar formula; AVX2 is chosen at run time,
-// SSE2 is always there on x86-64, other processors take scalar loops.
+// Vector kernels of the hottest surface blits over whole rectangles, and the
+// rows of rotated blits placed at a fraction of a pixel. Each gives exactly
+// the values of its scalar formula; AVX2 is chosen at run time, SSE2 is
+// always there on x86-64, other processors take scalar loops (and the
+// rotated blits their general walk).
 
 #include "graphics/xe_simd.h"
 #include "graphics/xe_surface_blit_ops.h"
 
 #include <cstring>
+#include <type_traits>
 
 // Both widths, or scalar loops.
 #if XE_SIMD_SSE2 && XE_SIMD_AVX2
@@ -284,6 +287,78 @@ void KeyedRect16(const RectJob& r)
                   if (n >= 0x01000000u)
                       reinterpret_cast<uint16_t*>(row)[i] = uint16_t(n);
               });
+#endif
+}
+
+namespace
+{
+bool gGeneralRotateWalk = false;
+}
+
+bool UseSubpixelRows()
+{
+#if XE_SURFACE_SIMD
+    return !gGeneralRotateWalk;
+#else
+    return false;
+#endif
+}
+
+void UseGeneralRotateWalk(bool general)
+{
+    gGeneralRotateWalk = general;
+}
+
+// Without vector instructions the rotated blits never call these: they take
+// their general walk instead (UseSubpixelRows).
+void SubpixelSums(const SubpixelRow& r, uint32_t* rb, uint32_t* g, uint32_t* f)
+{
+#if XE_SURFACE_SIMD
+    XE_SB_DISPATCH(SubpixelSums(r, rb, g, f));
+#else
+    (void)r, (void)rb, (void)g, (void)f;
+#endif
+}
+
+int SubpixelWrite565(uint16_t* d, const uint32_t* rb, const uint32_t* g, const uint32_t* f, int n,
+                     const Subpixel565& how)
+{
+#if XE_SURFACE_SIMD
+    if (gUseAvx2)
+        return Avx2::SubpixelWrite565(d, rb, g, f, n, how);
+    return Sse2::SubpixelWrite565(d, rb, g, f, n, how);
+#else
+    (void)d, (void)rb, (void)g, (void)f, (void)n, (void)how;
+    return 0;
+#endif
+}
+
+void SubpixelWhite32(uint32_t* d, const SubpixelRow& r)
+{
+#if XE_SURFACE_SIMD
+    XE_SB_DISPATCH(SubpixelWhite32(d, r));
+#else
+    (void)d, (void)r;
+#endif
+}
+
+void SubpixelTint32(uint32_t* d, const SubpixelRow& r, uint32_t kr, uint32_t kg, uint32_t kb,
+                    bool redLow)
+{
+#if XE_SURFACE_SIMD
+    XE_SB_DISPATCH(SubpixelTint32(d, r, kr, kg, kb, redLow));
+#else
+    (void)d, (void)r, (void)kr, (void)kg, (void)kb, (void)redLow;
+#endif
+}
+
+void SubpixelAdd32(uint32_t* d, const SubpixelRow& r, uint32_t cr, uint32_t cg, uint32_t cb,
+                   bool redLow)
+{
+#if XE_SURFACE_SIMD
+    XE_SB_DISPATCH(SubpixelAdd32(d, r, cr, cg, cb, redLow));
+#else
+    (void)d, (void)r, (void)cr, (void)cg, (void)cb, (void)redLow;
 #endif
 }
 

@@ -1,6 +1,9 @@
 // Stretched (nearest or smooth) and rotated (bilinear) surface blits, in 16.16
 // fixed point. The loops are generated per pixel size, operation and source
-// form like the plain blits.
+// form like the plain blits. A rotated blit that steps one source pixel a
+// destination pixel (an image placed at a fraction of a pixel, as the
+// sub-pixel blit draws) has one set of weights a row and blends two source
+// rows by vector kernels instead, to the same pixels.
 
 #include "graphics/xe_surface_blit.h"
 
@@ -682,31 +685,191 @@ struct RotateGeometry
     double mCos, mSin;
 };
 
+// The source position (16.16, relative to the source rectangle) of row j's
+// first drawn pixel and the row's drawn index range; false when the row draws
+// nothing.
+inline bool RotateRow(const RotateJob& job, const RotateGeometry& g, int64_t j, int64_t du,
+                      int64_t dv, int64_t& u, int64_t& v, int64_t& first, int64_t& last)
+{
+    const float a = float(g.mX0) - g.mCenterX - g.mX;
+    const float b = float(g.mY0 + j) - g.mCenterY - g.mY;
+    const int64_t u0 = ToFixed(a * g.mCos - b * g.mSin + g.mCenterX);
+    const int64_t v0 = ToFixed(b * g.mCos + a * g.mSin + g.mCenterY);
+    first = 0;
+    last = g.mLastIndex;
+    if (!CutAxis(u0, du, job.mSrc.mWidth, true, first, last) ||
+        !CutAxis(v0, dv, job.mSrc.mHeight, false, first, last) || first > last)
+        return false;
+    u = u0 + first * du;
+    v = v0 + first * dv;
+    return true;
+}
+
 template <typename Pixel, RotateOp K, typename Src>
 void WalkRotate(const RotateJob& job, const RotateGeometry& g, const Src& src)
 {
     const int64_t du = ToFixed(g.mCos), dv = ToFixed(g.mSin);
     for (int64_t j = 0; j < g.mRows; ++j)
     {
-        const float a = float(g.mX0) - g.mCenterX - g.mX;
-        const float b = float(g.mY0 + j) - g.mCenterY - g.mY;
-        const int64_t u = ToFixed(a * g.mCos - b * g.mSin + g.mCenterX);
-        const int64_t v = ToFixed(b * g.mCos + a * g.mSin + g.mCenterY);
-        int64_t first = 0, last = g.mLastIndex;
-        if (!CutAxis(u, du, job.mSrc.mWidth, true, first, last) ||
-            !CutAxis(v, dv, job.mSrc.mHeight, false, first, last) || first > last)
+        int64_t u, v, first, last;
+        if (!RotateRow(job, g, j, du, dv, u, v, first, last))
             continue;
         Pixel* d = RowAt<Pixel>(*job.mTarget, int(g.mY0 + j)) + g.mX0 + first;
-        RotateSpan<Pixel, K, Src>(job, src, d, u + first * du, v + first * dv, du, dv,
-                                  last - first + 1);
+        RotateSpan<Pixel, K, Src>(job, src, d, u, v, du, dv, last - first + 1);
+    }
+}
+
+// How a sub-pixel row is written: straight onto byte channels by a kernel
+// of its own, from the sums onto 5-6-5 by a kernel, or from the sums by the
+// general walk's per-pixel write.
+enum class SubpixelWrite
+{
+    kWhite32,
+    kTint32,
+    kAdd32,
+    k565,
+    kBySums
+};
+
+// Green in byte 1 and red and blue in bytes 2 and 0, either way round.
+bool IsByteRgb(const Context& c)
+{
+    return c.IsByteChannels() && c.mGreen.mShift == 8;
+}
+
+// Red, green and blue in the masks of 5-6-5, red on top.
+bool IsRgb565(const Context& c)
+{
+    return c.mRed.mMask == 0xF800 && c.mGreen.mMask == 0x07E0 && c.mBlue.mMask == 0x001F;
+}
+
+SubpixelWrite SubpixelWriteFor(const SurfaceTarget& t, const Context& c, RotateOp op)
+{
+    if (t.mBitCount != 32)
+    {
+        // The spread form is only taken on 5-6-5 in channel order.
+        const bool rgb565 = t.mBitCount == 16 && IsRgb565(c);
+        const bool kernel = op == RotateOp::kSpread565 ||
+                            (rgb565 && (op == RotateOp::kTint || op == RotateOp::kAdd));
+        return kernel ? SubpixelWrite::k565 : SubpixelWrite::kBySums;
+    }
+    switch (op)
+    {
+    case RotateOp::kBytes32:
+        return SubpixelWrite::kWhite32;
+    case RotateOp::kTint:
+        return IsByteRgb(c) ? SubpixelWrite::kTint32 : SubpixelWrite::kBySums;
+    case RotateOp::kAdd:
+        // Byte channels: the clamp tables are saturation.
+        return IsByteRgb(c) ? SubpixelWrite::kAdd32 : SubpixelWrite::kBySums;
+    default:
+        return SubpixelWrite::kBySums;
+    }
+}
+
+// The rotated blit when each destination pixel steps exactly one source
+// pixel (du = 1.0, dv = 0: angle 0, a position with a fraction): each row's
+// four bilinear weights are the same for all its pixels, so that two source
+// rows are blended a vector at a time. The rows, their spans and positions
+// are the general walk's, computed the same way, so that the pixels are
+// exactly its pixels.
+template <typename Pixel, RotateOp K, typename Src>
+void WalkSubpixel(const RotateJob& job, const RotateGeometry& g, const Src& src,
+                  SubpixelWrite write)
+{
+    const Context& c = *job.mContext;
+    const size_t sw = job.mSourceWidth;
+    const size_t corner = size_t(job.mSrc.mY) * sw + size_t(job.mSrc.mX);
+    const bool redLow = c.mRed.mShift == 0;
+    Subpixel565 how565;
+    if constexpr (K == RotateOp::kTint)
+        how565 = {Subpixel565::kTint, c.mR + 1, c.mG + 1, c.mB + 1};
+    else if constexpr (K == RotateOp::kAdd)
+        how565 = {Subpixel565::kAdd, c.mCR, c.mCG, c.mCB};
+    // Kept between calls: an image drawn every frame allocates nothing.
+    thread_local std::vector<uint32_t> rows, sums;
+    for (int64_t j = 0; j < g.mRows; ++j)
+    {
+        int64_t u, v, first, last;
+        if (!RotateRow(job, g, j, 0x10000, 0, u, v, first, last))
+            continue;
+        SubpixelRow r;
+        r.mCount = int(last - first + 1);
+        const size_t at = corner + size_t(v >> 16) * sw + size_t(u >> 16);
+        if constexpr (std::is_same_v<Src, DirectSource>)
+        {
+            r.mTop = src.mValues + at;
+            r.mBottom = r.mTop + sw;
+        }
+        else
+        {
+            // Both rows through the palette, one past the last pixel each.
+            const size_t n = size_t(r.mCount) + 1;
+            rows.resize(2 * n);
+            for (size_t k = 0; k < n; ++k)
+            {
+                rows[k] = src[at + k];
+                rows[n + k] = src[at + sw + k];
+            }
+            r.mTop = rows.data();
+            r.mBottom = rows.data() + n;
+        }
+        const uint32_t fx = uint32_t(u & 0xFFFE) + 1, fy = uint32_t(v & 0xFFFE) + 1;
+        const uint32_t ifx = 0x10000 - fx, ify = 0x10000 - fy;
+        r.mWeights[0] = (ifx * ify) >> 16;
+        r.mWeights[1] = (fx * ify) >> 16;
+        r.mWeights[2] = (ifx * fy) >> 16;
+        r.mWeights[3] = (fx * fy) >> 16;
+        if constexpr (K == RotateOp::kTint)
+            r.mWeightAlpha = job.mWeightAlpha;
+
+        Pixel* d = RowAt<Pixel>(*job.mTarget, int(g.mY0 + j)) + g.mX0 + first;
+        if constexpr (std::is_same_v<Pixel, uint32_t>)
+        {
+            switch (write)
+            {
+            case SubpixelWrite::kWhite32:
+                SubpixelWhite32(d, r);
+                continue;
+            case SubpixelWrite::kTint32:
+                SubpixelTint32(d, r, c.mR + 1, c.mG + 1, c.mB + 1, redLow);
+                continue;
+            case SubpixelWrite::kAdd32:
+                SubpixelAdd32(d, r, c.mCR, c.mCG, c.mCB, redLow);
+                continue;
+            case SubpixelWrite::k565:
+            case SubpixelWrite::kBySums:
+                break;
+            }
+        }
+        const size_t n = size_t(r.mCount);
+        sums.resize(3 * n);
+        uint32_t* rb = sums.data();
+        uint32_t* gr = rb + n;
+        uint32_t* f = gr + n;
+        SubpixelSums(r, rb, gr, f);
+        size_t i = 0;
+        if constexpr (std::is_same_v<Pixel, uint16_t>)
+            if (write == SubpixelWrite::k565)
+                i = size_t(SubpixelWrite565(d, rb, gr, f, r.mCount, how565));
+        for (; i < n; ++i)
+            d[i] = Pixel(RotateWrite<K>(c, d[i], rb[i], gr[i], f[i]));
     }
 }
 
 template <typename Pixel, RotateOp K> void RunRotate(const RotateJob& job, const RotateGeometry& g)
 {
+    const bool subpixel = UseSubpixelRows() && ToFixed(g.mCos) == 0x10000 && ToFixed(g.mSin) == 0;
+    const SubpixelWrite write = SubpixelWriteFor(*job.mTarget, *job.mContext, K);
     WithSource(job.mValues, job.mIndices,
                [&](const auto& src)
-               { WalkRotate<Pixel, K, std::decay_t<decltype(src)>>(job, g, src); });
+               {
+                   using Src = std::decay_t<decltype(src)>;
+                   if (subpixel)
+                       WalkSubpixel<Pixel, K, Src>(job, g, src, write);
+                   else
+                       WalkRotate<Pixel, K, Src>(job, g, src);
+               });
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "graphics/xe_image_registry.h"
 #include "graphics/xe_memory_image.h"
 #include "graphics/xe_simd.h"
+#include "graphics/xe_surface_blit_ops.h"
 #include "graphics/xe_transform.h"
 
 #include <gtest/gtest.h>
@@ -721,6 +722,95 @@ TEST_F(MemoryImageDrawTest, RotatedBlitNeverReadsOutsideTheSourceRectangle)
                 }
             }
     EXPECT_GT(drawn, 0);
+}
+
+// A step of exactly one source pixel a destination pixel (angle 0, or one
+// too small to move the 16.16 step) blends two source rows a vector at a
+// time with one set of weights a row: exactly the general walk's pixels, onto
+// destinations of every alpha, with both vector widths.
+TEST_F(MemoryImageDrawTest, SubpixelRowsMatchTheGeneralWalk)
+{
+    struct Geometry
+    {
+        const char* mName;
+        int mW, mH;
+        Rect mSrc;
+        float mX, mY;
+        Rect mClip;
+        double mAngle = 0.0;
+    };
+    const Rect all(0, 0, 48, 20);
+    const Geometry kGeometries[] = {
+        {"quarter and half", 30, 12, Rect(0, 0, 30, 12), 5.25f, 3.5f, all},
+        {"negative", 30, 12, Rect(0, 0, 30, 12), -3.25f, -2.75f, all},
+        {"whole number", 30, 12, Rect(0, 0, 30, 12), 10.0f, 4.0f, all},
+        {"fraction across only", 30, 12, Rect(0, 0, 30, 12), 7.75f, 4.0f, all},
+        {"fraction down only", 30, 12, Rect(0, 0, 30, 12), 7.0f, 4.125f, all},
+        {"part at the image's far edges", 30, 12, Rect(9, 4, 21, 8), 2.5f, 1.5f, all},
+        {"near 0 and 1", 30, 12, Rect(0, 0, 30, 12), 7.0001f, 2.9999f, all},
+        {"clip cuts every side", 30, 12, Rect(0, 0, 30, 12), 20.5f, 4.5f, Rect(23, 6, 13, 5)},
+        {"off the right and bottom", 30, 12, Rect(0, 0, 30, 12), 30.5f, 13.25f, all},
+        {"1 wide", 1, 12, Rect(0, 0, 1, 12), 3.5f, 2.5f, all},
+        {"2 x 2", 2, 2, Rect(0, 0, 2, 2), 3.5f, 2.5f, all},
+        {"2 high", 30, 2, Rect(0, 0, 30, 2), 3.5f, 2.25f, all},
+        {"tiny angle", 30, 12, Rect(0, 0, 30, 12), 5.3f, 3.7f, all, 1e-7},
+    };
+    struct Shade
+    {
+        Color mColor;
+        int mMode;
+    };
+    const Shade kShades[] = {
+        {Color::White, 0},
+        {Color(255, 255, 255, 180), 0},
+        {Color(90, 200, 255, 100), 0},
+        {Color(10, 20, 30, 0), 0},
+        {Color::White, 1},
+        {Color(128, 255, 64, 200), 1},
+    };
+    int cases = 0, faults = 0;
+    for (bool baseline : {false, true})
+    {
+        surface_blit::UseBaselineVectors(baseline);
+        for (int sourceKind = 0; sourceKind < 3; ++sourceKind) // alpha, keyed, palettised
+            for (const Geometry& geo : kGeometries)
+            {
+                Pixels sp = RandomRuns(geo.mW, geo.mH, sourceKind == 1);
+                if (sourceKind == 2)
+                    sp = FewColours(sp);
+                auto src = Make(geo.mW, geo.mH, sp);
+                if (sourceKind == 2)
+                {
+                    ASSERT_TRUE(src->Palletize()) << geo.mName;
+                }
+                for (int destKind : {OPAQUE, KEYED, TRANSLUCENT})
+                {
+                    const Pixels dp = RandomDest(all.mWidth, all.mHeight, destKind);
+                    for (const Shade& shade : kShades)
+                    {
+                        Pixels got[2];
+                        for (int general : {0, 1})
+                        {
+                            auto dst = Make(all.mWidth, all.mHeight, dp);
+                            surface_blit::UseGeneralRotateWalk(general == 1);
+                            dst->BlitRotated(src.get(), geo.mX, geo.mY, geo.mSrc, geo.mClip,
+                                             shade.mColor, shade.mMode, geo.mAngle, 0.0f, 0.0f);
+                            got[general] = BitsOf(*dst);
+                        }
+                        surface_blit::UseGeneralRotateWalk(false);
+                        ++cases;
+                        if (got[0] != got[1] && ++faults <= 5)
+                            ADD_FAILURE()
+                                << geo.mName << " source " << sourceKind << " dest " << destKind
+                                << (baseline ? " baseline" : " widest") << " colour " << std::hex
+                                << shade.mColor.ToInt() << " mode " << shade.mMode;
+                    }
+                }
+            }
+    }
+    surface_blit::UseBaselineVectors(false);
+    EXPECT_EQ(faults, 0);
+    EXPECT_EQ(cases, 2 * 3 * 13 * 3 * 6);
 }
 
 TEST_F(MemoryImageDrawTest, ClippedBlitsDrawTheSamePixelsInsideTheClipOnly)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -1321,4 +1322,164 @@ TEST(SurfaceBlit, RotatedNeverReadsOutsideSourceRect)
                         ASSERT_EQ(s.Snapshot(), before) << kFormats[fi].mName << " mode " << mode
                                                         << " angle " << angle << " offset " << off;
                     }
+}
+
+// ---------------------------------------------------------------------------
+// Sub-pixel rows: a rotated blit whose source steps one pixel a destination
+// pixel (angle 0, or one too small to move the 16.16 step) blends two source
+// rows a vector at a time with one set of weights a row. It must give exactly
+// the general walk's pixels, the spare byte of 32-bit pixels included.
+
+// Rows of segments 1 to 20 pixels long, clear, opaque or translucent, so that
+// whole vector blocks are clear or opaque and others mixed. Few colours and
+// alphas when the image is to be palettised.
+std::vector<uint32_t> SubpixelSource(int w, int h, SourceKind kind, bool few, std::mt19937& rng)
+{
+    static const uint32_t kFewAlphas[] = {1, 37, 128, 200, 254};
+    std::vector<uint32_t> p;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w;)
+        {
+            const int len = 1 + int(rng() % 20);
+            const int cls = kind == SourceKind::kOpaque  ? 1
+                            : kind == SourceKind::kKeyed ? int(rng() % 2)
+                                                         : int(rng() % 3);
+            for (int i = 0; i < len && x < w; ++i, ++x)
+            {
+                const uint32_t a = cls == 0   ? 0
+                                   : cls == 1 ? 255
+                                   : few      ? kFewAlphas[rng() % 5]
+                                              : 1 + rng() % 254;
+                const uint32_t rgb =
+                    few ? ((rng() % 24) * 0x9E3779B1u) & 0xFFFFFF : rng() & 0xFFFFFF;
+                p.push_back(a << 24 | rgb);
+            }
+        }
+    return p;
+}
+
+TEST(SurfaceBlit, SubpixelRowsMatchTheGeneralWalk)
+{
+    struct Geometry
+    {
+        const char* mName;
+        int mW, mH; // the image
+        Rect mSrc;
+        float mX, mY;
+        Rect mClip;
+        double mAngle = 0.0;
+        float mCenterX = 0.0f, mCenterY = 0.0f;
+    };
+    const Rect all(0, 0, 72, 20);
+    const Geometry kGeometries[] = {
+        {"quarter and half", 40, 12, Rect(0, 0, 40, 12), 5.25f, 3.5f, all},
+        {"negative", 40, 12, Rect(0, 0, 40, 12), -3.25f, -2.75f, all},
+        {"whole number", 40, 12, Rect(0, 0, 40, 12), 10.0f, 4.0f, all},
+        {"fraction across only", 40, 12, Rect(0, 0, 40, 12), 7.25f, 4.0f, all},
+        {"fraction down only", 40, 12, Rect(0, 0, 40, 12), -7.0f, 4.75f, all},
+        {"part of the image", 40, 12, Rect(3, 2, 30, 8), 7.75f, 6.125f, all},
+        {"part at the image's far edges", 40, 12, Rect(9, 4, 31, 8), 2.5f, 1.5f, all},
+        {"near 0 and 1", 40, 12, Rect(0, 0, 40, 12), 7.0001f, 2.9999f, all},
+        {"one step off whole", 40, 12, Rect(0, 0, 40, 12), 6.0f + 1.0f / 65536, 5.0f - 1.0f / 65536,
+         all},
+        {"clip cuts every side", 40, 12, Rect(0, 0, 40, 12), 20.5f, 4.5f, Rect(23, 6, 17, 5)},
+        {"clip cuts the left", 40, 12, Rect(0, 0, 40, 12), 3.375f, 2.25f, Rect(9, 0, 72, 20)},
+        {"clip cuts the top", 40, 12, Rect(0, 0, 40, 12), 3.375f, 2.25f, Rect(0, 7, 72, 20)},
+        {"clip cuts the right and bottom", 40, 12, Rect(0, 0, 40, 12), 3.625f, 2.75f,
+         Rect(0, 0, 30, 9)},
+        {"off the right and bottom", 40, 12, Rect(0, 0, 40, 12), 50.5f, 13.25f, all},
+        {"empty clip", 40, 12, Rect(0, 0, 40, 12), 5.5f, 3.5f, Rect(10, 5, 0, 4)},
+        {"long rows", 70, 6, Rect(0, 0, 70, 6), 0.75f, 1.25f, all},
+        {"1 wide", 1, 12, Rect(0, 0, 1, 12), 3.5f, 2.5f, all},
+        {"1 high", 30, 1, Rect(0, 0, 30, 1), 3.5f, 2.5f, all},
+        {"2 x 2", 2, 2, Rect(0, 0, 2, 2), 3.5f, 2.5f, all},
+        {"2 wide", 2, 12, Rect(0, 0, 2, 12), 4.75f, 2.5f, all},
+        {"2 high", 30, 2, Rect(0, 0, 30, 2), 3.5f, 2.25f, all},
+        {"far left of a wide image", 1100, 5, Rect(0, 0, 1100, 5), -1000.3f, 4.6f, all},
+        {"tiny angle", 40, 12, Rect(0, 0, 40, 12), 5.3f, 3.7f, all, 1e-7, 20.0f, 6.0f},
+        {"tiny negative angle", 40, 12, Rect(0, 0, 40, 12), 5.3f, 3.7f, all, -1e-7, 3.5f, 1.5f},
+        {"full turn", 40, 12, Rect(0, 0, 40, 12), 5.3f, 3.7f, all, 2 * kPi, 20.0f, 6.0f},
+    };
+    struct Shade
+    {
+        Color mColor;
+        int mMode;
+    };
+    const Shade kShades[] = {
+        {Color::White, 0},
+        {Color(255, 255, 255, 180), 0}, // a cloud faded in
+        {Color(200, 120, 60, 255), 0},
+        {Color(90, 200, 255, 100), 0},
+        {Color(255, 255, 255, 1), 0},
+        {Color(10, 20, 30, 0), 0},
+        {Color::White, 1},
+        {Color(128, 255, 64, 200), 1},
+        {Color(255, 255, 255, 180), 1},
+        {Color(255, 40, 0, 0), 1},
+    };
+    const SourceKind kKinds[] = {SourceKind::kAlphaRuns, SourceKind::kKeyed, SourceKind::kOpaque};
+
+    std::mt19937 rng(39);
+    int cases = 0, faults = 0;
+    for (bool baseline : {false, true})
+    {
+        surface_blit::UseBaselineVectors(baseline);
+        for (const Format& f : kFormats)
+        {
+            // One surface a walk, both set to the same random bytes before
+            // each blit; the padding between rows must stay as it was too.
+            Surface walks[2] = {Surface(f, all.mWidth, all.mHeight),
+                                Surface(f, all.mWidth, all.mHeight)};
+            for (SourceKind kind : kKinds)
+                for (bool palettised : {false, true})
+                    for (const Geometry& geo : kGeometries)
+                    {
+                        const std::vector<uint32_t> pixels =
+                            SubpixelSource(geo.mW, geo.mH, kind, palettised, rng);
+                        auto img = MakeImage(pixels, geo.mW, geo.mH);
+                        if (palettised)
+                        {
+                            ASSERT_TRUE(img->Palletize()) << geo.mName;
+                        }
+                        std::vector<uint8_t> before(walks[0].mBytes.size());
+                        for (uint8_t& b : before)
+                            b = uint8_t(rng());
+                        for (const Shade& shade : kShades)
+                        {
+                            for (int general : {0, 1})
+                            {
+                                Surface& s = walks[general];
+                                std::copy(before.begin(), before.end(), s.mBytes.begin());
+                                surface_blit::UseGeneralRotateWalk(general == 1);
+                                BlitRotated(s.mTarget, *img, geo.mX, geo.mY, geo.mSrc, geo.mClip,
+                                            shade.mColor, shade.mMode, geo.mAngle, geo.mCenterX,
+                                            geo.mCenterY);
+                            }
+                            surface_blit::UseGeneralRotateWalk(false);
+                            ++cases;
+                            const std::vector<uint8_t>& got = walks[0].mBytes;
+                            const std::vector<uint8_t>& want = walks[1].mBytes;
+                            if (got == want)
+                                continue;
+                            const size_t at =
+                                size_t(std::mismatch(got.begin(), got.end(), want.begin()).first -
+                                       got.begin());
+                            const size_t pitch = size_t(walks[0].mTarget.mPitch);
+                            if (++faults <= 5)
+                                ADD_FAILURE()
+                                    << f.mName << " kind " << int(kind)
+                                    << (palettised ? " palettised " : " ") << geo.mName
+                                    << (baseline ? " baseline" : " widest") << " colour ("
+                                    << shade.mColor.mRed << "," << shade.mColor.mGreen << ","
+                                    << shade.mColor.mBlue << "," << shade.mColor.mAlpha << ") mode "
+                                    << shade.mMode << ": byte " << at % pitch << " of row "
+                                    << at / pitch << " is " << int(got[at])
+                                    << ", the general walk's " << int(want[at]);
+                        }
+                    }
+        }
+    }
+    surface_blit::UseBaselineVectors(false);
+    EXPECT_EQ(faults, 0);
+    EXPECT_EQ(cases, 2 * 6 * 3 * 2 * 25 * 10);
 }
