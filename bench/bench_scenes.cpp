@@ -20,8 +20,9 @@
 // timing, each row checks that the game is at its scene and that one frame
 // changes most of a screen first filled with a marker colour; a row that
 // fails either check reports an error instead of a time. The present row
-// times DDInterface::Redraw, the game's own present, and reports the
-// process's processor time (the renderer's threads included) as its CPU
+// times DDInterface::Redraw, the game's own present, of a frame unlike the
+// one before (presenting an unchanged frame is only a compare), and reports
+// the process's processor time (the renderer's threads included) as its CPU
 // column.
 //
 // Both vector settings: the blitters read XE_NO_AVX2 once, when the program
@@ -465,9 +466,20 @@ void TimePresent(benchmark::State& state)
     }
     gChild.mRenderer = RendererName();
     const uint64_t before = display->mDD ? display->mDD->PresentCount() : 0;
+    // Each present shows a frame unlike the one before it (two marker
+    // colours by turns, filled outside the timing): a present of an
+    // unchanged frame costs only a compare of its rows.
+    FrameworkX::Image* screen = gGobj->mWidgetManager->mScreenImage;
     int64_t presents = 0;
     for (auto _ : state)
     {
+        state.PauseTiming();
+        {
+            Graphics g(screen);
+            g.SetColor(presents % 2 ? FrameworkX::Color(255, 0, 255) : FrameworkX::Color(0, 255, 0));
+            g.FillRect(0, 0, screen->GetWidth(), screen->GetHeight());
+        }
+        state.ResumeTiming();
         if (!display->Redraw())
         {
             state.SkipWithError("the present failed");
