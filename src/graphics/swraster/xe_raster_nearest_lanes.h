@@ -35,14 +35,18 @@ namespace Sse2
 using namespace simd::Sse2;
 
 // Without a gather the texels are read one by one, from the pixel's own
-// coordinates u + i * du and v + i * dv, which wrap as the loop's sums do.
+// coordinates u + k * du and v + k * dv, which wrap as the loop's sums do,
+// and put together in registers (through memory, the wide load would wait
+// for the four narrow stores).
 inline Vec FetchNearestLanes(const SpanTexture& t, Vec, Vec, uint32_t u, uint32_t v, uint32_t du,
                              uint32_t dv)
 {
-    alignas(16) uint32_t texels[kPixels];
-    for (int k = 0; k < kPixels; ++k)
-        texels[k] = FetchNearest(t, u + uint32_t(k) * du, v + uint32_t(k) * dv);
-    return Load(texels);
+    static_assert(kPixels == 4, "four texels a register");
+    const uint32_t t0 = FetchNearest(t, u, v);
+    const uint32_t t1 = FetchNearest(t, u + du, v + dv);
+    const uint32_t t2 = FetchNearest(t, u + 2 * du, v + 2 * dv);
+    const uint32_t t3 = FetchNearest(t, u + 3 * du, v + 3 * dv);
+    return _mm_setr_epi32(int(t0), int(t1), int(t2), int(t3));
 }
 #endif
 
