@@ -1336,8 +1336,8 @@ TEST(SurfaceBlit, RotatedNeverReadsOutsideSourceRect)
 // of one value each, and half the rows a copy of the one above, so that
 // whole blocks read one value through all four neighbours (the inside of a
 // cloud), next to blocks that do not.
-std::vector<uint32_t> SubpixelSource(int w, int h, SourceKind kind, bool few, bool flat,
-                                     std::mt19937& rng)
+std::vector<uint32_t> SubpixelSource(int w, int h, SourceKind kind, bool few, std::mt19937& rng,
+                                     bool flat = false)
 {
     static const uint32_t kFewAlphas[] = {1, 37, 128, 200, 254};
     std::vector<uint32_t> p;
@@ -1453,7 +1453,7 @@ TEST(SurfaceBlit, SubpixelRowsMatchTheGeneralWalk)
                     {
                         const bool palettised = variety == 1, flat = variety == 2;
                         const std::vector<uint32_t> pixels =
-                            SubpixelSource(geo.mW, geo.mH, kind, palettised, flat, rng);
+                            SubpixelSource(geo.mW, geo.mH, kind, palettised, rng, flat);
                         auto img = MakeImage(pixels, geo.mW, geo.mH);
                         if (palettised)
                         {
