@@ -13,7 +13,9 @@
 
 #include "app/core/xe_common.h"
 #include "app/framework/xe_app_base.h"
+#include "graphics/xe_dd_image.h"
 #include "graphics/xe_dd_interface.h"
+#include "graphics/xe_graphics.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/window.h"
@@ -115,10 +117,12 @@ void BM_ImmediateDeletes(benchmark::State& state)
 }
 BENCHMARK(BM_ImmediateDeletes)->Arg(1)->Arg(16);
 
-// The whole present path of one frame: draw buffer to the screen surface,
-// upload and show. With range(0) > 0, the display's present of only that many
-// rows across the middle of the screen surface (what a present of a changed
-// rectangle would cost).
+// The whole present path of one frame as the game presents it, the screen
+// image shown in the window. With range(0) > 0, the display's present of
+// only that many rows across the middle of the screen image (what a present
+// of a changed rectangle would cost). Each present shows rows unlike the
+// ones before (two colours by turns, filled outside the timing): rows that
+// did not change cost only a compare.
 void BM_PresentFrame(benchmark::State& state)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -130,7 +134,8 @@ void BM_PresentFrame(benchmark::State& state)
     }
     BenchApp app;
     app.BuildWindow();
-    if (!app.mDDInterface || !app.mDDInterface->mInitialized)
+    DDImage* screen = app.mDDInterface ? app.mDDInterface->GetScreenImage() : nullptr;
+    if (!app.mDDInterface || !app.mDDInterface->mInitialized || !screen || !screen->GetSurface())
     {
         state.SkipWithError("no display");
         return;
@@ -138,16 +143,24 @@ void BM_PresentFrame(benchmark::State& state)
     const int rows = state.range(0) > 0 ? int(state.range(0)) : 768;
     const platform::SurfaceRect area{0, (768 - rows) / 2, 1024, (768 - rows) / 2 + rows};
     app.PresentScreen(nullptr);
+    int64_t frames = 0;
     for (auto _ : state)
     {
+        state.PauseTiming();
+        {
+            Graphics g(screen);
+            g.SetColor(++frames % 2 ? Color(255, 0, 255) : Color(0, 255, 0));
+            g.FillRect(0, area.mTop, 1024, rows);
+        }
+        state.ResumeTiming();
         if (rows == 768)
             app.PresentScreen(nullptr);
         else
-            app.mDDInterface->mDD->Present(&area);
+            app.mDDInterface->mDD->PresentFrom(*screen->GetSurface(), &area);
     }
-    state.SetLabel(rows == 768 ? "ours: draw buffer to screen surface, upload, copy, present"
+    state.SetLabel(rows == 768 ? "ours: the screen image shown in the window"
                                : "ours: the display's present of " + std::to_string(rows) +
-                                     " rows (upload them, copy, present)");
+                                     " rows of the screen image");
     state.SetBytesProcessed(int64_t(state.iterations()) * 1024 * rows * 4);
     app.CloseApp();
 }
