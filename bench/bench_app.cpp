@@ -2,14 +2,15 @@
 // decision, update, catch-up, draw attempt) on a manual clock with nothing to
 // draw, the deferred deletion of widgets handed over during an update, and
 // the present of a full 1024x768 frame against SDL's own upload and show of
-// the same frame (and against a plain copy of its bytes), what uploading
-// only a changed part of the frame would cost, and a screenshot's main-thread
-// copy and its PNG write.
+// the same frame through its default renderer (and against a plain copy of
+// its bytes), what presenting only a changed part of the frame costs, and a
+// screenshot's main-thread copy and its PNG write.
 //
 // The present needs a window: SDL_VIDEODRIVER=offscreen (set here unless the
-// caller chose a driver) gives one without a screen. Its renderer is the
-// default one SDL picks for the window, which on the offscreen driver is GL on
-// Mesa's software rasteriser: the labels name it.
+// caller chose a driver) gives one without a screen. SDL's default renderer
+// there is GL on Mesa's software rasteriser, so our display shows frames
+// through the window's own surface instead; SDL's row keeps the renderer,
+// and its label names it.
 
 #include "app/core/xe_common.h"
 #include "app/framework/xe_app_base.h"
