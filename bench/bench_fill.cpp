@@ -5,9 +5,10 @@
 // loops", what drew before the kernels); pixman fills through
 // pixman_image_fill_rectangles with PIXMAN_OP_OVER (PIXMAN_OP_SRC opaque);
 // SDL2 blends with its software renderer's SDL_RenderFillRect (blend mode
-// BLEND) or, opaque, SDL_FillRect; memcpy of the same bytes is the floor. XE_NO_AVX2=1 in the environment keeps ours to SSE2.
-// Each runs three times, the runs of all rows interleaved in random order;
-// the closing table shows the best run of each.
+// BLEND) or, opaque, SDL_FillRect; memcpy of the same bytes is the floor.
+// XE_NO_AVX2=1 in the environment keeps ours to SSE2. Each runs three times,
+// the runs of all rows interleaved in random order; the closing table shows
+// the best run of each.
 
 #include "graphics/xe_native_display.h"
 #include "graphics/xe_surface_blit.h"
@@ -142,8 +143,7 @@ void BM_FillPixman(benchmark::State& state)
                                  reinterpret_cast<uint32_t*>(tg.bytes.data()), tg.Pitch());
     // pixman's colours are premultiplied, 16 bits a channel.
     auto c16 = [&c](int v) { return uint16_t(v * c.mAlpha / 255 * 257); };
-    const pixman_color_t colour{c16(c.mRed), c16(c.mGreen), c16(c.mBlue),
-                                uint16_t(c.mAlpha * 257)};
+    const pixman_color_t colour{c16(c.mRed), c16(c.mGreen), c16(c.mBlue), uint16_t(c.mAlpha * 257)};
     const pixman_rectangle16_t all{0, 0, uint16_t(kDestW), uint16_t(kDestH)};
     const pixman_op_t op = c.mAlpha == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
     for (auto _ : state)
@@ -200,20 +200,20 @@ public:
         auto over = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
         std::printf("\nWhole-target fills of 1024x768: ns per pixel; ours %s\n", OurVectors());
         std::printf("%-11s %-7s %7s %7s %7s %7s %7s %9s %8s %8s %8s\n", "fill", "target", "ours",
-                    "loops", "pixman", "SDL2", "memcpy", "loops/us", "pix/us", "SDL/us",
-                    "us/mem");
+                    "loops", "pixman", "SDL2", "memcpy", "loops/us", "pix/us", "SDL/us", "us/mem");
         for (int fill = 0; fill < kFillCount; ++fill)
             for (int target : {0, 1})
             {
                 const std::string args = "/" + std::to_string(fill) + "/" + std::to_string(target);
-                const double ours = ns("BM_FillOurs" + args), loops = ns("BM_FillPixelLoops" + args),
+                const double ours = ns("BM_FillOurs" + args),
+                             loops = ns("BM_FillPixelLoops" + args),
                              pix = ns("BM_FillPixman" + args), sdl = ns("BM_FillSdl" + args),
                              mem = ns("BM_FillMemcpy" + args);
                 if (ours + loops + pix + sdl + mem == 0)
                     continue; // filtered out
                 std::printf("%-11s %-7s %7.3f %7.3f %7.3f %7.3f %7.3f %9.2f %8.2f %8.2f %8.2f\n",
-                            kFillNames[fill], target == 0 ? "32-bit" : "565", ours, loops, pix,
-                            sdl, mem, over(loops, ours), over(pix, ours), over(sdl, ours),
+                            kFillNames[fill], target == 0 ? "32-bit" : "565", ours, loops, pix, sdl,
+                            mem, over(loops, ours), over(pix, ours), over(sdl, ours),
                             over(ours, mem));
             }
     }

@@ -59,8 +59,7 @@ template <typename P, typename Op> inline void EachRow(const FillJob& job, const
 {
     if (job.mPitch == ptrdiff_t(job.mWidth) * ptrdiff_t(sizeof(P)))
     {
-        EachRegister(reinterpret_cast<P*>(job.mDest), size_t(job.mWidth) * size_t(job.mHeight),
-                     op);
+        EachRegister(reinterpret_cast<P*>(job.mDest), size_t(job.mWidth) * size_t(job.mHeight), op);
         return;
     }
     for (int y = 0; y < job.mHeight; ++y)
@@ -120,8 +119,7 @@ inline void BlendRect16(const FillJob& job, uint16_t packed, uint32_t keep, cons
                           for (int c = 0; c < 3; ++c)
                           {
                               const Vec v = And(Srl16By(d, shift[c]), max[c]);
-                              const Vec kept =
-                                  And(Srl16<8>(Add16(Mul16(v, k), max[c])), max[c]);
+                              const Vec kept = And(Srl16<8>(Add16(Mul16(v, k), max[c])), max[c]);
                               out = Or(out, Sll16By(kept, shift[c]));
                           }
                           return Add16(out, p);

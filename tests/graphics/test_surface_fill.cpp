@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <random>
-#include <string>
 #include <vector>
 
 using namespace FrameworkX;
@@ -49,8 +48,8 @@ TEST(SurfaceFill, KernelsMatchThePixelLoops)
         {"555", 16, 0x7C00, 0x03E0, 0x001F},
         {"444", 16, 0x0F00, 0x00F0, 0x000F},
     };
-    // Rows padded (each row its own run) or not (the rows one run); the
-    // widths cut the 4-, 8- and 16-pixel registers at every remainder.
+    // Rows padded (each row its own run) or not (the rows one run); widths
+    // that leave part of a 4-, 8- or 16-pixel register at the end of a run.
     struct Target
     {
         int mW, mH, mPad;
@@ -118,8 +117,8 @@ TEST(SurfaceFill, KernelsMatchThePixelLoops)
                                     << " " << rectName << (baseline ? " baseline" : " widest")
                                     << " colour (" << c.mRed << "," << c.mGreen << "," << c.mBlue
                                     << "," << c.mAlpha << "): byte " << at % pitch << " of row "
-                                    << at / pitch << " is " << int(got[at])
-                                    << ", the pixel loop's " << int(want[at]);
+                                    << at / pitch << " is " << int(got[at]) << ", the pixel loop's "
+                                    << int(want[at]);
                         }
             }
     }
