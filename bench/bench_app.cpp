@@ -2,18 +2,21 @@
 // decision, update, catch-up, draw attempt) on a manual clock with nothing to
 // draw, the deferred deletion of widgets handed over during an update, and
 // the present of a full 1024x768 frame against SDL's own upload and show of
-// the same frame (and against a plain copy of its bytes), what uploading
-// only a changed part of the frame would cost, and a screenshot's main-thread
-// copy and its PNG write.
+// the same frame through its default renderer (and against a plain copy of
+// its bytes), what presenting only a changed part of the frame costs, and a
+// screenshot's main-thread copy and its PNG write.
 //
 // The present needs a window: SDL_VIDEODRIVER=offscreen (set here unless the
-// caller chose a driver) gives one without a screen. Its renderer is the
-// default one SDL picks for the window, which on the offscreen driver is GL on
-// Mesa's software rasteriser: the labels name it.
+// caller chose a driver) gives one without a screen. SDL's default renderer
+// there is GL on Mesa's software rasteriser, so our display shows frames
+// through the window's own surface instead; SDL's row keeps the renderer,
+// and its label names it.
 
 #include "app/core/xe_common.h"
 #include "app/framework/xe_app_base.h"
+#include "graphics/xe_dd_image.h"
 #include "graphics/xe_dd_interface.h"
+#include "graphics/xe_graphics.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/window.h"
@@ -115,10 +118,12 @@ void BM_ImmediateDeletes(benchmark::State& state)
 }
 BENCHMARK(BM_ImmediateDeletes)->Arg(1)->Arg(16);
 
-// The whole present path of one frame: draw buffer to the screen surface,
-// upload and show. With range(0) > 0, the display's present of only that many
-// rows across the middle of the screen surface (what a present of a changed
-// rectangle would cost).
+// The whole present path of one frame as the game presents it, the screen
+// image shown in the window. With range(0) > 0, the display's present of
+// only that many rows across the middle of the screen image (what a present
+// of a changed rectangle would cost). Each present shows rows unlike the
+// ones before (two colours by turns, filled outside the timing): rows that
+// did not change cost only a compare.
 void BM_PresentFrame(benchmark::State& state)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -130,7 +135,8 @@ void BM_PresentFrame(benchmark::State& state)
     }
     BenchApp app;
     app.BuildWindow();
-    if (!app.mDDInterface || !app.mDDInterface->mInitialized)
+    DDImage* screen = app.mDDInterface ? app.mDDInterface->GetScreenImage() : nullptr;
+    if (!app.mDDInterface || !app.mDDInterface->mInitialized || !screen || !screen->GetSurface())
     {
         state.SkipWithError("no display");
         return;
@@ -138,16 +144,24 @@ void BM_PresentFrame(benchmark::State& state)
     const int rows = state.range(0) > 0 ? int(state.range(0)) : 768;
     const platform::SurfaceRect area{0, (768 - rows) / 2, 1024, (768 - rows) / 2 + rows};
     app.PresentScreen(nullptr);
+    int64_t frames = 0;
     for (auto _ : state)
     {
+        state.PauseTiming();
+        {
+            Graphics g(screen);
+            g.SetColor(++frames % 2 ? Color(255, 0, 255) : Color(0, 255, 0));
+            g.FillRect(0, area.mTop, 1024, rows);
+        }
+        state.ResumeTiming();
         if (rows == 768)
             app.PresentScreen(nullptr);
         else
-            app.mDDInterface->mDD->Present(&area);
+            app.mDDInterface->mDD->PresentFrom(*screen->GetSurface(), &area);
     }
-    state.SetLabel(rows == 768 ? "ours: draw buffer to screen surface, upload, copy, present"
+    state.SetLabel(rows == 768 ? "ours: the screen image shown in the window"
                                : "ours: the display's present of " + std::to_string(rows) +
-                                     " rows (upload them, copy, present)");
+                                     " rows of the screen image");
     state.SetBytesProcessed(int64_t(state.iterations()) * 1024 * rows * 4);
     app.CloseApp();
 }

@@ -24,6 +24,9 @@
 // its general rotated walk ("old"); pixman samples bilinearly through a
 // translation; SDL2 has no sub-pixel placement, so its row is its blit of
 // the same image at the whole-number position, the nearest thing it does.
+//
+// The rotated rows (BM_Rotate*) turn a 256 x 256 image, as large as the
+// tunnel's far end, about its centre: see below.
 
 #include "graphics/xe_memory_image.h"
 #include "graphics/xe_surface_blit.h"
@@ -592,6 +595,189 @@ BENCHMARK(BM_SubpixelSdl)->Apply(SubpixelArgsAll);
 BENCHMARK(BM_SubpixelPixman)->Apply(SubpixelArgsAll);
 #endif
 
+// ---------------------------------------------------------------------------
+// Rotated blits (BM_Rotate*): a 256 x 256 image, as large as the tunnel's
+// far end, turned about its centre at the target's centre by an angle that
+// changes from blit to blit, bilinear, white or white at alpha 180, onto
+// 32-bit or 5-6-5. Ours by its row kernels ("new") and by its scalar walk
+// ("old"); pixman through a rotation transform, bilinear, OVER (a solid mask
+// for the fade); SDL2's software renderer by SDL_RenderCopyEx, linear
+// scaling, blended (alpha-modulated for the fade). Rates are per pixel of
+// the image.
+
+enum RotateOp
+{
+    ROT_WHITE,
+    ROT_FADE,
+    ROT_OP_COUNT
+};
+const char* const kRotateOpNames[] = {"white", "fade 180"};
+constexpr Size kRotateSize = {256, 256};
+
+struct RotateArgs
+{
+    RotateOp op;
+    int kind;
+    int target;
+    explicit RotateArgs(const benchmark::State& st)
+        : op(RotateOp(st.range(0))), kind(int(st.range(1))), target(int(st.range(2)))
+    {
+    }
+    Color Shade() const { return op == ROT_FADE ? kCloud : Color::White; }
+};
+
+double RotateAngle(int i)
+{
+    return 0.1 + 0.37 * double(i % 17);
+}
+
+void ReportRotate(benchmark::State& state)
+{
+    ReportPixelRate(state, double(kRotateSize.w) * kRotateSize.h);
+}
+
+void RunRotateOurs(benchmark::State& state, bool scalar)
+{
+    const RotateArgs a(state);
+    Target tg(a.target);
+    NativeDisplay display =
+        a.target == 0 ? NativeDisplay::Format8888() : NativeDisplay::Format565();
+    SurfaceTarget t;
+    t.mBits = tg.bytes.data();
+    t.mPitch = tg.Pitch();
+    t.mWidth = kDestW;
+    t.mHeight = kDestH;
+    t.mBitCount = tg.bits;
+    t.mFormat = &display;
+    t.mRGBOrder = true;
+
+    const std::vector<uint32_t> sp =
+        xebench::SourcePixels(kRotateSize.w, kRotateSize.h, ContentArg(a.kind));
+    MemoryImage src;
+    src.SetBits(sp.data(), kRotateSize.w, kRotateSize.h, true);
+    const Rect whole(0, 0, kRotateSize.w, kRotateSize.h);
+    const Rect clip(0, 0, kDestW, kDestH);
+    const float cx = float(kRotateSize.w) / 2, cy = float(kRotateSize.h) / 2;
+    const float x = float(kDestW) / 2 - cx, y = float(kDestH) / 2 - cy;
+    surface_blit::UseScalarRotateWalk(scalar);
+    int i = 0;
+    for (auto _ : state)
+    {
+        BlitRotated(t, src, x, y, whole, clip, a.Shade(), 0, RotateAngle(i++), cx, cy);
+        benchmark::ClobberMemory();
+    }
+    surface_blit::UseScalarRotateWalk(false);
+    ReportRotate(state);
+}
+
+void BM_RotateNew(benchmark::State& state)
+{
+    RunRotateOurs(state, false);
+}
+void BM_RotateOld(benchmark::State& state)
+{
+    RunRotateOurs(state, true);
+}
+
+void BM_RotateSdl(benchmark::State& state)
+{
+    const RotateArgs a(state);
+    Target tg(a.target);
+    std::vector<uint32_t> sp =
+        xebench::SourcePixels(kRotateSize.w, kRotateSize.h, ContentArg(a.kind));
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
+        sp.data(), kRotateSize.w, kRotateSize.h, 32, kRotateSize.w * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(
+        tg.bytes.data(), kDestW, kDestH, tg.bits, tg.Pitch(),
+        a.target == 0 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565);
+    SDL_Renderer* renderer = dst ? SDL_CreateSoftwareRenderer(dst) : nullptr;
+    SDL_Texture* tex = renderer && src ? SDL_CreateTextureFromSurface(renderer, src) : nullptr;
+    if (!tex)
+    {
+        state.SkipWithError("SDL software renderer");
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(src);
+        SDL_FreeSurface(dst);
+        return;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    if (a.op == ROT_FADE)
+        SDL_SetTextureAlphaMod(tex, Uint8(kCloud.mAlpha));
+    const SDL_Rect to{kDestW / 2 - kRotateSize.w / 2, kDestH / 2 - kRotateSize.h / 2,
+                      kRotateSize.w, kRotateSize.h};
+    int i = 0;
+    for (auto _ : state)
+    {
+        const double degrees = RotateAngle(i++) * 180.0 / 3.14159265358979323846;
+        SDL_RenderCopyEx(renderer, tex, nullptr, &to, degrees, nullptr, SDL_FLIP_NONE);
+        benchmark::ClobberMemory();
+    }
+    SDL_DestroyTexture(tex);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(dst);
+    ReportRotate(state);
+}
+
+#if XE_BENCH_PIXMAN
+void BM_RotatePixman(benchmark::State& state)
+{
+    const RotateArgs a(state);
+    Target tg(a.target);
+    std::vector<uint32_t> sp =
+        xebench::SourcePixels(kRotateSize.w, kRotateSize.h, ContentArg(a.kind));
+    Premultiply(sp);
+    pixman_image_t* dst =
+        pixman_image_create_bits(a.target == 0 ? PIXMAN_x8r8g8b8 : PIXMAN_r5g6b5, kDestW, kDestH,
+                                 reinterpret_cast<uint32_t*>(tg.bytes.data()), tg.Pitch());
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kRotateSize.w, kRotateSize.h,
+                                                   sp.data(), kRotateSize.w * 4);
+    pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_t* mask = a.op == ROT_FADE ? ColourMask(kCloud) : nullptr;
+    // The turned image's bounding box, centred on the target.
+    const int box = int(std::ceil(std::hypot(double(kRotateSize.w), double(kRotateSize.h))));
+    const int bx = kDestW / 2 - box / 2, by = kDestH / 2 - box / 2;
+    int i = 0;
+    for (auto _ : state)
+    {
+        const double angle = RotateAngle(i++);
+        // Destination (box-relative) to source: about the box's centre, back
+        // by the angle, to the image's centre.
+        pixman_f_transform_t f;
+        pixman_f_transform_init_translate(&f, -box / 2.0, -box / 2.0);
+        pixman_f_transform_rotate(&f, nullptr, std::cos(-angle), std::sin(-angle));
+        pixman_f_transform_translate(&f, nullptr, kRotateSize.w / 2.0, kRotateSize.h / 2.0);
+        pixman_transform_t tr;
+        pixman_transform_from_pixman_f_transform(&tr, &f);
+        pixman_image_set_transform(src, &tr);
+        pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, 0, 0, bx, by, box, box);
+        benchmark::ClobberMemory();
+    }
+    if (mask)
+        pixman_image_unref(mask);
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+    ReportRotate(state);
+}
+#endif
+
+void RotateArgsAll(benchmark::internal::Benchmark* b)
+{
+    for (int op = 0; op < ROT_OP_COUNT; ++op)
+        for (int kind : {0, 1})
+            for (int target : {0, 1})
+                b->Args({op, kind, target});
+}
+
+BENCHMARK(BM_RotateNew)->Apply(RotateArgsAll);
+BENCHMARK(BM_RotateOld)->Apply(RotateArgsAll);
+BENCHMARK(BM_RotateSdl)->Apply(RotateArgsAll);
+#if XE_BENCH_PIXMAN
+BENCHMARK(BM_RotatePixman)->Apply(RotateArgsAll);
+#endif
+
 // After the usual output, one table of Mpixel/s with the ratios of ours to
 // each reference.
 class SummaryReporter : public BestRateReporter
@@ -651,9 +837,51 @@ public:
                                     rleRatio, ratio(pix), ratio(mem));
                     }
         SubpixelTable();
+        RotateTable();
     }
 
 private:
+    // ns per image pixel of the rotated rows, and how many times as long as
+    // ours each takes.
+    void RotateTable() const
+    {
+        auto ns = [this](const std::string& name)
+        {
+            const double rate = Rate(name);
+            return rate > 0 ? 1000.0 / rate : 0.0;
+        };
+        bool header = false;
+        for (int op = 0; op < ROT_OP_COUNT; ++op)
+            for (int kind : {0, 1})
+                for (int target : {0, 1})
+                {
+                    const std::string args = "/" + std::to_string(op) + "/" + std::to_string(kind) +
+                                             "/" + std::to_string(target);
+                    const double ours = ns("BM_RotateNew" + args), old = ns("BM_RotateOld" + args),
+                                 sdl = ns("BM_RotateSdl" + args),
+                                 pix = ns("BM_RotatePixman" + args);
+                    if (ours + old + sdl + pix == 0)
+                        continue; // filtered out
+                    if (!header)
+                    {
+                        std::printf("\nA 256x256 image turned about its centre, bilinear: ns per "
+                                    "image pixel; ours %s\n",
+                                    OurVectors());
+                        std::printf("new: our row kernels; old: our scalar walk; pixman: a "
+                                    "rotation transform; SDL2: SDL_RenderCopyEx, software\n");
+                        std::printf("%-9s %-12s %-7s %7s %7s %7s %7s %8s %8s %8s\n", "blit",
+                                    "source", "target", "new", "old", "pixman", "SDL2", "old/new",
+                                    "pix/new", "SDL/new");
+                        header = true;
+                    }
+                    auto over = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
+                    std::printf("%-9s %-12s %-7s %7.3f %7.3f %7.3f %7.3f %8.2f %8.2f %8.2f\n",
+                                kRotateOpNames[op], kContentNames[kind],
+                                target == 0 ? "32-bit" : "565", ours, old, pix, sdl,
+                                over(old, ours), over(pix, ours), over(sdl, ours));
+                }
+    }
+
     // ns per target pixel of the sub-pixel rows, and how many times as long
     // as ours each takes (ours/memcpy: how many memcpys ours costs).
     void SubpixelTable() const

@@ -360,6 +360,29 @@ void SubpixelTint32(uint32_t* d, const SubpixelRow& r, uint32_t kr, uint32_t kg,
 void SubpixelAdd32(uint32_t* d, const SubpixelRow& r, uint32_t cr, uint32_t cg, uint32_t cb,
                    bool redLow);
 
+// One row of a rotated blit at any angle, its four neighbours gathered:
+// pixel i reads P mNeighbours[0..3][i] (left-top, right-top, left-bottom,
+// right-bottom) and has the 16.16 source position (mU + i * mDU, mV + i *
+// mDV), of which only the fractions are used, so that the low 32 bits do.
+struct RotatedRow
+{
+    const uint32_t* mNeighbours[4];
+    int mCount;
+    uint32_t mU, mV, mDU, mDV;
+    // As SubpixelRow's.
+    uint32_t mWeightAlpha = 256;
+};
+// Whether the rotated blits' general walk takes the kernels below (vector
+// instructions are built and the scalar walk was not asked for).
+bool UseRotateKernels();
+// The rotated blits' general walk stays scalar when set (so that tests and
+// benchmarks can compare the two; not thread-safe, call before drawing).
+void UseScalarRotateWalk(bool scalar);
+// Each pixel's sums as SubpixelSums gives them, for a rotated row.
+void RotateSums(const RotatedRow& r, uint32_t* rb, uint32_t* g, uint32_t* f);
+// The white write onto 32-bit pixels as SubpixelWhite32's, for a rotated row.
+void RotateWhite32(uint32_t* d, const RotatedRow& r);
+
 inline bool RectInside(const Rect& r, int width, int height)
 {
     return r.mX >= 0 && r.mY >= 0 && r.mWidth >= 0 && r.mHeight >= 0 &&

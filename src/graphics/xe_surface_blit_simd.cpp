@@ -7,6 +7,7 @@
 #include "graphics/xe_simd.h"
 #include "graphics/xe_surface_blit_ops.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -49,11 +50,13 @@ inline uint32_t BlendMasked565(uint32_t d, uint32_t n)
 
 #define XE_SB_SSE2 1
 #include "graphics/xe_surface_blit_lanes.h"
+#include "graphics/xe_surface_blit_rotate_lanes.h"
 #undef XE_SB_SSE2
 
 XE_AVX2_REGION_BEGIN
 #define XE_SB_AVX2 1
 #include "graphics/xe_surface_blit_lanes.h"
+#include "graphics/xe_surface_blit_rotate_lanes.h"
 #undef XE_SB_AVX2
 XE_AVX2_REGION_END
 
@@ -359,6 +362,44 @@ void SubpixelAdd32(uint32_t* d, const SubpixelRow& r, uint32_t cr, uint32_t cg, 
     XE_SB_DISPATCH(SubpixelAdd32(d, r, cr, cg, cb, redLow));
 #else
     (void)d, (void)r, (void)cr, (void)cg, (void)cb, (void)redLow;
+#endif
+}
+
+namespace
+{
+bool gScalarRotateWalk = false;
+}
+
+bool UseRotateKernels()
+{
+#if XE_SURFACE_SIMD
+    return !gScalarRotateWalk;
+#else
+    return false;
+#endif
+}
+
+void UseScalarRotateWalk(bool scalar)
+{
+    gScalarRotateWalk = scalar;
+}
+
+// Without vector instructions the general walk stays scalar (UseRotateKernels).
+void RotateSums(const RotatedRow& r, uint32_t* rb, uint32_t* g, uint32_t* f)
+{
+#if XE_SURFACE_SIMD
+    XE_SB_DISPATCH(RotateSums(r, rb, g, f));
+#else
+    (void)r, (void)rb, (void)g, (void)f;
+#endif
+}
+
+void RotateWhite32(uint32_t* d, const RotatedRow& r)
+{
+#if XE_SURFACE_SIMD
+    XE_SB_DISPATCH(RotateWhite32(d, r));
+#else
+    (void)d, (void)r;
 #endif
 }
 

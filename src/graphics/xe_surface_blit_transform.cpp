@@ -3,7 +3,8 @@
 // form like the plain blits. A rotated blit that steps one source pixel a
 // destination pixel (an image placed at a fraction of a pixel, as the
 // sub-pixel blit draws) has one set of weights a row and blends two source
-// rows by vector kernels instead, to the same pixels.
+// rows by vector kernels instead, to the same pixels. At other angles the
+// rows' neighbours are gathered and then weighed by vector kernels too.
 
 #include "graphics/xe_surface_blit.h"
 
@@ -857,9 +858,73 @@ void WalkSubpixel(const RotateJob& job, const RotateGeometry& g, const Src& src,
     }
 }
 
+// The general walk's rows by vector kernels: each row's four neighbours of
+// every pixel are gathered first (the positions stepped exactly as the
+// scalar walk steps them), then weighed, summed and, white onto 32 bits,
+// written a vector at a time; the other writes are the scalar walk's own
+// from the sums. The same pixels as WalkRotate.
+template <typename Pixel, RotateOp K, typename Src>
+void WalkRotateRows(const RotateJob& job, const RotateGeometry& g, const Src& src)
+{
+    const Context& c = *job.mContext;
+    const int64_t du = ToFixed(g.mCos), dv = ToFixed(g.mSin);
+    const size_t sw = job.mSourceWidth;
+    const size_t corner = size_t(job.mSrc.mY) * sw + size_t(job.mSrc.mX);
+    // Kept between calls: an image drawn every frame allocates nothing.
+    thread_local std::vector<uint32_t> gathered, sums;
+    for (int64_t j = 0; j < g.mRows; ++j)
+    {
+        int64_t u, v, first, last;
+        if (!RotateRow(job, g, j, du, dv, u, v, first, last))
+            continue;
+        const size_t n = size_t(last - first + 1);
+        gathered.resize(4 * n);
+        uint32_t* p00 = gathered.data();
+        uint32_t* p10 = p00 + n;
+        uint32_t* p01 = p10 + n;
+        uint32_t* p11 = p01 + n;
+        int64_t pu = u, pv = v;
+        for (size_t i = 0; i < n; ++i, pu += du, pv += dv)
+        {
+            const size_t at = corner + size_t(pv >> 16) * sw + size_t(pu >> 16);
+            p00[i] = src[at];
+            p10[i] = src[at + 1];
+            p01[i] = src[at + sw];
+            p11[i] = src[at + sw + 1];
+        }
+        RotatedRow r;
+        r.mNeighbours[0] = p00;
+        r.mNeighbours[1] = p10;
+        r.mNeighbours[2] = p01;
+        r.mNeighbours[3] = p11;
+        r.mCount = int(n);
+        r.mU = uint32_t(uint64_t(u));
+        r.mV = uint32_t(uint64_t(v));
+        r.mDU = uint32_t(uint64_t(du));
+        r.mDV = uint32_t(uint64_t(dv));
+        if constexpr (K == RotateOp::kTint)
+            r.mWeightAlpha = job.mWeightAlpha;
+
+        Pixel* d = RowAt<Pixel>(*job.mTarget, int(g.mY0 + j)) + g.mX0 + first;
+        if constexpr (K == RotateOp::kBytes32)
+        {
+            RotateWhite32(d, r);
+            continue;
+        }
+        sums.resize(3 * n);
+        uint32_t* rb = sums.data();
+        uint32_t* gr = rb + n;
+        uint32_t* f = gr + n;
+        RotateSums(r, rb, gr, f);
+        for (size_t i = 0; i < n; ++i)
+            d[i] = Pixel(RotateWrite<K>(c, d[i], rb[i], gr[i], f[i]));
+    }
+}
+
 template <typename Pixel, RotateOp K> void RunRotate(const RotateJob& job, const RotateGeometry& g)
 {
     const bool subpixel = UseSubpixelRows() && ToFixed(g.mCos) == 0x10000 && ToFixed(g.mSin) == 0;
+    const bool kernels = UseRotateKernels();
     const SubpixelWrite write = SubpixelWriteFor(*job.mTarget, *job.mContext, K);
     WithSource(job.mValues, job.mIndices,
                [&](const auto& src)
@@ -867,6 +932,8 @@ template <typename Pixel, RotateOp K> void RunRotate(const RotateJob& job, const
                    using Src = std::decay_t<decltype(src)>;
                    if (subpixel)
                        WalkSubpixel<Pixel, K, Src>(job, g, src, write);
+                   else if (kernels)
+                       WalkRotateRows<Pixel, K, Src>(job, g, src);
                    else
                        WalkRotate<Pixel, K, Src>(job, g, src);
                });

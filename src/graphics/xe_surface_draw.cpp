@@ -1,6 +1,7 @@
 #include "graphics/xe_surface_draw.h"
 
 #include "graphics/xe_surface_blit.h"
+#include "graphics/xe_surface_fill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,18 +124,91 @@ void FillRows(const SurfaceTarget& t, int x0, int y0, int x1, int y1, const Op& 
     }
 }
 
+// The rectangle cut to the target; false when nothing is left.
+bool Clip(const SurfaceTarget& t, const Rect& rect, int& x0, int& y0, int& x1, int& y1)
+{
+    x0 = std::max(rect.mX, 0);
+    y0 = std::max(rect.mY, 0);
+    x1 = int(std::min<int64_t>(int64_t(rect.mX) + rect.mWidth, t.mWidth));
+    y1 = int(std::min<int64_t>(int64_t(rect.mY) + rect.mHeight, t.mHeight));
+    return x1 > x0 && y1 > y0;
+}
+
 template <typename Op> void FillClipped(const SurfaceTarget& t, const Rect& rect, const Op& op)
 {
-    const int x0 = std::max(rect.mX, 0);
-    const int y0 = std::max(rect.mY, 0);
-    const int x1 = int(std::min<int64_t>(int64_t(rect.mX) + rect.mWidth, t.mWidth));
-    const int y1 = int(std::min<int64_t>(int64_t(rect.mY) + rect.mHeight, t.mHeight));
-    if (x1 <= x0 || y1 <= y0)
+    int x0, y0, x1, y1;
+    if (!Clip(t, rect, x0, y0, x1, y1))
         return;
     if (t.mBitCount == 16)
         FillRows<uint16_t>(t, x0, y0, x1, y1, op);
     else
         FillRows<uint32_t>(t, x0, y0, x1, y1, op);
+}
+
+// The clipped rectangle as the vector kernels take it.
+surface_fill::FillJob JobOf(const SurfaceTarget& t, int x0, int y0, int x1, int y1)
+{
+    surface_fill::FillJob job;
+    job.mDest = static_cast<uint8_t*>(t.mBits) + std::ptrdiff_t(y0) * std::ptrdiff_t(t.mPitch) +
+                std::ptrdiff_t(x0) * (t.mBitCount / 8);
+    job.mPitch = t.mPitch;
+    job.mWidth = x1 - x0;
+    job.mHeight = y1 - y0;
+    return job;
+}
+
+// The kernels' 16-bit channels, or false when a mask is not a run of 1 to 8
+// bits inside the low 16.
+bool Channels16(const Channels& ch, surface_fill::Channel16 out[3])
+{
+    for (int c = 0; c < 3; ++c)
+    {
+        const int bits = ch.mBits[c], shift = ch.mShift[c];
+        if (bits < 1 || bits > 8 || shift < 0 || shift + bits > 16 ||
+            ch.mMask[c] != ((1u << bits) - 1) << shift)
+            return false;
+        out[c] = {shift, bits};
+    }
+    return true;
+}
+
+// Three 8-bit channels in bytes 0, 1 and 2, in any order.
+bool ByteChannels(const Channels& ch)
+{
+    uint32_t seen = 0;
+    for (int c = 0; c < 3; ++c)
+        if (ch.mBits[c] == 8 && (ch.mShift[c] == 0 || ch.mShift[c] == 8 || ch.mShift[c] == 16) &&
+            ch.mMask[c] == 0xFFu << ch.mShift[c])
+            seen |= 1u << ch.mShift[c];
+    return seen == 0x10101u;
+}
+
+// The fill by a vector kernel where one does this format (keep 0: opaque,
+// any masks); false leaves it to the pixel loops.
+bool FillByKernel(const SurfaceTarget& t, const Rect& rect, const Channels& ch, uint32_t packed,
+                  uint32_t keep)
+{
+    if (!surface_fill::HaveFillKernels())
+        return false;
+    surface_fill::Channel16 ch16[3];
+    if (keep != 0 && (t.mBitCount == 16 ? !Channels16(ch, ch16) : !ByteChannels(ch)))
+        return false;
+    int x0, y0, x1, y1;
+    if (!Clip(t, rect, x0, y0, x1, y1))
+        return true;
+    const surface_fill::FillJob job = JobOf(t, x0, y0, x1, y1);
+    if (t.mBitCount == 16)
+    {
+        if (keep == 0)
+            surface_fill::SetRect16(job, uint16_t(packed));
+        else
+            surface_fill::BlendRect16(job, uint16_t(packed), keep, ch16);
+    }
+    else if (keep == 0)
+        surface_fill::SetRect32(job, packed);
+    else
+        surface_fill::BlendRect32(job, packed, keep);
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -257,6 +331,8 @@ void FillRectNormal(const SurfaceTarget& target, const Rect& rect, const Color& 
         }
         packed |= uint32_t((scaled >> 8) & m);
     }
+    if (FillByKernel(target, rect, ch, packed, a == 255 ? 0 : 256 - a))
+        return;
     if (a == 255)
     {
         FillClipped(target, rect, SetPixel{packed});

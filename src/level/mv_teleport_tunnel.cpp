@@ -1,7 +1,8 @@
 // The teleport tunnel's phases, its pictures and the 2D frame. The frame runs
 // on every drawn frame at 100 frames a second over a whole level, so it is a
-// plain loop over 32-bit pixels: one texel per 2 x 2 block, the wraps done
-// by one compare each, no calls inside the loop.
+// plain loop over 32-bit pixels: one texel per 2 x 2 block from a copy of the
+// texture already turned by the frame's shifts, one look-up a block, each
+// block's second row a copy of its first.
 
 #include "level/mv_teleport_tunnel.h"
 
@@ -333,22 +334,27 @@ void MvTeleportTunnel::RenderFrame()
         return;
 
     // The shifts are never negative, so the integer part of table value plus
-    // shift is the table value plus the shift's integer part. The shifted,
-    // wrapped row offset of every depth and column of every angle are made
-    // once per frame, leaving two small look-ups per block.
+    // shift is the table value plus the shift's integer part. The texture is
+    // copied once per frame turned by both shifts, with one more column (an
+    // angle of tw is column su again), so that a block's texel is one look-up
+    // at depth * (tw + 1) + angle.
     const int su = static_cast<int>(shiftU) % tw;
     const int sv = static_cast<int>(shiftV) % th;
-    mRowOffsets.resize(size_t(th));
+    const size_t stride = size_t(tw) + 1;
+    mTurned.resize(size_t(th) * stride);
     for (int d = 0; d < th; ++d)
-        mRowOffsets[size_t(d)] = uint32_t((d + sv) % th) * uint32_t(pitch);
-    mColumns.resize(size_t(tw) + 1);
-    for (int a = 0; a <= tw; ++a)
-        mColumns[size_t(a)] = uint32_t((a + su) % tw);
-    const uint32_t* rowOffsets = mRowOffsets.data();
-    const uint32_t* columns = mColumns.data();
+    {
+        const uint32_t* from = texels + size_t((d + sv) % th) * size_t(pitch);
+        uint32_t* to = mTurned.data() + size_t(d) * stride;
+        std::memcpy(to, from + su, size_t(tw - su) * sizeof(uint32_t));
+        std::memcpy(to + (tw - su), from, size_t(su) * sizeof(uint32_t));
+        to[tw] = from[su];
+    }
+    const uint32_t* turned = mTurned.data();
 
     // Rows lookY, lookY + 2, ... and columns lookX, lookX + 2, ... all lie in
-    // the plane of lookY's and lookX's parities.
+    // the plane of lookY's and lookX's parities. A block's two rows are the
+    // same: the second is a copy of the first.
     const uint32_t* plane = tables.mPlanes[(lookY & 1) * 2 + (lookX & 1)].data();
     const size_t planeCols = size_t(tables.PlaneCols());
     const size_t pitchOut = size_t(w);
@@ -357,16 +363,15 @@ void MvTeleportTunnel::RenderFrame()
     {
         const uint32_t* entries = plane + size_t((lookY + y) / 2) * planeCols + size_t(lookX / 2);
         uint32_t* row0 = out + size_t(y) * pitchOut;
-        uint32_t* row1 = row0 + pitchOut;
         for (int b = 0; b < blocks; ++b)
         {
             const uint32_t entry = entries[b];
-            const uint64_t texel = texels[rowOffsets[entry & 0xFFFFu] + columns[entry >> 16]];
+            const uint64_t texel = turned[size_t(entry & 0xFFFFu) * stride + (entry >> 16)];
             // A row of the block in one store.
             const uint64_t pair = texel | (texel << 32);
             std::memcpy(row0 + 2 * b, &pair, sizeof pair);
-            std::memcpy(row1 + 2 * b, &pair, sizeof pair);
         }
+        std::memcpy(row0 + pitchOut, row0, size_t(blocks) * 2 * sizeof(uint32_t));
     }
     mTunnelImage->MarkBitsChanged();
     // The frame holds texels only (and zeros in an odd last row or column),

@@ -182,7 +182,6 @@ private:
 
     FrameworkX::SharedImageHandle mWalls2D;
     FrameworkX::SharedImageHandle mEndImage;
-    // The frame's texture row offset by depth and column by angle.
-    std::vector<uint32_t> mRowOffsets;
-    std::vector<uint32_t> mColumns;
+    // The frame's texture turned by its shifts, tw + 1 columns a row.
+    std::vector<uint32_t> mTurned;
 };

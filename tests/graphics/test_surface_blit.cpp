@@ -1502,3 +1502,115 @@ TEST(SurfaceBlit, SubpixelRowsMatchTheGeneralWalk)
     EXPECT_EQ(faults, 0);
     EXPECT_EQ(cases, 2 * 6 * 3 * 3 * 25 * 10);
 }
+
+// The general walk at any angle gathers each row's neighbours and weighs
+// them by vector kernels; it must give exactly the scalar walk's pixels, the
+// spare byte of 32-bit pixels and the padding between rows included, over
+// angles of every quadrant, clips, sources, colours and both vector widths.
+TEST(SurfaceBlit, RotatedRowKernelsMatchTheScalarWalk)
+{
+    struct Geometry
+    {
+        const char* mName;
+        int mW, mH;
+        Rect mSrc;
+        float mX, mY;
+        Rect mClip;
+        double mAngle;
+        float mCenterX, mCenterY;
+    };
+    const Rect all(0, 0, 72, 60);
+    const Geometry kGeometries[] = {
+        {"small turn", 40, 30, Rect(0, 0, 40, 30), 12.25f, 10.5f, all, 0.05, 20.0f, 15.0f},
+        {"a radian", 40, 30, Rect(0, 0, 40, 30), 14.5f, 12.75f, all, 1.0, 20.0f, 15.0f},
+        {"quarter turn", 40, 30, Rect(0, 0, 40, 30), 14.0f, 12.0f, all, kPi / 2, 20.0f, 15.0f},
+        {"second quadrant", 40, 30, Rect(0, 0, 40, 30), 15.3f, 11.1f, all, 2.3, 20.0f, 15.0f},
+        {"half turn", 40, 30, Rect(0, 0, 40, 30), 16.5f, 14.5f, all, kPi, 20.0f, 15.0f},
+        {"third quadrant", 40, 30, Rect(0, 0, 40, 30), 13.7f, 12.2f, all, 4.0, 17.0f, 11.0f},
+        {"negative", 40, 30, Rect(0, 0, 40, 30), 13.9f, 12.6f, all, -0.7, 20.0f, 15.0f},
+        {"part of the image", 40, 30, Rect(5, 3, 29, 21), 18.6f, 16.2f, all, 0.9, 14.5f, 10.5f},
+        {"clip cuts every side", 40, 30, Rect(0, 0, 40, 30), 14.5f, 12.5f, Rect(21, 17, 23, 19),
+         0.6, 20.0f, 15.0f},
+        {"partly off the surface", 40, 30, Rect(0, 0, 40, 30), -9.5f, 41.25f, all, 2.9, 20.0f,
+         15.0f},
+        {"thin rows", 60, 3, Rect(0, 0, 60, 3), 6.2f, 25.3f, all, 0.3, 30.0f, 1.5f},
+        {"2 x 2", 2, 2, Rect(0, 0, 2, 2), 30.5f, 30.5f, all, 0.8, 1.0f, 1.0f},
+        {"wide image", 1100, 9, Rect(0, 0, 1100, 9), -514.0f, 25.6f, all, 0.02, 550.0f, 4.5f},
+    };
+    const struct
+    {
+        Color mColor;
+        int mMode;
+    } kShades[] = {
+        {Color::White, 0},
+        {Color(255, 255, 255, 180), 0},
+        {Color(200, 120, 60, 255), 0},
+        {Color(90, 200, 255, 100), 0},
+        {Color(10, 20, 30, 0), 0},
+        {Color::White, 1},
+        {Color(128, 255, 64, 200), 1},
+        {Color(255, 40, 0, 0), 1},
+    };
+    const SourceKind kKinds[] = {SourceKind::kAlphaRuns, SourceKind::kKeyed, SourceKind::kOpaque};
+
+    std::mt19937 rng(93);
+    int cases = 0, faults = 0;
+    for (bool baseline : {false, true})
+    {
+        surface_blit::UseBaselineVectors(baseline);
+        for (const Format& f : kFormats)
+        {
+            Surface walks[2] = {Surface(f, all.mWidth, all.mHeight),
+                                Surface(f, all.mWidth, all.mHeight)};
+            for (SourceKind kind : kKinds)
+                for (bool palettised : {false, true})
+                    for (const Geometry& geo : kGeometries)
+                    {
+                        auto img = MakeImage(SubpixelSource(geo.mW, geo.mH, kind, palettised, rng),
+                                             geo.mW, geo.mH);
+                        if (palettised)
+                        {
+                            ASSERT_TRUE(img->Palletize()) << geo.mName;
+                        }
+                        std::vector<uint8_t> before(walks[0].mBytes.size());
+                        for (uint8_t& b : before)
+                            b = uint8_t(rng());
+                        for (const auto& shade : kShades)
+                        {
+                            for (int scalar : {0, 1})
+                            {
+                                Surface& s = walks[scalar];
+                                std::copy(before.begin(), before.end(), s.mBytes.begin());
+                                surface_blit::UseScalarRotateWalk(scalar == 1);
+                                BlitRotated(s.mTarget, *img, geo.mX, geo.mY, geo.mSrc, geo.mClip,
+                                            shade.mColor, shade.mMode, geo.mAngle, geo.mCenterX,
+                                            geo.mCenterY);
+                            }
+                            surface_blit::UseScalarRotateWalk(false);
+                            ++cases;
+                            const std::vector<uint8_t>& got = walks[0].mBytes;
+                            const std::vector<uint8_t>& want = walks[1].mBytes;
+                            if (got == want)
+                                continue;
+                            const size_t at =
+                                size_t(std::mismatch(got.begin(), got.end(), want.begin()).first -
+                                       got.begin());
+                            const size_t pitch = size_t(walks[0].mTarget.mPitch);
+                            if (++faults <= 5)
+                                ADD_FAILURE()
+                                    << f.mName << " kind " << int(kind)
+                                    << (palettised ? " palettised " : " ") << geo.mName
+                                    << (baseline ? " baseline" : " widest") << " colour ("
+                                    << shade.mColor.mRed << "," << shade.mColor.mGreen << ","
+                                    << shade.mColor.mBlue << "," << shade.mColor.mAlpha << ") mode "
+                                    << shade.mMode << ": byte " << at % pitch << " of row "
+                                    << at / pitch << " is " << int(got[at])
+                                    << ", the scalar walk's " << int(want[at]);
+                        }
+                    }
+        }
+    }
+    surface_blit::UseBaselineVectors(false);
+    EXPECT_EQ(faults, 0);
+    EXPECT_EQ(cases, 2 * 6 * 3 * 2 * 13 * 8);
+}

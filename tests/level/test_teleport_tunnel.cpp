@@ -263,36 +263,67 @@ TEST(TeleportTunnel, TablesAreBuiltOncePerSize)
     EXPECT_EQ(MvTunnelTables::BuildCount(), before + 2);
 }
 
+// Each 2 x 2 block is the texel at the shifted, wrapped depth and angle of
+// its table entry; an odd last row or column is left as it was (clear).
+// Sizes and times cover shifts of 0, wraps of both axes, angles equal to
+// the texture's width (set in some entries), odd levels and textures, and a texture of two cels
+// side by side (the tables are made for the first; its rows are wider).
 TEST(TeleportTunnel, FrameReadsOneTexelPerBlockFromTheTables)
 {
-    const int w = 40, h = 30, tw = 16, th = 32;
-    FakeLevel level(w, h, tw, th);
-    MvTeleportTunnel tunnel;
-    tunnel.SetImages(&level, "Walls2D", "", "");
-    tunnel.mTime = 37.0f;
-    tunnel.RenderFrame();
+    const struct
+    {
+        int w, h, tw, th, cols;
+        float time;
+    } kCases[] = {
+        {40, 30, 16, 32, 1, 37.0f}, {40, 30, 16, 32, 1, 0.0f},   {40, 30, 16, 32, 1, 2000.5f},
+        {41, 31, 7, 5, 1, 123.0f},  {2, 2, 1, 1, 1, 11.0f},      {3, 5, 3, 9, 1, 77.7f},
+        {64, 48, 9, 13, 2, 451.0f}, {33, 20, 16, 32, 2, 19.25f},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " texture " +
+                     std::to_string(c.tw) + "x" + std::to_string(c.th) + " cels " +
+                     std::to_string(c.cols) + " time " + std::to_string(c.time));
+        FakeLevel level(c.w, c.h, c.tw * c.cols, c.th);
+        level.mImages["Walls2D"]->mCols = c.cols;
+        MvTeleportTunnel tunnel;
+        tunnel.SetImages(&level, "Walls2D", "", "");
+        ASSERT_NE(tunnel.mTables, nullptr);
+        ASSERT_EQ(tunnel.mTables->mTexWidth, c.tw);
+        // An angle can come out at the texture's width; a few entries are
+        // set to it.
+        auto edited = std::make_shared<MvTunnelTables>(*tunnel.mTables);
+        for (std::vector<uint32_t>& plane : edited->mPlanes)
+            for (size_t i = 0; i < plane.size(); i += 3)
+                plane[i] = (plane[i] & 0xFFFFu) | uint32_t(c.tw) << 16;
+        tunnel.mTables = edited;
+        tunnel.mTime = c.time;
+        tunnel.RenderFrame();
 
-    const float t = 37.0f * 0.5f;
-    const int lookX = int((std::sin(t / 150.0f) * 0.35f + 0.5f) * w);
-    const int lookY = int((std::cos(t / 220.0f) * 0.185f + 0.5f) * h);
-    EXPECT_EQ(tunnel.mEndX, float(w - lookX));
-    EXPECT_EQ(tunnel.mEndY, float(h - lookY));
-    const MvTunnelTables& tables = *tunnel.mTables;
-    const uint32_t* out = tunnel.mTunnelImage->GetBits();
-    for (int y = 0; y < h; y += 2)
-        for (int x = 0; x < w; x += 2)
-        {
-            const int row = int(tables.Depth(lookY + y, lookX + x) + t * 12.52f) % th;
-            const int col = int(tables.Angle(lookY + y, lookX + x) + t * 1.2f) % tw;
-            const uint32_t want = 0xFF000000u | (uint32_t(row) << 8) | uint32_t(col);
-            const size_t at = size_t(y) * w + size_t(x);
-            ASSERT_EQ(out[at], want) << x << "," << y;
-            ASSERT_EQ(out[at + 1], want);
-            ASSERT_EQ(out[at + w], want);
-            ASSERT_EQ(out[at + w + 1], want);
-        }
-    EXPECT_FALSE(tunnel.mTunnelImage->mHasAlpha);
-    EXPECT_FALSE(tunnel.mTunnelImage->mHasTrans);
+        const float t = c.time * 0.5f;
+        const int lookX = int((std::sin(t / 150.0f) * 0.35f + 0.5f) * c.w);
+        const int lookY = int((std::cos(t / 220.0f) * 0.185f + 0.5f) * c.h);
+        EXPECT_EQ(tunnel.mEndX, float(c.w - lookX));
+        EXPECT_EQ(tunnel.mEndY, float(c.h - lookY));
+        const MvTunnelTables& tables = *tunnel.mTables;
+        const uint32_t* out = tunnel.mTunnelImage->GetBits();
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+            {
+                const int bx = x & ~1, by = y & ~1;
+                uint32_t want = 0;
+                if (bx + 1 < c.w && by + 1 < c.h)
+                {
+                    const int row = int(tables.Depth(lookY + by, lookX + bx) + t * 12.52f) % c.th;
+                    const int col = int(tables.Angle(lookY + by, lookX + bx) + t * 1.2f) % c.tw;
+                    want = 0xFF000000u | (uint32_t(row) << 8) | uint32_t(col);
+                }
+                ASSERT_EQ(out[size_t(y) * size_t(c.w) + size_t(x)], want) << x << "," << y;
+            }
+        const bool odd = c.w % 2 != 0 || c.h % 2 != 0;
+        EXPECT_FALSE(tunnel.mTunnelImage->mHasAlpha);
+        EXPECT_EQ(tunnel.mTunnelImage->mHasTrans, odd);
+    }
 }
 
 TEST(TeleportTunnel, WithoutItsPicturesTheLongTunnelStillRunsItsCourse)

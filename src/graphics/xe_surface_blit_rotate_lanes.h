@@ -1,0 +1,158 @@
+// Row kernels of the rotated blit at any angle, written once over a vector
+// width like xe_surface_blit_lanes.h and included the same way (once for
+// SSE2, once inside the AVX2 region). No include guard on purpose.
+//
+// Each pixel's four neighbours come gathered by the caller; the kernels work
+// out the fractions, the four weights and the sums a vector of pixels at a
+// time, exactly as the scalar walk does. Every value fits 16 bits: the
+// fractions and their complements are 1..0xFFFF, so the weight before alpha
+// is the high half of their 16-bit product, and after alpha again the high
+// half of a 16-bit product; the weights then total at most 255, so that each
+// channel's sum and each kept destination channel stay below 2^16.
+
+#if XE_SB_AVX2
+namespace Avx2
+{
+using namespace simd::Avx2;
+#else
+namespace Sse2
+{
+using namespace simd::Sse2;
+#endif
+
+// Pixel i's fraction along one axis, (p_i & 0xFFFE) + 1, and its complement,
+// for the pixels from i: only the position's low 16 bits matter, and they
+// are exact in wrapping 32-bit arithmetic.
+inline void RotateFractions(uint32_t p, uint32_t dp, int i, Vec steps, Vec& f, Vec& inv)
+{
+    const Vec at = Add32(Set32(p + uint32_t(i) * dp), steps);
+    f = Add32(And(at, Set32(0xFFFE)), Set32(1));
+    inv = Sub32(Set32(0x10000), f);
+}
+
+// k * dp in lane k.
+inline Vec RotateSteps(uint32_t dp)
+{
+    uint32_t lanes[kPixels];
+    for (int k = 0; k < kPixels; ++k)
+        lanes[k] = uint32_t(k) * dp;
+    return Load(lanes);
+}
+
+// The sums of a vector of pixels: rb red << 16 | blue, ga the green sum in
+// each low 16-bit lane (the high one left over), total the weights' total in
+// the low lane.
+template <bool Scale>
+inline void RotateBlock(const Vec (&p)[4], const Vec (&bilinear)[4], Vec alpha, Vec& rb, Vec& ga,
+                        Vec& total)
+{
+    const Vec lowBytes = Set32(0x00FF00FF);
+    rb = ga = total = Zero();
+    for (int q = 0; q < 4; ++q)
+    {
+        Vec w = MulHiU16(bilinear[q], Srl32<24>(p[q]));
+        if constexpr (Scale)
+            w = Srl16<8>(Mul16(w, alpha));
+        const Vec both = Or(w, Sll32<16>(w));
+        rb = Add16(rb, Mul16(And(p[q], lowBytes), both));
+        ga = Add16(ga, Mul16(Srl16<8>(p[q]), both));
+        total = Add16(total, w);
+    }
+}
+
+// Walks a rotated row a block at a time: write(i, n, rb, ga, total) for the
+// n pixels from i (n below a block only at the end), clear(i, n) for pixels
+// whose neighbours are all clear (every weight 0).
+template <bool Scale, typename Write, typename Clear>
+inline void RotateWalk(const RotatedRow& r, Write write, Clear clear)
+{
+    const Vec alpha = Set16(Scale ? int(r.mWeightAlpha) : 0);
+    const Vec alphaMask = Set32(0xFF000000u);
+    const Vec stepsU = RotateSteps(r.mDU), stepsV = RotateSteps(r.mDV);
+    for (int i = 0; i < r.mCount; i += kPixels)
+    {
+        const int n = std::min(kPixels, r.mCount - i);
+        Vec p[4];
+        for (int q = 0; q < 4; ++q)
+            p[q] = n == kPixels ? Load(r.mNeighbours[q] + i) : LoadFirst(r.mNeighbours[q] + i, n, 0);
+        if (Bits(Eq32(And(Or(Or(p[0], p[1]), Or(p[2], p[3])), alphaMask), Zero())) == kAllBits)
+        {
+            clear(i, n);
+            continue;
+        }
+        Vec fx, ifx, fy, ify;
+        RotateFractions(r.mU, r.mDU, i, stepsU, fx, ifx);
+        RotateFractions(r.mV, r.mDV, i, stepsV, fy, ify);
+        const Vec bilinear[4] = {MulHiU16(ifx, ify), MulHiU16(fx, ify), MulHiU16(ifx, fy),
+                                 MulHiU16(fx, fy)};
+        Vec rb, ga, total;
+        RotateBlock<Scale>(p, bilinear, alpha, rb, ga, total);
+        write(i, n, rb, ga, total);
+    }
+}
+
+template <bool Scale> void RotateSumsOf(const RotatedRow& r, uint32_t* rbOut, uint32_t* gOut,
+                                        uint32_t* fOut)
+{
+    const Vec c256 = Set32(256);
+    const Vec lowLane = Set32(0xFFFF);
+    RotateWalk<Scale>(
+        r,
+        [&](int i, int n, Vec rb, Vec ga, Vec total)
+        {
+            const Vec g = Sll32<8>(And(ga, lowLane));
+            const Vec f = Sub32(c256, total);
+            if (n == kPixels)
+            {
+                Store(rbOut + i, rb);
+                Store(gOut + i, g);
+                Store(fOut + i, f);
+                return;
+            }
+            StoreFirst(rbOut + i, rb, n);
+            StoreFirst(gOut + i, g, n);
+            StoreFirst(fOut + i, f, n);
+        },
+        [&](int i, int n)
+        {
+            StoreFirst(rbOut + i, Zero(), n);
+            StoreFirst(gOut + i, Zero(), n);
+            StoreFirst(fOut + i, c256, n);
+        });
+}
+
+void RotateSums(const RotatedRow& r, uint32_t* rb, uint32_t* g, uint32_t* f)
+{
+    if (r.mWeightAlpha != 256)
+        RotateSumsOf<true>(r, rb, g, f);
+    else
+        RotateSumsOf<false>(r, rb, g, f);
+}
+
+// Per byte channel ((sum & 0xFF00) + d * f) >> 8, which is (sum >> 8) +
+// ((d * f) >> 8); both halves and their sum stay below 256. The top byte is
+// the destination's.
+void RotateWhite32(uint32_t* d, const RotatedRow& r)
+{
+    const Vec lowBytes = Set32(0x00FF00FF);
+    const Vec top = Set32(0xFF000000u);
+    RotateWalk<false>(
+        r,
+        [&](int i, int n, Vec rb, Vec ga, Vec total)
+        {
+            const Vec dd = n == kPixels ? Load(d + i) : LoadFirst(d + i, n, 0);
+            const Vec f = Sub16(Set16(256), Or(total, Sll32<16>(total)));
+            const Vec keepRb = Srl16<8>(Mul16(And(dd, lowBytes), f));
+            const Vec keepGa = Srl16<8>(Mul16(Srl16<8>(dd), f));
+            const Vec outRb = Add16(Srl16<8>(rb), keepRb);
+            const Vec outG = And(Sll32<8>(Add16(Srl16<8>(ga), keepGa)), Set32(0x0000FF00));
+            const Vec out = Or(Or(outRb, outG), And(dd, top));
+            if (n == kPixels)
+                Store(d + i, out);
+            else
+                StoreFirst(d + i, out, n);
+        },
+        [](int, int) {}); // f = 256 keeps the pixel whole
+}
+
+} // namespace Avx2 or Sse2
