@@ -25,10 +25,14 @@
 //      filter.
 // Our routines draw into 32-bit ARGB (table entry 0x1A, 0x10 for c) and
 // 32-bit RGB (0x3A, 0x30). A summary of the ratios is printed at the end.
+// The pixel_loop rows of a) and b) draw the same sprites through the
+// routines' pixel loop instead of their span kernels, the way they were
+// drawn before those kernels (XE_NO_AVX2=1 times the baseline kernels).
 
 #include "bench_reporter.h"
 
 #include "graphics/swraster/xe_raster.h"
+#include "graphics/swraster/xe_raster_pixel.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_memory_image.h"
 #include "graphics/xe_native_display.h"
@@ -210,6 +214,13 @@ void OursSprites(benchmark::State& state, int count, int size, int format, bool 
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * count);
+}
+
+void OursSpritesPixelLoop(benchmark::State& state, int count, int size, int format)
+{
+    Raster::UseNearestPixelLoop(true);
+    OursSprites(state, count, size, format, false);
+    Raster::UseNearestPixelLoop(false);
 }
 
 void OursFullScreen(benchmark::State& state, int format)
@@ -742,6 +753,8 @@ void Register()
     const pixman_filter_t nearest = PIXMAN_FILTER_NEAREST, bilinear = PIXMAN_FILTER_BILINEAR;
     ms(RegisterBenchmark("a_sprites32/ours_argb_1A", OursSprites, 1000, 32, 0x8888, false));
     ms(RegisterBenchmark("a_sprites32/ours_rgb_3A", OursSprites, 1000, 32, 0x888, false));
+    ms(RegisterBenchmark("a_sprites32/pixel_loop_argb_1A", OursSpritesPixelLoop, 1000, 32, 0x8888));
+    ms(RegisterBenchmark("a_sprites32/pixel_loop_rgb_3A", OursSpritesPixelLoop, 1000, 32, 0x888));
     ms(RegisterBenchmark("a_sprites32/sdl2", SdlSprites, 1000, 32, SDL_PIXELFORMAT_ARGB8888));
     ms(RegisterBenchmark("a_sprites32/pixman_argb", PixmanSprites, 1000, 32, PIXMAN_a8r8g8b8,
                          nearest));
@@ -749,6 +762,8 @@ void Register()
                          nearest));
     ms(RegisterBenchmark("b_sprites8/ours_argb_1A", OursSprites, 10000, 8, 0x8888, false));
     ms(RegisterBenchmark("b_sprites8/ours_rgb_3A", OursSprites, 10000, 8, 0x888, false));
+    ms(RegisterBenchmark("b_sprites8/pixel_loop_argb_1A", OursSpritesPixelLoop, 10000, 8, 0x8888));
+    ms(RegisterBenchmark("b_sprites8/pixel_loop_rgb_3A", OursSpritesPixelLoop, 10000, 8, 0x888));
     ms(RegisterBenchmark("b_sprites8/sdl2", SdlSprites, 10000, 8, SDL_PIXELFORMAT_ARGB8888));
     ms(RegisterBenchmark("b_sprites8/pixman_argb", PixmanSprites, 10000, 8, PIXMAN_a8r8g8b8,
                          nearest));

@@ -18,8 +18,9 @@
 //
 // The sub-pixel rows (BM_Subpixel*) place a 1100 x 800 image, as large as the
 // menu's drifting cloud, at fractional positions that cover the whole target:
-// white at alpha 180 (the cloud) and additive, the sprite or translucent
-// everywhere, onto 32-bit or 5-6-5. Ours runs its sub-pixel rows ("new") and
+// white at alpha 180 (the cloud) and additive, the sprite, translucent
+// everywhere or a cloud (white, flat steps of alpha as the menu's is drawn),
+// onto 32-bit or 5-6-5. Ours runs its sub-pixel rows ("new") and
 // its general rotated walk ("old"); pixman samples bilinearly through a
 // translation; SDL2 has no sub-pixel placement, so its row is its blit of
 // the same image at the whole-number position, the nearest thing it does.
@@ -403,6 +404,26 @@ struct SubpixelArgs
     }
 };
 
+// The sub-pixel rows' sources: the common sprite and translucent ones, and a
+// cloud, white in three flat steps of alpha inside each other.
+const char* const kSubpixelKindNames[] = {"sprite", "translucent", "cloud"};
+std::vector<uint32_t> SubpixelSourcePixels(int kind)
+{
+    if (kind < 2)
+        return xebench::SourcePixels(kCloudSize.w, kCloudSize.h, ContentArg(kind));
+    std::vector<uint32_t> p(size_t(kCloudSize.w) * kCloudSize.h);
+    for (int y = 0; y < kCloudSize.h; ++y)
+        for (int x = 0; x < kCloudSize.w; ++x)
+        {
+            const double dx = (x + 0.5 - kCloudSize.w / 2.0) / (kCloudSize.w / 2.0);
+            const double dy = (y + 0.5 - kCloudSize.h / 2.0) / (kCloudSize.h / 2.0);
+            const double r = std::sqrt(dx * dx + dy * dy);
+            const uint32_t a = r < 0.45 ? 210 : r < 0.72 ? 140 : r < 1.0 ? 70 : 0;
+            p[size_t(y) * kCloudSize.w + x] = a << 24 | 0xFFFFFFu;
+        }
+    return p;
+}
+
 // Where the i-th blit goes: fractions that change from blit to blit, the
 // image always over the whole target, so that every blit draws its pixels.
 struct SubpixelPositions
@@ -441,7 +462,7 @@ void RunSubpixelOurs(benchmark::State& state, bool general)
     t.mRGBOrder = true;
 
     const std::vector<uint32_t> sp =
-        xebench::SourcePixels(kCloudSize.w, kCloudSize.h, ContentArg(a.kind));
+        SubpixelSourcePixels(a.kind);
     MemoryImage src;
     src.SetBits(sp.data(), kCloudSize.w, kCloudSize.h, true);
     const Rect whole(0, 0, kCloudSize.w, kCloudSize.h);
@@ -476,7 +497,7 @@ void BM_SubpixelSdl(benchmark::State& state)
     const SubpixelArgs a(state);
     Target tg(a.target);
     std::vector<uint32_t> sp =
-        xebench::SourcePixels(kCloudSize.w, kCloudSize.h, ContentArg(a.kind));
+        SubpixelSourcePixels(a.kind);
     SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
         sp.data(), kCloudSize.w, kCloudSize.h, 32, kCloudSize.w * 4, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -511,7 +532,7 @@ void BM_SubpixelPixman(benchmark::State& state)
     const SubpixelArgs a(state);
     Target tg(a.target);
     std::vector<uint32_t> sp =
-        xebench::SourcePixels(kCloudSize.w, kCloudSize.h, ContentArg(a.kind));
+        SubpixelSourcePixels(a.kind);
     Premultiply(sp);
     pixman_image_t* dst =
         pixman_image_create_bits(a.target == 0 ? PIXMAN_x8r8g8b8 : PIXMAN_r5g6b5, kDestW, kDestH,
@@ -561,7 +582,7 @@ void BM_SubpixelMemcpy(benchmark::State& state)
 void SubpixelArgsAll(benchmark::internal::Benchmark* b)
 {
     for (int op = 0; op < SUB_OP_COUNT; ++op)
-        for (int kind : {0, 1})
+        for (int kind : {0, 1, 2})
             for (int target : {0, 1})
                 b->Args({op, kind, target});
 }
@@ -872,7 +893,7 @@ private:
         };
         bool header = false;
         for (int op = 0; op < SUB_OP_COUNT; ++op)
-            for (int kind : {0, 1})
+            for (int kind : {0, 1, 2})
                 for (int target : {0, 1})
                 {
                     const std::string args = "/" + std::to_string(op) + "/" + std::to_string(kind) +
@@ -900,7 +921,7 @@ private:
                     auto over = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
                     std::printf("%-9s %-12s %-7s %7.3f %7.3f %7.3f %7.3f %7.3f %8.2f %8.2f %8.2f "
                                 "%8.2f\n",
-                                kSubpixelOpNames[op], kContentNames[kind],
+                                kSubpixelOpNames[op], kSubpixelKindNames[kind],
                                 target == 0 ? "32-bit" : "565", ours, old, pix, sdl, mem,
                                 over(old, ours), over(pix, ours), over(sdl, ours), over(ours, mem));
                 }

@@ -566,7 +566,11 @@ template <typename Fn> inline void WithTaps(const SubpixelRow& r, Fn fn)
 
 // Walks a sub-pixel row a block at a time: write(i, n, rb, ga, total) for the
 // n pixels from i (n below a block only at the end), clear(i) for a whole
-// block whose neighbours are all clear (every weight 0).
+// block whose neighbours are all clear (every weight 0). A block whose
+// neighbours all hold one value (the flat inside of a cloud or of water, or
+// the clear ground around it) has the same sums in every lane: those of the
+// last such block are kept and used again while the value stays, which
+// gives the same sums, since SubpixelBlock works each 32-bit lane apart.
 template <bool Scale, int Taps, typename Write, typename Clear>
 inline void SubpixelWalk(const SubpixelRow& r, Write write, Clear clear)
 {
@@ -577,6 +581,10 @@ inline void SubpixelWalk(const SubpixelRow& r, Write write, Clear clear)
     const uint32_t* top = r.mTop;
     const uint32_t* bottom = r.mBottom;
     Vec rb, ga, total;
+    // The flat value whose sums are kept; alpha 0 never is one (its blocks
+    // are clear), so 0 stands for none yet.
+    uint32_t flat = 0;
+    Vec flatRb = Zero(), flatGa = Zero(), flatTotal = Zero();
     int i = 0;
     for (; i + kPixels <= r.mCount; i += kPixels)
     {
@@ -584,6 +592,37 @@ inline void SubpixelWalk(const SubpixelRow& r, Write write, Clear clear)
         const Vec p[4] = {Load(top + i), Taps & 2 ? Load(top + i + 1) : Zero(),
                           Taps & 4 ? Load(bottom + i) : Zero(),
                           Taps & 8 ? Load(bottom + i + 1) : Zero()};
+        // One value throughout: each row's block equal to itself moved on
+        // by a pixel (or, with one neighbour across, its lanes to the
+        // first), and the rows equal.
+        Vec same;
+        if constexpr ((Taps & 2) != 0)
+            same = Eq32(p[0], p[1]);
+        else
+            same = Eq32(p[0], Set32(top[i]));
+        if constexpr ((Taps & 4) != 0)
+            same = And(same, Eq32(p[0], p[2]));
+        if constexpr ((Taps & 8) != 0)
+            same = And(same, Eq32(p[2], p[3]));
+        if (Bits(same) == kAllBits)
+        {
+            const uint32_t first = top[i];
+            if (first < 0x01000000u)
+            {
+                clear(i);
+                continue;
+            }
+            if (first != flat)
+            {
+                const Vec one = Set32(first);
+                const Vec q[4] = {one, Taps & 2 ? one : Zero(), Taps & 4 ? one : Zero(),
+                                  Taps & 8 ? one : Zero()};
+                SubpixelBlock<Scale, Taps>(q, bHigh, alpha, flatRb, flatGa, flatTotal);
+                flat = first;
+            }
+            write(i, kPixels, flatRb, flatGa, flatTotal);
+            continue;
+        }
         if (Bits(Eq32(And(Or(Or(p[0], p[1]), Or(p[2], p[3])), alphaMask), Zero())) == kAllBits)
         {
             clear(i);

@@ -1332,29 +1332,46 @@ TEST(SurfaceBlit, RotatedNeverReadsOutsideSourceRect)
 
 // Rows of segments 1 to 20 pixels long, clear, opaque or translucent, so that
 // whole vector blocks are clear or opaque and others mixed. Few colours and
-// alphas when the image is to be palettised.
-std::vector<uint32_t> SubpixelSource(int w, int h, SourceKind kind, bool few, std::mt19937& rng)
+// alphas when the image is to be palettised. Flat: segments up to 40 pixels
+// of one value each, and half the rows a copy of the one above, so that
+// whole blocks read one value through all four neighbours (the inside of a
+// cloud), next to blocks that do not.
+std::vector<uint32_t> SubpixelSource(int w, int h, SourceKind kind, bool few, std::mt19937& rng,
+                                     bool flat = false)
 {
     static const uint32_t kFewAlphas[] = {1, 37, 128, 200, 254};
     std::vector<uint32_t> p;
     for (int y = 0; y < h; ++y)
+    {
+        if (flat && y > 0 && rng() % 2 == 0)
+        {
+            for (int x = 0; x < w; ++x)
+                p.push_back(p[p.size() - size_t(w)]);
+            continue;
+        }
         for (int x = 0; x < w;)
         {
-            const int len = 1 + int(rng() % 20);
+            const int len = 1 + int(rng() % (flat ? 40 : 20));
             const int cls = kind == SourceKind::kOpaque  ? 1
                             : kind == SourceKind::kKeyed ? int(rng() % 2)
                                                          : int(rng() % 3);
+            uint32_t value = 0;
             for (int i = 0; i < len && x < w; ++i, ++x)
             {
-                const uint32_t a = cls == 0   ? 0
-                                   : cls == 1 ? 255
-                                   : few      ? kFewAlphas[rng() % 5]
-                                              : 1 + rng() % 254;
-                const uint32_t rgb =
-                    few ? ((rng() % 24) * 0x9E3779B1u) & 0xFFFFFF : rng() & 0xFFFFFF;
-                p.push_back(a << 24 | rgb);
+                if (i == 0 || !flat)
+                {
+                    const uint32_t a = cls == 0   ? 0
+                                       : cls == 1 ? 255
+                                       : few      ? kFewAlphas[rng() % 5]
+                                                  : 1 + rng() % 254;
+                    const uint32_t rgb =
+                        few ? ((rng() % 24) * 0x9E3779B1u) & 0xFFFFFF : rng() & 0xFFFFFF;
+                    value = a << 24 | rgb;
+                }
+                p.push_back(value);
             }
         }
+    }
     return p;
 }
 
@@ -1431,11 +1448,12 @@ TEST(SurfaceBlit, SubpixelRowsMatchTheGeneralWalk)
             Surface walks[2] = {Surface(f, all.mWidth, all.mHeight),
                                 Surface(f, all.mWidth, all.mHeight)};
             for (SourceKind kind : kKinds)
-                for (bool palettised : {false, true})
+                for (int variety = 0; variety < 3; ++variety)
                     for (const Geometry& geo : kGeometries)
                     {
+                        const bool palettised = variety == 1, flat = variety == 2;
                         const std::vector<uint32_t> pixels =
-                            SubpixelSource(geo.mW, geo.mH, kind, palettised, rng);
+                            SubpixelSource(geo.mW, geo.mH, kind, palettised, rng, flat);
                         auto img = MakeImage(pixels, geo.mW, geo.mH);
                         if (palettised)
                         {
@@ -1468,7 +1486,8 @@ TEST(SurfaceBlit, SubpixelRowsMatchTheGeneralWalk)
                             if (++faults <= 5)
                                 ADD_FAILURE()
                                     << f.mName << " kind " << int(kind)
-                                    << (palettised ? " palettised " : " ") << geo.mName
+                                    << (palettised ? " palettised " : flat ? " flat " : " ")
+                                    << geo.mName
                                     << (baseline ? " baseline" : " widest") << " colour ("
                                     << shade.mColor.mRed << "," << shade.mColor.mGreen << ","
                                     << shade.mColor.mBlue << "," << shade.mColor.mAlpha << ") mode "
@@ -1481,7 +1500,7 @@ TEST(SurfaceBlit, SubpixelRowsMatchTheGeneralWalk)
     }
     surface_blit::UseBaselineVectors(false);
     EXPECT_EQ(faults, 0);
-    EXPECT_EQ(cases, 2 * 6 * 3 * 2 * 25 * 10);
+    EXPECT_EQ(cases, 2 * 6 * 3 * 3 * 25 * 10);
 }
 
 // The general walk at any angle gathers each row's neighbours and weighs

@@ -80,7 +80,7 @@ inline Vec Both(Vec x)
 // `loop`, which gives what the whole span would have given there.
 template <Format F, bool kTinted>
 void BilinearSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
-                       const PixelContext& c, BilinearLoop loop)
+                       const PixelContext& c, PixelLoop loop)
 {
     const SpanTexture& t = c.texture;
     Vec uu = Stepped(u, du);

@@ -89,7 +89,12 @@ template <Format F, unsigned FL> constexpr bool UsesBilinearLanes()
 
 // The span of n pixels of such a member from the texture coordinates (u, v)
 // of the first pixel and their steps; stores exactly what the pixel loop
-// stores.
+// stores. NearestSpan does the same for the members of UsesLanes.
+// Spans shorter than this keep the pixel loop.
+constexpr int kShortNearestSpan = 12;
+template <Format F, unsigned FL>
+void NearestSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t dv,
+                 const PixelContext& c);
 template <Format F, unsigned FL>
 void BilinearSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t dv,
                   const PixelContext& c);
@@ -262,6 +267,15 @@ XE_RASTER_INLINE void DrawSpan(typename PixelOf<F>::Type* p, int n, uint32_t (&s
     {
         BilinearSpan<F, FL>(p, n, s[kU], s[kV], grad[kU], grad[kV], c);
         return;
+    }
+    if constexpr (UsesLanes<F, FL>())
+    {
+        // A short span (a small sprite's) costs the lanes more than it saves.
+        if (n >= kShortNearestSpan && UseNearestSpans())
+        {
+            NearestSpan<F, FL>(p, n, s[kU], s[kV], grad[kU], grad[kV], c);
+            return;
+        }
     }
     for (int i = 0; i < n; ++i)
     {

@@ -51,6 +51,16 @@ template <> struct PixelOf<Format::Rgb555>
 // call before drawing).
 void UseBaselineRasterVectors(bool baseline);
 
+// The nearest-texel blending members draw their spans a vector at a time
+// unless their pixel loop is asked for (so that tests and benchmarks can
+// compare the two; not thread-safe, call before drawing).
+void UseNearestPixelLoop(bool loop);
+extern bool gNearestPixelLoop;
+inline bool UseNearestSpans()
+{
+    return !gNearestPixelLoop;
+}
+
 // The span of n 32-bit pixels of the textured routine without other
 // features: the nearest texels from the texture coordinates (u, v) of the
 // first pixel and their steps, stored opaque. False, having done nothing,

@@ -1,6 +1,6 @@
 // Span kernels of the fill routines that do better than their pixel loop:
 // the nearest-texel copy along one texel row without per-pixel tests, the
-// bilinear blend several pixels at a time, and AVX2 forms chosen at run
+// nearest and bilinear blends several pixels at a time, and AVX2 forms chosen at run
 // time. Each stores exactly what the routine's own pixel loop stores.
 
 #include "graphics/swraster/xe_raster_fill.h"
@@ -15,6 +15,13 @@ namespace FrameworkX
 {
 namespace Raster
 {
+
+bool gNearestPixelLoop = false;
+
+void UseNearestPixelLoop(bool loop)
+{
+    gNearestPixelLoop = loop;
+}
 
 #if XE_RASTER_AVX2
 
@@ -125,11 +132,11 @@ namespace
 
 // The pixel loop over part of a span, for what the lanes leave to it. Kept
 // out of the avx2 region so that it runs anywhere.
-using BilinearLoop = void (*)(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+using PixelLoop = void (*)(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
                               const PixelContext& c);
 
 template <Format F, unsigned FL>
-void BilinearPixels(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+void LoopPixels(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
                     const PixelContext& c)
 {
     uint32_t s[6] = {u, v};
@@ -142,11 +149,13 @@ void BilinearPixels(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uin
 }
 
 #include "graphics/swraster/xe_raster_bilinear_lanes.h"
+#include "graphics/swraster/xe_raster_nearest_lanes.h"
 
 #if XE_RASTER_AVX2
 XE_AVX2_REGION_BEGIN
 #define XE_RASTER_WIDE_LANES 1
 #include "graphics/swraster/xe_raster_bilinear_lanes.h"
+#include "graphics/swraster/xe_raster_nearest_lanes.h"
 #undef XE_RASTER_WIDE_LANES
 XE_AVX2_REGION_END
 #endif
@@ -158,7 +167,7 @@ void BilinearSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_
                   const PixelContext& c)
 {
     constexpr bool kTinted = Features<FL>::kColor;
-    const BilinearLoop loop = &BilinearPixels<F, FL>;
+    const PixelLoop loop = &LoopPixels<F, FL>;
     // Without texels every pixel reads 0 and is skipped.
     if (c.texture.texelCount == 0)
         return;
@@ -178,6 +187,36 @@ void BilinearSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_
 #endif
     Sse2::BilinearSpanLanes<F, kTinted>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop);
 }
+
+template <Format F, unsigned FL>
+void NearestSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t dv,
+                 const PixelContext& c)
+{
+    constexpr bool kTinted = Features<FL>::kColor;
+    const PixelLoop loop = &LoopPixels<F, FL>;
+    if (kTinted && (c.alpha | c.red | c.green | c.blue) > 255)
+    {
+        loop(p, n, u, v, uint32_t(du), uint32_t(dv), c);
+        return;
+    }
+#if XE_RASTER_AVX2
+    if (gUseAvx2 && c.texture.texelCount <= 0x80000000u)
+    {
+        Avx2::NearestSpanLanes<F, kTinted>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop);
+        return;
+    }
+#endif
+    Sse2::NearestSpanLanes<F, kTinted>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop);
+}
+
+template void NearestSpan<Format::Argb8888, TRIFILL_TEXTURED | TRIFILL_BLEND>(
+    uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
+template void NearestSpan<Format::Argb8888, TRIFILL_TEXTURED | TRIFILL_BLEND | TRIFILL_COLOR>(
+    uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
+template void NearestSpan<Format::Rgb888, TRIFILL_TEXTURED | TRIFILL_BLEND>(
+    uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
+template void NearestSpan<Format::Rgb888, TRIFILL_TEXTURED | TRIFILL_BLEND | TRIFILL_COLOR>(
+    uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
 
 template void BilinearSpan<Format::Argb8888, TRIFILL_TEXTURED | TRIFILL_BLEND | TRIFILL_BILINEAR>(
     uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -513,4 +514,94 @@ TEST(RasterBilinearSpan, EveryWidthMatchesTheReference)
                         ExpectSamePixels32(ours, ref, pitch, context.str());
                     }
     }
+}
+
+// The nearest-texel blend (particles: scaled, turned, tinted) takes a span
+// kernel a vector at a time. Against the reference and against its own
+// pixel loop, with the widest kernels and the baseline ones, over widths that
+// leave every remainder, tints that take the lanes and one the pixel loop
+// keeps (a channel past 255), texels below, at and above the skip and opaque
+// thresholds, and ARGB pixels that are opaque or not.
+TEST(RasterNearestSpan, EveryWidthMatchesTheReferenceAndThePixelLoop)
+{
+    EnsureTable();
+    const QuadCase cases[] = {
+        {"magnified",
+         9,
+         7,
+         {{0.5f, 0.5f, 0, 0}, {37.5f, 0.5f, 1, 0}, {0.5f, 29.5f, 0, 1}, {37.5f, 29.5f, 1, 1}}},
+        {"minified",
+         90,
+         70,
+         {{0.5f, 0.5f, 0, 0}, {37.5f, 0.5f, 1, 0}, {0.5f, 29.5f, 0, 1}, {37.5f, 29.5f, 1, 1}}},
+        {"one pixel wide",
+         5,
+         5,
+         {{4.6f, 0.5f, 0, 0}, {5.4f, 0.5f, 1, 0}, {4.6f, 29.5f, 0, 1}, {5.4f, 29.5f, 1, 1}}},
+        kTurned,
+        kPastEveryEdge,
+        kNarrow,
+        kWrapping,
+    };
+    // The last one a single column (its right edge is inclusive at x + width - 1).
+    const Rect clips[] = {Rect(0, 0, kWidth, kHeight), Rect(3, 2, 27, 25), Rect(5, 0, 2, kHeight)};
+    const Color tints[] = {Color::White, Color(255, 255, 255, 180), Color(250, 128, 7, 200),
+                           Color(255, 255, 255, 3), Color(40, 90, 200, 255)};
+    Color beyond(255, 255, 255, 255);
+    beyond.mRed = 300; // held to 255 on the way in
+    const int pitch = kWidth * 4 + 12;
+    std::mt19937 rng(79);
+    auto alpha = [&rng]() -> uint32_t
+    {
+        static const uint32_t kPicks[] = {0, 8, 9, 255, 255, 239, 240, 128};
+        return rng() % 3 ? kPicks[rng() % 8] : rng() & 255;
+    };
+    int compared = 0;
+    for (bool baseline : {false, true})
+    {
+        const RasterVectorWidth width(baseline);
+        for (const QuadCase& c : cases)
+            for (const Rect& clip : clips)
+                for (int t = 0; t <= int(std::size(tints)); ++t)
+                    for (int format : {0x8888, 0x888})
+                    {
+                        const Color tint = t < int(std::size(tints)) ? tints[t] : beyond;
+                        TestTexture tex(c.tw, c.th);
+                        for (uint32_t& texel : tex.Pixels())
+                            texel = alpha() << 24 | (rng() & 0xFFFFFF);
+                        tex.FixFlags(true, true);
+                        const std::vector<TriangleVertex> v = c.Strip();
+                        // Opaque but for one pixel in seven.
+                        std::vector<uint8_t> ours(size_t(pitch) * kHeight);
+                        for (size_t i = 0; i < ours.size(); i += 4)
+                        {
+                            const uint32_t p =
+                                (rng() % 7 ? 0xFF000000u : alpha() << 24) | (rng() & 0xFFFFFF);
+                            std::memcpy(&ours[i], &p, 4);
+                        }
+                        std::vector<uint8_t> ref = ours, loop = ours, before = ours;
+                        RasterizeTriangleStrip(clip, tint, v.data(), 4, &tex, ours.data(), pitch,
+                                               format, false, false);
+                        Raster::UseNearestPixelLoop(true);
+                        RasterizeTriangleStrip(clip, tint, v.data(), 4, &tex, loop.data(), pitch,
+                                               format, false, false);
+                        Raster::UseNearestPixelLoop(false);
+                        const rasterref::RefTexture rt{tex.Pixels().data(), c.tw, c.th,
+                                                       tex.mHasTrans, tex.mHasAlpha};
+                        rasterref::RefRasterizeStrip(clip, tint, v.data(), 4, &rt, ref.data(),
+                                                     pitch, format, false, false);
+                        // A single column may read only outside the texture.
+                        if (clip.mWidth > 2)
+                        {
+                            EXPECT_NE(ours, before) << c.what;
+                        }
+                        std::ostringstream context;
+                        context << c.what << ", baseline " << baseline << ", format 0x" << std::hex
+                                << format << ", tint 0x" << tint.ToInt();
+                        ExpectSamePixels32(ours, ref, pitch, context.str() + ", reference");
+                        ExpectSamePixels32(ours, loop, pitch, context.str() + ", pixel loop");
+                        ++compared;
+                    }
+    }
+    EXPECT_EQ(compared, 2 * 7 * 3 * 6 * 2);
 }

@@ -1,0 +1,140 @@
+// The nearest-texel blending span into 32-bit pixels (the particles of the
+// menus and levels: scaled, turned and tinted sprites), written once over a
+// vector width with the register wrappers of xe_simd.h. Included by
+// xe_raster_span.cpp only, after xe_raster_bilinear_lanes.h of the same
+// width (whose Stepped it uses): once for 128-bit registers and once, with
+// XE_RASTER_WIDE_LANES set, inside an avx2 target region. No include guard
+// on purpose.
+//
+// Each pixel keeps its 32-bit lane: blue and red in the 16-bit halves of
+// one register, green in the low half of another. Every product of the
+// pixel loop's lanes (a byte by a byte, or by 255 or 256) fits a half, so
+// the halves give the pixel loop's values bit for bit.
+
+#if XE_RASTER_WIDE_LANES
+namespace Avx2
+{
+using namespace simd::Avx2;
+
+// The nearest texel of each pixel, 0 where the flat index is not below the
+// count; the count is at most 2^31, so every index read is positive as the
+// gather takes it.
+inline Vec FetchNearestLanes(const SpanTexture& t, Vec uu, Vec vv, uint32_t, uint32_t, uint32_t,
+                             uint32_t)
+{
+    const Vec index = Add32(_mm256_mullo_epi32(Srl32<16>(vv), Set32(uint32_t(t.width))),
+                            Srl32<16>(uu));
+    const Vec sign = Set32(0x80000000u);
+    const Vec inside = _mm256_cmpgt_epi32(Xor(Set32(t.texelCount), sign), Xor(index, sign));
+    return _mm256_mask_i32gather_epi32(Zero(), reinterpret_cast<const int*>(t.bits), index,
+                                       inside, 4);
+}
+#else
+namespace Sse2
+{
+using namespace simd::Sse2;
+
+// Without a gather the texels are read one by one, from the pixel's own
+// coordinates u + k * du and v + k * dv, which wrap as the loop's sums do,
+// and put together in registers (through memory, the wide load would wait
+// for the four narrow stores).
+inline Vec FetchNearestLanes(const SpanTexture& t, Vec, Vec, uint32_t u, uint32_t v, uint32_t du,
+                             uint32_t dv)
+{
+    static_assert(kPixels == 4, "four texels a register");
+    const uint32_t t0 = FetchNearest(t, u, v);
+    const uint32_t t1 = FetchNearest(t, u + du, v + dv);
+    const uint32_t t2 = FetchNearest(t, u + 2 * du, v + 2 * dv);
+    const uint32_t t3 = FetchNearest(t, u + 3 * du, v + 3 * dv);
+    return _mm_setr_epi32(int(t0), int(t1), int(t2), int(t3));
+}
+#endif
+
+// n pixels from (u, v) stepping (du, dv), as ShadePixel's lanes do them: a
+// texel of alpha 8 or less leaves the pixel; the colour (when tinted)
+// scales each channel and the alpha by (x * c) >> 8; a blend alpha of 240
+// or more stores the colour opaque, and a lower one mixes it in. In 8-8-8
+// the mix is (s * a >> 8) + (d * (255 - a) >> 8); in ARGB the same shape with
+// 256 - a over an opaque pixel (its channels first taken through
+// (d * 255) >> 8), and a block holding any other mix goes to the pixel
+// loop, `loop`, which gives what the whole span would have given there.
+template <Format F, bool kTinted>
+void NearestSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                      const PixelContext& c, PixelLoop loop)
+{
+    const SpanTexture& t = c.texture;
+    Vec uu = Zero(), vv = Zero();
+#if XE_RASTER_WIDE_LANES
+    uu = Stepped(u, du);
+    vv = Stepped(v, dv);
+    const Vec stepU = Set32(du * uint32_t(kPixels));
+    const Vec stepV = Set32(dv * uint32_t(kPixels));
+#endif
+    const Vec rbMask = Set32(0x00FF00FFu);
+    const Vec byte = Set32(0xFFu);
+    const Vec opaque = Set32(0xFF000000u);
+    const Vec channelMax = Set16(255);
+
+    for (int i = 0; i < n; i += kPixels)
+    {
+        const int count = n - i < kPixels ? n - i : kPixels;
+        const int lanes = count == kPixels ? kAllBits : int((1u << (4 * count)) - 1u);
+        uint32_t* const at = p + i;
+        const uint32_t ui = u + uint32_t(i) * du, vi = v + uint32_t(i) * dv;
+        const Vec texel = FetchNearestLanes(t, uu, vv, ui, vi, du, dv);
+#if XE_RASTER_WIDE_LANES
+        uu = Add32(uu, stepU);
+        vv = Add32(vv, stepV);
+#endif
+        const Vec fetched = Srl32<24>(texel);
+        const Vec skip = Lt32(fetched, Set32(9));
+        if ((Bits(skip) & lanes) == lanes)
+            continue;
+        Vec rb = And(texel, rbMask);
+        Vec green = And(Srl32<8>(texel), byte);
+        Vec a = fetched;
+        if constexpr (kTinted)
+        {
+            rb = Srl16<8>(Mul16(rb, Set32(c.blue | c.red << 16)));
+            green = Srl16<8>(Mul16(green, Set32(c.green)));
+            a = Srl32<8>(Mul16(fetched, Set32(c.alpha)));
+        }
+        const Vec full = Lt32(Set32(239), a);
+        const Vec dst = count == kPixels ? Load(at) : LoadFirst(at, count, 0xFF000000u);
+        const Vec dstRb = And(dst, rbMask);
+        const Vec dstG = And(Srl32<8>(dst), byte);
+        const Vec both = Or(a, Sll32<16>(a));
+        Vec keepRb, keepG;
+        if constexpr (F == Format::Rgb888)
+        {
+            const Vec k = Sub32(Set32(0x00FF00FFu), both);
+            keepRb = Srl16<8>(Mul16(dstRb, k));
+            keepG = Srl16<8>(Mul16(dstG, k));
+        }
+        else
+        {
+            const Vec plain = AndNot(Eq32(a, Zero()), Eq32(Srl32<24>(dst), Set32(255)));
+            const int others = Bits(AndNot(Or(Or(skip, full), plain), Set32(0xFFFFFFFFu)));
+            if (others & lanes)
+            {
+                loop(at, count, ui, vi, du, dv, c);
+                continue;
+            }
+            const Vec k = Sub32(Set32(0x01000100u), both);
+            keepRb = Srl16<8>(Mul16(Srl16<8>(Mul16(dstRb, channelMax)), k));
+            keepG = Srl16<8>(Mul16(Srl16<8>(Mul16(dstG, channelMax)), k));
+        }
+        const Vec mixRb = Add16(Srl16<8>(Mul16(rb, both)), keepRb);
+        const Vec mixG = Add16(Srl16<8>(Mul16(green, both)), keepG);
+        const Vec mixed =
+            Or(Or(Min16(mixRb, channelMax), Sll32<8>(Min16(mixG, channelMax))), opaque);
+        const Vec source = Or(Or(rb, Sll32<8>(green)), opaque);
+        const Vec out = Select(skip, dst, Select(full, source, mixed));
+        if (count == kPixels)
+            Store(at, out);
+        else
+            StoreFirst(at, out, count);
+    }
+}
+
+} // namespace Avx2 / Sse2
