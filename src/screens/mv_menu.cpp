@@ -9,6 +9,7 @@
 #include "graphics/xe_font.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
+#include "graphics/xe_memory_image.h"
 #include "graphics/xe_transform.h"
 #include "level/xe_level_host.h"
 #include "platform/clock.h"
@@ -531,6 +532,15 @@ void MvMenuScene::Build()
     default:
         break;
     }
+    // The sky and what moves in it lie under the background: where its
+    // bottom is opaque they are not drawn at all.
+    mBackgroundOpaqueFrom = 0;
+    if (auto* picture = dynamic_cast<FrameworkX::MemoryImage*>(mBackground))
+    {
+        if (const uint32_t* bits = picture->GetBits())
+            mBackgroundOpaqueFrom =
+                OpaqueBottomFrom(bits, picture->GetWidth(), picture->GetHeight());
+    }
 }
 
 void MvMenuScene::AddClouds(const char* format)
@@ -678,9 +688,13 @@ void MvMenuScene::DrawBoard(Graphics* g)
 void MvMenuScene::DrawDayRain(Graphics* g)
 {
     GraphicsStateScope state(g);
-    g->DrawImage(mSky, 0, 0);
-    for (MvMenuObject* object : mMenu->mSceneObjects)
-        object->Draw(g);
+    {
+        GraphicsStateScope under(g);
+        ClipAboveBackground(g);
+        g->DrawImage(mSky, 0, 0);
+        for (MvMenuObject* object : mMenu->mSceneObjects)
+            object->Draw(g);
+    }
     g->DrawImage(mBackground, 0, 0);
     g->DrawImage(mPole, 918, 238);
 }
@@ -695,20 +709,52 @@ void MvMenuScene::DrawNightClear(Graphics* g)
     g->DrawImage(mPole, 918, 238);
 }
 
+int MvMenuScene::OpaqueBottomFrom(const uint32_t* bits, int width, int height)
+{
+    int row = height;
+    for (; row > 0; --row)
+    {
+        const uint32_t* line = bits + size_t(row - 1) * size_t(width);
+        if (!std::all_of(line, line + width, [](uint32_t pixel) { return pixel >= 0xFF000000u; }))
+            break;
+    }
+    return row;
+}
+
+void MvMenuScene::ClipAboveBackground(Graphics* g) const
+{
+    // Only where the background, drawn at the origin unscaled, covers the
+    // whole clip but for the rows above its opaque bottom.
+    const int left = int(g->mTranslateX);
+    const int top = int(g->mTranslateY);
+    if (!mBackground || float(left) != g->mTranslateX || float(top) != g->mTranslateY ||
+        g->mScaleX != 1 || g->mScaleY != 1)
+        return;
+    const FrameworkX::Rect& clip = g->mClip;
+    if (clip.mX < left || clip.mX + clip.mWidth > left + mBackground->GetWidth() ||
+        clip.mY + clip.mHeight > top + mBackground->GetHeight())
+        return;
+    g->ClipRect(0, 0, mBackground->GetWidth(), mBackgroundOpaqueFrom);
+}
+
 void MvMenuScene::DrawDayClear(Graphics* g)
 {
     GraphicsStateScope state(g);
-    g->DrawImage(mSky, 0, 0);
-    if (mBigCloudMoving)
     {
-        g->SetColorizeImages(true);
-        g->SetColor(Color(255, 255, 255, 180));
-        const XeVector2d pos = mBigCloudMover.GetPos();
-        g->DrawImageF(mBigCloud, pos.x, pos.y);
-        g->SetColorizeImages(false);
+        GraphicsStateScope under(g);
+        ClipAboveBackground(g);
+        g->DrawImage(mSky, 0, 0);
+        if (mBigCloudMoving)
+        {
+            g->SetColorizeImages(true);
+            g->SetColor(Color(255, 255, 255, 180));
+            const XeVector2d pos = mBigCloudMover.GetPos();
+            g->DrawImageF(mBigCloud, pos.x, pos.y);
+            g->SetColorizeImages(false);
+        }
+        for (MvMenuObject* object : mMenu->mSceneObjects)
+            object->Draw(g);
     }
-    for (MvMenuObject* object : mMenu->mSceneObjects)
-        object->Draw(g);
     g->DrawImage(mBackground, 0, 0);
 
     if (mAnimIntro)

@@ -170,6 +170,9 @@ public:
     // The whole scene.
     void DrawBoard(FrameworkX::Graphics* g);
     void DrawDayClear(FrameworkX::Graphics* g);
+    // Narrows the clip to the rows above the background's opaque bottom, for
+    // the layers drawn under it.
+    void ClipAboveBackground(FrameworkX::Graphics* g) const;
     void DrawDayRain(FrameworkX::Graphics* g);
     void DrawNightClear(FrameworkX::Graphics* g);
     void DrawNightSky(FrameworkX::Graphics* g);
@@ -177,6 +180,9 @@ public:
     // The variant the hour, the profile and the configuration give; clears
     // the profile's "GameExited".
     static int ChooseVariant(XeLevelHost& gobj);
+    // The row from which every row of the picture (0xAARRGGBB, width x
+    // height) to its bottom is wholly opaque; height when its last row is not.
+    static int OpaqueBottomFrom(const uint32_t* bits, int width, int height);
 
     XeLevelHost* mGobj;
     MvMenu* mMenu;
@@ -194,6 +200,8 @@ public:
     FrameworkX::Image* mBigCloud = nullptr;
     XeAutoMover mBigCloudMover;
     bool mBigCloudMoving = false;
+    // OpaqueBottomFrom of the background, looked at once.
+    int mBackgroundOpaqueFrom = 0;
     std::string mFlashSuffix;
     int mVariant = 0;
     int mFlashTimer = 0;

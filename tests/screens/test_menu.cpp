@@ -862,3 +862,71 @@ TEST_F(Menu, GoingFadesTheLoopsAndTheAmbience)
 }
 
 } // namespace
+
+// What the background hides is not drawn: the sky, the cloud and what moves
+// in them are clipped to the rows above its opaque bottom, and only there.
+TEST_F(Menu, LayersUnderTheBackgroundStopAboveItsOpaqueBottom)
+{
+    const uint32_t o = 0xFF102030u, t = 0xFE102030u, c = 0;
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> bits; // 2 pixels a row
+        int from;
+    };
+    const Case cases[] = {
+        {"all opaque", {o, o, o, o, o, o}, 0},
+        {"nothing opaque", {c, c, c, c, c, c}, 3},
+        {"one pixel of the last row not quite", {o, o, o, o, o, t}, 3},
+        {"an opaque bottom under a mixed top", {o, c, o, o, o, o}, 1},
+        {"an opaque middle over a clear bottom", {c, c, o, o, c, c}, 3},
+        {"no rows", {}, 0},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(MvMenuScene::OpaqueBottomFrom(k.bits.data(), 2, int(k.bits.size() / 2)), k.from);
+    }
+
+    auto* background = static_cast<FrameworkX::MemoryImage*>(mHost.Picture("MV_IMG_MENU_MENU_BG"));
+    background->Allocate(1024, 768);
+    // The layers under it as large as the game's.
+    for (const char* id : {"MV_IMG_MENU_BLUE_SKY_CLEAR", "MV_IMG_MENU_BLUE_SKY_RAINY"})
+        static_cast<FrameworkX::MemoryImage*>(mHost.Picture(id))->Allocate(1024, 768);
+    static_cast<FrameworkX::MemoryImage*>(mHost.Picture("MV_IMG_EFFECT_big_cloud"))
+        ->Allocate(1100, 800);
+    uint32_t* bits = background->GetBits();
+    const int w = 1024, h = 768;
+    std::fill(bits + size_t(500) * size_t(w), bits + size_t(w) * size_t(h), o);
+    for (int variant : {MvMenuScene::kDayClear, MvMenuScene::kDayRain})
+    {
+        SCOPED_TRACE(variant);
+        Build(variant);
+        Step();
+        mTarget.mCalls.clear();
+        mMenu->Draw(&mG);
+        int under = 0, backgrounds = 0;
+        bool above = true;
+        for (const auto& call : mTarget.mCalls)
+        {
+            // Plain blits come clipped; the others bring their clip.
+            const int bottom = call.mClip.mHeight > 0 ? call.mClip.mY + call.mClip.mHeight
+                                                      : int(call.mY) + call.mSrc.mHeight;
+            const std::string id = call.mSource ? call.mSource->mFilePath : "";
+            if (id == "MV_IMG_MENU_MENU_BG")
+            {
+                ++backgrounds;
+                EXPECT_EQ(bottom, 768);
+                above = false;
+            }
+            else if (above)
+            {
+                ++under;
+                EXPECT_LE(bottom, 500) << id;
+            }
+        }
+        EXPECT_EQ(backgrounds, 1);
+        EXPECT_GE(under, variant == MvMenuScene::kDayClear ? 2 : 1); // the sky, the cloud
+        Close();
+    }
+}
