@@ -170,6 +170,9 @@ public:
     void Update();
     void Move(float dt);
     void Draw(FrameworkX::Graphics* g);
+    // Whether Draw on g covers all of g's clip with opaque pixels: the long
+    // tunnel's middle, its walls whole and opaque at the origin, unscaled.
+    bool HidesTheLevel(const FrameworkX::Graphics& g) const;
 
     // Computes the 2D frame for mTime into mTunnelImage.
     void RenderFrame();

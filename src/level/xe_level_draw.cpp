@@ -58,7 +58,16 @@ void XeLevelPlayData::Draw(FrameworkX::Graphics* g)
             mLpStats.mShakeSign = !mLpStats.mShakeSign;
         }
     }
-    DrawScene(g);
+    if ((mState == kStateTunnelStart || mState == kStateTunnel) && mTunnel.HidesTheLevel(*g))
+    {
+        // Still drawn, for what the objects' scripts do as they draw, but
+        // into no pixels: the tunnel covers them all.
+        FrameworkX::GraphicsStateScope hidden(g);
+        g->ClipRect(0, 0, 0, 0);
+        DrawScene(g);
+    }
+    else
+        DrawScene(g);
     if (mState < kStateTunnelStart)
         QueueOverlay();
     if (mState == kStateTunnelStart || mState == kStateTunnel)

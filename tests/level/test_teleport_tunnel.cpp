@@ -209,6 +209,17 @@ TEST(TeleportTunnel, LongTunnelFadesItsWallsInAndOutOverItsPhases)
         EXPECT_EQ(tunnel.mShowSnapshot, p.snapshot);
         EXPECT_FLOAT_EQ(tunnel.mTime, float(p.after));
 
+        // Only the middle's whole opaque walls hide the level under them.
+        {
+            xetest::RecordingImage target(64, 48);
+            FrameworkX::Graphics g(&target);
+            EXPECT_EQ(tunnel.HidesTheLevel(g), p.phase == MvTeleportTunnel::kPhaseMiddle);
+            g.TranslateF(0.5f, 0.0f); // shaken: an edge shows
+            EXPECT_FALSE(tunnel.HidesTheLevel(g));
+            xetest::RecordingImage wider(65, 48);
+            EXPECT_FALSE(tunnel.HidesTheLevel(FrameworkX::Graphics(&wider)));
+        }
+
         const auto calls = DrawCalls(tunnel, 64, 48);
         // Snapshot (while shown), the frame, the far end turning about its centre.
         ASSERT_EQ(calls.size(), p.snapshot ? 3u : 2u);
@@ -221,6 +232,20 @@ TEST(TeleportTunnel, LongTunnelFadesItsWallsInAndOutOverItsPhases)
         EXPECT_FLOAT_EQ(end.mY + end.mCenterY, tunnel.mEndY);
         EXPECT_NEAR(end.mAngle, -p.after / 3.0 * 3.14159265 / 180.0, 1e-4);
     }
+}
+
+// A level of odd size keeps the frame's last row and column clear, so the
+// level shows there.
+TEST(TeleportTunnel, AnOddLevelIsNeverHidden)
+{
+    FakeLevel level(63, 48);
+    MvTeleportTunnel tunnel;
+    tunnel.SetImages(&level, "Walls2D", "Walls", "End");
+    tunnel.StartTransition(3, 5, 5);
+    Step(tunnel, 200);
+    ASSERT_EQ(tunnel.mPhase, MvTeleportTunnel::kPhaseMiddle);
+    xetest::RecordingImage target(63, 48);
+    EXPECT_FALSE(tunnel.HidesTheLevel(FrameworkX::Graphics(&target)));
 }
 
 TEST(TeleportTunnel, TablesHoldDepthAndAngleSeenFromTheCentre)
