@@ -32,6 +32,16 @@
 #define XE_AVX2_REGION_END _Pragma("GCC pop_options")
 #endif
 
+// Calls the AVX2 form of a kernel (namespace Avx2) or its SSE2 form (Sse2).
+#define XE_SIMD_DISPATCH(useAvx2, call)                                                            \
+    do                                                                                             \
+    {                                                                                              \
+        if (useAvx2)                                                                               \
+            Avx2::call;                                                                            \
+        else                                                                                       \
+            Sse2::call;                                                                            \
+    } while (false)
+
 namespace FrameworkX
 {
 namespace simd

@@ -87,14 +87,7 @@ void CopyLongAvx2(uint8_t* d, const uint8_t* s, size_t n)
 }
 XE_AVX2_REGION_END
 
-#define XE_SB_DISPATCH(call)                                                                       \
-    do                                                                                             \
-    {                                                                                              \
-        if (gUseAvx2)                                                                              \
-            Avx2::call;                                                                            \
-        else                                                                                       \
-            Sse2::call;                                                                            \
-    } while (false)
+#define XE_SB_DISPATCH(call) XE_SIMD_DISPATCH(gUseAvx2, call)
 
 #else
 

@@ -39,14 +39,7 @@ XE_AVX2_REGION_END
 
 bool gUseAvx2 = simd::ProcessorHasAvx2();
 
-#define XE_SF_DISPATCH(call)                                                                       \
-    do                                                                                             \
-    {                                                                                              \
-        if (gUseAvx2)                                                                              \
-            Avx2::call;                                                                            \
-        else                                                                                       \
-            Sse2::call;                                                                            \
-    } while (false)
+#define XE_SF_DISPATCH(call) XE_SIMD_DISPATCH(gUseAvx2, call)
 
 #else
 

@@ -22,18 +22,12 @@ constexpr size_t kMaxBands = 16;
 
 int LowBit(uint32_t mask)
 {
-    int i = 0;
-    while (i < 32 && !(mask & (1u << i)))
-        ++i;
-    return i;
+    return mask ? __builtin_ctz(mask) : 32;
 }
 
 int BitCount(uint32_t mask)
 {
-    int n = 0;
-    for (; mask; mask &= mask - 1)
-        ++n;
-    return n;
+    return __builtin_popcount(mask);
 }
 
 // One 8-bit channel value into its place in a mask, keeping the top bits.

@@ -64,18 +64,12 @@ namespace
 
 int LowBit(uint32_t mask)
 {
-    int i = 0;
-    while (i < 32 && !(mask & (1u << i)))
-        ++i;
-    return i;
+    return mask ? __builtin_ctz(mask) : 32;
 }
 
 int BitCount(uint32_t mask)
 {
-    int n = 0;
-    for (; mask; mask &= mask - 1)
-        ++n;
-    return n;
+    return __builtin_popcount(mask);
 }
 
 uint32_t Widen(uint32_t pixel, uint32_t mask)
