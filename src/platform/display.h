@@ -101,6 +101,16 @@ bool DisplayFormatFromEnvironment(PixelLayout& out);
 // Depth a desktop counts as: 24 bits stored in 4 bytes is 32-bit.
 int DesktopDepth(int bitsPerPixel, int bytesPerPixel);
 
+// A channel mask's lowest bit (32 for no bits) and its width.
+inline int MaskLowBit(uint32_t mask)
+{
+    return mask ? __builtin_ctz(mask) : 32;
+}
+inline int MaskBitCount(uint32_t mask)
+{
+    return __builtin_popcount(mask);
+}
+
 // A pixel value as 0xFFRRGGBB; narrow channels are widened by repeating
 // their top bits, so a 5-bit 31 gives 255.
 uint32_t PixelToArgb(uint32_t pixel, const PixelFormat& format);

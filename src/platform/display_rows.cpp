@@ -20,23 +20,13 @@ constexpr int kBandGap = 8;
 // More bands than this are sent as the one band around them all.
 constexpr size_t kMaxBands = 16;
 
-int LowBit(uint32_t mask)
-{
-    return mask ? __builtin_ctz(mask) : 32;
-}
-
-int BitCount(uint32_t mask)
-{
-    return __builtin_popcount(mask);
-}
-
 // One 8-bit channel value into its place in a mask, keeping the top bits.
 uint32_t PutChannel(uint32_t value, uint32_t mask)
 {
     if (!mask)
         return 0;
-    const int bits = BitCount(mask);
-    return ((value >> (8 - bits)) << LowBit(mask)) & mask;
+    const int bits = MaskBitCount(mask);
+    return ((value >> (8 - bits)) << MaskLowBit(mask)) & mask;
 }
 
 // 0x??RRGGBB into a window pixel.
@@ -102,7 +92,7 @@ bool FrameRowWriter::CanWrite(const PixelFormat& f)
     if (f.mBits != 16 && f.mBits != 32)
         return false;
     for (uint32_t mask : {f.mRedMask, f.mGreenMask, f.mBlueMask})
-        if (BitCount(mask) > 8)
+        if (MaskBitCount(mask) > 8)
             return false;
     return true;
 }

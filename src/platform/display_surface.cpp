@@ -62,22 +62,12 @@ int DesktopDepth(int bitsPerPixel, int bytesPerPixel)
 namespace
 {
 
-int LowBit(uint32_t mask)
-{
-    return mask ? __builtin_ctz(mask) : 32;
-}
-
-int BitCount(uint32_t mask)
-{
-    return __builtin_popcount(mask);
-}
-
 uint32_t Widen(uint32_t pixel, uint32_t mask)
 {
     if (!mask)
         return 0;
-    int n = BitCount(mask);
-    uint32_t v = (pixel & mask) >> LowBit(mask);
+    int n = MaskBitCount(mask);
+    uint32_t v = (pixel & mask) >> MaskLowBit(mask);
     if (n >= 8)
         return v >> (n - 8);
     // Repeat the bits until 8 are filled.
