@@ -58,7 +58,12 @@ const MvVaultLayout& MvVaultLayout::Easy()
 
 MvVaultRules::MvVaultRules(const MvVaultLayout& layout) : mLayout(layout)
 {
-    mSlots.resize(layout.mPlaces.size());
+    Reset();
+}
+
+void MvVaultRules::Reset()
+{
+    mSlots.resize(mLayout.mPlaces.size());
     for (size_t i = 0; i < mSlots.size(); ++i)
         mSlots[i] = int(i);
 }

@@ -52,6 +52,8 @@ public:
 
     // Every peg on its own place.
     explicit MvVaultRules(const MvVaultLayout& layout);
+    // Every peg back on its own place.
+    void Reset();
 
     // The ring a move turns: 0 left (moves 0 and 1), 1 right (2 and 3).
     static int RingOf(int move) { return move / 2; }
