@@ -9,6 +9,7 @@
 #include "puzzles/contraptions/mv_cnb_widget.h"
 #include "puzzles/contraptions/mv_level_puzzle_host.h"
 #include "puzzles/contraptions/mv_numlock_puzzle.h"
+#include "puzzles/contraptions/mv_vault_revolve.h"
 
 #include <stdexcept>
 
@@ -39,4 +40,12 @@ void AddNumberLockWidget(XeLevelPlayData* level, const std::string& prefix, int 
 {
     std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddNumberLockWidget");
     MvNumlockPuzzle::OpenOver(std::move(host), prefix, stages, key, code, enabled);
+}
+
+void AddVaultRevolveWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddVaultRevolveWidget");
+    if (!object)
+        throw std::runtime_error("AddVaultRevolveWidget(): no object");
+    MvVaultRevolve::OpenOver(std::move(host), object, key);
 }

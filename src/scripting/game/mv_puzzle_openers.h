@@ -32,3 +32,8 @@ void AddSliderWidget(XeLevelPlayData* level, const std::string& key, int index);
 // Bools[key] = true once the wheels show the code (never while disabled).
 void AddNumberLockWidget(XeLevelPlayData* level, const std::string& prefix, int stages,
                          const std::string& key, int code, bool enabled);
+
+// The vault dials over the level, the easy dial while the profile shows
+// hints; the shuffle's length is the object's "InitialRevolve"; Bools[key] =
+// true once solved.
+void AddVaultRevolveWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);

@@ -95,7 +95,7 @@ const FunctionCase kFunctions[] = {
     {"AddMoboWidget", "the gate board, MvMoboWidget"},
     {"AddBattleWidget", "the battle, MvBattleWidget"},
     {"AddFifteenPuzzleWidget", "the fifteen puzzle, MvFifteenPuzzle"},
-    {"AddVaultRevolveWidget", "the revolving vault, MvVaultRevolve and MvVaultRevolveEasy"},
+    {"AddVaultRevolveWidget", ""},
     {"AddStoryArrangeWidget", "the story pictures, MvStoryArrangeWidget"},
     {"AddHydraulicWidget", "the hydraulic levers, MvHydraulicPanel"},
     {"AddPortalMeterWidget", "the portal meter, MvPortalMeterWidget"},
@@ -377,6 +377,7 @@ TEST_F(GameScriptApi, TheEngineKeepsOnlyItsOwnObjects)
              "AddInfoWidget(level, MvGameObject(gGobj), 'Read', 'HouseRules', 'MV_FONT_TEXT')",
              "MakeFrameWidget(level, MorvessaObject(), 20, 20, 0, 0)",
              "AddCnBLockWidget(level, MvGameObject(gGobj), 'Open')",
+             "AddVaultRevolveWidget(level, MvGameObject(gGobj), 'Open')",
          })
     {
         const std::string error = Run(script);
