@@ -154,7 +154,7 @@ void MvVaultRevolve::StartTurn(int move)
 {
     mState = kTurning;
     mTimer = kTurnUpdates;
-    SetControlsDisabled(true);
+    SetDialButtonsDisabled(true);
     Knob& knob = mKnobs[MvVaultRules::RingOf(move)];
     float start = 0, end = 0;
     MvVaultKnobTurn::From(knob.mAngle.GetVal(), MvVaultRules::Clockwise(move), start, end);
@@ -186,7 +186,7 @@ void MvVaultRevolve::CheckSolved()
         Close();
         return;
     }
-    SetControlsDisabled(false);
+    SetDialButtonsDisabled(false);
     mState = kOpening;
     mTimer = kRewakeUpdates;
     for (Peg& peg : mPegs)
@@ -213,7 +213,7 @@ void MvVaultRevolve::ButtonClicked(int id)
     StartTurn(id - 1);
 }
 
-void MvVaultRevolve::SetControlsDisabled(bool disabled)
+void MvVaultRevolve::SetDialButtonsDisabled(bool disabled)
 {
     SetButtonsDisabled(disabled);
 }
@@ -252,7 +252,7 @@ void MvVaultRevolve::Update()
         if (CountDown())
         {
             mState = kPlaying;
-            SetControlsDisabled(false);
+            SetDialButtonsDisabled(false);
         }
     }
     else if (mState == kClosing)

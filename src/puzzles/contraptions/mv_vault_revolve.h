@@ -112,7 +112,7 @@ protected:
                    const std::string& closeImageId, const MvVaultLayout& layout);
 
     // The buttons that sleep during fades and turns.
-    virtual void SetControlsDisabled(bool disabled);
+    virtual void SetDialButtonsDisabled(bool disabled);
     // Once the buttons are made, before the shuffle.
     virtual void OnBuilt() {}
     // As the closing starts, over mCloseTime updates.
