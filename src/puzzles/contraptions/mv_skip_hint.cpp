@@ -17,8 +17,8 @@ MvSkipHint::MvSkipHint(MvPuzzleHost& host, MvCustomData* objectData)
 {
 }
 
-MvWidgetSkipButton* MvSkipHint::CreateButton(FrameworkX::ButtonListener* listener, int id,
-                                             float x, float y)
+MvWidgetSkipButton* MvSkipHint::CreateButton(FrameworkX::ButtonListener* listener, int id, float x,
+                                             float y)
 {
     FrameworkX::Image* image = mHost.PuzzleImage(kImage);
     FrameworkX::Font* font = mHost.PuzzleFont(kFont);
@@ -29,7 +29,8 @@ MvWidgetSkipButton* MvSkipHint::CreateButton(FrameworkX::ButtonListener* listene
     button->SetVisible(false);
     button->mLabel = mHost.PuzzleString(kLabel);
     button->SetFont(font);
-    button->SetColorAt(FrameworkX::ButtonWidget::COLOR_LABEL, mHost.PuzzlePaletteColor(kLabelColor));
+    button->SetColorAt(FrameworkX::ButtonWidget::COLOR_LABEL,
+                       mHost.PuzzlePaletteColor(kLabelColor));
     button->SetColorAt(FrameworkX::ButtonWidget::COLOR_LABEL_HILITE,
                        mHost.PuzzlePaletteColor(kLabelHiliteColor));
     mFilled = mObjectData && mObjectData->GetBool(kFilledKey);

@@ -28,8 +28,8 @@ MvWidgetSkipButton::MvWidgetSkipButton(FrameworkX::ButtonListener* listener,
 {
 }
 
-void MvWidgetSkipButton::StartFade(int alphaFrames, float alphaFrom, float alphaTo,
-                                   float lightFrom, float lightTo, int lightFrames)
+void MvWidgetSkipButton::StartFade(int alphaFrames, float alphaFrom, float alphaTo, float lightFrom,
+                                   float lightTo, int lightFrames)
 {
     mAlpha.SetupChange(alphaFrom, alphaTo, std::max(1, alphaFrames), XE_ANCM_LINEAR);
     mLight.SetupChange(lightFrom, lightTo, std::max(1, lightFrames), XE_ANCM_LINEAR);

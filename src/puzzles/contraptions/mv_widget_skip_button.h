@@ -28,8 +28,8 @@ public:
 
     // The button's alpha and the light, each linearly between its values
     // (0..1) over its frames (at least 1 update).
-    void StartFade(int alphaFrames, float alphaFrom, float alphaTo, float lightFrom,
-                   float lightTo, int lightFrames);
+    void StartFade(int alphaFrames, float alphaFrom, float alphaTo, float lightFrom, float lightTo,
+                   int lightFrames);
     // The fill linearly between the values over frames (at least 1 update).
     void StartFill(float from, float to, int frames);
 

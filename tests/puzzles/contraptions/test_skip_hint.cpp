@@ -117,8 +117,7 @@ protected:
         for (int i = 0; i < n; ++i)
         {
             Step();
-            std::vector<FrameworkX::Widget*> children(toy->mChildren.begin(),
-                                                      toy->mChildren.end());
+            std::vector<FrameworkX::Widget*> children(toy->mChildren.begin(), toy->mChildren.end());
             for (FrameworkX::Widget* child : children)
                 child->Update();
         }
@@ -155,16 +154,20 @@ TEST_F(SkipHintTest, FillRunsTwoMinutesFromTheStoredFractionPlusTheOpening)
         bool logged;
     };
     const Row rows[] = {
-        {false, 0, 10, 12030, false}, {true, 0, 10, 12030, false},
-        {true, 0.5f, 10, 6030, false}, {true, 1, 10, 30, false},
+        {false, 0, 10, 12030, false},
+        {true, 0, 10, 12030, false},
+        {true, 0.5f, 10, 6030, false},
+        {true, 1, 10, 30, false},
         {true, 0.25f, 20, 4530, false}, // 6000 updates of 20 ms
         // Out of range: clamped and logged.
-        {true, 3, 10, 30, true}, {true, -0.5f, 10, 12030, true}, {true, nan, 10, 12030, true},
+        {true, 3, 10, 30, true},
+        {true, -0.5f, 10, 12030, true},
+        {true, nan, 10, 12030, true},
     };
     for (const Row& row : rows)
     {
-        const std::string what = std::to_string(row.fraction) + " at " +
-                                 std::to_string(row.frameTime) + " ms";
+        const std::string what =
+            std::to_string(row.fraction) + " at " + std::to_string(row.frameTime) + " ms";
         MvCustomData object;
         if (row.stored)
             object.SetValf(MvSkipHint::kFillKey, row.fraction);
