@@ -9,6 +9,7 @@
 #include "graphics/xe_image.h"
 #include "level/xe_game_object.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
+#include "puzzles/contraptions/mv_widget_skip_button.h"
 #include "widgets/xe_widget_app_host.h"
 #include "widgets/xe_widget_button.h"
 
@@ -46,7 +47,8 @@ MvVaultRevolveEasy::MvVaultRevolveEasy(std::shared_ptr<MvPuzzleHost> host, MvGam
                                        const std::string& key, const std::string& bgImageId,
                                        const std::string& closeImageId)
     : MvVaultRevolve(std::move(host), object, key, bgImageId, closeImageId,
-                     MvVaultLayout::Easy())
+                     MvVaultLayout::Easy()),
+      mSkipHint(*mHost, object ? &object->mCsData : nullptr)
 {
 }
 
@@ -60,6 +62,11 @@ MvVaultRevolve* MvVaultRevolve::OpenOver(std::shared_ptr<MvPuzzleHost> host,
     // Nothing is made while a picture is missing.
     for (const char* id : {bg, kCloseImage, kKnobImage, kPegImage, kClockImage, kAnticlockImage})
         host->PuzzleImage(id);
+    if (easy)
+    {
+        host->PuzzleImage(MvSkipHint::kImage);
+        host->PuzzleFont(MvSkipHint::kFont);
+    }
 
     host->PuzzleChangeCursor(FrameworkX::CURSOR_POINTER);
     FrameworkX::Widget& level = host->PuzzleLevel();
@@ -321,4 +328,46 @@ void MvVaultRevolve::Draw(FrameworkX::Graphics* g)
         g->SetColor(FrameworkX::Color(255, 255, 255, FadeAlpha(peg.mAlpha, 255)));
         g->DrawImageF(pegs, at.x, at.y, pegs->GetCelRect(peg.mNumber));
     }
+}
+
+// --- The easy dial's skip button ---------------------------------------------------------
+
+void MvVaultRevolveEasy::OnBuilt()
+{
+    const FrameworkX::Image* close = mHost->PuzzleImage(mCloseImageId);
+    const float x = mPanelPos.x + 10;
+    const float y = float(mHeight) + mPanelPos.y - 10 - float(close->GetCelWidth());
+    AdoptPuzzleButton(mSkipHint.CreateButton(this, kSkipId, x, y), Follow::kClose);
+    mSkipHint.ShowButton(kPanelOpenUpdates);
+}
+
+void MvVaultRevolveEasy::SetDialButtonsDisabled(bool disabled)
+{
+    MvVaultRevolve::SetDialButtonsDisabled(disabled);
+    if (!disabled)
+        mSkipHint.EnableIfFilled();
+}
+
+void MvVaultRevolveEasy::ButtonClicked(int id)
+{
+    if (id != kSkipId)
+    {
+        MvVaultRevolve::ButtonClicked(id);
+        return;
+    }
+    if (mState != kPlaying || !mSkipHint.IsFilled())
+        return;
+    mSolved = true;
+    Close();
+}
+
+void MvVaultRevolveEasy::OnClosing()
+{
+    mSkipHint.HideButton(mTimer);
+}
+
+void MvVaultRevolveEasy::UpdatePlaying()
+{
+    if (mHost->PuzzleProfileInt(kHintsKey, 0) != 0)
+        mSkipHint.Update();
 }

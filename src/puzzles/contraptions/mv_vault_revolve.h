@@ -13,10 +13,13 @@
 // is shorter.
 //
 // MvVaultRevolve is the hard dial (ten pegs, rings of six); the easy dial
-// MvVaultRevolveEasy has thirteen pegs on rings of seven. The opener picks
-// the easy dial while the player's profile shows hints.
+// MvVaultRevolveEasy has thirteen pegs on rings of seven and the skip
+// button, which fills over two minutes of play and, pressed, counts as a
+// solution. The opener picks the easy dial while the player's profile shows
+// hints.
 
 #include "puzzles/contraptions/mv_puzzle_widget.h"
+#include "puzzles/contraptions/mv_skip_hint.h"
 #include "puzzles/contraptions/mv_vault_rules.h"
 #include "widgets/xe_auto_mov.h"
 
@@ -128,7 +131,25 @@ private:
 class MvVaultRevolveEasy : public MvVaultRevolve
 {
 public:
+    static constexpr int kSkipId = 5;
+
+    // The fill is kept in the opening object's custom data.
+    MvSkipHint mSkipHint;
+
     MvVaultRevolveEasy(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object,
                        const std::string& key, const std::string& bgImageId,
                        const std::string& closeImageId);
+
+    // The skip button (id 5), once full: solved, then the close button's
+    // path.
+    void ButtonClicked(int id) override;
+
+protected:
+    // Enabling wakes the skip button only once it has filled.
+    void SetDialButtonsDisabled(bool disabled) override;
+    // Makes the skip button at the panel's bottom left and shows it.
+    void OnBuilt() override;
+    void OnClosing() override;
+    // The fill runs on while the profile shows hints.
+    void UpdatePlaying() override;
 };

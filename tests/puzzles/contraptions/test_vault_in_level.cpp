@@ -30,6 +30,8 @@ protected:
         mServices.AddImage("s06_sc01_vault_button", 48, 48, 13);
         mServices.AddImage("s06_sc01_vault_press_clock", 60, 40, 3);
         mServices.AddImage("s06_sc01_vault_press_anticlock", 60, 40, 3);
+        mServices.AddImage("MV_IMG_INTF_DIALOG_BUTTON", 150, 44, 3);
+        mServices.AddFont("MV_FONT_DLG_BUTTON", 16, 12);
         SelectBoxServices(&mServices);
         mRun.Start();
         mVault = dynamic_cast<MvGameObject*>(Level().FindObjectByName("door"));

@@ -7,6 +7,7 @@
 
 #include "graphics/xe_graphics.h"
 #include "level/xe_game_object.h"
+#include "puzzles/contraptions/mv_widget_skip_button.h"
 #include "widgets/xe_widget_button.h"
 
 #include "../../support/xe_recording_image.h"
@@ -30,6 +31,8 @@ void AddVaultContent(FakePuzzleHost& host)
     host.AddImage("s06_sc01_vault_button", 48, 48, 13);
     host.AddImage("s06_sc01_vault_press_clock", 60, 40, 3);
     host.AddImage("s06_sc01_vault_press_anticlock", 60, 40, 3);
+    host.AddImage("MV_IMG_INTF_DIALOG_BUTTON", 150, 44, 3);
+    host.AddFont("MV_FONT_DLG_BUTTON");
 }
 
 class VaultTest : public PuzzleFixture
@@ -53,12 +56,36 @@ protected:
         vault->ButtonClicked(button);
         Step(MvVaultRevolve::kTurnUpdates + 1);
     }
+    // Updates as the widget tree runs them: the puzzles, then their
+    // children (the skip button fills in its own Update).
+    void StepTree(int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            Step();
+            for (FrameworkX::Widget* puzzle : mHost->mLevel.mChildren)
+                for (FrameworkX::Widget* child : puzzle->mChildren)
+                    child->Update();
+        }
+    }
+    // The close and the four rotate buttons.
     static bool AllAsleep(const MvVaultRevolve* vault)
     {
         bool asleep = vault->mCloseButton->mDisabled;
-        for (XeWidgetButton* b : vault->mButtons)
-            asleep = asleep && b->mDisabled;
+        for (size_t i = 0; i < 4; ++i)
+            asleep = asleep && vault->mButtons[i]->mDisabled;
         return asleep;
+    }
+    // The easy dial, opened while the profile shows hints.
+    MvVaultRevolveEasy* OpenEasy(std::initializer_list<int> draws)
+    {
+        mHost->mProfile["ShowHints"] = 1;
+        mHost->mNextRandoms.assign(draws.begin(), draws.end());
+        auto* vault = dynamic_cast<MvVaultRevolveEasy*>(
+            MvVaultRevolve::OpenOver(mHost, &mObject, "VaultOpen"));
+        StepTree(MvPuzzleWidget::kPanelOpenUpdates);
+        EXPECT_NE(vault, nullptr);
+        return vault;
     }
 
     MvGameObject mObject{nullptr, nullptr};
@@ -99,7 +126,8 @@ TEST_F(VaultTest, TheProfilesHintsPickTheEasyDial)
         EXPECT_EQ(vault->mHeight, 768);
         EXPECT_EQ(vault->mCloseButton->mX, c.closeX);
         EXPECT_EQ(vault->mCloseButton->mY, 768 - 30);
-        ASSERT_EQ(vault->mButtons.size(), 4u);
+        // The easy dial adds the skip button.
+        ASSERT_EQ(vault->mButtons.size(), c.easy ? 5u : 4u);
         // The shuffle is silent and still: one move of the left ring.
         EXPECT_TRUE(mHost->Calls("sfx").empty());
         EXPECT_FALSE(vault->mRules.Solved());
@@ -291,26 +319,97 @@ TEST_F(VaultTest, ButtonsSleepWhileThePanelFadesIn)
 
 TEST_F(VaultTest, AMissingPictureOpensNothing)
 {
-    for (const char* missing : {"s06_sc01_vault_knob", "s06_sc01_vault_button",
-                                "s06_sc01_vault_press_anticlock", "s06_sc01_vault_bg"})
+    struct Case
     {
-        SCOPED_TRACE(missing);
+        const char* missing;
+        int hints;
+    };
+    // The easy dial needs its own panel and the skip button's picture and
+    // font.
+    const Case cases[] = {{"s06_sc01_vault_knob", 0},
+                          {"s06_sc01_vault_button", 0},
+                          {"s06_sc01_vault_press_anticlock", 0},
+                          {"s06_sc01_vault_bg", 0},
+                          {"s06_sc01_vault_easy_bg", 1},
+                          {"MV_IMG_INTF_DIALOG_BUTTON", 1},
+                          {"MV_FONT_DLG_BUTTON", 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.missing);
         auto host = std::make_shared<FakePuzzleHost>();
         AddVaultContent(*host);
-        host->mImages.erase(missing);
+        host->mImages.erase(c.missing);
+        host->mFonts.erase(c.missing);
+        host->mProfile["ShowHints"] = c.hints;
         EXPECT_THROW(MvVaultRevolve::OpenOver(host, &mObject, "VaultOpen"),
                      FrameworkX::ResourceManagerException);
         EXPECT_TRUE(host->mLevel.mChildren.empty());
         EXPECT_TRUE(host->mCalls.empty());
     }
-    // The easy dial needs its own panel.
-    auto host = std::make_shared<FakePuzzleHost>();
-    AddVaultContent(*host);
-    host->mImages.erase("s06_sc01_vault_easy_bg");
-    host->mProfile["ShowHints"] = 1;
-    EXPECT_THROW(MvVaultRevolve::OpenOver(host, &mObject, "VaultOpen"),
-                 FrameworkX::ResourceManagerException);
-    EXPECT_TRUE(host->mLevel.mChildren.empty());
+}
+
+TEST_F(VaultTest, TheEasyDialsSkipButtonFillsOverTwoMinutesOfPlay)
+{
+    MvVaultRevolveEasy* vault = OpenEasy({0});
+    MvWidgetSkipButton* skip = vault->mSkipHint.Button();
+    ASSERT_NE(skip, nullptr);
+    EXPECT_EQ(vault->mButtons.back(), skip);
+    EXPECT_EQ(skip->mId, MvVaultRevolveEasy::kSkipId);
+    // At the panel's bottom left, 10 in, above the close button's width.
+    EXPECT_EQ(skip->mX, 10);
+    EXPECT_EQ(skip->mY, 768 - 10 - 60);
+    EXPECT_TRUE(skip->mVisible);
+    // Not full: asleep while the rotate buttons wake, and a press that
+    // still arrives does nothing.
+    EXPECT_TRUE(skip->mDisabled);
+    EXPECT_FALSE(vault->mCloseButton->mDisabled);
+    vault->ButtonClicked(MvVaultRevolveEasy::kSkipId);
+    EXPECT_EQ(vault->mState, MvVaultRevolve::kPlaying);
+
+    // 120 s of play at 10 ms an update after the opening's 30; the dial
+    // sees the fill's end on the update after.
+    StepTree(12000);
+    EXPECT_TRUE(skip->mDisabled);
+    EXPECT_NEAR(mObject.mCsData.GetFloat("StoredFillPercentage"), 1.0f, 0.01f);
+    StepTree(1);
+    EXPECT_FALSE(skip->mDisabled);
+    EXPECT_TRUE(mObject.mCsData.GetBool("HintButtonShowing"));
+    // A turn puts it to sleep with the others; the failed win test wakes it.
+    vault->ButtonClicked(1);
+    EXPECT_TRUE(skip->mDisabled);
+    Step(MvVaultRevolve::kTurnUpdates + 1);
+    EXPECT_FALSE(skip->mDisabled);
+}
+
+TEST_F(VaultTest, TheFullSkipButtonWritesTheKeyLikeASolution)
+{
+    mObject.mCsData.SetVal("HintButtonShowing", true);
+    mObject.mCsData.SetVal("InitialRevolve", 35);
+    std::vector<int> draws(35, 0);
+    mHost->mProfile["ShowHints"] = 1;
+    mHost->mNextRandoms.assign(draws.begin(), draws.end());
+    auto* vault = dynamic_cast<MvVaultRevolveEasy*>(
+        MvVaultRevolve::OpenOver(mHost, &mObject, "VaultOpen"));
+    ASSERT_NE(vault, nullptr);
+    MvWidgetSkipButton* skip = vault->mSkipHint.Button();
+    Step(MvPuzzleWidget::kPanelOpenUpdates - 1);
+    EXPECT_TRUE(skip->mDisabled);
+    Step(1);
+    // Filled before: awake with the others at the end of the opening.
+    EXPECT_FALSE(skip->mDisabled);
+    mHost->mCalls.clear();
+    vault->ButtonClicked(MvVaultRevolveEasy::kSkipId);
+    EXPECT_TRUE(vault->mSolved);
+    EXPECT_EQ(vault->mState, MvVaultRevolve::kClosing);
+    EXPECT_TRUE(skip->mDisabled);
+    EXPECT_TRUE(mHost->Calls("sfx").empty());
+    Step(MvPuzzleWidget::kPanelCloseUpdates - 1);
+    EXPECT_FALSE(mHost->mLevelData.IfExistsBool("VaultOpen"));
+    Step(1);
+    EXPECT_TRUE(mHost->mLevelData.GetBool("VaultOpen"));
+    // As solved: the shuffle's count stays.
+    EXPECT_EQ(mObject.mCsData.GetInt("InitialRevolve"), 35);
+    EXPECT_EQ(mHost->Calls("defer").size(), 1u);
 }
 
 TEST_F(VaultTest, DrawsAnOpaqueBackdropThePanelKnobsAndPegs)
