@@ -68,7 +68,7 @@ void SoftShadow(Canvas& c, const Mask& shape, int offset, int blur, int alpha)
 // The peg marks: Roman numerals, one per peg number.
 std::string Mark(int n)
 {
-    static const char* const kMarks[] = {"I",   "II",   "III", "IV", "V",   "VI",  "VII",
+    static const char* const kMarks[] = {"I",    "II", "III", "IV", "V",   "VI",  "VII",
                                          "VIII", "IX", "X",   "XI", "XII", "XIII"};
     return kMarks[n % 13];
 }
@@ -82,16 +82,35 @@ struct DialArt
 
 DialArt HardDial()
 {
-    return {{{200, 274}, {326, 202}, {454, 280}, {580, 201}, {703, 276},
-             {703, 418}, {579, 489}, {454, 418}, {326, 489}, {200, 418}},
+    return {{{200, 274},
+             {326, 202},
+             {454, 280},
+             {580, 201},
+             {703, 276},
+             {703, 418},
+             {579, 489},
+             {454, 418},
+             {326, 489},
+             {200, 418}},
             {{313, 338}, {566, 338}},
             {{0, 1, 2, 7, 8, 9}, {4, 5, 6, 7, 2, 3}}};
 }
 
 DialArt EasyDial()
 {
-    return {{{170, 283}, {273, 203}, {398, 231}, {457, 346}, {514, 230}, {644, 203}, {744, 283},
-             {744, 412}, {642, 491}, {514, 462}, {397, 463}, {269, 489}, {168, 411}},
+    return {{{170, 283},
+             {273, 203},
+             {398, 231},
+             {457, 346},
+             {514, 230},
+             {644, 203},
+             {744, 283},
+             {744, 412},
+             {642, 491},
+             {514, 462},
+             {397, 463},
+             {269, 489},
+             {168, 411}},
             {{290, 333}, {600, 333}},
             {{0, 1, 2, 3, 10, 11, 12}, {6, 7, 8, 9, 3, 4, 5}}};
 }
@@ -104,10 +123,12 @@ Canvas VaultPanel(const ArtEntry& e, const DialArt& dial)
     const uint32_t seed = HashName(e.mId);
     Canvas c(w, h);
     // The vault's chamber: night blue into violet, with faint stars.
-    c.Paint(FillPolygon(w, h, RectContour(0, 0, w, h)), [&](int x, int y) {
-        const double t = double(y) / h * 0.7 + double(x) / w * 0.3;
-        return Grained(Mix(kNight, kViolet, t), x, y, seed, 0.04);
-    });
+    c.Paint(FillPolygon(w, h, RectContour(0, 0, w, h)),
+            [&](int x, int y)
+            {
+                const double t = double(y) / h * 0.7 + double(x) / w * 0.3;
+                return Grained(Mix(kNight, kViolet, t), x, y, seed, 0.04);
+            });
     for (int i = 0; i < 160; ++i)
     {
         const int x = int((Grain(i, 1, seed) + 1) / 2 * (w - 1));
@@ -131,15 +152,19 @@ Canvas VaultPanel(const ArtEntry& e, const DialArt& dial)
     const Mask door = FillPolygon(w, h, RoundRectContour(dx0, dy0, dw, dh, 60));
     SoftShadow(c, door, 14, 18, 200);
     // Brass rim, lit top-left.
-    c.Paint(door, [&](int x, int y) {
-        const double t = Shade(x, y, dx0, dy0, dw, dh);
-        return Grained(Mix(kBrassLight, kBrassDark, t), x, y, seed + 1, 0.05);
-    });
+    c.Paint(door,
+            [&](int x, int y)
+            {
+                const double t = Shade(x, y, dx0, dy0, dw, dh);
+                return Grained(Mix(kBrassLight, kBrassDark, t), x, y, seed + 1, 0.05);
+            });
     const Mask face = FillPolygon(w, h, RoundRectContour(dx0 + 16, dy0 + 16, dw - 32, dh - 32, 46));
-    c.Paint(face, [&](int x, int y) {
-        const double t = Shade(x, y, dx0, dy0, dw, dh);
-        return Grained(Mix(Lighter(kSteel, 0.25), kSteelDark, t), x, y, seed + 2, 0.06);
-    });
+    c.Paint(face,
+            [&](int x, int y)
+            {
+                const double t = Shade(x, y, dx0, dy0, dw, dh);
+                return Grained(Mix(Lighter(kSteel, 0.25), kSteelDark, t), x, y, seed + 2, 0.06);
+            });
     // The face's inner edge: dark on the lit side, light on the other.
     c.Paint(Minus(face, Shifted(face, 3, 3)), WithAlpha(Hex(0x000000), 120));
     c.Paint(Minus(face, Shifted(face, -2, -2)), WithAlpha(kBrassLight, 60));
@@ -147,8 +172,8 @@ Canvas VaultPanel(const ArtEntry& e, const DialArt& dial)
     for (int i = 0; i < 14; ++i)
     {
         const double t = (i + 0.5) / 14.0;
-        for (const PointF& p : {PointF{dx0 + t * dw, double(dy0 + 8)},
-                                PointF{dx0 + t * dw, double(dy0 + dh - 8)}})
+        for (const PointF& p :
+             {PointF{dx0 + t * dw, double(dy0 + 8)}, PointF{dx0 + t * dw, double(dy0 + dh - 8)}})
         {
             c.Paint(FillPolygon(w, h, EllipseContour(p.x + 1, p.y + 1, 4, 4)),
                     WithAlpha(Hex(0x000000), 120));
@@ -172,13 +197,16 @@ Canvas VaultPanel(const ArtEntry& e, const DialArt& dial)
         c.Paint(Minus(groove, Shifted(groove, 2, 2)), WithAlpha(Hex(0x000000), 140));
         c.Paint(Minus(groove, Shifted(groove, -2, -2)), WithAlpha(kBrassLight, 70));
         // The knob's boss: a brass ring the knob turns in.
-        const Mask boss = FillPolygon(w, h, {EllipseContour(cx, cy, kKnob / 2.0 + 10, kKnob / 2.0 + 10),
-                                             EllipseContour(cx, cy, kKnob / 2.0 - 2, kKnob / 2.0 - 2)});
+        const Mask boss = FillPolygon(w, h,
+                                      {EllipseContour(cx, cy, kKnob / 2.0 + 10, kKnob / 2.0 + 10),
+                                       EllipseContour(cx, cy, kKnob / 2.0 - 2, kKnob / 2.0 - 2)});
         SoftShadow(c, boss, 4, 6, 160);
-        c.Paint(boss, [&](int x, int y) {
-            const double t = Shade(x, y, int(cx - 48), int(cy - 48), 96, 96);
-            return Grained(Mix(kBrassLight, kBrassDark, t), x, y, seed + 3, 0.05);
-        });
+        c.Paint(boss,
+                [&](int x, int y)
+                {
+                    const double t = Shade(x, y, int(cx - 48), int(cy - 48), 96, 96);
+                    return Grained(Mix(kBrassLight, kBrassDark, t), x, y, seed + 3, 0.05);
+                });
     }
 
     // A socket per place, with the mark of the peg that belongs there.
@@ -186,17 +214,21 @@ Canvas VaultPanel(const ArtEntry& e, const DialArt& dial)
     {
         const double cx = dial.places[i].x + kPeg / 2.0, cy = dial.places[i].y + kPeg / 2.0;
         const Mask rim = FillPolygon(w, h, EllipseContour(cx, cy, 29, 29));
-        c.Paint(rim, [&](int x, int y) {
-            const double t = Shade(x, y, int(cx - 29), int(cy - 29), 58, 58);
-            return Mix(kBrassDark, kBrassLight, t);
-        });
+        c.Paint(rim,
+                [&](int x, int y)
+                {
+                    const double t = Shade(x, y, int(cx - 29), int(cy - 29), 58, 58);
+                    return Mix(kBrassDark, kBrassLight, t);
+                });
         const Mask hole = FillPolygon(w, h, EllipseContour(cx, cy, 25, 25));
-        c.Paint(hole, [&](int x, int y) {
-            const double t = Shade(x, y, int(cx - 25), int(cy - 25), 50, 50);
-            return Mix(Hex(0x07081A), Darker(kSteel, 0.2), t);
-        });
-        Label(c, Mark(int(i)), 15, WithAlpha(kBrass, 150), Hex(0x000000, 0), int(cx),
-              int(cy + 38), 0, true);
+        c.Paint(hole,
+                [&](int x, int y)
+                {
+                    const double t = Shade(x, y, int(cx - 25), int(cy - 25), 50, 50);
+                    return Mix(Hex(0x07081A), Darker(kSteel, 0.2), t);
+                });
+        Label(c, Mark(int(i)), 15, WithAlpha(kBrass, 150), Hex(0x000000, 0), int(cx), int(cy + 38),
+              0, true);
     }
 
     // Beside the door: a brass plate with the constellation the vault keeps.
@@ -205,21 +237,22 @@ Canvas VaultPanel(const ArtEntry& e, const DialArt& dial)
     {
         const Mask plate = FillPolygon(w, h, RoundRectContour(px, py, 120, 180, 12));
         SoftShadow(c, plate, 8, 10, 170);
-        c.Paint(plate, [&](int x, int y) {
-            return Grained(Mix(kBrass, kBrassDark, Shade(x, y, px, py, 120, 180)), x, y, seed + 4,
-                           0.05);
-        });
+        c.Paint(plate,
+                [&](int x, int y) {
+                    return Grained(Mix(kBrass, kBrassDark, Shade(x, y, px, py, 120, 180)), x, y,
+                                   seed + 4, 0.05);
+                });
         c.Paint(FillPolygon(w, h, RoundRectContour(px + 10, py + 10, 100, 160, 8)),
                 WithAlpha(kNight, 230));
         const PointF stars[] = {{30, 30}, {70, 45}, {55, 85}, {85, 110}, {40, 130}, {75, 150}};
         for (size_t i = 0; i + 1 < std::size(stars); ++i)
-            c.Paint(FillPolygon(w, h, SegmentContour(px + 10 + stars[i].x, py + 10 + stars[i].y,
-                                                     px + 10 + stars[i + 1].x,
-                                                     py + 10 + stars[i + 1].y, 1.2)),
+            c.Paint(FillPolygon(w, h,
+                                SegmentContour(px + 10 + stars[i].x, py + 10 + stars[i].y,
+                                               px + 10 + stars[i + 1].x, py + 10 + stars[i + 1].y,
+                                               1.2)),
                     WithAlpha(kStar, 110));
         for (const PointF& s : stars)
-            c.Paint(FillPolygon(w, h, StarContour(px + 10 + s.x, py + 10 + s.y, 6, 2.4, 4)),
-                    kStar);
+            c.Paint(FillPolygon(w, h, StarContour(px + 10 + s.x, py + 10 + s.y, 6, 2.4, 4)), kStar);
     }
     return c;
 }
@@ -245,21 +278,26 @@ Canvas Knob(const ArtEntry& e)
         }
         const Mask disc = FillPolygon(cw, ch, rim);
         c.Paint(Shifted(Dilated(disc, 1), 3, 3), WithAlpha(Hex(0x000000), 110));
-        c.Paint(disc, [&](int x, int y) { return Mix(kBrassLight, kBrassDark, Shade(x, y, 0, 0, cw, ch)); });
+        c.Paint(disc, [&](int x, int y)
+                { return Mix(kBrassLight, kBrassDark, Shade(x, y, 0, 0, cw, ch)); });
         const Mask cap = FillPolygon(cw, ch, EllipseContour(cx, cy, r - 9, r - 9));
-        c.Paint(cap, [&](int x, int y) {
-            return Mix(Lighter(kEnamel, 0.35), Darker(kEnamel, 0.4), Shade(x, y, 8, 8, cw - 16, ch - 16));
-        });
+        c.Paint(cap,
+                [&](int x, int y) {
+                    return Mix(Lighter(kEnamel, 0.35), Darker(kEnamel, 0.4),
+                               Shade(x, y, 8, 8, cw - 16, ch - 16));
+                });
         // The pointer: a star on the cap's edge and a brass line to it.
         const double px = cx + (r - 16) * std::sin(turn), py = cy - (r - 16) * std::cos(turn);
-        c.Paint(FillPolygon(cw, ch, SegmentContour(cx, cy, px, py, 3)), WithAlpha(kBrassLight, 220));
+        c.Paint(FillPolygon(cw, ch, SegmentContour(cx, cy, px, py, 3)),
+                WithAlpha(kBrassLight, 220));
         c.Paint(FillPolygon(cw, ch, StarContour(px, py, 7, 3, 5, turn)), kStar);
         c.Paint(FillPolygon(cw, ch, EllipseContour(cx, cy, 6, 6)), kBrass);
         c.Paint(FillPolygon(cw, ch, EllipseContour(cx - 1.5, cy - 1.5, 2.5, 2.5)),
                 WithAlpha(kBrassLight, 230));
         // A highlight that stays top-left.
-        c.Paint(FillPolygon(cw, ch, EllipseContour(cx - r * 0.35, cy - r * 0.4, r * 0.35, r * 0.18)),
-                WithAlpha(Hex(0xFFFFFF), 45));
+        c.Paint(
+            FillPolygon(cw, ch, EllipseContour(cx - r * 0.35, cy - r * 0.4, r * 0.35, r * 0.18)),
+            WithAlpha(Hex(0xFFFFFF), 45));
         all.Put(c, (cel % e.mCols) * cw, (cel / e.mCols) * ch);
     }
     return all;
@@ -276,16 +314,18 @@ Canvas Pegs(const ArtEntry& e)
         const double cx = cw / 2.0 - 1, cy = ch / 2.0 - 1;
         const Mask body = FillPolygon(cw, ch, EllipseContour(cx, cy, 21, 21));
         c.Paint(Shifted(Dilated(body, 1), 3, 3), WithAlpha(Hex(0x000000), 120));
-        c.Paint(body, [&](int x, int y) { return Mix(kBrassLight, kBrassDark, Shade(x, y, 2, 2, 42, 42)); });
+        c.Paint(body, [&](int x, int y)
+                { return Mix(kBrassLight, kBrassDark, Shade(x, y, 2, 2, 42, 42)); });
         const Mask faceMask = FillPolygon(cw, ch, EllipseContour(cx, cy, 16, 16));
         // Each peg's face leans a little to its own hue, so marks are told
         // apart at a glance too.
         const Rgba hue = Mix(kEnamel, Hex(0x1E3C7A), (n % 4) / 3.0);
-        c.Paint(faceMask, [&](int x, int y) {
-            return Mix(Lighter(hue, 0.3), Darker(hue, 0.35), Shade(x, y, 6, 6, 34, 34));
-        });
-        Label(c, Mark(n), n >= 10 ? 11 : 14, kBrassLight, Darker(hue, 0.6), int(cx), int(cy), 1, true);
-        c.Paint(FillPolygon(cw, ch, EllipseContour(cx - 7, cy - 10, 8, 3.5)), WithAlpha(Hex(0xFFFFFF), 50));
+        c.Paint(faceMask, [&](int x, int y)
+                { return Mix(Lighter(hue, 0.3), Darker(hue, 0.35), Shade(x, y, 6, 6, 34, 34)); });
+        Label(c, Mark(n), n >= 10 ? 11 : 14, kBrassLight, Darker(hue, 0.6), int(cx), int(cy), 1,
+              true);
+        c.Paint(FillPolygon(cw, ch, EllipseContour(cx - 7, cy - 10, 8, 3.5)),
+                WithAlpha(Hex(0xFFFFFF), 50));
         all.Put(c, (n % e.mCols) * cw, (n / e.mCols) * ch);
     }
     return all;

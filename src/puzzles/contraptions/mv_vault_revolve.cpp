@@ -29,8 +29,7 @@ XeVector2d Plus(const XeVector2d& a, const XeVector2d& b)
 MvVaultRevolve::MvVaultRevolve(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object,
                                const std::string& key, const std::string& bgImageId,
                                const std::string& closeImageId)
-    : MvVaultRevolve(std::move(host), object, key, bgImageId, closeImageId,
-                     MvVaultLayout::Hard())
+    : MvVaultRevolve(std::move(host), object, key, bgImageId, closeImageId, MvVaultLayout::Hard())
 {
 }
 
@@ -46,14 +45,13 @@ MvVaultRevolve::MvVaultRevolve(std::shared_ptr<MvPuzzleHost> host, MvGameObject*
 MvVaultRevolveEasy::MvVaultRevolveEasy(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object,
                                        const std::string& key, const std::string& bgImageId,
                                        const std::string& closeImageId)
-    : MvVaultRevolve(std::move(host), object, key, bgImageId, closeImageId,
-                     MvVaultLayout::Easy()),
+    : MvVaultRevolve(std::move(host), object, key, bgImageId, closeImageId, MvVaultLayout::Easy()),
       mSkipHint(*mHost, object ? &object->mCsData : nullptr)
 {
 }
 
-MvVaultRevolve* MvVaultRevolve::OpenOver(std::shared_ptr<MvPuzzleHost> host,
-                                         MvGameObject* object, const std::string& key)
+MvVaultRevolve* MvVaultRevolve::OpenOver(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object,
+                                         const std::string& key)
 {
     if (!host)
         throw std::runtime_error("AddVaultRevolveWidget(): no level");

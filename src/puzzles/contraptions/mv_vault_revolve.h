@@ -78,9 +78,8 @@ public:
     std::vector<Peg> mPegs;
 
     // Sets the pointer cursor; the dial stays idle until Open.
-    MvVaultRevolve(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object,
-                   const std::string& key, const std::string& bgImageId,
-                   const std::string& closeImageId);
+    MvVaultRevolve(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object, const std::string& key,
+                   const std::string& bgImageId, const std::string& closeImageId);
 
     // The script's opening: the easy dial while the profile's int
     // "ShowHints" is non-zero, else the hard one. Every picture is looked up
@@ -110,9 +109,9 @@ public:
     void ButtonClicked(int id) override;
 
 protected:
-    MvVaultRevolve(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object,
-                   const std::string& key, const std::string& bgImageId,
-                   const std::string& closeImageId, const MvVaultLayout& layout);
+    MvVaultRevolve(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object, const std::string& key,
+                   const std::string& bgImageId, const std::string& closeImageId,
+                   const MvVaultLayout& layout);
 
     // The buttons that sleep during fades and turns.
     virtual void SetDialButtonsDisabled(bool disabled);

@@ -82,8 +82,7 @@ TEST_F(VaultInLevel, TheProfilesHintsChooseTheDial)
         MvVaultRevolve* vault = Vault();
         ASSERT_NE(vault, nullptr);
         EXPECT_EQ(dynamic_cast<MvVaultRevolveEasy*>(vault) != nullptr, hints != 0);
-        EXPECT_EQ(vault->mBgImageId,
-                  hints ? "s06_sc01_vault_easy_bg" : "s06_sc01_vault_bg");
+        EXPECT_EQ(vault->mBgImageId, hints ? "s06_sc01_vault_easy_bg" : "s06_sc01_vault_bg");
         EXPECT_FALSE(vault->mRules.Solved());
         Level().RemoveChild(vault);
         delete vault;

@@ -147,9 +147,8 @@ TEST_F(VaultTest, TheWinningTurnClosesAndTheKeyComesAtTheEndOfTheFade)
     MvVaultRevolve* vault = OpenVault({0});
     mHost->mCalls.clear();
     vault->ButtonClicked(2);
-    EXPECT_EQ(mHost->mCalls,
-              (std::vector<std::string>{"sfx MvSFX_RotatePuzzleBtn",
-                                        "sfx MvSFX_RotatePuzzlePegsRotate"}));
+    EXPECT_EQ(mHost->mCalls, (std::vector<std::string>{"sfx MvSFX_RotatePuzzleBtn",
+                                                       "sfx MvSFX_RotatePuzzlePegsRotate"}));
     EXPECT_EQ(vault->mState, MvVaultRevolve::kTurning);
     EXPECT_TRUE(AllAsleep(vault));
     // A second press while the pegs slide starts nothing.
@@ -203,9 +202,8 @@ TEST_F(VaultTest, AFailedTurnWakesTheButtonsAndThePegsRestOnTheirPlaces)
 TEST_F(VaultTest, TheKnobRestsOnItsQuarterCelsAndTurnsBack)
 {
     MvVaultRevolve* vault = OpenVault({2});
-    const auto cel = [&](int knob) {
-        return MvVaultKnobTurn::Cel(vault->mKnobs[knob].mAngle.GetVal());
-    };
+    const auto cel = [&](int knob)
+    { return MvVaultKnobTurn::Cel(vault->mKnobs[knob].mAngle.GetVal()); };
     std::vector<int> cels;
     for (int i = 0; i < 5; ++i)
     {
@@ -239,9 +237,9 @@ TEST_F(VaultTest, AnUnsolvedClosingShortensTheNextShuffle)
         bool stored;
         int count;
         bool solve;
-        int after;        // the stored value after the closing
-        size_t draws;     // the moves the shuffle drew
-        const char* log;  // a line the opening logs, or empty
+        int after;       // the stored value after the closing
+        size_t draws;    // the moves the shuffle drew
+        const char* log; // a line the opening logs, or empty
     };
     const Case cases[] = {
         {"35", true, 35, false, 25, 35, ""},
@@ -388,8 +386,8 @@ TEST_F(VaultTest, TheFullSkipButtonWritesTheKeyLikeASolution)
     std::vector<int> draws(35, 0);
     mHost->mProfile["ShowHints"] = 1;
     mHost->mNextRandoms.assign(draws.begin(), draws.end());
-    auto* vault = dynamic_cast<MvVaultRevolveEasy*>(
-        MvVaultRevolve::OpenOver(mHost, &mObject, "VaultOpen"));
+    auto* vault =
+        dynamic_cast<MvVaultRevolveEasy*>(MvVaultRevolve::OpenOver(mHost, &mObject, "VaultOpen"));
     ASSERT_NE(vault, nullptr);
     MvWidgetSkipButton* skip = vault->mSkipHint.Button();
     Step(MvPuzzleWidget::kPanelOpenUpdates - 1);
@@ -415,7 +413,8 @@ TEST_F(VaultTest, TheFullSkipButtonWritesTheKeyLikeASolution)
 TEST_F(VaultTest, DrawsAnOpaqueBackdropThePanelKnobsAndPegs)
 {
     MvVaultRevolve* vault = OpenVault({0});
-    const auto drawn = [&] {
+    const auto drawn = [&]
+    {
         xetest::RecordingImage dest(1024, 768);
         FrameworkX::Graphics g(&dest);
         vault->Draw(&g);

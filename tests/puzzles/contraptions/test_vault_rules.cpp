@@ -150,16 +150,19 @@ TEST(VaultRules, TheShuffleNeverTakesBackItsLastMoveAndIsBounded)
         SCOPED_TRACE(c.name);
         std::deque<int> draws(c.draws.begin(), c.draws.end());
         MvVaultRules rules(MvVaultLayout::Hard());
-        const std::vector<int> applied = rules.Shuffle(c.count, [&] {
-            if (draws.empty())
-            {
-                ADD_FAILURE() << "drew beyond the script";
-                return 0;
-            }
-            const int d = draws.front();
-            draws.pop_front();
-            return d;
-        });
+        const std::vector<int> applied = rules.Shuffle(c.count,
+                                                       [&]
+                                                       {
+                                                           if (draws.empty())
+                                                           {
+                                                               ADD_FAILURE()
+                                                                   << "drew beyond the script";
+                                                               return 0;
+                                                           }
+                                                           const int d = draws.front();
+                                                           draws.pop_front();
+                                                           return d;
+                                                       });
         EXPECT_EQ(applied, c.applied);
         EXPECT_TRUE(draws.empty());
         EXPECT_FALSE(rules.Solved());
@@ -169,10 +172,12 @@ TEST(VaultRules, TheShuffleNeverTakesBackItsLastMoveAndIsBounded)
     // generator and none takes back the one before.
     unsigned state = 12345;
     MvVaultRules rules(MvVaultLayout::Easy());
-    const std::vector<int> applied = rules.Shuffle(INT_MAX, [&] {
-        state = state * 1103515245u + 12345u;
-        return int((state >> 1) & 0x7fffffff);
-    });
+    const std::vector<int> applied = rules.Shuffle(INT_MAX,
+                                                   [&]
+                                                   {
+                                                       state = state * 1103515245u + 12345u;
+                                                       return int((state >> 1) & 0x7fffffff);
+                                                   });
     ASSERT_EQ(applied.size(), size_t(MvVaultRules::kMaxShuffle));
     for (size_t i = 1; i < applied.size(); ++i)
         EXPECT_FALSE(MvVaultRules::Undoes(applied[i], applied[i - 1])) << i;
@@ -185,7 +190,8 @@ TEST(VaultRules, TheShuffleNeverTakesBackItsLastMoveAndIsBounded)
 
 TEST(VaultRules, TheKnobRestsOnItsQuarterCelsBothWays)
 {
-    const auto turns = [](bool clockwise) {
+    const auto turns = [](bool clockwise)
+    {
         std::vector<int> cels;
         float angle = 0;
         for (int i = 0; i < 5; ++i)
