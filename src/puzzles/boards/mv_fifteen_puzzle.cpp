@@ -103,8 +103,7 @@ void MvFifteenPuzzle::BuildTiles()
         tile->Resize(static_cast<int>(cell.mX), static_cast<int>(cell.mY), image->GetCelWidth(),
                      image->GetCelHeight());
         tile->SetDisabled(true);
-        AddChild(tile);
-        mButtons.push_back(tile);
+        AdoptPuzzleButton(tile);
         tile->SetPlace(place.mRow, place.mCol, n);
         mTiles[place.mRow][place.mCol] = tile;
     }
