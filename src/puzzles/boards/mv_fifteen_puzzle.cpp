@@ -9,6 +9,7 @@
 #include "graphics/xe_image.h"
 #include "level/xe_game_object.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
+#include "puzzles/contraptions/mv_widget_skip_button.h"
 #include "widgets/xe_widget_app_host.h"
 
 #include <memory>
@@ -31,7 +32,8 @@ MvFifteenPuzzle::MvFifteenPuzzle(std::shared_ptr<MvPuzzleHost> host, MvGameObjec
                                  const std::string& key, const std::string& bgImageId,
                                  const std::string& closeImageId)
     : MvPuzzleWidget(std::move(host), key, bgImageId, closeImageId), mObject(object),
-      mEasyMode(object && object->mCsData.GetBool("EasyMode"))
+      mEasyMode(object && object->mCsData.GetBool("EasyMode")),
+      mSkipHint(*mHost, object ? &object->mCsData : nullptr)
 {
     mHost->PuzzleChangeCursor(FrameworkX::CURSOR_POINTER);
 }
@@ -52,6 +54,8 @@ MvFifteenPuzzle* MvFifteenPuzzle::OpenOver(std::shared_ptr<MvPuzzleHost> host,
         host->PuzzleImage(id);
     for (int n = 1; n <= (easy ? 8 : 15); ++n)
         host->PuzzleImage(TileImage(n));
+    host->PuzzleImage(MvSkipHint::kImage);
+    host->PuzzleFont(MvSkipHint::kFont);
 
     host->PuzzleChangeCursor(FrameworkX::CURSOR_POINTER);
     FrameworkX::Widget& level = host->PuzzleLevel();
@@ -75,6 +79,8 @@ void MvFifteenPuzzle::Open()
                            (float(level.mHeight) - float(mPanelHeight)) * 0.5f);
     BuildTiles();
     OpenPanel(kOpening, kPanelOpenUpdates);
+    if (mEasyMode)
+        mSkipHint.ShowButton(kPanelOpenUpdates);
     Shuffle(mObject ? mObject->mCsData.GetInt("InitialSlides") : 0);
 }
 
@@ -83,6 +89,9 @@ void MvFifteenPuzzle::BuildTiles()
     FrameworkX::Image* close = mHost->PuzzleImage(mCloseImageId);
     CreateCloseButton(mPanelPos.x + float(mPanelWidth - close->GetCelWidth()),
                       mPanelPos.y + float(mPanelHeight));
+    AdoptPuzzleButton(mSkipHint.CreateButton(this, kSkipId, float(int(mPanelPos.x)),
+                                             float(int(mPanelPos.y + float(mPanelHeight)))),
+                      Follow::kClose);
 
     FrameworkX::Image* first = mHost->PuzzleImage(TileImage(1));
     const float w = float(first->GetCelWidth());
@@ -145,6 +154,9 @@ void MvFifteenPuzzle::ButtonPressed(int id)
         Close();
     else if (id == kSkipId)
     {
+        // Offered on the easy board only.
+        if (!mEasyMode)
+            return;
         mSolved = true;
         Close();
     }
@@ -185,6 +197,8 @@ void MvFifteenPuzzle::CheckSolved()
 void MvFifteenPuzzle::Close()
 {
     BeginClosing(kClosing);
+    if (mEasyMode)
+        mSkipHint.HideButton(mCloseTime);
 }
 
 // --- Updates ----------------------------------------------------------------------------
@@ -199,7 +213,12 @@ void MvFifteenPuzzle::Update()
         {
             mState = kPlaying;
             SetButtonsDisabled(false);
+            if (mEasyMode)
+                mSkipHint.EnableIfFilled();
         }
+        break;
+    case kPlaying:
+        mSkipHint.Update();
         break;
     case kClosing:
         if (CountDown())

@@ -11,10 +11,12 @@
 // The tiles react to the press of either mouse button, not to the release.
 // Presses count only while the panel plays (state 2): during the opening, a
 // slide and the one update after it, and the closing, every button is
-// disabled.
+// disabled. The skip button (id 99) is made always but shown, filled and
+// taken only on the easy board.
 
 #include "puzzles/boards/mv_fifteen_board.h"
 #include "puzzles/contraptions/mv_puzzle_widget.h"
+#include "puzzles/contraptions/mv_skip_hint.h"
 #include "widgets/xe_widget_button.h"
 
 class MvGameObject;
@@ -52,6 +54,7 @@ public:
 
     MvGameObject* mObject = nullptr; // not owned
     bool mEasyMode = false;
+    MvSkipHint mSkipHint;
     MvFifteenBoard mBoard;
     // Tile buttons by their home place; the gap's home has none. Children,
     // also listed in mButtons.
@@ -64,7 +67,8 @@ public:
                     const std::string& key, const std::string& bgImageId,
                     const std::string& closeImageId);
 
-    // The script's opening: every picture the board needs looked up first,
+    // The script's opening: every picture and font the panel needs looked
+    // up first,
     // so a missing one throws before anything is made; then the pointer
     // cursor, the widget over the whole level, Open, added to the level,
     // invalidated.
@@ -76,8 +80,9 @@ public:
     // Centres the panel, builds the board and its buttons disabled, starts
     // the 30-update opening and shuffles by the object's "InitialSlides".
     void Open();
-    // The close button below the panel's right edge, the tiles on the solved
-    // board centred on the panel.
+    // The close button below the panel's right edge, the skip button (hidden)
+    // below its left edge, the tiles on the solved board centred on the
+    // panel.
     void BuildTiles();
     // count + 1 random moves (none for a negative count, bounded for a huge
     // one, which is logged); the tiles jump to their cells.

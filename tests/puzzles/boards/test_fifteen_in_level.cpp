@@ -27,6 +27,8 @@ protected:
         mServices.AddImage("MV_IMG_CMN_BOOK_CLOSE", 40, 40, 4);
         for (int n = 1; n <= 15; ++n)
             mServices.AddImage(MvFifteenPuzzle::TileImage(n), 96, 96, 3);
+        mServices.AddImage(MvSkipHint::kImage, 120, 40, 4);
+        mServices.AddFont(MvSkipHint::kFont, 16, 12);
         SelectBoxServices(&mServices);
         mRun.Start();
         mBox = dynamic_cast<MvGameObject*>(Level().FindObjectByName("door"));

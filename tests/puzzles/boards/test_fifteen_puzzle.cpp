@@ -2,11 +2,12 @@
 // "InitialSlides" (absurd ones logged and bounded), presses that find no
 // gap, the buttons asleep through a slide and the update after it, the win
 // tested only when a slide ends, the close without a result, and the easy
-// board.
+// board with its skip button (the only board that offers it).
 
 #include "puzzles/boards/mv_fifteen_puzzle.h"
 
 #include "level/xe_game_object.h"
+#include "puzzles/contraptions/mv_widget_skip_button.h"
 
 #include "../fake_puzzle_host.h"
 
@@ -29,6 +30,9 @@ protected:
         mHost->AddImage("MV_IMG_CMN_BOOK_CLOSE", 60, 30, 3);
         for (int n = 1; n <= 15; ++n)
             mHost->AddImage(MvFifteenPuzzle::TileImage(n), 96, 96, 3);
+        mHost->AddImage(MvSkipHint::kImage, 120, 40, 4);
+        mHost->AddFont(MvSkipHint::kFont);
+        mHost->mProfile["ShowHints"] = 1;
     }
     MvFifteenPuzzle* Open(int slides, std::deque<int> draws, bool easy = false)
     {
@@ -49,12 +53,21 @@ protected:
                     child->Update();
         }
     }
+    // The close button and every tile (the skip button has its own tests).
     static bool AllDisabled(const MvFifteenPuzzle* puzzle, bool disabled)
     {
         bool all = puzzle->mCloseButton->mDisabled == disabled;
         for (XeWidgetButton* button : puzzle->mButtons)
-            all = all && button->mDisabled == disabled;
+            if (dynamic_cast<MvFifteenPuzzleButton*>(button))
+                all = all && button->mDisabled == disabled;
         return all;
+    }
+    static size_t Tiles(const MvFifteenPuzzle* puzzle)
+    {
+        size_t n = 0;
+        for (XeWidgetButton* button : puzzle->mButtons)
+            n += dynamic_cast<MvFifteenPuzzleButton*>(button) != nullptr;
+        return n;
     }
 
     MvGameObject mObject{nullptr, nullptr};
@@ -73,7 +86,7 @@ TEST_F(FifteenTest, OpensCentredWithTheButtonsAsleepUntilTheOpeningEnds)
     // The close button below the panel's right edge; the board centred.
     EXPECT_EQ(puzzle->mCloseButton->mX, 282 + 460 - 60);
     EXPECT_EQ(puzzle->mCloseButton->mY, 134 + 500);
-    EXPECT_EQ(puzzle->mButtons.size(), 15u);
+    EXPECT_EQ(Tiles(puzzle), 15u);
     EXPECT_EQ(puzzle->mTiles[0][0]->mX, 282 + 230 - 192);
     EXPECT_EQ(puzzle->mTiles[0][0]->mY, 134 + 250 - 192);
     EXPECT_EQ(puzzle->mTiles[3][3], nullptr);
@@ -218,7 +231,7 @@ TEST_F(FifteenTest, TheEasyBoardIsThreeByThreeCentredOnThePanel)
     // 15 -> tile 8 (modulo 8).
     MvFifteenPuzzle* puzzle = Open(0, {15}, true);
     EXPECT_TRUE(puzzle->mEasyMode);
-    EXPECT_EQ(puzzle->mButtons.size(), 8u);
+    EXPECT_EQ(Tiles(puzzle), 8u);
     EXPECT_EQ(puzzle->TileButton(9), nullptr);
     EXPECT_EQ(puzzle->mTiles[0][0]->mX, 282 + 230 - 144);
     EXPECT_EQ(puzzle->mTiles[0][0]->mY, 134 + 250 - 144);
@@ -237,8 +250,73 @@ TEST_F(FifteenTest, AMissingPictureThrowsBeforeAnythingIsMade)
                  FrameworkX::ResourceManagerException);
     EXPECT_TRUE(mHost->mLevel.mChildren.empty());
     EXPECT_TRUE(mHost->Calls("cursor").empty());
-    // The easy board needs only tiles 1 to 8.
+    // The easy board needs only tiles 1 to 8, but the skip button's picture.
     mObject.mCsData.SetVal("EasyMode", true);
+    mHost->mImages.erase(MvSkipHint::kImage);
+    EXPECT_THROW(MvFifteenPuzzle::OpenOver(mHost, &mObject, "BoxOpen"),
+                 FrameworkX::ResourceManagerException);
+    EXPECT_TRUE(mHost->mLevel.mChildren.empty());
+    mHost->AddImage(MvSkipHint::kImage, 120, 40, 4);
     mHost->mNextRandoms = {15};
     EXPECT_NE(MvFifteenPuzzle::OpenOver(mHost, &mObject, "BoxOpen"), nullptr);
+}
+
+TEST_F(FifteenTest, TheEasyBoardsSkipButtonFillsSleepsThroughSlidesAndSolves)
+{
+    // Tiles 8 then 5 moved.
+    MvFifteenPuzzle* puzzle = Open(1, {15, 4}, true);
+    MvWidgetSkipButton* skip = puzzle->mSkipHint.Button();
+    ASSERT_NE(skip, nullptr);
+    EXPECT_EQ(skip->mId, MvFifteenPuzzle::kSkipId);
+    EXPECT_EQ(skip->mX, 282);
+    EXPECT_EQ(skip->mY, 134 + 500);
+    EXPECT_TRUE(skip->mVisible);
+    Tick(puzzle, MvPuzzleWidget::kPanelOpenUpdates);
+    // Filling: it stays asleep while the tiles wake.
+    EXPECT_TRUE(skip->mDisabled);
+    EXPECT_FALSE(puzzle->TileButton(5)->mDisabled);
+    int updates = 0;
+    while (skip->mDisabled && updates < 13000)
+    {
+        Tick(puzzle);
+        ++updates;
+    }
+    EXPECT_NEAR(updates, puzzle->mSkipHint.FullFillUpdates(), 2);
+    EXPECT_TRUE(mObject.mCsData.GetBool("HintButtonShowing"));
+
+    // A slide puts it to sleep with the tiles; it wakes one update after.
+    puzzle->ButtonPressed(5);
+    EXPECT_TRUE(skip->mDisabled);
+    Tick(puzzle, MvFifteenPuzzle::kSlideUpdates);
+    EXPECT_TRUE(skip->mDisabled);
+    Tick(puzzle);
+    EXPECT_FALSE(skip->mDisabled);
+
+    // Skipping closes as a solution does, without the good-job sound.
+    puzzle->ButtonPressed(MvFifteenPuzzle::kSkipId);
+    EXPECT_TRUE(puzzle->mSolved);
+    EXPECT_EQ(puzzle->mState, MvFifteenPuzzle::kClosing);
+    EXPECT_TRUE(skip->mDisabled);
+    EXPECT_TRUE(AllDisabled(puzzle, true));
+    Tick(puzzle, MvPuzzleWidget::kPanelCloseUpdates - 1);
+    EXPECT_FALSE(mHost->mLevelData.IfExistsBool("BoxOpen"));
+    Tick(puzzle);
+    EXPECT_TRUE(mHost->mLevelData.GetBool("BoxOpen"));
+    EXPECT_TRUE(mHost->Calls("sfx").empty());
+}
+
+TEST_F(FifteenTest, TheFullBoardNeverShowsFillsOrTakesTheSkip)
+{
+    MvFifteenPuzzle* puzzle = Open(0, {14});
+    MvWidgetSkipButton* skip = puzzle->mSkipHint.Button();
+    ASSERT_NE(skip, nullptr);
+    Tick(puzzle, MvPuzzleWidget::kPanelOpenUpdates + puzzle->mSkipHint.FullFillUpdates() + 100);
+    EXPECT_FALSE(skip->mVisible);
+    EXPECT_TRUE(skip->mDisabled);
+    // Nothing that a later easy opening would take for a filled button.
+    EXPECT_FALSE(mObject.mCsData.IfExistsBool("HintButtonShowing"));
+    EXPECT_FALSE(mObject.mCsData.IfExistsFloat("StoredFillPercentage"));
+    puzzle->ButtonPressed(MvFifteenPuzzle::kSkipId);
+    EXPECT_EQ(puzzle->mState, MvFifteenPuzzle::kPlaying);
+    EXPECT_FALSE(puzzle->mSolved);
 }
