@@ -104,8 +104,12 @@ Canvas Harbour()
             });
     // The far shore along the horizon.
     c.Paint(FillPolygon(n, n,
-                        Contour{{150, horizon + 1}, {190, horizon - 6}, {230, horizon - 3},
-                                {330, horizon - 9}, {384, horizon - 4}, {384, horizon + 2},
+                        Contour{{150, horizon + 1},
+                                {190, horizon - 6},
+                                {230, horizon - 3},
+                                {330, horizon - 9},
+                                {384, horizon - 4},
+                                {384, horizon + 2},
                                 {150, horizon + 2}}),
             Hex(0x2A2130));
     // The cliff on the left, lit a little along its lantern-side edge.
@@ -130,8 +134,13 @@ Canvas Harbour()
     }
     // The rock and the lantern's tower, tapering up, shaded on its far side.
     c.Paint(FillPolygon(n, n,
-                        Contour{{222, 258}, {236, 236}, {262, 228}, {300, 232}, {320, 252},
-                                {316, 262}, {226, 264}}),
+                        Contour{{222, 258},
+                                {236, 236},
+                                {262, 228},
+                                {300, 232},
+                                {320, 252},
+                                {316, 262},
+                                {226, 264}}),
             [&](int x, int y) { return Shade(Hex(0x2A2024), Grain(x / 2, y / 2, 7) * 0.1); });
     const Contour tower = {{252, 236}, {258, 140}, {282, 140}, {288, 236}};
     c.Paint(FillPolygon(n, n, tower),
@@ -168,8 +177,7 @@ Canvas Harbour()
                     return WithAlpha(kLanternGlow, int(70 * (1.0 - t)));
                 });
     // A moored boat, its hull lit on the lantern's side.
-    c.Paint(FillPolygon(n, n,
-                        Contour{{190, 300}, {300, 300}, {288, 318}, {204, 318}}),
+    c.Paint(FillPolygon(n, n, Contour{{190, 300}, {300, 300}, {288, 318}, {204, 318}}),
             [&](int x, int) { return Mix(Hex(0x2A1A12), Hex(0x7A4A2A), (x - 190.0) / 110.0); });
     c.Paint(FillPolygon(n, n, SegmentContour(240, 300, 240, 246, 3)), Hex(0x3A2A20));
     c.Paint(FillPolygon(n, n, Contour{{242, 250}, {276, 294}, {242, 294}}),
@@ -219,11 +227,10 @@ Canvas Tile(const ArtEntry& e, int number)
         const Mask inner = FillPolygon(kTile, kTile, RectContour(3, 3, kTile - 6, kTile - 6));
         const Mask edge = Minus(all, inner);
         // Light from the top left: the top and left edges catch it.
-        t.Paint(Intersect(edge, FillPolygon(kTile, kTile,
-                                             Contour{{0, 0}, {kTile, 0}, {0, kTile}})),
+        t.Paint(Intersect(edge, FillPolygon(kTile, kTile, Contour{{0, 0}, {kTile, 0}, {0, kTile}})),
                 WithAlpha(Hex(0xFFF0D0), 90));
         t.Paint(Intersect(edge, FillPolygon(kTile, kTile,
-                                             Contour{{kTile, 0}, {kTile, kTile}, {0, kTile}})),
+                                            Contour{{kTile, 0}, {kTile, kTile}, {0, kTile}})),
                 WithAlpha(Hex(0x000000), 120));
         t.Paint(Minus(all, FillPolygon(kTile, kTile, RectContour(1, 1, kTile - 2, kTile - 2))),
                 WithAlpha(kWalnutDark, 220));
@@ -261,8 +268,8 @@ Canvas Lid(const ArtEntry& e)
                   FillPolygon(w, h, RoundRectContour(3, 4, w - 6, h - 6, 14))),
             WithAlpha(Hex(0xFFE0B0), 90));
     // The tray: a soft shadow cast down and right, brass inlay, felt.
-    c.Paint(FillPolygon(w, h, RoundRectContour(kTrayX - 4, kTrayY - 2, kTraySize + 12,
-                                               kTraySize + 12, 6)),
+    c.Paint(FillPolygon(
+                w, h, RoundRectContour(kTrayX - 4, kTrayY - 2, kTraySize + 12, kTraySize + 12, 6)),
             WithAlpha(Hex(0x000000), 70));
     c.Paint(FillPolygon(w, h, RectContour(kTrayX - 6, kTrayY - 6, kTraySize + 12, kTraySize + 12)),
             [&](int, int y) { return Shade(kBrass, 0.2 - 0.4 * double(y - kTrayY) / kTraySize); });
@@ -282,8 +289,7 @@ Canvas Lid(const ArtEntry& e)
         const double x0 = corner % 2 ? w : 0, y0 = corner / 2 ? h : 0;
         const double dx = corner % 2 ? -tip : tip, dy = corner / 2 ? -tip : tip;
         const Contour plate = {{x0, y0}, {x0 + dx, y0}, {x0, y0 + dy}};
-        c.Paint(Intersect(body, FillPolygon(w, h, plate)),
-                [&](int x, int y)
+        c.Paint(Intersect(body, FillPolygon(w, h, plate)), [&](int x, int y)
                 { return Shade(kBrass, 0.25 - 0.5 * (double(x + y) / double(w + h))); });
         const double sx = corner % 2 ? w - 11 : 11, sy = corner / 2 ? h - 11 : 11;
         c.Paint(FillPolygon(w, h, EllipseContour(sx, sy, 3, 3)), Darker(kBrass, 0.5));

@@ -43,8 +43,8 @@ std::string MvFifteenPuzzle::TileImage(int number)
     return "sc06_scr_puzzle_" + std::to_string(number);
 }
 
-MvFifteenPuzzle* MvFifteenPuzzle::OpenOver(std::shared_ptr<MvPuzzleHost> host,
-                                           MvGameObject* object, const std::string& key)
+MvFifteenPuzzle* MvFifteenPuzzle::OpenOver(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object,
+                                           const std::string& key)
 {
     if (!host)
         throw std::runtime_error("AddFifteenPuzzleWidget(): no level");
@@ -121,7 +121,8 @@ void MvFifteenPuzzle::BuildTiles()
 void MvFifteenPuzzle::Shuffle(int count)
 {
     std::string note;
-    mBoard.Shuffle(count, [this] { return mHost->PuzzleNextRandom(); }, &note);
+    mBoard.Shuffle(
+        count, [this] { return mHost->PuzzleNextRandom(); }, &note);
     if (!note.empty())
         mHost->PuzzleLog(note);
     for (int n = 1; n <= mBoard.TileCount(); ++n)

@@ -82,7 +82,7 @@ TEST(FifteenBoard, ATileTakesTheFirstEmptyNeighbourLeftRightUpDown)
         int tile;
         std::vector<std::pair<int, int>> empties; // cells emptied besides the gap
         bool moves;
-        int row, col;                            // the target
+        int row, col; // the target
     };
     // Tile 6 stands at (1, 1); the gap is the last cell of the board.
     const Case cases[] = {
@@ -191,7 +191,8 @@ TEST(FifteenBoard, AbsurdCountsAndAStuckSourceEndTheShuffle)
     // A huge count is bounded and reported.
     MvFifteenBoard board = Solved(false);
     unsigned state = 7;
-    auto lcg = [&state] {
+    auto lcg = [&state]
+    {
         state = state * 1103515245u + 12345u;
         return int((state >> 8) & 0x7FFFFF);
     };
