@@ -32,3 +32,8 @@ void AddSliderWidget(XeLevelPlayData* level, const std::string& key, int index);
 // Bools[key] = true once the wheels show the code (never while disabled).
 void AddNumberLockWidget(XeLevelPlayData* level, const std::string& prefix, int stages,
                          const std::string& key, int code, bool enabled);
+
+// The fifteen puzzle over the level, 3 x 3 with the skip button when the
+// object's Bools "EasyMode" is set, shuffled by its Ints "InitialSlides";
+// Bools[key] = true once it is solved or skipped.
+void AddFifteenPuzzleWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
