@@ -3,9 +3,11 @@
 #include "scripting/game/mv_puzzle_openers.h"
 
 #include "gamedata/xe_data_manager.h"
+#include "gamedata/xe_puzzle_data.h"
 #include "level/xe_level_host.h"
 #include "level/xe_level_play_data.h"
 #include "puzzles/boards/mv_slider_puzzle.h"
+#include "puzzles/contraptions/mv_circuit_puzzle.h"
 #include "puzzles/contraptions/mv_cnb_widget.h"
 #include "puzzles/contraptions/mv_level_puzzle_host.h"
 #include "puzzles/contraptions/mv_numlock_puzzle.h"
@@ -39,4 +41,13 @@ void AddNumberLockWidget(XeLevelPlayData* level, const std::string& prefix, int 
 {
     std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddNumberLockWidget");
     MvNumlockPuzzle::OpenOver(std::move(host), prefix, stages, key, code, enabled);
+}
+
+void AddElectricPuzzleWidget(XeLevelPlayData* level, const std::string& key,
+                             const std::string& panelImageId, int index)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddElectricPuzzleWidget");
+    MvCircuitInfo record;
+    const bool found = level->mGobj->LevelData().GetCircuitInfo(index, record);
+    MvCircuitPuzzle::OpenOver(std::move(host), key, panelImageId, index, found ? &record : nullptr);
 }

@@ -32,3 +32,10 @@ void AddSliderWidget(XeLevelPlayData* level, const std::string& key, int index);
 // Bools[key] = true once the wheels show the code (never while disabled).
 void AddNumberLockWidget(XeLevelPlayData* level, const std::string& prefix, int stages,
                          const std::string& key, int code, bool enabled);
+
+// The electric circuit of circuit record index on the panel picture;
+// Bools[key] = true once the current runs through. An index naming no
+// record, or a record that cannot make a grid, is logged and opens the
+// panel already solved, so that the player is never locked out.
+void AddElectricPuzzleWidget(XeLevelPlayData* level, const std::string& key,
+                             const std::string& panelImageId, int index);
