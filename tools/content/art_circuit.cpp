@@ -132,12 +132,13 @@ Mask Wire(int w, int h, int ox, int a, int b, double width)
     {
         const double t0 = start + (end - start) * i / kSteps;
         const double t1 = start + (end - start) * (i + 1) / kSteps;
+        m.Merge(
+            Shape(w, h,
+                  SegmentContour(ox + cx + half * std::cos(t0), cy + half * std::sin(t0),
+                                 ox + cx + half * std::cos(t1), cy + half * std::sin(t1), width)));
         m.Merge(Shape(w, h,
-                      SegmentContour(ox + cx + half * std::cos(t0), cy + half * std::sin(t0),
-                                     ox + cx + half * std::cos(t1), cy + half * std::sin(t1),
-                                     width)));
-        m.Merge(Shape(w, h, EllipseContour(ox + cx + half * std::cos(t1),
-                                           cy + half * std::sin(t1), width / 2, width / 2)));
+                      EllipseContour(ox + cx + half * std::cos(t1), cy + half * std::sin(t1),
+                                     width / 2, width / 2)));
     }
     return m;
 }
@@ -224,8 +225,7 @@ Canvas Plug(const ArtEntry&, int side)
         {
             const int w = kCell, h = kCell;
             const double cx = kCell / 2.0 - dx * 6, cy = kCell / 2.0 - dy * 6;
-            const Mask prong =
-                Shape(w, h, SegmentContour(cx, cy, cx + dx * 26, cy + dy * 26, 10));
+            const Mask prong = Shape(w, h, SegmentContour(cx, cy, cx + dx * 26, cy + dy * 26, 10));
             const Mask body = Shape(w, h, EllipseContour(cx, cy, 16, 16));
             const Mask lamp = Shape(w, h, EllipseContour(cx, cy, 6, 6));
             if (cel == 3)
@@ -241,8 +241,9 @@ Canvas Plug(const ArtEntry&, int side)
                                    ((x - cx) + (y - cy) + 32) / 64.0);
                     });
             c.Paint(Shape(w, h, EllipseContour(cx - 5, cy - 5, 6, 4)), Hex(0xFFFFFF, 60));
-            const Rgba lampColour =
-                cel == 0 ? Hex(0x2A2620) : cel == 1 ? Hex(0xFFB02E) : Hex(0x6CE06A);
+            const Rgba lampColour = cel == 0   ? Hex(0x2A2620)
+                                    : cel == 1 ? Hex(0xFFB02E)
+                                               : Hex(0x6CE06A);
             c.Paint(Dilated(lamp, 1), Darker(kBrassDark, 0.4));
             c.Paint(lamp, lampColour);
             if (cel > 0)
@@ -265,8 +266,7 @@ Canvas CircuitPanel(const ArtEntry& e)
     // and left edges.
     const int size = kGridCells * kCell;
     const int bx = kGridAt - 4, by = kGridAt - 4, bs = size + 8;
-    c.Paint(Shape(w, h, RoundRectContour(bx - 2, by - 2, bs + 4, bs + 4, 6)),
-            Lighter(kBrass, 0.4));
+    c.Paint(Shape(w, h, RoundRectContour(bx - 2, by - 2, bs + 4, bs + 4, 6)), Lighter(kBrass, 0.4));
     c.Paint(Shape(w, h, RoundRectContour(bx, by, bs, bs, 5)), kSlate);
     for (int i = 0; i < 6; ++i)
     {
@@ -280,8 +280,10 @@ Canvas CircuitPanel(const ArtEntry& e)
         const double rx = i % 2 ? w - 20 : 20, ry = i / 2 ? h - 20 : 20;
         const Mask rivet = Shape(w, h, EllipseContour(rx, ry, 6, 6));
         SoftShadow(c, rivet, 1, 2, 120);
-        c.Paint(rivet, [&](int x, int y)
-                { return Mix(Lighter(kBrass, 0.5), kBrassDark, ((x - rx) + (y - ry) + 12) / 24.0); });
+        c.Paint(rivet,
+                [&](int x, int y) {
+                    return Mix(Lighter(kBrass, 0.5), kBrassDark, ((x - rx) + (y - ry) + 12) / 24.0);
+                });
     }
     return c;
 }
@@ -305,10 +307,9 @@ std::vector<ArtEntry> CircuitArt()
     // Plug n stands: 1 above, 2 right of, 3 below, 4 left of the grid.
     const int sides[4] = {0, 3, 2, 1};
     for (int n = 1; n <= 4; ++n)
-        art.push_back(CircuitEntry("MV_IMG_CMN_plug_" + std::to_string(n),
-                                   "circuit_plug_" + std::to_string(n), kCell, kCell, 4,
-                                   [side = sides[n - 1]](const ArtEntry& e)
-                                   { return Plug(e, side); }));
+        art.push_back(CircuitEntry(
+            "MV_IMG_CMN_plug_" + std::to_string(n), "circuit_plug_" + std::to_string(n), kCell,
+            kCell, 4, [side = sides[n - 1]](const ArtEntry& e) { return Plug(e, side); }));
     return art;
 }
 

@@ -46,12 +46,12 @@ MvCircuitPuzzle::MvCircuitPuzzle(std::shared_ptr<MvPuzzleHost> host, const std::
     mCloseTime = kFadeUpdates;
     CreateCloseButton(0, 0);
     mCloseButton->SetVisible(false);
-    //BASE mHost->PuzzleSetLoopingSfxVolume(kOpenLoopVolume, kLoopVolumeUpdates);
+    // BASE mHost->PuzzleSetLoopingSfxVolume(kOpenLoopVolume, kLoopVolumeUpdates);
 }
 
 MvCircuitPuzzle::~MvCircuitPuzzle()
 {
-    //BASE mHost->PuzzleSetLoopingSfxVolume(100, kLoopVolumeUpdates);
+    // BASE mHost->PuzzleSetLoopingSfxVolume(100, kLoopVolumeUpdates);
 }
 
 std::string MvCircuitPuzzle::PieceImage(int kind)
@@ -68,9 +68,8 @@ std::string MvCircuitPuzzle::PlugImage(MvCircuitRules::Side side)
 }
 
 MvCircuitPuzzle* MvCircuitPuzzle::OpenOver(std::shared_ptr<MvPuzzleHost> host,
-                                           const std::string& key,
-                                           const std::string& panelImageId, int index,
-                                           const MvCircuitInfo* record)
+                                           const std::string& key, const std::string& panelImageId,
+                                           int index, const MvCircuitInfo* record)
 {
     if (!host)
         throw std::runtime_error("AddElectricPuzzleWidget(): no level");
@@ -277,7 +276,7 @@ void MvCircuitPuzzle::Bounce(int row, int col)
 
 void MvCircuitPuzzle::RefuseBreaker()
 {
-    //BASE mHost->PuzzleShowInfo(mHost->PuzzleString(kBreakerText), kInfoFlags, kInfoUpdates);
+    // BASE mHost->PuzzleShowInfo(mHost->PuzzleString(kBreakerText), kInfoFlags, kInfoUpdates);
 }
 
 void MvCircuitPuzzle::MouseDown(int x, int y, int clickCount)
@@ -376,8 +375,8 @@ void MvCircuitPuzzle::Draw(FrameworkX::Graphics* g)
         for (int col = 0; col < size; ++col)
         {
             const MvCircuitRules::Cell& cell = mRules.At(row, col);
-            const bool hover = row == hoverRow && col == hoverCol &&
-                               cell.kind >= MvCircuitRules::kTopLeft;
+            const bool hover =
+                row == hoverRow && col == hoverCol && cell.kind >= MvCircuitRules::kTopLeft;
             DrawCell(g, cell.kind, cell.lit, cell.blocked, CellPos(row, col),
                      mScales[size_t(row * size + col)].GetVal(), mGlow, hover);
         }

@@ -117,8 +117,8 @@ private:
     void Bounce(int row, int col);
     void RefuseBreaker();
     void Unbuilt(const std::string& why);
-    void DrawCell(FrameworkX::Graphics* g, int kind, bool lit, bool blocked,
-                  const XeVector2d& pos, float scale, int glow, bool hover);
+    void DrawCell(FrameworkX::Graphics* g, int kind, bool lit, bool blocked, const XeVector2d& pos,
+                  float scale, int glow, bool hover);
     void DrawPlug(FrameworkX::Graphics* g, const std::string& id, const XeVector2d& pos, int cel,
                   bool glow);
 };

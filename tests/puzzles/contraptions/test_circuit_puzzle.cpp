@@ -61,8 +61,8 @@ protected:
     {
         const MvCircuitInfo info = Record(1, 5, 0, 3);
         MvCircuitPuzzle* panel = MvCircuitPuzzle::OpenOver(mHost, "PowerOn", "PANEL", 0, &info);
-        panel->mRules.Lay(info, {R::kTopLeft, R::kTopBottom, R::kBottomRight,    //
-                                 R::kBottomLeft, middle, R::kLeftRight,          //
+        panel->mRules.Lay(info, {R::kTopLeft, R::kTopBottom, R::kBottomRight, //
+                                 R::kBottomLeft, middle, R::kLeftRight,       //
                                  R::kTopRight, R::kTopLeft, R::kBottomRight});
         return panel;
     }
@@ -106,8 +106,8 @@ TEST_F(CircuitTest, SolvedByASwapItWaitsClosesAndWritesTheKey)
     EXPECT_EQ(panel->mState, MvCircuitPuzzle::kPlaying);
     Click(panel, 1, 1);
     Click(panel, 2, 0);
-    EXPECT_EQ(mHost->Calls("sfx"),
-              std::vector<std::string>({"sfx MvSFX_gen_ObjectPickup", "sfx MvSFX_gen_ObjectInInv"}));
+    EXPECT_EQ(mHost->Calls("sfx"), std::vector<std::string>({"sfx MvSFX_gen_ObjectPickup",
+                                                             "sfx MvSFX_gen_ObjectInInv"}));
     Step(1);
     EXPECT_TRUE(panel->mSolved);
     EXPECT_EQ(panel->mState, MvCircuitPuzzle::kWinWait);
@@ -200,8 +200,8 @@ TEST_F(CircuitTest, ABlockedBreakerPulsesRedAndTheCarriedPieceIsDrawnLarger)
     MvCircuitPuzzle* panel = OpenLaid(R::kBreaker);
     Step(MvCircuitPuzzle::kFadeUpdates + 1);
     ASSERT_TRUE(panel->mRules.At(1, 1).blocked);
-    auto count = [](const std::vector<xetest::RecordingImage::Call>& calls,
-                    const FrameworkX::Color& colour)
+    auto count =
+        [](const std::vector<xetest::RecordingImage::Call>& calls, const FrameworkX::Color& colour)
     {
         int n = 0;
         for (const auto& call : calls)
@@ -253,8 +253,8 @@ TEST_F(CircuitTest, ARecordThatCannotMakeAGridIsLoggedAndOpensSolved)
         SCOPED_TRACE(c.name);
         mHost->mCalls.clear();
         mHost->mLevelData.Clear();
-        MvCircuitPuzzle* panel = MvCircuitPuzzle::OpenOver(mHost, "PowerOn", "PANEL", 7,
-                                                           c.present ? &c.info : nullptr);
+        MvCircuitPuzzle* panel =
+            MvCircuitPuzzle::OpenOver(mHost, "PowerOn", "PANEL", 7, c.present ? &c.info : nullptr);
         const std::vector<std::string> logged = mHost->Calls("log ");
         ASSERT_EQ(logged.size(), 1u);
         EXPECT_NE(logged[0].find("error"), std::string::npos) << logged[0];

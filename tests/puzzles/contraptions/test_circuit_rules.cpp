@@ -112,8 +112,8 @@ class CircuitTraceTest : public ::testing::Test
 protected:
     void Lay(int corner, int middle = R::kTopRight)
     {
-        mRules.Lay(Record(1, 2, 0, 3), {R::kLeftRight, R::kTopBottom, corner,       //
-                                        R::kLeftRight, middle, R::kTopLeft,         //
+        mRules.Lay(Record(1, 2, 0, 3), {R::kLeftRight, R::kTopBottom, corner, //
+                                        R::kLeftRight, middle, R::kTopLeft,   //
                                         R::kLeftRight, R::kLeftRight, R::kLeftRight});
     }
     std::vector<bool> Lit() const
@@ -151,8 +151,8 @@ TEST_F(CircuitTraceTest, ABreakerStopsTheCurrentAndIsMarkedUntilItNoLongerDoes)
     Lay(R::kTopBottom, R::kBreaker);
     EXPECT_FALSE(mRules.TraceCurrent());
     EXPECT_TRUE(mRules.At(1, 1).blocked);
-    EXPECT_EQ(Lit(), std::vector<bool>({false, true, false, false, false, false, false, false,
-                                        false}));
+    EXPECT_EQ(Lit(),
+              std::vector<bool>({false, true, false, false, false, false, false, false, false}));
     // A piece that refuses stops it unmarked.
     mRules.At(1, 1).kind = R::kLeftRight;
     EXPECT_FALSE(mRules.TraceCurrent());
@@ -201,20 +201,20 @@ TEST(CircuitRules, RecordsThatCannotMakeAGridAreRefused)
     EXPECT_EQ(R::CheckRecord(Record(0, 0, 0, 1)), "");
     EXPECT_EQ(R::CheckRecord(Record(0, 3, 2, 2)), "");
     const MvCircuitInfo bad[] = {
-        Record(0, 0, 0, 0),     // no size
-        Record(0, 0, 0, -3),    // negative size
+        Record(0, 0, 0, 0),      // no size
+        Record(0, 0, 0, -3),     // negative size
         Record(0, 0, 0, 100000), // its square would overflow
-        Record(-1, 22, 3, 5),   // start outside
-        Record(2, 25, 3, 5),    // end outside
-        Record(12, 22, 3, 5),   // start in the middle
-        Record(2, 6, 3, 5),     // end in the middle
-        Record(0, 3, 3, 2),     // three breakers for two free cells
-        Record(0, 0, 1, 1),     // a breaker where only the plugs' cell is
+        Record(-1, 22, 3, 5),    // start outside
+        Record(2, 25, 3, 5),     // end outside
+        Record(12, 22, 3, 5),    // start in the middle
+        Record(2, 6, 3, 5),      // end in the middle
+        Record(0, 3, 3, 2),      // three breakers for two free cells
+        Record(0, 0, 1, 1),      // a breaker where only the plugs' cell is
     };
     for (const MvCircuitInfo& info : bad)
     {
-        SCOPED_TRACE(testing::Message() << info.mStart << " " << info.mEnd << " "
-                                        << info.mBreakers << " " << info.mSize);
+        SCOPED_TRACE(testing::Message() << info.mStart << " " << info.mEnd << " " << info.mBreakers
+                                        << " " << info.mSize);
         EXPECT_NE(R::CheckRecord(info), "");
     }
 }
