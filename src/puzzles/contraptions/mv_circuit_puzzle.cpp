@@ -46,12 +46,12 @@ MvCircuitPuzzle::MvCircuitPuzzle(std::shared_ptr<MvPuzzleHost> host, const std::
     mCloseTime = kFadeUpdates;
     CreateCloseButton(0, 0);
     mCloseButton->SetVisible(false);
-    // BASE mHost->PuzzleSetLoopingSfxVolume(kOpenLoopVolume, kLoopVolumeUpdates);
+    mHost->PuzzleSetLoopingSfxVolume(kOpenLoopVolume, kLoopVolumeUpdates);
 }
 
 MvCircuitPuzzle::~MvCircuitPuzzle()
 {
-    // BASE mHost->PuzzleSetLoopingSfxVolume(100, kLoopVolumeUpdates);
+    mHost->PuzzleSetLoopingSfxVolume(100, kLoopVolumeUpdates);
 }
 
 std::string MvCircuitPuzzle::PieceImage(int kind)
@@ -276,7 +276,7 @@ void MvCircuitPuzzle::Bounce(int row, int col)
 
 void MvCircuitPuzzle::RefuseBreaker()
 {
-    // BASE mHost->PuzzleShowInfo(mHost->PuzzleString(kBreakerText), kInfoFlags, kInfoUpdates);
+    mHost->PuzzleShowInfo(mHost->PuzzleString(kBreakerText), kInfoFlags, kInfoUpdates);
 }
 
 void MvCircuitPuzzle::MouseDown(int x, int y, int clickCount)

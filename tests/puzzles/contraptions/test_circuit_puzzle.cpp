@@ -126,6 +126,11 @@ TEST_F(CircuitTest, SolvedByASwapItWaitsClosesAndWritesTheKey)
     EXPECT_EQ(mHost->Calls("defer").size(), 1u);
     Step(5);
     EXPECT_EQ(mHost->Calls("defer").size(), 1u);
+    // Looping sounds drop to 40 % while it is open and return when it goes.
+    EXPECT_EQ(mHost->Calls("loop-volume"), std::vector<std::string>({"loop-volume 40 30"}));
+    mHost->ClearUp();
+    EXPECT_EQ(mHost->Calls("loop-volume"),
+              std::vector<std::string>({"loop-volume 40 30", "loop-volume 100 30"}));
 }
 
 TEST_F(CircuitTest, TheCloseButtonWritesOnlyWhatWasSolved)
@@ -176,11 +181,20 @@ TEST_F(CircuitTest, APieceStaysInTheHandUntilPutDownAndBreakersBounce)
     EXPECT_FALSE(panel->mRules.mCarrying);
     EXPECT_EQ(panel->mRules.At(0, 2).kind, R::kBottomRight);
 
+    // Put down on a breaker, a piece goes home and the breaker bounces.
+    Click(panel, 0, 0);
+    panel->MouseDown(X(1), Y(1), 1);
+    EXPECT_FALSE(panel->mRules.mCarrying);
+    EXPECT_EQ(panel->mRules.At(0, 0).kind, R::kBottomRight);
+    EXPECT_EQ(mHost->Calls("info").size(), 1u);
+    Step(MvCircuitPuzzle::kBounceUpdates);
+
     // A breaker cannot be taken: it bounces from 0.9 back to 1 in 7 updates.
     mHost->mCalls.clear();
     Click(panel, 1, 1);
     EXPECT_EQ(mHost->Calls("sfx"),
               std::vector<std::string>({"sfx MvSFX_s0_sc6_ElectricPuzzle_Bad_Move"}));
+    EXPECT_EQ(mHost->Calls("info"), std::vector<std::string>({"info MV_S00_SC7_MAINS4|2|300"}));
     EXPECT_FLOAT_EQ(panel->mScales[4].GetVal(), 0.9f);
     Step(MvCircuitPuzzle::kBounceUpdates);
     EXPECT_FLOAT_EQ(panel->mScales[4].GetVal(), 1.0f);
