@@ -127,6 +127,9 @@ void MvCircuitPuzzle::BuildCircuit(int index, const MvCircuitInfo* record)
     FrameworkX::Image* breaker = mHost->PuzzleImage(kBreakerImage);
     mCellWidth = breaker->GetCelWidth();
     mCellHeight = breaker->GetCelHeight();
+    FrameworkX::Image* piece = mHost->PuzzleImage(PieceImage(MvCircuitRules::kTopLeft));
+    mPickWidth = std::max(1, piece->GetCelWidth());
+    mPickHeight = std::max(1, piece->GetCelHeight());
     const XeVector2d panel = mAnimator.mPanelMover.GetPos();
     mGridOrigin = XeVector2d(panel.x + kGridInset, panel.y + kGridInset);
     MvPuzzleHost* host = mHost.get();
@@ -262,8 +265,8 @@ bool MvCircuitPuzzle::CellAt(int x, int y, int& row, int& col) const
 {
     if (!mRules.HasGrid() || !mGridRect.Contains(x, y))
         return false;
-    row = (y - mGridRect.mY) / mCellHeight;
-    col = (x - mGridRect.mX) / mCellWidth;
+    row = (y - mGridRect.mY) / mPickHeight;
+    col = (x - mGridRect.mX) / mPickWidth;
     return mRules.Inside(row, col);
 }
 

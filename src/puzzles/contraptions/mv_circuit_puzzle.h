@@ -62,8 +62,12 @@ public:
     XeVector2d mEndPlugPos;
     XeVector2d mGridOrigin;
     FrameworkX::Rect mGridRect = FrameworkX::Rect(0, 0, 1, 1);
+    // The breaker's cel: a cell of the grid.
     int mCellWidth = 0;
     int mCellHeight = 0;
+    // The first piece's cel: what a click's row and column are counted in.
+    int mPickWidth = 1;
+    int mPickHeight = 1;
     int mMouseX = -1;
     int mMouseY = -1;
     int mGlow = 0;
