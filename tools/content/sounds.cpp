@@ -31,6 +31,7 @@
 //   sounds/MvSFX_s5_sc5_arcade_machine_puzzle_won.wav, _s0_sc6_ElectricPuzzle_Bad_Move.wav
 //                                             a lock opened and a wrong code: the
 //                                             success and error sounds' shapes
+//   sounds/MvSFX_gen_ObjectInInv.wav          a piece set in: a click and a low thunk
 //
 // Every random choice comes from the project's generator seeded with a hash
 // of the sound's id, and the Ogg serial numbers come from the same hash.
@@ -115,6 +116,19 @@ Signal Pickup()
     AddTone(s, 0.00, 0.12, 2637.0, 0.12, 0.03);
     AddTone(s, 0.09, 0.17, 1975.5, 0.5, 0.06); // B6
     AddTone(s, 0.09, 0.17, 3951.1, 0.12, 0.03);
+    Normalise(s, 0.6);
+    return s;
+}
+
+// A piece set into its socket: a short click, then a low thunk.
+Signal ObjectInInv()
+{
+    Signal s(size_t(Frames(0.16)));
+    for (int i = 0; i < Frames(0.02); ++i)
+        s[size_t(i)] = 0.6 * Noise() * std::exp(-double(i) / (0.002 * kRate));
+    LowPass(s, 5000);
+    AddTone(s, 0.01, 0.14, 180, 0.8, 0.04);
+    AddTone(s, 0.01, 0.06, 760, 0.25, 0.012);
     Normalise(s, 0.6);
     return s;
 }
@@ -595,6 +609,7 @@ const std::vector<SoundAsset>& SoundAssets()
         {"MvSFX_s0_sc6_ElectricPuzzle_Bad_Move", ".wav", Mono<Error>},
         {"MvSFX_RuneSlideNumLock", ".wav", Mono<RuneSlideNumLock>},
         {"MvSFX_gen_NumlockUnlocks", ".wav", Mono<NumlockUnlocks>},
+        {"MvSFX_gen_ObjectInInv", ".wav", Mono<ObjectInInv>},
     };
     return assets;
 }

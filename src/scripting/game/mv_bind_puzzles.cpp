@@ -19,5 +19,6 @@ void RegisterPuzzleFunctions(lua_State* L)
         // Data dialogs.
         def("AddSliderWidget", &AddSliderWidget),
         // Animated panels.
-        def("AddNumberLockWidget", &AddNumberLockWidget)];
+        def("AddNumberLockWidget", &AddNumberLockWidget),
+        def("AddElectricPuzzleWidget", &AddElectricPuzzleWidget)];
 }

@@ -3,10 +3,12 @@
 #include "scripting/game/mv_puzzle_openers.h"
 
 #include "gamedata/xe_data_manager.h"
+#include "gamedata/xe_puzzle_data.h"
 #include "level/xe_level_host.h"
 #include "level/xe_level_play_data.h"
 #include "puzzles/boards/mv_fifteen_puzzle.h"
 #include "puzzles/boards/mv_slider_puzzle.h"
+#include "puzzles/contraptions/mv_circuit_puzzle.h"
 #include "puzzles/contraptions/mv_cnb_widget.h"
 #include "puzzles/contraptions/mv_level_puzzle_host.h"
 #include "puzzles/contraptions/mv_numlock_puzzle.h"
@@ -48,4 +50,13 @@ void AddFifteenPuzzleWidget(XeLevelPlayData* level, MvGameObject* object, const 
     if (!object)
         throw std::runtime_error("AddFifteenPuzzleWidget(): no object");
     MvFifteenPuzzle::OpenOver(std::move(host), object, key);
+}
+
+void AddElectricPuzzleWidget(XeLevelPlayData* level, const std::string& key,
+                             const std::string& panelImageId, int index)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddElectricPuzzleWidget");
+    MvCircuitInfo record;
+    const bool found = level->mGobj->LevelData().GetCircuitInfo(index, record);
+    MvCircuitPuzzle::OpenOver(std::move(host), key, panelImageId, index, found ? &record : nullptr);
 }

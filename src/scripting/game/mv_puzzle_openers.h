@@ -37,3 +37,9 @@ void AddNumberLockWidget(XeLevelPlayData* level, const std::string& prefix, int 
 // object's Bools "EasyMode" is set, shuffled by its Ints "InitialSlides";
 // Bools[key] = true once it is solved or skipped.
 void AddFifteenPuzzleWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
+// The electric circuit of circuit record index on the panel picture;
+// Bools[key] = true once the current runs through. An index naming no
+// record, or a record that cannot make a grid, is logged and opens the
+// panel already solved, so that the player is never locked out.
+void AddElectricPuzzleWidget(XeLevelPlayData* level, const std::string& key,
+                             const std::string& panelImageId, int index);

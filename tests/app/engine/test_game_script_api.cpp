@@ -99,7 +99,7 @@ const FunctionCase kFunctions[] = {
     {"AddStoryArrangeWidget", "the story pictures, MvStoryArrangeWidget"},
     {"AddHydraulicWidget", "the hydraulic levers, MvHydraulicPanel"},
     {"AddPortalMeterWidget", "the portal meter, MvPortalMeterWidget"},
-    {"AddElectricPuzzleWidget", "the circuit, MvCircuitPuzzle"},
+    {"AddElectricPuzzleWidget", ""},
     {"AddPressureControllerWidget", "the pressure needle, MvPressureController"},
     {"AddWindingPuzzleWidget", "the winding machine, MvWindingPuzzle"},
     {"AddAnswerWidget", "the question and answer, MvQuestionAnswer"},
