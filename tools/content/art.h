@@ -50,6 +50,8 @@ std::vector<ArtEntry> MenuArt();   // Menu, but the logo
 std::vector<ArtEntry> CodeLockArt();
 // The Workshop's sliding blocks and number lock (Stage0), listed by Stage0Art.
 std::vector<ArtEntry> BlocksAndLockArt();
+// The Observatory easel's story board: panel, sketches, shutter (Stage0).
+std::vector<ArtEntry> StoryArt();
 std::vector<ArtEntry> PagesArt();  // Common (journal, book, sheets), Map
 // Images written by other sub-commands but listed in the manifest.
 std::vector<ArtEntry> ParticleArt();
