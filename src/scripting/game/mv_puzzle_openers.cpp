@@ -6,6 +6,7 @@
 #include "level/xe_level_host.h"
 #include "level/xe_level_play_data.h"
 #include "puzzles/boards/mv_slider_puzzle.h"
+#include "puzzles/boards/mv_story_arrange_widget.h"
 #include "puzzles/contraptions/mv_cnb_widget.h"
 #include "puzzles/contraptions/mv_level_puzzle_host.h"
 #include "puzzles/contraptions/mv_numlock_puzzle.h"
@@ -39,4 +40,12 @@ void AddNumberLockWidget(XeLevelPlayData* level, const std::string& prefix, int 
 {
     std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddNumberLockWidget");
     MvNumlockPuzzle::OpenOver(std::move(host), prefix, stages, key, code, enabled);
+}
+
+void AddStoryArrangeWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddStoryArrangeWidget");
+    if (!object)
+        throw std::runtime_error("AddStoryArrangeWidget(): no object");
+    MvStoryArrangeWidget::OpenOver(std::move(host), object, key);
 }

@@ -32,3 +32,7 @@ void AddSliderWidget(XeLevelPlayData* level, const std::string& key, int index);
 // Bools[key] = true once the wheels show the code (never while disabled).
 void AddNumberLockWidget(XeLevelPlayData* level, const std::string& prefix, int stages,
                          const std::string& key, int code, bool enabled);
+
+// The story board over the level, its pictures kept in the object;
+// Bools[key] = true once they stand in order (or are skipped).
+void AddStoryArrangeWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);

@@ -96,7 +96,7 @@ const FunctionCase kFunctions[] = {
     {"AddBattleWidget", "the battle, MvBattleWidget"},
     {"AddFifteenPuzzleWidget", "the fifteen puzzle, MvFifteenPuzzle"},
     {"AddVaultRevolveWidget", "the revolving vault, MvVaultRevolve and MvVaultRevolveEasy"},
-    {"AddStoryArrangeWidget", "the story pictures, MvStoryArrangeWidget"},
+    {"AddStoryArrangeWidget", ""},
     {"AddHydraulicWidget", "the hydraulic levers, MvHydraulicPanel"},
     {"AddPortalMeterWidget", "the portal meter, MvPortalMeterWidget"},
     {"AddElectricPuzzleWidget", "the circuit, MvCircuitPuzzle"},
@@ -377,6 +377,7 @@ TEST_F(GameScriptApi, TheEngineKeepsOnlyItsOwnObjects)
              "AddInfoWidget(level, MvGameObject(gGobj), 'Read', 'HouseRules', 'MV_FONT_TEXT')",
              "MakeFrameWidget(level, MorvessaObject(), 20, 20, 0, 0)",
              "AddCnBLockWidget(level, MvGameObject(gGobj), 'Open')",
+             "AddStoryArrangeWidget(level, MvGameObject(gGobj), 'Open')",
          })
     {
         const std::string error = Run(script);
