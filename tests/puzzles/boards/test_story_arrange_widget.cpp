@@ -132,13 +132,17 @@ TEST_F(StoryTest, TheShutterOpensAndClosesOnItsUpdates)
     EXPECT_FALSE(story->mCloseButton->mDisabled);
 
     // Closed unsolved: the pictures are kept, no result.
+    const FrameworkX::Rect moved = story->mBoard.mTray.back().mRect;
+    Click(story, moved.mX + 80, moved.mY + 80);
+    ClickCell(story, 2, 1);
+    const std::vector<MvStoryImage> tray = story->mBoard.mTray, board = story->mBoard.mBoard;
     story->ButtonClicked(MvPuzzleWidget::kCloseButtonId);
     EXPECT_EQ(story->mState, Story::kRollingDown);
     EXPECT_EQ(story->mShutterFrame, 3);
     EXPECT_EQ(mHost->Calls("sfx").back(), "sfx MvSFX_s3_sc8_wooden_shutter_shuts");
     EXPECT_TRUE(story->mCloseButton->mDisabled);
-    EXPECT_EQ(mObject.mCsData.GetInt("StoryImageInvSize"), 12);
-    EXPECT_EQ(mObject.mCsData.GetInt("StoryImagePlacedSize"), 0);
+    EXPECT_EQ(mObject.mCsData.GetInt("StoryImageInvSize"), 11);
+    EXPECT_EQ(mObject.mCsData.GetInt("StoryImagePlacedSize"), 1);
     Step(kCloseUpdates - 31);
     EXPECT_EQ(story->mState, Story::kRollingDown);
     EXPECT_EQ(story->mShutterFrame, 1);
@@ -150,6 +154,22 @@ TEST_F(StoryTest, TheShutterOpensAndClosesOnItsUpdates)
     Step(1);
     EXPECT_EQ(mHost->Calls("defer").size(), 1u);
     EXPECT_FALSE(mHost->mLevelData.IfExistsBool("StoryDone"));
+
+    // Opened again: both lists as they were, in their order, without a deal.
+    mCounter = 1000;
+    Story* again = Story::OpenOver(mHost, &mObject, "StoryDone");
+    EXPECT_EQ(mCounter, 1000);
+    for (auto [was, is] :
+         {std::pair{&tray, &again->mBoard.mTray}, std::pair{&board, &again->mBoard.mBoard}})
+    {
+        ASSERT_EQ(was->size(), is->size());
+        for (size_t i = 0; i < was->size(); ++i)
+        {
+            EXPECT_EQ((*was)[i].mImageId, (*is)[i].mImageId) << i;
+            EXPECT_EQ((*was)[i].mRect, (*is)[i].mRect) << i;
+            EXPECT_EQ((*was)[i].mPlacedRight, (*is)[i].mPlacedRight) << i;
+        }
+    }
 }
 
 TEST_F(StoryTest, TheLastPictureHomeSolvesAndTheKeyComesAtTheEndOfTheClosing)
