@@ -10,6 +10,7 @@
 #include "graphics/xe_image.h"
 #include "level/xe_game_object.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
+#include "puzzles/contraptions/mv_widget_skip_button.h"
 #include "widgets/xe_widget_app_host.h"
 #include "widgets/xe_widget_button.h"
 
@@ -34,7 +35,8 @@ MvStoryArrangeWidget::MvStoryArrangeWidget(std::shared_ptr<MvPuzzleHost> host, M
                                            const std::string& fontId)
     : MvPuzzleWidget(std::move(host), key, bgImageId, closeImageId), mObject(object),
       mFontId(fontId), mPicturePrefix(picturePrefix),
-      mBoard([h = mHost.get()] { return h->PuzzleRand(); })
+      mBoard([h = mHost.get()] { return h->PuzzleRand(); }),
+      mSkipHint(*mHost, object ? &object->mCsData : nullptr)
 {
     mBoard.mPicturePrefix = mPicturePrefix;
     mHost->PuzzleChangeCursor(FrameworkX::CURSOR_POINTER);
@@ -57,6 +59,8 @@ MvStoryArrangeWidget* MvStoryArrangeWidget::OpenOver(std::shared_ptr<MvPuzzleHos
         host->PuzzleImage(ShutterImage(frame));
         host->PuzzleImage(ShutterShadowImage(frame));
     }
+    host->PuzzleImage(MvSkipHint::kImage);
+    host->PuzzleFont(MvSkipHint::kFont);
 
     host->PuzzleChangeCursor(FrameworkX::CURSOR_POINTER);
     FrameworkX::Widget& level = host->PuzzleLevel();
@@ -95,9 +99,15 @@ void MvStoryArrangeWidget::Open()
     FrameworkX::Image* close = mHost->PuzzleImage(mCloseImageId);
     CreateCloseButton(mPanelPos.x + float(mPanelWidth - close->GetCelWidth() - kButtonMargin),
                       mPanelPos.y + float(mPanelHeight - close->GetCelHeight() - kButtonMargin));
+    AdoptPuzzleButton(mSkipHint.CreateButton(
+                          this, kSkipId, mPanelPos.x + float(kButtonMargin),
+                          mPanelPos.y + float(mPanelHeight - close->GetCelWidth() - kButtonMargin)),
+                      Follow::kClose);
     mState = kOpening;
     mTimer = kFadeInUpdates;
     mCloseButton->StartAlphaFade(0, 255, kFadeInUpdates);
+    if (HintsOn())
+        mSkipHint.ShowButton(kFadeInUpdates);
     mShutterBlend.SetupChange(0, 1, kFadeInUpdates, XE_ANCM_LINEAR);
     mTimer = kClosedWaitUpdates;
     mShutterFrame = 1;
@@ -121,6 +131,11 @@ void MvStoryArrangeWidget::LoadImages()
 void MvStoryArrangeWidget::SaveImages()
 {
     mBoard.Save(mObject->mCsData);
+}
+
+bool MvStoryArrangeWidget::HintsOn()
+{
+    return mHost->PuzzleProfileInt(MvSkipHint::kHintsKey, 0) != 0;
 }
 
 // --- Input ------------------------------------------------------------------------------
@@ -162,14 +177,20 @@ void MvStoryArrangeWidget::ButtonClicked(int id)
     if (mBoard.IsHolding() || mState != kPlaying)
         return;
     if (id == kSkipId)
+    {
+        if (MvWidgetSkipButton* skip = mSkipHint.Button())
+            skip->SetDisabled(true);
         mSolved = true;
+    }
     mState = kRollingDown;
     mShutterRolling = true;
     mTimer = kShutDownWaitUpdates;
     --mShutterFrame;
     StartShutterStep();
     mHost->PuzzlePlaySfx(kShutsSound);
-    mCloseButton->SetDisabled(true);
+    // The skip button goes with the close button: neither acts while the
+    // shutter comes down.
+    SetButtonsDisabled(true);
     SaveImages();
 }
 
@@ -214,6 +235,7 @@ void MvStoryArrangeWidget::Update()
             mShutterOpening = false;
             mState = kPlaying;
             mCloseButton->SetDisabled(false);
+            mSkipHint.EnableIfFilled();
         }
         else
         {
@@ -222,6 +244,7 @@ void MvStoryArrangeWidget::Update()
         }
         break;
     case kPlaying:
+        mSkipHint.Update();
         break;
     case kRollingDown:
         if (mShutterBlend.IsChanging())
@@ -244,6 +267,8 @@ void MvStoryArrangeWidget::Update()
         mShutterBlend.SetupChange(1, 0, kCloseUpdates, XE_ANCM_LINEAR);
         mPanelAlpha.SetCurrent(0);
         mCloseButton->StartAlphaFade(255, 0, kCloseUpdates);
+        if (HintsOn())
+            mSkipHint.HideButton(kCloseUpdates);
         break;
     case kFading:
         if (CountDown())

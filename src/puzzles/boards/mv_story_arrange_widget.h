@@ -17,6 +17,7 @@
 
 #include "puzzles/boards/mv_story_board.h"
 #include "puzzles/contraptions/mv_puzzle_widget.h"
+#include "puzzles/contraptions/mv_skip_hint.h"
 
 class MvGameObject;
 
@@ -59,6 +60,8 @@ public:
     bool mShutterRolling = false;
     bool mShutterOpening = false;
     MvStoryBoard mBoard;
+    // The skip button (id 1), offered while the profile's hints are on.
+    MvSkipHint mSkipHint;
 
     MvStoryArrangeWidget(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object,
                          const std::string& key, const std::string& bgImageId,
@@ -72,8 +75,9 @@ public:
     static MvStoryArrangeWidget* OpenOver(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object,
                                           const std::string& key);
 
-    // The panel at (0, 0), the close button in its bottom-right corner and
-    // the closed shutter starting to fade in.
+    // The panel at (0, 0), the close button in its bottom-right corner, the
+    // skip button in its bottom-left one and the closed shutter starting to
+    // fade in.
     void Open();
     // Tray and board from the object's custom data, or a new deal.
     void LoadImages();
@@ -92,6 +96,7 @@ public:
     void ButtonClicked(int id) override;
 
 private:
+    bool HintsOn();
     void React(const MvStoryReaction& reaction);
     void StartShutterStep();
     void DrawShutterLayer(FrameworkX::Graphics* g, std::string (*image)(int));

@@ -9,6 +9,7 @@
 
 #include "graphics/xe_graphics.h"
 #include "level/xe_game_object.h"
+#include "puzzles/contraptions/mv_widget_skip_button.h"
 #include "widgets/xe_widget_button.h"
 
 #include "../../support/xe_recording_image.h"
@@ -35,6 +36,8 @@ void AddStoryContent(FakePuzzleHost& host)
         host.AddImage("board_shutter" + std::to_string(f), 1024, 768);
         host.AddImage("board_shadow" + std::to_string(f), 1024, 768);
     }
+    host.AddImage("MV_IMG_INTF_DIALOG_BUTTON", 120, 40, 3);
+    host.AddFont("MV_FONT_DLG_BUTTON");
 }
 
 // Updates from the opening call until the board plays: the closed shutter
@@ -130,6 +133,10 @@ TEST_F(StoryTest, TheShutterOpensAndClosesOnItsUpdates)
     Step(1);
     EXPECT_EQ(story->mState, Story::kPlaying);
     EXPECT_FALSE(story->mCloseButton->mDisabled);
+    // Hints are off: the skip button is never offered.
+    ASSERT_NE(story->mSkipHint.Button(), nullptr);
+    EXPECT_FALSE(story->mSkipHint.Button()->mVisible);
+    EXPECT_TRUE(story->mSkipHint.Button()->mDisabled);
 
     // Closed unsolved: the pictures are kept, no result.
     const FrameworkX::Rect moved = story->mBoard.mTray.back().mRect;
@@ -200,8 +207,15 @@ TEST_F(StoryTest, TheLastPictureHomeSolvesAndTheKeyComesAtTheEndOfTheClosing)
 
 TEST_F(StoryTest, CloseAndSkipWaitWhileAPictureIsCarriedOrMoving)
 {
+    // Hints on and the skip button filled at an earlier opening: it wakes
+    // with the close button.
+    mHost->mProfile["ShowHints"] = 1;
+    mObject.mCsData.SetVal("HintButtonShowing", true);
     KeepBoard({6});
     Story* story = OpenStory();
+    ASSERT_NE(story->mSkipHint.Button(), nullptr);
+    EXPECT_TRUE(story->mSkipHint.Button()->mVisible);
+    EXPECT_FALSE(story->mSkipHint.Button()->mDisabled);
     const FrameworkX::Rect top = story->mBoard.mTray.back().mRect;
     Click(story, top.mX + 80, top.mY + 80);
     ASSERT_TRUE(story->mBoard.IsHolding());
@@ -227,8 +241,16 @@ TEST_F(StoryTest, CloseAndSkipWaitWhileAPictureIsCarriedOrMoving)
     Step(1);
     ASSERT_FALSE(story->mBoard.IsHolding());
     EXPECT_TRUE(story->mCloseButton->mVisible);
-    story->ButtonClicked(MvPuzzleWidget::kCloseButtonId);
+    // Skipping counts as solving: the key comes at the end of the closing.
+    story->ButtonClicked(Story::kSkipId);
     EXPECT_EQ(story->mState, Story::kRollingDown);
+    EXPECT_TRUE(story->mSolved);
+    EXPECT_TRUE(story->mSkipHint.Button()->mDisabled);
+    EXPECT_TRUE(story->mCloseButton->mDisabled);
+    Step(kCloseUpdates - 1);
+    EXPECT_FALSE(ResultWritten());
+    Step(1);
+    EXPECT_TRUE(ResultWritten());
 }
 
 TEST_F(StoryTest, ABoardKeptSolvedReopensAndClosesCleanly)
