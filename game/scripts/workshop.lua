@@ -1,10 +1,9 @@
--- Stage 0, level 1: the Workshop. On the first visit the lights come on
--- (the dark and lit backgrounds cross-fade). The back door leads to the
+-- Stage 0, level 1: the Workshop. The lights come on (the dark and lit
+-- backgrounds cross-fade) once the fuse panel's circuit is mended and the
+-- level learns "PowerOn". The back door leads to the
 -- Hall (an exit of common.lua); the jammed block drawer opens with the
 -- sliding blocks and gives the star lens; the stair gate's number lock must
 -- be opened before the gate leads up to the Observatory.
-
-local LIGHTS_ON = 10
 
 WorkshopBg = ObjectTable({})
 
@@ -13,13 +12,27 @@ function WorkshopBg.OnLevelLoad(obj)
 end
 
 function WorkshopBg.OnUpdate(obj)
-  local n = Demo.Tick(obj)
-  if n == LIGHTS_ON then
+  if Demo.Flag(obj.mPdata.mCsData, "PowerOn") and obj.mCurCell == 0 then
     -- The fade starts from the cel shown now, so it goes first.
     obj:StartFadeRects(60)
     obj.mCurCell = 1
+    Demo.Log("workshop", "power on")
     Demo.Log("workshop", "lights")
   end
+end
+
+-- The fuse panel: the electric circuit of record 0. The level learns
+-- "PowerOn" when the current runs through; a panel closed unmended leaves
+-- the key absent and the workshop dark.
+FusePanel = ObjectTable({})
+
+function FusePanel.OnClick(obj, heldName, held, poly, x, y)
+  if Demo.Flag(obj.mPdata.mCsData, "PowerOn") then
+    return false
+  end
+  AddElectricPuzzleWidget(obj.mPdata, "PowerOn", "MV_IMG_S0_CIRCUIT_PANEL", 0)
+  Demo.Log("puzzle", "electric circuit")
+  return true
 end
 
 -- The jammed block drawer: the sliding blocks of record 0 free it. The level

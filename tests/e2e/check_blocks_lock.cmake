@@ -8,6 +8,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/run_game.cmake")
 
 xe_expect_in_order("${log}"
   "DEMO: level 0.1 enter"
+  "DEMO: puzzle electric circuit"
   "DEMO: workshop lights"
   "DEMO: puzzle sliding blocks"
   "DEMO: item inv_lens"

@@ -48,8 +48,14 @@ std::vector<ArtEntry> Stage1Art(); // Stage1
 std::vector<ArtEntry> MenuArt();   // Menu, but the logo
 // The code lock's panel and keys (Stage0).
 std::vector<ArtEntry> CodeLockArt();
+// The Workshop's electric circuit: panel, pieces, breaker and plugs (Stage0).
+std::vector<ArtEntry> CircuitArt();
 // The Workshop's sliding blocks and number lock (Stage0), listed by Stage0Art.
 std::vector<ArtEntry> BlocksAndLockArt();
+// The Hall's fifteen puzzle (Stage0), listed by Stage0Art.
+std::vector<ArtEntry> FifteenArt();
+// The Observatory easel's story board: panel, sketches, shutter (Stage0).
+std::vector<ArtEntry> StoryArt();
 // The Observatory's vault dials (Stage0).
 std::vector<ArtEntry> VaultArt();
 std::vector<ArtEntry> PagesArt();  // Common (journal, book, sheets), Map

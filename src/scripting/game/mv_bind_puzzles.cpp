@@ -15,9 +15,12 @@ void RegisterPuzzleFunctions(lua_State* L)
     module(L)[ // Object-bound panels: each keeps its object until it closes, so
                // it must be one of the level's own.
         def("AddCnBLockWidget", &AddCnBLockWidget, XeEngineOwned(_2)),
+        def("AddFifteenPuzzleWidget", &AddFifteenPuzzleWidget, XeEngineOwned(_2)),
+        def("AddStoryArrangeWidget", &AddStoryArrangeWidget, XeEngineOwned(_2)),
         def("AddVaultRevolveWidget", &AddVaultRevolveWidget, XeEngineOwned(_2)),
         // Data dialogs.
         def("AddSliderWidget", &AddSliderWidget),
         // Animated panels.
-        def("AddNumberLockWidget", &AddNumberLockWidget)];
+        def("AddNumberLockWidget", &AddNumberLockWidget),
+        def("AddElectricPuzzleWidget", &AddElectricPuzzleWidget)];
 }

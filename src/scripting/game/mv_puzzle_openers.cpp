@@ -3,9 +3,13 @@
 #include "scripting/game/mv_puzzle_openers.h"
 
 #include "gamedata/xe_data_manager.h"
+#include "gamedata/xe_puzzle_data.h"
 #include "level/xe_level_host.h"
 #include "level/xe_level_play_data.h"
+#include "puzzles/boards/mv_fifteen_puzzle.h"
 #include "puzzles/boards/mv_slider_puzzle.h"
+#include "puzzles/contraptions/mv_circuit_puzzle.h"
+#include "puzzles/boards/mv_story_arrange_widget.h"
 #include "puzzles/contraptions/mv_cnb_widget.h"
 #include "puzzles/contraptions/mv_level_puzzle_host.h"
 #include "puzzles/contraptions/mv_numlock_puzzle.h"
@@ -40,6 +44,31 @@ void AddNumberLockWidget(XeLevelPlayData* level, const std::string& prefix, int 
 {
     std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddNumberLockWidget");
     MvNumlockPuzzle::OpenOver(std::move(host), prefix, stages, key, code, enabled);
+}
+
+void AddFifteenPuzzleWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddFifteenPuzzleWidget");
+    if (!object)
+        throw std::runtime_error("AddFifteenPuzzleWidget(): no object");
+    MvFifteenPuzzle::OpenOver(std::move(host), object, key);
+}
+
+void AddElectricPuzzleWidget(XeLevelPlayData* level, const std::string& key,
+                             const std::string& panelImageId, int index)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddElectricPuzzleWidget");
+    MvCircuitInfo record;
+    const bool found = level->mGobj->LevelData().GetCircuitInfo(index, record);
+    MvCircuitPuzzle::OpenOver(std::move(host), key, panelImageId, index, found ? &record : nullptr);
+}
+
+void AddStoryArrangeWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddStoryArrangeWidget");
+    if (!object)
+        throw std::runtime_error("AddStoryArrangeWidget(): no object");
+    MvStoryArrangeWidget::OpenOver(std::move(host), object, key);
 }
 
 void AddVaultRevolveWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key)

@@ -33,6 +33,19 @@ void AddSliderWidget(XeLevelPlayData* level, const std::string& key, int index);
 void AddNumberLockWidget(XeLevelPlayData* level, const std::string& prefix, int stages,
                          const std::string& key, int code, bool enabled);
 
+// The fifteen puzzle over the level, 3 x 3 with the skip button when the
+// object's Bools "EasyMode" is set, shuffled by its Ints "InitialSlides";
+// Bools[key] = true once it is solved or skipped.
+void AddFifteenPuzzleWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
+// The electric circuit of circuit record index on the panel picture;
+// Bools[key] = true once the current runs through. An index naming no
+// record, or a record that cannot make a grid, is logged and opens the
+// panel already solved, so that the player is never locked out.
+void AddElectricPuzzleWidget(XeLevelPlayData* level, const std::string& key,
+                             const std::string& panelImageId, int index);
+// The story board over the level, its pictures kept in the object;
+// Bools[key] = true once they stand in order (or are skipped).
+void AddStoryArrangeWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
 // The vault dials over the level, the easy dial while the profile shows
 // hints; the shuffle's length is the object's "InitialRevolve"; Bools[key] =
 // true once solved.
