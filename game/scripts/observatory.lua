@@ -20,3 +20,40 @@ function WayglassStep.OnClick(obj, heldName, held, poly, x, y)
   Demo.Log("observatory", "stage end")
   return true
 end
+
+-- The easel of twelve sketches opens the story board; once they stand in
+-- order the easel fades to the Wayglass diagram. The board keeps its
+-- pictures in the easel's custom data between openings; the sounds of a
+-- sketch picked up and put down are the easel's to choose.
+Easel = ObjectTable({})
+
+function Easel.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_EASEL", -40)
+end
+
+function Easel.GetCursorInfo(obj, poly, heldName)
+  return { [0] = true, [1] = XeGobj.CURSOR_ZOOM }
+end
+
+function Easel.OnClick(obj, heldName, held, poly, x, y)
+  if Demo.Flag(obj.mCsData, "StoryDone") then
+    return true
+  end
+  obj.mCsData:SetVal("SoundPicked", "MvSFX_gen_ObjectPickup")
+  obj.mCsData:SetVal("SoundPlaced", "MvSFX_gen_CloseLook")
+  AddStoryArrangeWidget(obj.mPdata, obj, "StoryDone")
+  Demo.Log("puzzle", "story board")
+  return true
+end
+
+-- The board writes the level's "StoryDone" when solved or skipped; the
+-- easel keeps its own flag so the diagram stays.
+function Easel.OnUpdate(obj)
+  local level = obj.mPdata.mCsData
+  if Demo.Flag(obj.mCsData, "StoryDone") or not Demo.Flag(level, "StoryDone") then
+    return
+  end
+  obj.mCsData:SetVal("StoryDone", true)
+  obj:StartFadeRects(40)
+  Demo.Log("observatory", "story done")
+end

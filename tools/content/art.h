@@ -54,6 +54,8 @@ std::vector<ArtEntry> CircuitArt();
 std::vector<ArtEntry> BlocksAndLockArt();
 // The Hall's fifteen puzzle (Stage0), listed by Stage0Art.
 std::vector<ArtEntry> FifteenArt();
+// The Observatory easel's story board: panel, sketches, shutter (Stage0).
+std::vector<ArtEntry> StoryArt();
 std::vector<ArtEntry> PagesArt();  // Common (journal, book, sheets), Map
 // Images written by other sub-commands but listed in the manifest.
 std::vector<ArtEntry> ParticleArt();

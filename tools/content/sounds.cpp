@@ -32,6 +32,9 @@
 //                                             a lock opened and a wrong code: the
 //                                             success and error sounds' shapes
 //   sounds/MvSFX_gen_ObjectInInv.wav          a piece set in: a click and a low thunk
+//   sounds/MvSFX_s3_sc8_wooden_shutter_rolls.wav, _shuts.wav
+//                                             the story board's shutter: a rattle
+//                                             of slats, the second ending in a thud
 //
 // Every random choice comes from the project's generator seeded with a hash
 // of the sound's id, and the Ogg serial numbers come from the same hash.
@@ -482,6 +485,45 @@ Signal NumlockUnlocks()
     return s;
 }
 
+// Wooden slats running over a roller: knocks that slow down (rolling up)
+// or, closing, speed up and end on the bottom bar's thud.
+Signal ShutterRattle(bool shuts)
+{
+    const double length = shuts ? 1.0 : 0.9;
+    Signal s(size_t(Frames(length + 0.25)));
+    const int knocks = 16;
+    for (int k = 0; k < knocks; ++k)
+    {
+        const double u = double(k) / knocks;
+        const double at = length * (shuts ? std::sqrt(u) : u * u);
+        const int start = Frames(at);
+        for (int i = 0; i < Frames(0.025) && size_t(start + i) < s.size(); ++i)
+            s[size_t(start + i)] += (0.5 + 0.3 * Noise()) * Noise() * std::exp(-double(i) / (0.004 * kRate));
+        AddTone(s, at, 0.04, 240 + 40 * Noise(), 0.35, 0.01);
+    }
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] += 0.05 * Noise() * std::exp(-double(i) / (0.5 * kRate));
+    if (shuts)
+    {
+        for (int i = 0; i < Frames(0.08); ++i)
+            s[size_t(Frames(length) + i)] += Noise() * std::exp(-double(i) / (0.015 * kRate));
+        AddTone(s, length, 0.22, 85, 0.8, 0.07);
+    }
+    LowPass(s, 2600);
+    Normalise(s, 0.65);
+    return s;
+}
+
+Signal ShutterRolls()
+{
+    return ShutterRattle(false);
+}
+
+Signal ShutterShuts()
+{
+    return ShutterRattle(true);
+}
+
 std::vector<Signal> VoiceIntro()
 {
     return Murmur({118, 3.5, 0.06, 0});
@@ -610,6 +652,8 @@ const std::vector<SoundAsset>& SoundAssets()
         {"MvSFX_RuneSlideNumLock", ".wav", Mono<RuneSlideNumLock>},
         {"MvSFX_gen_NumlockUnlocks", ".wav", Mono<NumlockUnlocks>},
         {"MvSFX_gen_ObjectInInv", ".wav", Mono<ObjectInInv>},
+        {"MvSFX_s3_sc8_wooden_shutter_rolls", ".wav", Mono<ShutterRolls>},
+        {"MvSFX_s3_sc8_wooden_shutter_shuts", ".wav", Mono<ShutterShuts>},
     };
     return assets;
 }

@@ -16,6 +16,7 @@ void RegisterPuzzleFunctions(lua_State* L)
                // it must be one of the level's own.
         def("AddCnBLockWidget", &AddCnBLockWidget, XeEngineOwned(_2)),
         def("AddFifteenPuzzleWidget", &AddFifteenPuzzleWidget, XeEngineOwned(_2)),
+        def("AddStoryArrangeWidget", &AddStoryArrangeWidget, XeEngineOwned(_2)),
         // Data dialogs.
         def("AddSliderWidget", &AddSliderWidget),
         // Animated panels.

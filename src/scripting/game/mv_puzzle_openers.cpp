@@ -9,6 +9,7 @@
 #include "puzzles/boards/mv_fifteen_puzzle.h"
 #include "puzzles/boards/mv_slider_puzzle.h"
 #include "puzzles/contraptions/mv_circuit_puzzle.h"
+#include "puzzles/boards/mv_story_arrange_widget.h"
 #include "puzzles/contraptions/mv_cnb_widget.h"
 #include "puzzles/contraptions/mv_level_puzzle_host.h"
 #include "puzzles/contraptions/mv_numlock_puzzle.h"
@@ -59,4 +60,12 @@ void AddElectricPuzzleWidget(XeLevelPlayData* level, const std::string& key,
     MvCircuitInfo record;
     const bool found = level->mGobj->LevelData().GetCircuitInfo(index, record);
     MvCircuitPuzzle::OpenOver(std::move(host), key, panelImageId, index, found ? &record : nullptr);
+}
+
+void AddStoryArrangeWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddStoryArrangeWidget");
+    if (!object)
+        throw std::runtime_error("AddStoryArrangeWidget(): no object");
+    MvStoryArrangeWidget::OpenOver(std::move(host), object, key);
 }

@@ -43,3 +43,6 @@ void AddFifteenPuzzleWidget(XeLevelPlayData* level, MvGameObject* object, const 
 // panel already solved, so that the player is never locked out.
 void AddElectricPuzzleWidget(XeLevelPlayData* level, const std::string& key,
                              const std::string& panelImageId, int index);
+// The story board over the level, its pictures kept in the object;
+// Bools[key] = true once they stand in order (or are skipped).
+void AddStoryArrangeWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);

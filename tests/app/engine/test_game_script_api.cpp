@@ -96,7 +96,7 @@ const FunctionCase kFunctions[] = {
     {"AddBattleWidget", "the battle, MvBattleWidget"},
     {"AddFifteenPuzzleWidget", ""},
     {"AddVaultRevolveWidget", "the revolving vault, MvVaultRevolve and MvVaultRevolveEasy"},
-    {"AddStoryArrangeWidget", "the story pictures, MvStoryArrangeWidget"},
+    {"AddStoryArrangeWidget", ""},
     {"AddHydraulicWidget", "the hydraulic levers, MvHydraulicPanel"},
     {"AddPortalMeterWidget", "the portal meter, MvPortalMeterWidget"},
     {"AddElectricPuzzleWidget", ""},
@@ -378,6 +378,7 @@ TEST_F(GameScriptApi, TheEngineKeepsOnlyItsOwnObjects)
              "MakeFrameWidget(level, MorvessaObject(), 20, 20, 0, 0)",
              "AddCnBLockWidget(level, MvGameObject(gGobj), 'Open')",
              "AddFifteenPuzzleWidget(level, MvGameObject(gGobj), 'Open')",
+             "AddStoryArrangeWidget(level, MvGameObject(gGobj), 'Open')",
          })
     {
         const std::string error = Run(script);
