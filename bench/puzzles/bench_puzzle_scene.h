@@ -77,6 +77,7 @@ public:
     }
     void PuzzlePlaySfx(const std::string&) override {}
     void PuzzleChangeCursor(int) override {}
+    void PuzzleShowInfo(const std::string&, unsigned, int) override {}
     int PuzzleProfileInt(const std::string&, int missing) override { return missing; }
     void PuzzleSetProfileInt(const std::string&, int) override {}
     void PuzzleOkDlg(const std::string&, const std::string&, int,

@@ -121,6 +121,11 @@ public:
     {
         mCalls.push_back("cursor " + std::to_string(cursor));
     }
+    void PuzzleShowInfo(const std::string& text, unsigned flags, int showTime) override
+    {
+        mCalls.push_back("info " + text + "|" + std::to_string(flags) + "|" +
+                         std::to_string(showTime));
+    }
     int PuzzleProfileInt(const std::string& key, int missing) override
     {
         auto it = mProfile.find(key);

@@ -117,3 +117,8 @@ int MvLevelPuzzleHost::PuzzleNextRandom()
 {
     return FrameworkX::NextRandom();
 }
+
+void MvLevelPuzzleHost::PuzzleShowInfo(const std::string& text, unsigned flags, int showTime)
+{
+    mLevel.ShowInfo(text, flags, showTime);
+}

@@ -22,6 +22,7 @@ public:
     std::string PuzzleString(const std::string& id) override;
     void PuzzlePlaySfx(const std::string& id) override;
     void PuzzleChangeCursor(int cursor) override;
+    void PuzzleShowInfo(const std::string& text, unsigned flags, int showTime) override;
     int PuzzleProfileInt(const std::string& key, int missing) override;
     void PuzzleSetProfileInt(const std::string& key, int value) override;
     void PuzzleOkDlg(const std::string& header, const std::string& body, int dialogId,

@@ -41,6 +41,9 @@ public:
     virtual void PuzzlePlaySfx(const std::string& id) = 0;
     virtual void PuzzleChangeCursor(int cursor) = 0;
 
+    // The level's information line: the text shown for showTime updates.
+    virtual void PuzzleShowInfo(const std::string& text, unsigned flags, int showTime) = 0;
+
     // The current player's profile: an int value, missing when there is no
     // such key or no profile; setting without a profile does nothing.
     virtual int PuzzleProfileInt(const std::string& key, int missing) = 0;

@@ -7,6 +7,7 @@
 #include "level/xe_level_play_data.h"
 #include "puzzles/boards/mv_slider_puzzle.h"
 #include "puzzles/contraptions/mv_cnb_widget.h"
+#include "puzzles/contraptions/mv_hydraulic_panel.h"
 #include "puzzles/contraptions/mv_level_puzzle_host.h"
 #include "puzzles/contraptions/mv_numlock_puzzle.h"
 
@@ -39,4 +40,13 @@ void AddNumberLockWidget(XeLevelPlayData* level, const std::string& prefix, int 
 {
     std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddNumberLockWidget");
     MvNumlockPuzzle::OpenOver(std::move(host), prefix, stages, key, code, enabled);
+}
+
+void AddHydraulicWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& upperKey,
+                        const std::string& lowerKey, int oilMode)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddHydraulicWidget");
+    if (!object)
+        throw std::runtime_error("AddHydraulicWidget(): no object");
+    MvHydraulicPanel::OpenOver(std::move(host), object, upperKey, lowerKey, oilMode);
 }

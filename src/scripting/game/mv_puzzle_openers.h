@@ -32,3 +32,9 @@ void AddSliderWidget(XeLevelPlayData* level, const std::string& key, int index);
 // Bools[key] = true once the wheels show the code (never while disabled).
 void AddNumberLockWidget(XeLevelPlayData* level, const std::string& prefix, int stages,
                          const std::string& key, int code, bool enabled);
+
+// The hydraulic panel of the object, with oil in its pipes when oilMode is
+// 2; Bools[upperKey] and Bools[lowerKey] = its levers' positions, written
+// whenever they settle and on closing.
+void AddHydraulicWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& upperKey,
+                        const std::string& lowerKey, int oilMode);

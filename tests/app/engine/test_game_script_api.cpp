@@ -97,7 +97,7 @@ const FunctionCase kFunctions[] = {
     {"AddFifteenPuzzleWidget", "the fifteen puzzle, MvFifteenPuzzle"},
     {"AddVaultRevolveWidget", "the revolving vault, MvVaultRevolve and MvVaultRevolveEasy"},
     {"AddStoryArrangeWidget", "the story pictures, MvStoryArrangeWidget"},
-    {"AddHydraulicWidget", "the hydraulic levers, MvHydraulicPanel"},
+    {"AddHydraulicWidget", ""},
     {"AddPortalMeterWidget", "the portal meter, MvPortalMeterWidget"},
     {"AddElectricPuzzleWidget", "the circuit, MvCircuitPuzzle"},
     {"AddPressureControllerWidget", "the pressure needle, MvPressureController"},
@@ -377,6 +377,7 @@ TEST_F(GameScriptApi, TheEngineKeepsOnlyItsOwnObjects)
              "AddInfoWidget(level, MvGameObject(gGobj), 'Read', 'HouseRules', 'MV_FONT_TEXT')",
              "MakeFrameWidget(level, MorvessaObject(), 20, 20, 0, 0)",
              "AddCnBLockWidget(level, MvGameObject(gGobj), 'Open')",
+             "AddHydraulicWidget(level, MvGameObject(gGobj), 'Upper', 'Lower', 2)",
          })
     {
         const std::string error = Run(script);
