@@ -77,7 +77,26 @@ public:
     }
     void PuzzlePlaySfx(const std::string&) override {}
     void PuzzleChangeCursor(int) override {}
+    int PuzzlePlayLoopingSfx(const std::string&) override { return 0; }
+    void PuzzleSetLoopingSfxVolume(int, int) override {}
+    void PuzzleFadeoutLoopingSfx(int) override {}
+    void PuzzleClearMusic(int) override {}
+    void PuzzlePlayMusic(const std::string&, int, float, float, bool) override {}
+    void PuzzleRestoreMusic() override {}
     void PuzzleShowInfo(const std::string&, unsigned, int) override {}
+    void PuzzleScreenShake(float, int) override {}
+    bool PuzzleEmitterInfos(const std::string&, std::vector<XeParticleInitInfo>&) override
+    {
+        return false;
+    }
+    FrameworkX::Color PuzzlePaletteColor(int n) override
+    {
+        return n >= 0 && size_t(n) < mPalette.size() ? mPalette[size_t(n)]
+                                                     : FrameworkX::Color::White;
+    }
+    int PuzzleFrameTime() override { return 10; }
+    void PuzzleSetFocus(FrameworkX::Widget*) override {}
+    XeVector2d PuzzleLastMousePos() override { return {}; }
     int PuzzleProfileInt(const std::string&, int missing) override { return missing; }
     void PuzzleSetProfileInt(const std::string&, int) override {}
     void PuzzleOkDlg(const std::string&, const std::string&, int,
@@ -93,6 +112,8 @@ public:
     std::map<std::string, std::unique_ptr<MemoryImage>> mImages;
     std::map<std::string, FrameworkX::Font*> mFonts;
     std::map<std::string, std::string> mStrings;
+    // The colour table; empty, every entry is white.
+    std::vector<FrameworkX::Color> mPalette;
 
 private:
     FrameworkX::Widget& mLevel;

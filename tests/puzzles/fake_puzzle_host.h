@@ -4,7 +4,12 @@
 // characters are all 10 pixels wide, texts that are their own ids, a
 // profile held in a map, and a log of every call a puzzle makes ("sfx <id>",
 // "cursor <n>", "dialog <id> <header>|<body>", "close-dialog <id>",
-// "profile <key>=<value>", "defer", "log <text>"). PuzzleRand is
+// "profile <key>=<value>", "defer", "log <text>", "loop <id>",
+// "loop-volume <v> <t>", "loop-fade <t>", "music-clear <t>",
+// "music <name> <delay> <fadeIn> <fadeOut> <loop>", "music-restore",
+// "info <text>|<flags>|<time>", "shake <amplitude> <frames>", "focus").
+// Emitter descriptions, the colour table (white past its end), the frame
+// time and the last mouse position are scripted in their members. PuzzleRand is
 // platform::Rand (tests script it with platform::SetRandSource);
 // PuzzleNextRandom answers mNextRandoms in order and fails the test when they
 // run out.
@@ -19,6 +24,7 @@
 #include "platform/random.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
 #include "resources/xe_resource_manager.h"
+#include "widgets/xe_particle_init_info.h"
 #include "widgets/xe_widget.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +33,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -121,11 +128,63 @@ public:
     {
         mCalls.push_back("cursor " + std::to_string(cursor));
     }
+    int PuzzlePlayLoopingSfx(const std::string& id) override
+    {
+        mCalls.push_back("loop " + id);
+        return mNextLoopKey++;
+    }
+    void PuzzleSetLoopingSfxVolume(int volume, int time) override
+    {
+        mCalls.push_back("loop-volume " + std::to_string(volume) + " " + std::to_string(time));
+    }
+    void PuzzleFadeoutLoopingSfx(int time) override
+    {
+        mCalls.push_back("loop-fade " + std::to_string(time));
+    }
+    void PuzzleClearMusic(int time) override
+    {
+        mCalls.push_back("music-clear " + std::to_string(time));
+    }
+    void PuzzlePlayMusic(const std::string& name, int delay, float fadeIn, float fadeOut,
+                         bool loop) override
+    {
+        std::ostringstream line;
+        line << "music " << name << " " << delay << " " << fadeIn << " " << fadeOut << " "
+             << (loop ? 1 : 0);
+        mCalls.push_back(line.str());
+    }
+    void PuzzleRestoreMusic() override { mCalls.push_back("music-restore"); }
     void PuzzleShowInfo(const std::string& text, unsigned flags, int showTime) override
     {
         mCalls.push_back("info " + text + "|" + std::to_string(flags) + "|" +
                          std::to_string(showTime));
     }
+    void PuzzleScreenShake(float amplitude, int frames) override
+    {
+        std::ostringstream line;
+        line << "shake " << amplitude << " " << frames;
+        mCalls.push_back(line.str());
+    }
+    bool PuzzleEmitterInfos(const std::string& id, std::vector<XeParticleInitInfo>& out) override
+    {
+        auto it = mEmitters.find(id);
+        if (it == mEmitters.end())
+            return false;
+        out = it->second;
+        return true;
+    }
+    FrameworkX::Color PuzzlePaletteColor(int n) override
+    {
+        return n >= 0 && size_t(n) < mPalette.size() ? mPalette[size_t(n)]
+                                                     : FrameworkX::Color::White;
+    }
+    int PuzzleFrameTime() override { return mFrameTime; }
+    void PuzzleSetFocus(FrameworkX::Widget* widget) override
+    {
+        mCalls.push_back("focus");
+        mFocus = widget;
+    }
+    XeVector2d PuzzleLastMousePos() override { return mLastMouse; }
     int PuzzleProfileInt(const std::string& key, int missing) override
     {
         auto it = mProfile.find(key);
@@ -175,6 +234,12 @@ public:
     std::vector<std::string> mCalls;
     std::vector<FrameworkX::Widget*> mDeferred;
     std::deque<int> mNextRandoms;
+    int mNextLoopKey = 0;
+    std::map<std::string, std::vector<XeParticleInitInfo>> mEmitters;
+    std::vector<FrameworkX::Color> mPalette;
+    int mFrameTime = 10;
+    FrameworkX::Widget* mFocus = nullptr;
+    XeVector2d mLastMouse;
 };
 
 // A test owning a fake host; puzzles are made with mHost.

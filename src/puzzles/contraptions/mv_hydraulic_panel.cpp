@@ -204,9 +204,7 @@ void MvHydraulicPanel::Build()
                       static_cast<int>(mPanelPos.y + kValvePlaces[i].y), image->GetCelWidth(),
                       image->GetCelHeight());
         valve->SetDisabled(true);
-        AddChild(valve);
-        mButtons.push_back(valve);
-        mValves[i] = valve;
+        mValves[i] = AdoptPuzzleButton(valve);
     }
 
     if (InOilMode())

@@ -41,11 +41,14 @@ XeWidgetButton* MvPuzzleWidget::MakeButton(const std::string& imageId, int id, f
     return button;
 }
 
-XeWidgetButton* MvPuzzleWidget::CreateCloseButton(float x, float y)
+XeWidgetButton* MvPuzzleWidget::CreateCloseButton(float x, float y, int id)
 {
-    XeWidgetButton* button = MakeButton(mCloseImageId, kCloseButtonId, x, y);
+    XeWidgetButton* button = MakeButton(mCloseImageId, id, x, y);
     if (mCloseButton)
     {
+        mFadeOffsets.erase(std::remove_if(mFadeOffsets.begin(), mFadeOffsets.end(),
+                                          [&](const auto& e) { return e.first == mCloseButton; }),
+                           mFadeOffsets.end());
         RemoveChild(mCloseButton);
         delete mCloseButton;
     }
@@ -61,22 +64,86 @@ XeWidgetButton* MvPuzzleWidget::AddPuzzleButton(const std::string& imageId, int 
     return button;
 }
 
+void MvPuzzleWidget::TakeAsChild(FrameworkX::Widget* widget)
+{
+    if (widget->mParent == this)
+        return;
+    if (widget->mParent)
+        widget->mParent->RemoveChild(widget);
+    AddChild(widget);
+}
+
+void MvPuzzleWidget::AdoptButton(XeWidgetButton* button, Follow follow)
+{
+    if (!button)
+        return;
+    TakeAsChild(button);
+    if (std::find(mButtons.begin(), mButtons.end(), button) == mButtons.end())
+        mButtons.push_back(button);
+    auto it = std::find(mCloseOnlyButtons.begin(), mCloseOnlyButtons.end(), button);
+    if (follow == Follow::kClose && it == mCloseOnlyButtons.end())
+        mCloseOnlyButtons.push_back(button);
+    else if (follow == Follow::kAll && it != mCloseOnlyButtons.end())
+        mCloseOnlyButtons.erase(it);
+}
+
+void MvPuzzleWidget::RegisterControl(FrameworkX::Widget* control)
+{
+    if (!control)
+        return;
+    TakeAsChild(control);
+    if (std::find(mControls.begin(), mControls.end(), control) == mControls.end())
+        mControls.push_back(control);
+}
+
+bool MvPuzzleWidget::FollowsOnlyOnClose(const XeWidgetButton* button) const
+{
+    return std::find(mCloseOnlyButtons.begin(), mCloseOnlyButtons.end(), button) !=
+           mCloseOnlyButtons.end();
+}
+
+int MvPuzzleWidget::FadeTimeOf(const XeWidgetButton* button, int time) const
+{
+    for (const auto& [fading, offset] : mFadeOffsets)
+        if (fading == button)
+            time += offset;
+    // A fade needs at least one update.
+    return std::max(1, time);
+}
+
 void MvPuzzleWidget::SetButtonsDisabled(bool disabled)
 {
     if (mCloseButton)
         mCloseButton->SetDisabled(disabled);
     for (XeWidgetButton* button : mButtons)
-        button->SetDisabled(disabled);
+        if (disabled || !FollowsOnlyOnClose(button))
+            button->SetDisabled(disabled);
+}
+
+void MvPuzzleWidget::SetControlsDisabled(bool disabled)
+{
+    for (FrameworkX::Widget* control : mControls)
+        control->SetDisabled(disabled);
 }
 
 void MvPuzzleWidget::FadeButtons(int fromAlpha, int toAlpha, int time)
 {
-    // A fade needs at least one update.
-    const int updates = std::max(1, time);
     if (mCloseButton)
-        mCloseButton->StartAlphaFade(fromAlpha, toAlpha, updates);
+        mCloseButton->StartAlphaFade(fromAlpha, toAlpha, FadeTimeOf(mCloseButton, time));
     for (XeWidgetButton* button : mButtons)
-        button->StartAlphaFade(fromAlpha, toAlpha, updates);
+        if (!FollowsOnlyOnClose(button))
+            button->StartAlphaFade(fromAlpha, toAlpha, FadeTimeOf(button, time));
+}
+
+void MvPuzzleWidget::SetButtonFadeOffset(const XeWidgetButton* button, int offset)
+{
+    for (auto& entry : mFadeOffsets)
+        if (entry.first == button)
+        {
+            entry.second = offset;
+            return;
+        }
+    mFadeOffsets.emplace_back(button, offset);
 }
 
 void MvPuzzleWidget::KeepCloseLookWhenDisabled()
@@ -128,6 +195,7 @@ void MvPuzzleWidget::BeginClosing(int closingState)
     mState = closingState;
     mTimer = mCloseTime;
     SetButtonsDisabled(true);
+    SetControlsDisabled(true);
     StartFades(0, mCloseTime);
     FadeButtons(255, 0, mCloseTime);
 }

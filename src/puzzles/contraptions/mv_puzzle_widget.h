@@ -11,9 +11,13 @@
 //     button, which EndOpening enables when the timer runs out;
 //   - B, the data dialog: StartFadeIn(25), the buttons enabled from the start;
 //   - C, the animated panel: the panel animator (mv_panel_animator.h).
-// BeginClosing disables every button the puzzle registered (the close button
-// and mButtons) before anything fades, so nothing pressed during a closing
-// fade can act. FinishClosing takes the widget out of the level and hands it
+// BeginClosing disables every control the puzzle registered (the close
+// button, mButtons and mControls: hyperlinks, edit fields, sliders) before
+// anything fades, so nothing pressed during a closing fade can act.
+//
+// A puzzle may adopt buttons it made itself (subclasses with looks of their
+// own) into mButtons. One that follows the others only on close (the skip
+// button) is disabled with them but keeps its own enabling and fades. FinishClosing takes the widget out of the level and hands it
 // to the deferred delete exactly once; the final state makes later updates
 // no-ops.
 //
@@ -29,6 +33,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class MvCustomData;
@@ -60,6 +65,8 @@ public:
     std::string mCloseImageId;
     XeWidgetButton* mCloseButton = nullptr; // a child, owned
     std::vector<XeWidgetButton*> mButtons;  // children, owned
+    // The other controls (hyperlinks, edit fields, sliders): children, owned.
+    std::vector<FrameworkX::Widget*> mControls;
     bool mSolved = false;
 
     // Stores its arguments; the fades idle with overshoot 1.1. A null host
@@ -79,13 +86,49 @@ public:
     // size, this widget listening; added as a child, disabled. A missing
     // picture throws before anything is added.
     XeWidgetButton* MakeButton(const std::string& imageId, int id, float x, float y);
-    // The close button (id 0): made as above and kept in mCloseButton.
-    XeWidgetButton* CreateCloseButton(float x, float y);
+    // The close button (by default id 0): made as above and kept in
+    // mCloseButton; a second call replaces the first.
+    XeWidgetButton* CreateCloseButton(float x, float y, int id = kCloseButtonId);
     // One of the puzzle's own buttons: made as above and appended to mButtons.
     XeWidgetButton* AddPuzzleButton(const std::string& imageId, int id, float x, float y);
-    // The close button and every button of mButtons.
+
+    // How an adopted button follows the others: kAll is enabled, disabled
+    // and faded with them; kClose is only disabled with them, its enabling
+    // and fades are the puzzle's own.
+    enum class Follow
+    {
+        kAll,
+        kClose
+    };
+    // A button the puzzle made (listener, id, place and state as it set
+    // them): added as a child unless it is one, appended to mButtons once and
+    // owned from then on. Null is passed through.
+    template <class B> B* AdoptPuzzleButton(B* button, Follow follow = Follow::kAll)
+    {
+        AdoptButton(button, follow);
+        return button;
+    }
+    // A control that is not a button: added as a child unless it is one and
+    // appended to mControls once; owned from then on. Null is passed through.
+    template <class W> W* AddPuzzleControl(W* control)
+    {
+        RegisterControl(control);
+        return control;
+    }
+
+    // The close button and every button of mButtons; enabling skips the
+    // buttons that follow the others only on close.
     void SetButtonsDisabled(bool disabled);
+    // Every control of mControls. The openings leave them alone (a slider
+    // may react at once); BeginClosing disables them.
+    void SetControlsDisabled(bool disabled);
+    // The close button and mButtons (not those following only on close) fade
+    // between the alphas over time updates, each plus its fade offset, at
+    // least 1.
     void FadeButtons(int fromAlpha, int toAlpha, int time);
+    // The button's fades run offset updates longer (negative: shorter) than
+    // the others'.
+    void SetButtonFadeOffset(const XeWidgetButton* button, int offset);
     // The close button shows its normal look while disabled, so a fade out
     // shows no change of look.
     void KeepCloseLookWhenDisabled();
@@ -101,8 +144,8 @@ public:
     void StartFadeIn(int openingState, int time);
     // Counts the timer down; true on the update it reaches 0.
     bool CountDown();
-    // Every button disabled, then the fades and the buttons' alphas run to 0
-    // over mCloseTime updates; mTimer = mCloseTime.
+    // Every button and control disabled, then the fades and the buttons'
+    // alphas run to 0 over mCloseTime updates; mTimer = mCloseTime.
     void BeginClosing(int closingState);
     // Enters the final state, leaves the parent and goes to the deferred
     // delete; a second call does nothing.
@@ -129,6 +172,15 @@ protected:
     MvCustomData& LevelData();
 
 private:
+    void AdoptButton(XeWidgetButton* button, Follow follow);
+    void RegisterControl(FrameworkX::Widget* control);
+    // Makes the widget a child of this one unless it is one already.
+    void TakeAsChild(FrameworkX::Widget* widget);
+    bool FollowsOnlyOnClose(const XeWidgetButton* button) const;
+    int FadeTimeOf(const XeWidgetButton* button, int time) const;
+
     bool mRemoved = false;
     std::vector<int> mListenedDialogs;
+    std::vector<const XeWidgetButton*> mCloseOnlyButtons;
+    std::vector<std::pair<const XeWidgetButton*, int>> mFadeOffsets;
 };

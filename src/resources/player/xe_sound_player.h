@@ -113,6 +113,12 @@ public:
     // Empty name: whether the current music is audible. Otherwise whether it
     // is the current (or next) music, audible or not.
     bool IsMusicPlaying(const std::string& name);
+    // The current music's entry (the queue's first), or null when none is
+    // queued.
+    const MusicQueueEntry* CurrentMusic() const
+    {
+        return mMusicQueue.empty() ? nullptr : &mMusicQueue.front();
+    }
     // A volume above 1 is a percentage. Time 0 sets it at once; otherwise the
     // looping effects fade to it and are kept.
     void SetLoopingSfxVolume(int volume, int time);
