@@ -48,6 +48,9 @@ std::vector<ArtEntry> Stage1Art(); // Stage1
 std::vector<ArtEntry> MenuArt();   // Menu, but the logo
 // The code lock's panel and keys (Stage0).
 std::vector<ArtEntry> CodeLockArt();
+// The Sluice Gallery's hydraulic panel: plate, oil, fittings, pistons,
+// bubble and the valves' turning strips (Stage1).
+std::vector<ArtEntry> HydraulicArt();
 // The Workshop's sliding blocks and number lock (Stage0), listed by Stage0Art.
 std::vector<ArtEntry> BlocksAndLockArt();
 std::vector<ArtEntry> PagesArt();  // Common (journal, book, sheets), Map
