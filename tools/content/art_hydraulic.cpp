@@ -41,9 +41,9 @@ constexpr P kJ[16] = {{64, 57},   {243, 46},  {422, 57},  {64, 108},  {117, 108}
                       {370, 108}, {422, 108}, {117, 201}, {184, 201}, {302, 201}, {370, 201},
                       {64, 274},  {184, 274}, {302, 274}, {422, 274}};
 // The pipes between them.
-constexpr int kPipes[][2] = {{1, 5},  {0, 3},   {2, 7},   {3, 4},   {4, 5},   {5, 6},
-                             {6, 7},  {4, 8},   {6, 11},  {8, 9},   {9, 10},  {10, 11},
-                             {3, 12}, {7, 15},  {12, 13}, {13, 14}, {14, 15}};
+constexpr int kPipes[][2] = {{1, 5},  {0, 3},  {2, 7},   {3, 4},   {4, 5},  {5, 6},
+                             {6, 7},  {4, 8},  {6, 11},  {8, 9},   {9, 10}, {10, 11},
+                             {3, 12}, {7, 15}, {12, 13}, {13, 14}, {14, 15}};
 constexpr double kPipeWidth = 12;
 
 // Grain in -1..1 for a pixel, the same for the same seed.
@@ -78,7 +78,8 @@ std::function<Rgba(int, int)> Lit(Rgba base, int x0, int y0, int w, int h, uint3
     return [=](int x, int y)
     {
         const double t = (double(x - x0) / std::max(1, w) + double(y - y0) / std::max(1, h)) / 2;
-        Rgba c = t < 0.5 ? Lighter(base, light * (0.5 - t) * 2) : Darker(base, light * (t - 0.5) * 2);
+        Rgba c =
+            t < 0.5 ? Lighter(base, light * (0.5 - t) * 2) : Darker(base, light * (t - 0.5) * 2);
         const double n = Grain(x, y, seed) * grain;
         return n >= 0 ? Lighter(c, n) : Darker(c, -n);
     };
@@ -116,7 +117,8 @@ Canvas PanelBg(const ArtEntry& e)
 {
     const uint32_t seed = HashName(e.mId);
     Canvas c(kPanelW, kPanelH);
-    const Mask plate = FillPolygon(kPanelW, kPanelH, RoundRectContour(2, 2, kPanelW - 6, kPanelH - 6, 16));
+    const Mask plate =
+        FillPolygon(kPanelW, kPanelH, RoundRectContour(2, 2, kPanelW - 6, kPanelH - 6, 16));
     SoftShadow(c, plate, 2, 3, 50);
     // Iron weathered towards teal at the bottom.
     c.Paint(plate,
@@ -132,7 +134,8 @@ Canvas PanelBg(const ArtEntry& e)
                 return lit;
             });
     // Bevel: a light rim on top and left, dark on the bottom and right.
-    const Mask inner = FillPolygon(kPanelW, kPanelH, RoundRectContour(8, 8, kPanelW - 18, kPanelH - 18, 12));
+    const Mask inner =
+        FillPolygon(kPanelW, kPanelH, RoundRectContour(8, 8, kPanelW - 18, kPanelH - 18, 12));
     const Mask rim = Minus(plate, inner);
     c.Paint(rim,
             [](int x, int y)
@@ -164,10 +167,11 @@ Canvas PanelBg(const ArtEntry& e)
     for (int outlet : {0, 2})
     {
         const P j = kJ[outlet];
-        const Mask funnel = FillPolygon(
-            kPanelW, kPanelH,
-            Contour{{j.x - 16.0, j.y - 26.0}, {j.x + 16.0, j.y - 26.0}, {j.x + 6.0, j.y + 2.0},
-                    {j.x - 6.0, j.y + 2.0}});
+        const Mask funnel = FillPolygon(kPanelW, kPanelH,
+                                        Contour{{j.x - 16.0, j.y - 26.0},
+                                                {j.x + 16.0, j.y - 26.0},
+                                                {j.x + 6.0, j.y + 2.0},
+                                                {j.x - 6.0, j.y + 2.0}});
         SoftShadow(c, funnel);
         c.Paint(funnel, Lit(Hex(0x4A5653), j.x - 16, j.y - 26, 32, 28, seed + 9, 0.05, 0.5));
     }
@@ -209,7 +213,8 @@ Canvas OilSystem(const ArtEntry& e)
 void Fitting(Canvas& c, double cx, double cy, double r, uint32_t seed)
 {
     const int w = c.Width(), h = c.Height();
-    const Mask ring = FillPolygon(w, h, {EllipseContour(cx, cy, r, r), EllipseContour(cx, cy, r - 3, r - 3)});
+    const Mask ring =
+        FillPolygon(w, h, {EllipseContour(cx, cy, r, r), EllipseContour(cx, cy, r - 3, r - 3)});
     SoftShadow(c, ring, 1, 2, 45);
     c.Paint(ring, Lit(kBrass, int(cx - r), int(cy - r), int(2 * r), int(2 * r), seed, 0.05, 0.6));
     c.Paint(FillPolygon(w, h, EllipseContour(cx - r * 0.35, cy - r * 0.45, r * 0.3, r * 0.18)),
@@ -224,7 +229,8 @@ Canvas Knobs(const ArtEntry& e)
     // there, out of sight.
     for (const auto& cyl : kCylinders)
     {
-        const Mask body = FillPolygon(kPanelW, kPanelH, RoundRectContour(cyl[0], cyl[1], cyl[2], cyl[3], 7));
+        const Mask body =
+            FillPolygon(kPanelW, kPanelH, RoundRectContour(cyl[0], cyl[1], cyl[2], cyl[3], 7));
         SoftShadow(c, body, 3, 4, 55);
         c.Paint(body, Lit(Hex(0x4B5855), cyl[0], cyl[1], cyl[2], cyl[3], seed, 0.05, 0.55));
         for (int band : {cyl[0] + 10, cyl[0] + cyl[2] - 14})
@@ -236,8 +242,9 @@ Canvas Knobs(const ArtEntry& e)
         if (i != 1)
             Fitting(c, kJ[i].x, kJ[i].y, 9, seed + 11 + uint32_t(i));
     // The reservoir's rim and its gauge frame.
-    const Mask rim = FillPolygon(kPanelW, kPanelH,
-                                 {RoundRectContour(203, 14, 80, 34, 8), RoundRectContour(209, 22, 68, 22, 6)});
+    const Mask rim =
+        FillPolygon(kPanelW, kPanelH,
+                    {RoundRectContour(203, 14, 80, 34, 8), RoundRectContour(209, 22, 68, 22, 6)});
     c.Paint(rim, Lit(kBrass, 203, 14, 80, 34, seed + 2, 0.04, 0.6));
     return c;
 }
@@ -288,7 +295,8 @@ Contour Rotated(const Contour& in, double cx, double cy, double degrees)
     const double a = degrees * kPi / 180, s = std::sin(a), co = std::cos(a);
     Contour out;
     for (const PointF& p : in)
-        out.push_back({cx + (p.x - cx) * co - (p.y - cy) * s, cy + (p.x - cx) * s + (p.y - cy) * co});
+        out.push_back(
+            {cx + (p.x - cx) * co - (p.y - cy) * s, cy + (p.x - cx) * s + (p.y - cy) * co});
     return out;
 }
 
@@ -304,7 +312,8 @@ Canvas MainValve(const ArtEntry& e)
         Canvas c(w, h);
         const double cx = w / 2.0, cy = h / 2.0, r = w / 2.0 - 4;
         const double turn = 72.0 * cel / std::max(1, cels - 1);
-        Mask wheel = FillPolygon(w, h, {EllipseContour(cx, cy, r, r), EllipseContour(cx, cy, r - 5, r - 5)});
+        Mask wheel =
+            FillPolygon(w, h, {EllipseContour(cx, cy, r, r), EllipseContour(cx, cy, r - 5, r - 5)});
         for (int s = 0; s < 5; ++s)
             wheel.Merge(FillPolygon(
                 w, h, Rotated(RectContour(cx - 2, cy - r + 3, 4, r - 3), cx, cy, turn + 72.0 * s)));
@@ -313,9 +322,11 @@ Canvas MainValve(const ArtEntry& e)
         c.Paint(wheel, Lit(kBrass, 0, 0, w, h, seed, 0.05, 0.6));
         // The grip knob on the rim shows the turn at a glance.
         const double a = (turn - 90) * kPi / 180;
-        const Mask knob = FillPolygon(w, h, EllipseContour(cx + std::cos(a) * (r - 2), cy + std::sin(a) * (r - 2), 4, 4));
+        const Mask knob = FillPolygon(
+            w, h, EllipseContour(cx + std::cos(a) * (r - 2), cy + std::sin(a) * (r - 2), 4, 4));
         c.Paint(knob, Lit(Hex(0x7A2E1E), 0, 0, w, h, seed + 1, 0.03, 0.6));
-        c.Paint(FillPolygon(w, h, EllipseContour(cx - 1.5, cy - 1.5, 2, 2)), WithAlpha(kBrassLight, 200));
+        c.Paint(FillPolygon(w, h, EllipseContour(cx - 1.5, cy - 1.5, 2, 2)),
+                WithAlpha(kBrassLight, 200));
         strip.Put(c, cel * w, 0);
     }
     return strip;
@@ -339,7 +350,8 @@ Canvas OutletValve(const ArtEntry& e)
             w, h, Rotated(RoundRectContour(cx - 4, 3, 8, cy - 1, 3), cx, cy, TurnAngle(cel, cels)));
         SoftShadow(c, handle, 2, 2, 60);
         c.Paint(handle, Lit(Hex(0x5A6664), 0, 0, w, h, seed + 1, 0.04, 0.7));
-        c.Paint(FillPolygon(w, h, EllipseContour(cx, cy, 3, 3)), Lit(kBrassDark, int(cx) - 3, int(cy) - 3, 6, 6, seed, 0.02, 0.5));
+        c.Paint(FillPolygon(w, h, EllipseContour(cx, cy, 3, 3)),
+                Lit(kBrassDark, int(cx) - 3, int(cy) - 3, 6, 6, seed, 0.02, 0.5));
         strip.Put(c, cel * w, 0);
     }
     return strip;
@@ -356,8 +368,10 @@ Canvas LeverValve(const ArtEntry& e)
         Canvas c(w, h);
         const double cx = w / 2.0, cy = h / 2.0;
         const double angle = TurnAngle(cel, cels) - 45;
-        const Mask arm = FillPolygon(w, h, Rotated(RoundRectContour(cx - 2.5, 6, 5, cy - 6, 2), cx, cy, angle));
-        const Mask grip = FillPolygon(w, h, Rotated(RoundRectContour(cx - 4.5, 1, 9, 9, 4), cx, cy, angle));
+        const Mask arm =
+            FillPolygon(w, h, Rotated(RoundRectContour(cx - 2.5, 6, 5, cy - 6, 2), cx, cy, angle));
+        const Mask grip =
+            FillPolygon(w, h, Rotated(RoundRectContour(cx - 4.5, 1, 9, 9, 4), cx, cy, angle));
         const Mask pivot = FillPolygon(w, h, EllipseContour(cx, cy, 6, 6));
         SoftShadow(c, Union(Union(arm, grip), pivot), 2, 3, 60);
         c.Paint(arm, Lit(Hex(0x8A9694), 0, 0, w, h, seed, 0.04, 0.7));

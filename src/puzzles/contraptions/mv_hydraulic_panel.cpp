@@ -29,9 +29,8 @@ struct ValvePlace
 
 // Relative to the panel's corner, ids 1..5 in order.
 constexpr ValvePlace kValvePlaces[MvHydraulicRules::kValveCount] = {
-    {"WG_oil_main", 217, 101},        {"WG_oil_outlet_left", 57, 102},
-    {"WG_oil_outlet_right", 394, 102}, {"WG_oil_lever", 90, 147},
-    {"WG_oil_lever", 38, 167},
+    {"WG_oil_main", 217, 101}, {"WG_oil_outlet_left", 57, 102}, {"WG_oil_outlet_right", 394, 102},
+    {"WG_oil_lever", 90, 147}, {"WG_oil_lever", 38, 167},
 };
 
 // Each lever's rest positions, down then up, relative to the panel's corner.
@@ -138,8 +137,8 @@ MvHydraulicPanel* MvHydraulicPanel::OpenOver(std::shared_ptr<MvPuzzleHost> host,
     if (!object)
         throw std::runtime_error("AddHydraulicWidget(): no object");
     // Nothing is made while a picture is missing.
-    for (const char* id : {kBgImage, kCloseImage, kOilImage, kPistonImage, kBubbleImage,
-                           kKnobsImage})
+    for (const char* id :
+         {kBgImage, kCloseImage, kOilImage, kPistonImage, kBubbleImage, kKnobsImage})
         host->PuzzleImage(id);
     for (int i = 0; i < MvHydraulicRules::kValveCount; ++i)
         host->PuzzleImage(ValveImage(i));
@@ -323,8 +322,7 @@ bool MvHydraulicPanel::StepLevers(int lever)
         return false;
     if (command == MvHydraulicRules::kLeverTwitch)
     {
-        mover.SetupMove(mLeverRest[lever][mRules.mLeverUp[lever]], XE_AMM_LINEAR,
-                        kTwitchUpdates);
+        mover.SetupMove(mLeverRest[lever][mRules.mLeverUp[lever]], XE_AMM_LINEAR, kTwitchUpdates);
         command = MvHydraulicRules::kLeverNone;
         return false;
     }

@@ -29,8 +29,8 @@ protected:
             mServices.AddImage(id, 480, 330);
         mServices.AddImage("WG_piston", 112, 26);
         mServices.AddImage("WG_bubble", 10, 10);
-        for (const char* id : {"WG_oil_main", "WG_oil_outlet_left", "WG_oil_outlet_right",
-                               "WG_oil_lever"})
+        for (const char* id :
+             {"WG_oil_main", "WG_oil_outlet_left", "WG_oil_outlet_right", "WG_oil_lever"})
             mServices.AddImage(id, 44, 44, 6);
         SelectBoxServices(&mServices);
         mRun.Start();

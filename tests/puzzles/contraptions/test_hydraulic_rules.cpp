@@ -59,8 +59,7 @@ TEST(HydraulicRules, EachValvePatternRoutesTheOil)
         // V1, V3 without V5: round the bottom.
         {"10110", true, "0:0 1:2 3:4 5:1 6:1 7:2 12:4 13:6 14:5 15:3"},
         // Neither V4 nor V5: junction 6 splits the flow between both ways.
-        {"10100", true,
-         "0:0 1:2 3:4 4:3 5:1 6:2/1 7:2 8:4 9:6 10:5 11:3 12:4 13:6 14:5 15:3"},
+        {"10100", true, "0:0 1:2 3:4 4:3 5:1 6:2/1 7:2 8:4 9:6 10:5 11:3 12:4 13:6 14:5 15:3"},
         // Without V1 or V2: straight to the left outlet.
         {"00000", true, "0:0 1:2 3:4 4:3 5:3"},
         {"00111", true, "0:0 1:2 3:4 4:3 5:3"},
@@ -69,8 +68,7 @@ TEST(HydraulicRules, EachValvePatternRoutesTheOil)
         // V2 without V1 and V5: round the bottom the other way.
         {"01010", true, "1:2 2:0 3:2 4:3 5:3 7:4 12:1 13:5 14:6 15:4"},
         // V2 alone: junction 4 splits it.
-        {"01000", true,
-         "1:2 2:0 3:2 4:2/3 5:3 6:1 7:4 8:1 9:5 10:6 11:4 12:1 13:5 14:6 15:4"},
+        {"01000", true, "1:2 2:0 3:2 4:2/3 5:3 6:1 7:4 8:1 9:5 10:6 11:4 12:1 13:5 14:6 15:4"},
     };
     for (const Case& c : cases)
     {
@@ -129,9 +127,8 @@ TEST(HydraulicRules, LeversFlipOrTwitchByThePattern)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::string(c.valves) + " upper " + (c.upperUp ? "up" : "down") +
-                     " lower " + (c.lowerUp ? "up" : "down") + " setup " +
-                     std::to_string(c.setupState));
+        SCOPED_TRACE(std::string(c.valves) + " upper " + (c.upperUp ? "up" : "down") + " lower " +
+                     (c.lowerUp ? "up" : "down") + " setup " + std::to_string(c.setupState));
         MvHydraulicRules rules = WithValves(c.valves);
         rules.mLeverUp = {c.upperUp, c.lowerUp};
         // A lever the pattern leaves alone keeps the command it had.
