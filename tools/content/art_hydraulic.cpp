@@ -343,13 +343,18 @@ Canvas OutletValve(const ArtEntry& e)
     {
         Canvas c(w, h);
         const double cx = w / 2.0, cy = h / 2.0;
-        const Mask boss = FillPolygon(w, h, EllipseContour(cx, cy, 9, 9));
+        const Mask boss = FillPolygon(w, h, EllipseContour(cx, cy, 11, 11));
         SoftShadow(c, boss, 1, 2, 60);
-        c.Paint(boss, Lit(kBrass, int(cx) - 9, int(cy) - 9, 18, 18, seed, 0.05, 0.6));
-        const Mask handle = FillPolygon(
-            w, h, Rotated(RoundRectContour(cx - 4, 3, 8, cy - 1, 3), cx, cy, TurnAngle(cel, cels)));
+        c.Paint(boss, Lit(kBrass, int(cx) - 11, int(cy) - 11, 22, 22, seed, 0.05, 0.6));
+        // A butterfly handle across the boss, red at both tips.
+        const double angle = TurnAngle(cel, cels);
+        const Mask handle =
+            FillPolygon(w, h, Rotated(RoundRectContour(cx - 3.5, 2, 7, h - 4, 3), cx, cy, angle));
+        const Mask tips = Minus(
+            handle, FillPolygon(w, h, Rotated(RectContour(cx - 4, 8, 8, h - 16), cx, cy, angle)));
         SoftShadow(c, handle, 2, 2, 60);
-        c.Paint(handle, Lit(Hex(0x5A6664), 0, 0, w, h, seed + 1, 0.04, 0.7));
+        c.Paint(handle, Lit(Hex(0x8A9694), 0, 0, w, h, seed + 1, 0.04, 0.7));
+        c.Paint(tips, Lit(Hex(0x8C2E22), 0, 0, w, h, seed + 2, 0.04, 0.6));
         c.Paint(FillPolygon(w, h, EllipseContour(cx, cy, 3, 3)),
                 Lit(kBrassDark, int(cx) - 3, int(cy) - 3, 6, 6, seed, 0.02, 0.5));
         strip.Put(c, cel * w, 0);
