@@ -4,7 +4,8 @@
 -- the bar when clicked; tide coins lie in three places (one inside the coat
 -- cabinet's zoom frame) and stack on one item; Brass Tobb talks (his riddle
 -- comes later: its late function only points the way); Ysolde's note lies
--- in the writing desk; the projector throws its movie over the Hall; the
+-- in the writing desk; the tile box's puzzle gives up the projector's glass
+-- slide, and the projector then throws its movie over the Hall; the
 -- notice on the wall is a sheet of house rules and the bookshelf holds the
 -- Tide Almanac, which reopens at the page it was closed on; the workshop door
 -- refuses anyone without the key and opens onto the Workshop with it.
@@ -215,18 +216,69 @@ function WritingDesk.OnUpdate(obj)
            " obj=" .. tostring(Demo.Flag(obj.mCsData, "DeskOpen")))
 end
 
--- The magic-lantern projector: a click throws its movie over the Hall.
+-- The magic-lantern projector: without the glass slide from the tile box
+-- it has nothing to show; with it, a click throws its movie over the Hall.
 Projector = ObjectTable({})
+
+local NO_SLIDE_LINE_TIME = 200
 
 function Projector.GetCursorInfo(obj, poly, heldName)
   return { [0] = true, [1] = XeGobj.CURSOR_HAND }
 end
 
 function Projector.OnClick(obj, heldName, held, poly, x, y)
+  local level = obj.mPdata
+  if not Demo.Flag(level.mCsData, "SlideFound") then
+    level:ShowInfo(Demo.Text("MV_TXT_NO_SLIDE"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO,
+                   NO_SLIDE_LINE_TIME)
+    Demo.Log("projector", "no slide")
+    return true
+  end
   obj.mCurCell = 1
-  AddVideoWidget(obj.mPdata, "CsTv")
+  AddVideoWidget(level, "CsTv")
   Demo.Log("projector", "movie")
   return true
+end
+
+-- The tile box: its lid is a fifteen puzzle, shuffled anew at every
+-- opening by the box's "InitialSlides"; 3 x 3 with the skip button while
+-- the player's hints are on. Solved, the box opens on the projector's
+-- glass slide.
+TileBox = ObjectTable({})
+
+function TileBox.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_TILEBOX", 60)
+end
+
+function TileBox.GetCursorInfo(obj, poly, heldName)
+  return { [0] = true, [1] = XeGobj.CURSOR_ZOOM }
+end
+
+function TileBox.OnClick(obj, heldName, held, poly, x, y)
+  local level = obj.mPdata
+  if Demo.Flag(obj.mCsData, "BoxOpen") then
+    level:ShowInfo(Demo.Text("MV_TXT_BOX_EMPTY"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO,
+                   NO_SLIDE_LINE_TIME)
+    return true
+  end
+  local easy = GetCurrentProfileDataBool(gGobj, "ShowHints")
+  obj.mCsData:SetVal("EasyMode", easy)
+  AddFifteenPuzzleWidget(level, obj, "BoxOpen")
+  Demo.Log("tilebox", "puzzle easy=" .. tostring(easy))
+  return true
+end
+
+-- The puzzle writes the level's "BoxOpen" when solved and nothing when
+-- closed unsolved; the box keeps its own flag so that it stays open.
+function TileBox.OnUpdate(obj)
+  local level = obj.mPdata.mCsData
+  if Demo.Flag(obj.mCsData, "BoxOpen") or not Demo.Flag(level, "BoxOpen") then
+    return
+  end
+  obj.mCsData:SetVal("BoxOpen", true)
+  obj.mCurCell = 1
+  level:SetVal("SlideFound", true)
+  Demo.Log("tilebox", "open level=" .. tostring(Demo.Flag(level, "BoxOpen")))
 end
 
 -- The notice on the wall: the house rules on a sheet of paper (the object's

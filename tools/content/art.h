@@ -53,6 +53,8 @@ std::vector<ArtEntry> CodeLockArt();
 std::vector<ArtEntry> HydraulicArt();
 // The Workshop's sliding blocks and number lock (Stage0), listed by Stage0Art.
 std::vector<ArtEntry> BlocksAndLockArt();
+// The Hall's fifteen puzzle (Stage0), listed by Stage0Art.
+std::vector<ArtEntry> FifteenArt();
 std::vector<ArtEntry> PagesArt();  // Common (journal, book, sheets), Map
 // Images written by other sub-commands but listed in the manifest.
 std::vector<ArtEntry> ParticleArt();

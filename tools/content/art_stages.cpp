@@ -890,6 +890,8 @@ std::vector<ArtEntry> Stage0Art()
         art.push_back(Picture(0, items[i], 48, 48, 1, 1, [i](const ArtEntry&) { return Item(i); }));
     for (ArtEntry& e : BlocksAndLockArt())
         art.push_back(std::move(e));
+    for (ArtEntry& e : FifteenArt())
+        art.push_back(std::move(e));
     // Cel cycles run on the images' own frame delays.
     for (ArtEntry& e : art)
         if (e.mId == "MV_IMG_S0_PORTRAIT")

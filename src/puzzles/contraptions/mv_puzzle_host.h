@@ -5,8 +5,9 @@
 // cursor, the keyboard focus, the last mouse position, the player's profile
 // values, the OK dialog, the level's information line and screen shake, the
 // emitter descriptions, the colour table, the frame time, the deferred
-// delete, the log and the two random sources. The puzzles reach nothing else, so the rules and the widget
-// timing run on a fake host in tests (tests/puzzles/fake_puzzle_host.h).
+// delete, the log and the two random sources. The puzzles reach nothing
+// else, so the rules and the widget timing run on a fake host in tests
+// (tests/puzzles/fake_puzzle_host.h).
 //
 // MvLevelPuzzleHost (mv_level_puzzle_host.h) is the running game's: it
 // forwards to the level's services. A puzzle shares its host, so a host

@@ -14,12 +14,12 @@
 // BeginClosing disables every control the puzzle registered (the close
 // button, mButtons and mControls: hyperlinks, edit fields, sliders) before
 // anything fades, so nothing pressed during a closing fade can act.
+// FinishClosing takes the widget out of the level and hands it to the
+// deferred delete exactly once; the final state makes later updates no-ops.
 //
 // A puzzle may adopt buttons it made itself (subclasses with looks of their
 // own) into mButtons. One that follows the others only on close (the skip
-// button) is disabled with them but keeps its own enabling and fades. FinishClosing takes the widget out of the level and hands it
-// to the deferred delete exactly once; the final state makes later updates
-// no-ops.
+// button) is disabled with them but keeps its own enabling and fades.
 //
 // A puzzle that listens to a modal dialog registers its id with
 // ListenToDialog: the destructor closes it, so the dialog never calls a

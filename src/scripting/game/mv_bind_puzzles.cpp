@@ -15,6 +15,7 @@ void RegisterPuzzleFunctions(lua_State* L)
     module(L)[ // Object-bound panels: each keeps its object until it closes, so
                // it must be one of the level's own.
         def("AddCnBLockWidget", &AddCnBLockWidget, XeEngineOwned(_2)),
+        def("AddFifteenPuzzleWidget", &AddFifteenPuzzleWidget, XeEngineOwned(_2)),
         def("AddHydraulicWidget", &AddHydraulicWidget, XeEngineOwned(_2)),
         // Data dialogs.
         def("AddSliderWidget", &AddSliderWidget),

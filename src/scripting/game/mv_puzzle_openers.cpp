@@ -5,6 +5,7 @@
 #include "gamedata/xe_data_manager.h"
 #include "level/xe_level_host.h"
 #include "level/xe_level_play_data.h"
+#include "puzzles/boards/mv_fifteen_puzzle.h"
 #include "puzzles/boards/mv_slider_puzzle.h"
 #include "puzzles/contraptions/mv_cnb_widget.h"
 #include "puzzles/contraptions/mv_hydraulic_panel.h"
@@ -40,6 +41,14 @@ void AddNumberLockWidget(XeLevelPlayData* level, const std::string& prefix, int 
 {
     std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddNumberLockWidget");
     MvNumlockPuzzle::OpenOver(std::move(host), prefix, stages, key, code, enabled);
+}
+
+void AddFifteenPuzzleWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddFifteenPuzzleWidget");
+    if (!object)
+        throw std::runtime_error("AddFifteenPuzzleWidget(): no object");
+    MvFifteenPuzzle::OpenOver(std::move(host), object, key);
 }
 
 void AddHydraulicWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& upperKey,

@@ -33,6 +33,11 @@ void AddSliderWidget(XeLevelPlayData* level, const std::string& key, int index);
 void AddNumberLockWidget(XeLevelPlayData* level, const std::string& prefix, int stages,
                          const std::string& key, int code, bool enabled);
 
+// The fifteen puzzle over the level, 3 x 3 with the skip button when the
+// object's Bools "EasyMode" is set, shuffled by its Ints "InitialSlides";
+// Bools[key] = true once it is solved or skipped.
+void AddFifteenPuzzleWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
+
 // The hydraulic panel of the object, with oil in its pipes when oilMode is
 // 2; Bools[upperKey] and Bools[lowerKey] = its levers' positions, written
 // whenever they settle and on closing.

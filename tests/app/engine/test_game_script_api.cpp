@@ -94,7 +94,7 @@ const FunctionCase kFunctions[] = {
     {"AddArcadeWidget", "the arcade maze, MvArcadeWidget"},
     {"AddMoboWidget", "the gate board, MvMoboWidget"},
     {"AddBattleWidget", "the battle, MvBattleWidget"},
-    {"AddFifteenPuzzleWidget", "the fifteen puzzle, MvFifteenPuzzle"},
+    {"AddFifteenPuzzleWidget", ""},
     {"AddVaultRevolveWidget", "the revolving vault, MvVaultRevolve and MvVaultRevolveEasy"},
     {"AddStoryArrangeWidget", "the story pictures, MvStoryArrangeWidget"},
     {"AddHydraulicWidget", ""},
@@ -377,6 +377,7 @@ TEST_F(GameScriptApi, TheEngineKeepsOnlyItsOwnObjects)
              "AddInfoWidget(level, MvGameObject(gGobj), 'Read', 'HouseRules', 'MV_FONT_TEXT')",
              "MakeFrameWidget(level, MorvessaObject(), 20, 20, 0, 0)",
              "AddCnBLockWidget(level, MvGameObject(gGobj), 'Open')",
+             "AddFifteenPuzzleWidget(level, MvGameObject(gGobj), 'Open')",
              "AddHydraulicWidget(level, MvGameObject(gGobj), 'Upper', 'Lower', 2)",
          })
     {

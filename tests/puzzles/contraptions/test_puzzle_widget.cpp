@@ -239,24 +239,24 @@ TEST_F(PuzzleWidgetTest, ControlsAndAdoptedButtonsSleepOnCloseAndDieWithThePanel
     XeWidgetEdit* edit = nullptr;
     CountedButton* valve = nullptr;
     CountedButton* skip = nullptr;
-    ToyPanel* toy = OpenToy(
-        "Toy",
-        [&](ToyPanel& p)
-        {
-            FrameworkX::Image* key = mHost->PuzzleImage("toy_key");
-            slider = p.AddPuzzleControl(new FrameworkX::Slider(key, key, 7, nullptr));
-            link = p.AddPuzzleControl(new XeWidgetHyperlink(8, &p));
-            edit = p.AddPuzzleControl(new XeWidgetEdit(nullptr));
-            valve = p.AdoptPuzzleButton(new CountedButton(key, 3, &p, deleted));
-            // Made hidden and disabled; its own fades and enabling.
-            skip = new CountedButton(key, 99, &p, deleted);
-            skip->SetDisabled(true);
-            skip->StartAlphaFade(0, 60, 30);
-            p.AdoptPuzzleButton(skip, MvPuzzleWidget::Follow::kClose);
-            // Adopting twice registers once.
-            p.AdoptPuzzleButton(valve);
-            p.AddPuzzleControl(link);
-        });
+    ToyPanel* toy =
+        OpenToy("Toy",
+                [&](ToyPanel& p)
+                {
+                    FrameworkX::Image* key = mHost->PuzzleImage("toy_key");
+                    slider = p.AddPuzzleControl(new FrameworkX::Slider(key, key, 7, nullptr));
+                    link = p.AddPuzzleControl(new XeWidgetHyperlink(8, &p));
+                    edit = p.AddPuzzleControl(new XeWidgetEdit(nullptr));
+                    valve = p.AdoptPuzzleButton(new CountedButton(key, 3, &p, deleted));
+                    // Made hidden and disabled; its own fades and enabling.
+                    skip = new CountedButton(key, 99, &p, deleted);
+                    skip->SetDisabled(true);
+                    skip->StartAlphaFade(0, 60, 30);
+                    p.AdoptPuzzleButton(skip, MvPuzzleWidget::Follow::kClose);
+                    // Adopting twice registers once.
+                    p.AdoptPuzzleButton(valve);
+                    p.AddPuzzleControl(link);
+                });
     ASSERT_EQ(toy->mButtons.size(), 4u);
     ASSERT_EQ(toy->mControls.size(), 3u);
     for (FrameworkX::Widget* w : std::vector<FrameworkX::Widget*>{slider, link, edit, valve, skip})
