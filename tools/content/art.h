@@ -50,6 +50,9 @@ std::vector<ArtEntry> MenuArt();   // Menu, but the logo
 std::vector<ArtEntry> CodeLockArt();
 // The Workshop's electric circuit: panel, pieces, breaker and plugs (Stage0).
 std::vector<ArtEntry> CircuitArt();
+// The Sluice Gallery's hydraulic panel: plate, oil, fittings, pistons,
+// bubble and the valves' turning strips (Stage1).
+std::vector<ArtEntry> HydraulicArt();
 // The Workshop's sliding blocks and number lock (Stage0), listed by Stage0Art.
 std::vector<ArtEntry> BlocksAndLockArt();
 // The Hall's fifteen puzzle (Stage0), listed by Stage0Art.

@@ -19,7 +19,8 @@ bool MakeImages(Output& out, const std::string& fontFolder)
         return out.Fail("the pictures' text needs the glyph sheets: " + error);
     bool ok = MakeParticles(out);
     for (const std::vector<ArtEntry>& table :
-         {ShellArt(), Stage0Art(), Stage1Art(), MenuArt(), CodeLockArt(), CircuitArt(), PagesArt(), StoryArt(), VaultArt()})
+         {ShellArt(), Stage0Art(), Stage1Art(), MenuArt(), CodeLockArt(), CircuitArt(), PagesArt(), StoryArt(),
+          HydraulicArt(), VaultArt()})
         for (const ArtEntry& e : table)
             ok &= WriteArt(out, e);
     ok &= out.Write("data/publisher1.png", EncodePng(PublisherPicture().View()));

@@ -104,7 +104,8 @@ bool MakeManifest(Output& out)
 {
     std::vector<ArtEntry> art = CursorArt();
     for (const std::vector<ArtEntry>& more : {ParticleArt(), ShellArt(), Stage0Art(), Stage1Art(),
-                                              MenuArt(), CodeLockArt(), CircuitArt(), PagesArt(), StoryArt(), VaultArt()})
+                                              MenuArt(), CodeLockArt(), CircuitArt(), PagesArt(), StoryArt(),
+                                              HydraulicArt(), VaultArt()})
         art.insert(art.end(), more.begin(), more.end());
 
     std::string xml = "<?xml version=\"1.0\"?>\n"

@@ -37,6 +37,8 @@
 //   sounds/MvSFX_s3_sc8_wooden_shutter_rolls.wav, _shuts.wav
 //                                             the story board's shutter: a rattle
 //                                             of slats, the second ending in a thud
+//   sounds/MvSFX_s4_sc6_valve_turned.wav      a valve turns: a dry squeak and a seating clunk
+//   sounds/MvSFX_s4_sc6_oil_flow_starts.wav   oil starts to run: a low gurgle of bubbles
 //
 // Every random choice comes from the project's generator seeded with a hash
 // of the sound's id, and the Ogg serial numbers come from the same hash.
@@ -578,6 +580,51 @@ std::vector<Signal> VoiceTobb()
     return Murmur({92, 2.7, 0.03, 0.35});
 }
 
+// A valve wheel turning on a dry stem: a squeak sliding up, then the
+// seat's low clunk.
+Signal ValveTurned()
+{
+    Signal s(size_t(Frames(0.42)), 0.0);
+    Resonator squeak;
+    for (size_t i = 0; i < size_t(Frames(0.26)); ++i)
+    {
+        const double t = double(i) / kRate;
+        const double env = std::sin(kTwoPi * 0.5 * t / 0.26);
+        s[i] += 0.5 * env * squeak.Step(Noise(), 900 + 1400 * t / 0.26, 60);
+    }
+    AddTone(s, 0.27, 0.15, 96, 0.7, 0.04);
+    AddTone(s, 0.27, 0.1, 310, 0.25, 0.02);
+    for (size_t i = size_t(Frames(0.27)); i < size_t(Frames(0.30)); ++i)
+        s[i] += 0.4 * Noise() * std::exp(-double(i - size_t(Frames(0.27))) / (0.004 * kRate));
+    Normalise(s, 0.8);
+    return s;
+}
+
+// Oil let into the pipes: a low rumble swelling in, with bubbles popping
+// at rising pitches.
+Signal OilFlowStarts()
+{
+    const double length = 1.1;
+    Signal s(size_t(Frames(length)), 0.0);
+    Resonator body;
+    for (size_t i = 0; i < s.size(); ++i)
+    {
+        const double t = double(i) / kRate;
+        const double env = std::min(1.0, t / 0.3) * std::exp(-std::max(0.0, t - 0.6) / 0.2);
+        s[i] += 0.6 * env * body.Step(Noise(), 140, 50);
+    }
+    double at = 0.08;
+    for (int b = 0; b < 9; ++b)
+    {
+        const double hz = 220 + 40 * b + 60 * Noise();
+        AddGlide(s, at, 0.05, hz, hz * 1.8, 0.35, kRate);
+        at += 0.07 + 0.04 * std::fabs(Noise());
+    }
+    LowPass(s, 2400);
+    Normalise(s, 0.75);
+    return s;
+}
+
 template <Signal (*Make)()> std::vector<Signal> Mono()
 {
     return {Make()};
@@ -693,6 +740,8 @@ const std::vector<SoundAsset>& SoundAssets()
         {"MvSFX_gen_ObjectInInv", ".wav", Mono<ObjectInInv>},
         {"MvSFX_s3_sc8_wooden_shutter_rolls", ".wav", Mono<ShutterRolls>},
         {"MvSFX_s3_sc8_wooden_shutter_shuts", ".wav", Mono<ShutterShuts>},
+        {"MvSFX_s4_sc6_valve_turned", ".wav", Mono<ValveTurned>},
+        {"MvSFX_s4_sc6_oil_flow_starts", ".wav", Mono<OilFlowStarts>},
         {"MvSFX_RotatePuzzleBtn", ".wav", Mono<RotatePuzzleBtn>},
         {"MvSFX_RotatePuzzlePegsRotate", ".wav", Mono<RotatePuzzlePegsRotate>},
     };

@@ -11,6 +11,7 @@
 #include "puzzles/contraptions/mv_circuit_puzzle.h"
 #include "puzzles/boards/mv_story_arrange_widget.h"
 #include "puzzles/contraptions/mv_cnb_widget.h"
+#include "puzzles/contraptions/mv_hydraulic_panel.h"
 #include "puzzles/contraptions/mv_level_puzzle_host.h"
 #include "puzzles/contraptions/mv_numlock_puzzle.h"
 #include "puzzles/contraptions/mv_vault_revolve.h"
@@ -69,6 +70,15 @@ void AddStoryArrangeWidget(XeLevelPlayData* level, MvGameObject* object, const s
     if (!object)
         throw std::runtime_error("AddStoryArrangeWidget(): no object");
     MvStoryArrangeWidget::OpenOver(std::move(host), object, key);
+}
+
+void AddHydraulicWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& upperKey,
+                        const std::string& lowerKey, int oilMode)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddHydraulicWidget");
+    if (!object)
+        throw std::runtime_error("AddHydraulicWidget(): no object");
+    MvHydraulicPanel::OpenOver(std::move(host), object, upperKey, lowerKey, oilMode);
 }
 
 void AddVaultRevolveWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key)

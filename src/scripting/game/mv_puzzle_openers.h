@@ -46,6 +46,12 @@ void AddElectricPuzzleWidget(XeLevelPlayData* level, const std::string& key,
 // The story board over the level, its pictures kept in the object;
 // Bools[key] = true once they stand in order (or are skipped).
 void AddStoryArrangeWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
+
+// The hydraulic panel of the object, with oil in its pipes when oilMode is
+// 2; Bools[upperKey] and Bools[lowerKey] = its levers' positions, written
+// whenever they settle and on closing.
+void AddHydraulicWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& upperKey,
+                        const std::string& lowerKey, int oilMode);
 // The vault dials over the level, the easy dial while the profile shows
 // hints; the shuffle's length is the object's "InitialRevolve"; Bools[key] =
 // true once solved.

@@ -97,7 +97,7 @@ const FunctionCase kFunctions[] = {
     {"AddFifteenPuzzleWidget", ""},
     {"AddVaultRevolveWidget", ""},
     {"AddStoryArrangeWidget", ""},
-    {"AddHydraulicWidget", "the hydraulic levers, MvHydraulicPanel"},
+    {"AddHydraulicWidget", ""},
     {"AddPortalMeterWidget", "the portal meter, MvPortalMeterWidget"},
     {"AddElectricPuzzleWidget", ""},
     {"AddPressureControllerWidget", "the pressure needle, MvPressureController"},
@@ -379,6 +379,7 @@ TEST_F(GameScriptApi, TheEngineKeepsOnlyItsOwnObjects)
              "AddCnBLockWidget(level, MvGameObject(gGobj), 'Open')",
              "AddFifteenPuzzleWidget(level, MvGameObject(gGobj), 'Open')",
              "AddStoryArrangeWidget(level, MvGameObject(gGobj), 'Open')",
+             "AddHydraulicWidget(level, MvGameObject(gGobj), 'Upper', 'Lower', 2)",
              "AddVaultRevolveWidget(level, MvGameObject(gGobj), 'Open')",
          })
     {
