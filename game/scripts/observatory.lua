@@ -57,3 +57,39 @@ function Easel.OnUpdate(obj)
   obj:StartFadeRects(40)
   Demo.Log("observatory", "story done")
 end
+
+-- The star vault: its dials (the easy dial while the profile shows hints)
+-- open it. The dials write the level's "VaultOpen" when solved and nothing
+-- when closed unsolved (each such closing shortens the vault's next shuffle,
+-- its "InitialRevolve"); the vault then shows open and gives the Wayglass
+-- crank.
+StarVault = ObjectTable({})
+
+function StarVault.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_STAR_VAULT", 30)
+end
+
+function StarVault.GetCursorInfo(obj, poly, heldName)
+  return { [0] = not Demo.Flag(obj.mCsData, "Opened"), [1] = XeGobj.CURSOR_ZOOM }
+end
+
+function StarVault.OnClick(obj, heldName, held, poly, x, y)
+  if Demo.Flag(obj.mCsData, "Opened") then
+    return false
+  end
+  AddVaultRevolveWidget(obj.mPdata, obj, "VaultOpen")
+  Demo.Log("vault", "dials shuffle=" .. obj.mCsData:GetInt("InitialRevolve"))
+  return true
+end
+
+function StarVault.OnUpdate(obj)
+  local level = obj.mPdata
+  if Demo.Flag(obj.mCsData, "Opened") or not Demo.Flag(level.mCsData, "VaultOpen") then
+    return
+  end
+  obj.mCsData:SetVal("Opened", true)
+  obj.mCurCell = 1
+  local pos = obj.mMover:GetPos()
+  Demo.Give(level, "inv_crank", pos.x + 80, pos.y + 100)
+  Demo.Log("vault", "open level=" .. tostring(Demo.Flag(level.mCsData, "VaultOpen")))
+end

@@ -58,7 +58,8 @@ TEST(DemoData, TheDemoTreeLoadsWithTheNamesItsPlayersNeed)
     // Marrow House, then the Undertide, the last stage.
     ASSERT_EQ(data.Stages().size(), 2u);
     EXPECT_EQ(data.Stages()[0]->mLocations.size(), 3u); // the Hall, Workshop, Observatory
-    EXPECT_EQ(data.Stages()[0]->mDbObjects.size(), 3u); // the key, the coins, the star lens
+    // The key, the coins, the star lens, the Wayglass crank.
+    EXPECT_EQ(data.Stages()[0]->mDbObjects.size(), 4u);
     EXPECT_EQ(data.Stages()[0]->mImageGrp, "Stage0");
     EXPECT_FALSE(data.Stages()[0]->mLastStage);
     EXPECT_EQ(data.Stages()[1]->mLocations.size(), 1u);

@@ -59,6 +59,8 @@ std::vector<ArtEntry> BlocksAndLockArt();
 std::vector<ArtEntry> FifteenArt();
 // The Observatory easel's story board: panel, sketches, shutter (Stage0).
 std::vector<ArtEntry> StoryArt();
+// The Observatory's vault dials (Stage0).
+std::vector<ArtEntry> VaultArt();
 std::vector<ArtEntry> PagesArt();  // Common (journal, book, sheets), Map
 // Images written by other sub-commands but listed in the manifest.
 std::vector<ArtEntry> ParticleArt();

@@ -28,6 +28,8 @@
 //   sounds/MvSFX_menu_thunder0..2.wav         a crack and a rumble, three lengths
 //   sounds/MvSFX_BlubFlickers.wav             a flickering lamp's buzz
 //   sounds/MvSFX_cnbBtn.wav                   code lock key: a knock and a tick
+//   sounds/MvSFX_RotatePuzzleBtn.wav          vault push button: a brass clack
+//   sounds/MvSFX_RotatePuzzlePegsRotate.wav   vault ring turning: a ratchet over a grind
 //   sounds/MvSFX_s5_sc5_arcade_machine_puzzle_won.wav, _s0_sc6_ElectricPuzzle_Bad_Move.wav
 //                                             a lock opened and a wrong code: the
 //                                             success and error sounds' shapes
@@ -526,6 +528,43 @@ Signal ShutterShuts()
     return ShutterRattle(true);
 }
 
+// A brass push button going down: a dull knock under a short metal ring.
+Signal RotatePuzzleBtn()
+{
+    Signal s(size_t(Frames(0.12)));
+    for (int i = 0; i < Frames(0.03); ++i)
+        s[size_t(i)] += 0.7 * Noise() * std::exp(-double(i) / (0.003 * kRate));
+    LowPass(s, 2500);
+    AddTone(s, 0, 0.1, 310, 0.5, 0.02);
+    AddTone(s, 0.005, 0.08, 1870, 0.18, 0.02);
+    Normalise(s, 0.6);
+    return s;
+}
+
+// A ring of pegs sliding round for the length of a turn (45 updates): a
+// low grind under a ratchet that slows to a stop.
+Signal RotatePuzzlePegsRotate()
+{
+    Signal s(size_t(Frames(0.5)));
+    for (size_t i = 0; i < s.size(); ++i)
+    {
+        const double t = double(i) / kRate;
+        s[i] = 0.18 * Noise() * std::sin(3.14159265358979 * std::min(1.0, t / 0.45));
+    }
+    LowPass(s, 500);
+    double at = 0.02;
+    for (int k = 0; k < 9; ++k)
+    {
+        const int start = Frames(at);
+        for (int i = 0; i < Frames(0.012) && size_t(start + i) < s.size(); ++i)
+            s[size_t(start + i)] += 0.5 * Noise() * std::exp(-double(i) / (0.0015 * kRate));
+        AddTone(s, at, 0.03, 2100 - 80 * k, 0.15, 0.006);
+        at += 0.035 + 0.004 * k;
+    }
+    Normalise(s, 0.55);
+    return s;
+}
+
 std::vector<Signal> VoiceIntro()
 {
     return Murmur({118, 3.5, 0.06, 0});
@@ -703,6 +742,8 @@ const std::vector<SoundAsset>& SoundAssets()
         {"MvSFX_s3_sc8_wooden_shutter_shuts", ".wav", Mono<ShutterShuts>},
         {"MvSFX_s4_sc6_valve_turned", ".wav", Mono<ValveTurned>},
         {"MvSFX_s4_sc6_oil_flow_starts", ".wav", Mono<OilFlowStarts>},
+        {"MvSFX_RotatePuzzleBtn", ".wav", Mono<RotatePuzzleBtn>},
+        {"MvSFX_RotatePuzzlePegsRotate", ".wav", Mono<RotatePuzzlePegsRotate>},
     };
     return assets;
 }

@@ -18,6 +18,7 @@ void RegisterPuzzleFunctions(lua_State* L)
         def("AddFifteenPuzzleWidget", &AddFifteenPuzzleWidget, XeEngineOwned(_2)),
         def("AddStoryArrangeWidget", &AddStoryArrangeWidget, XeEngineOwned(_2)),
         def("AddHydraulicWidget", &AddHydraulicWidget, XeEngineOwned(_2)),
+        def("AddVaultRevolveWidget", &AddVaultRevolveWidget, XeEngineOwned(_2)),
         // Data dialogs.
         def("AddSliderWidget", &AddSliderWidget),
         // Animated panels.

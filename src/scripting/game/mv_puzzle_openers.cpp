@@ -14,6 +14,7 @@
 #include "puzzles/contraptions/mv_hydraulic_panel.h"
 #include "puzzles/contraptions/mv_level_puzzle_host.h"
 #include "puzzles/contraptions/mv_numlock_puzzle.h"
+#include "puzzles/contraptions/mv_vault_revolve.h"
 
 #include <stdexcept>
 
@@ -78,4 +79,12 @@ void AddHydraulicWidget(XeLevelPlayData* level, MvGameObject* object, const std:
     if (!object)
         throw std::runtime_error("AddHydraulicWidget(): no object");
     MvHydraulicPanel::OpenOver(std::move(host), object, upperKey, lowerKey, oilMode);
+}
+
+void AddVaultRevolveWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddVaultRevolveWidget");
+    if (!object)
+        throw std::runtime_error("AddVaultRevolveWidget(): no object");
+    MvVaultRevolve::OpenOver(std::move(host), object, key);
 }

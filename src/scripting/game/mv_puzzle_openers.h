@@ -52,3 +52,7 @@ void AddStoryArrangeWidget(XeLevelPlayData* level, MvGameObject* object, const s
 // whenever they settle and on closing.
 void AddHydraulicWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& upperKey,
                         const std::string& lowerKey, int oilMode);
+// The vault dials over the level, the easy dial while the profile shows
+// hints; the shuffle's length is the object's "InitialRevolve"; Bools[key] =
+// true once solved.
+void AddVaultRevolveWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);

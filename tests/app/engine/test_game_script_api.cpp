@@ -95,7 +95,7 @@ const FunctionCase kFunctions[] = {
     {"AddMoboWidget", "the gate board, MvMoboWidget"},
     {"AddBattleWidget", "the battle, MvBattleWidget"},
     {"AddFifteenPuzzleWidget", ""},
-    {"AddVaultRevolveWidget", "the revolving vault, MvVaultRevolve and MvVaultRevolveEasy"},
+    {"AddVaultRevolveWidget", ""},
     {"AddStoryArrangeWidget", ""},
     {"AddHydraulicWidget", ""},
     {"AddPortalMeterWidget", "the portal meter, MvPortalMeterWidget"},
@@ -380,6 +380,7 @@ TEST_F(GameScriptApi, TheEngineKeepsOnlyItsOwnObjects)
              "AddFifteenPuzzleWidget(level, MvGameObject(gGobj), 'Open')",
              "AddStoryArrangeWidget(level, MvGameObject(gGobj), 'Open')",
              "AddHydraulicWidget(level, MvGameObject(gGobj), 'Upper', 'Lower', 2)",
+             "AddVaultRevolveWidget(level, MvGameObject(gGobj), 'Open')",
          })
     {
         const std::string error = Run(script);
