@@ -22,6 +22,9 @@ struct StoryScene : PuzzleScene
         mPuzzles->AddImage("sc9_story_bg", 1024, 768, SourceAlpha::kOpaque);
         mPuzzles->AddImage("MV_IMG_CMN_BOOK_CLOSE", 40, 40, SourceAlpha::kSprite, 4);
         mPuzzles->AddImage("sc9_piece_shadow", 200, 200, SourceAlpha::kTranslucent);
+        // The skip button is made whether hints are on or not.
+        mPuzzles->AddImage("MV_IMG_INTF_DIALOG_BUTTON", 150, 44, SourceAlpha::kSprite, 3);
+        mPuzzles->mFonts["MV_FONT_DLG_BUTTON"] = mBody.get();
         for (int k = 1; k <= 12; ++k)
             mPuzzles->AddImage("sc9_story_" + std::to_string(k), 175, 175, SourceAlpha::kOpaque);
         for (int f = 1; f <= 4; ++f)
