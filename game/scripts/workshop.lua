@@ -3,7 +3,8 @@
 -- level learns "PowerOn". The back door leads to the
 -- Hall (an exit of common.lua); the jammed block drawer opens with the
 -- sliding blocks and gives the star lens; the stair gate's number lock must
--- be opened before the gate leads up to the Observatory.
+-- be opened before the gate leads up to the Observatory; the winding
+-- machine, once there is power, winds the great clock.
 
 WorkshopBg = ObjectTable({})
 
@@ -94,5 +95,54 @@ function StairGate.OnUpdate(obj)
     obj:StartFadeRects(30)
     obj.mCurCell = 1
     Demo.Log("workshop", "gate open")
+  end
+end
+
+-- The winding machine: without power (the fuse panel's "PowerOn") a click
+-- only says so; with it, the machine's four keys must be wound in the order
+-- the focused lamp shows on the wall. The level learns "ClockWound"; a
+-- panel closed unsolved leaves the key absent and the clock still.
+WindingMachine = ObjectTable({})
+
+local WINDING_ORDER = "3012"
+local NO_POWER_LINE_TIME = 200
+
+function WindingMachine.OnClick(obj, heldName, held, poly, x, y)
+  local level = obj.mPdata
+  if Demo.Flag(level.mCsData, "ClockWound") then
+    Demo.Log("workshop", "winder already wound")
+    return true
+  end
+  if not Demo.Flag(level.mCsData, "PowerOn") then
+    level:ShowInfo(Demo.Text("MV_TXT_WINDER_NO_POWER"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO,
+                   NO_POWER_LINE_TIME)
+    Demo.Log("workshop", "winder without power")
+    return true
+  end
+  AddWindingPuzzleWidget(level, "ClockWound", WINDING_ORDER)
+  Demo.Log("puzzle", "winding machine")
+  return true
+end
+
+-- The great clock stands still until it is wound; then its pendulum swings
+-- (its cels cycle back and forth) and the hatch under its face opens above
+-- the block drawer. The drawer itself stays reachable either way.
+GreatClock = ObjectTable({})
+
+function GreatClock.OnUpdate(obj)
+  local level = obj.mPdata
+  if not Demo.Flag(level.mCsData, "ClockWound") then
+    return
+  end
+  if not Demo.Flag(obj.mCsData, "Wound") then
+    obj.mCsData:SetVal("Wound", true)
+    obj.mCsData:SetVal("CycleImages", true)
+    Demo.Log("workshop", "clock wound")
+    Demo.Log("workshop", "clock hatch open")
+  end
+  -- Seen to run once its pendulum has left the first cel.
+  if obj.mCurCell ~= 0 and not Demo.Flag(obj.mCsData, "SeenRunning") then
+    obj.mCsData:SetVal("SeenRunning", true)
+    Demo.Log("workshop", "clock runs")
   end
 end

@@ -56,3 +56,9 @@ void AddHydraulicWidget(XeLevelPlayData* level, MvGameObject* object, const std:
 // hints; the shuffle's length is the object's "InitialRevolve"; Bools[key] =
 // true once solved.
 void AddVaultRevolveWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
+// The winding machine, its target the order of buttons in the text ("3012");
+// Bools[key] = true once the buttons are pressed in that order. The cursor
+// is left as it is. An empty target, or one with characters other than 0
+// to 3, is logged (the first counts as wound once the panel opens).
+void AddWindingPuzzleWidget(XeLevelPlayData* level, const std::string& key,
+                            const std::string& target);

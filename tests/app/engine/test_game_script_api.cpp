@@ -101,7 +101,7 @@ const FunctionCase kFunctions[] = {
     {"AddPortalMeterWidget", "the portal meter, MvPortalMeterWidget"},
     {"AddElectricPuzzleWidget", ""},
     {"AddPressureControllerWidget", "the pressure needle, MvPressureController"},
-    {"AddWindingPuzzleWidget", "the winding machine, MvWindingPuzzle"},
+    {"AddWindingPuzzleWidget", ""},
     {"AddAnswerWidget", "the question and answer, MvQuestionAnswer"},
     {"AddRiddleWidget", "the riddle, MvRiddleDlg"},
     {"AddNumberLockWidget", ""},
