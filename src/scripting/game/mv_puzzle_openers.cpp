@@ -7,6 +7,7 @@
 #include "level/xe_level_host.h"
 #include "level/xe_level_play_data.h"
 #include "puzzles/boards/mv_fifteen_puzzle.h"
+#include "puzzles/boards/mv_seq_puzzle.h"
 #include "puzzles/boards/mv_slider_puzzle.h"
 #include "puzzles/contraptions/mv_circuit_puzzle.h"
 #include "puzzles/boards/mv_story_arrange_widget.h"
@@ -87,4 +88,11 @@ void AddVaultRevolveWidget(XeLevelPlayData* level, MvGameObject* object, const s
     if (!object)
         throw std::runtime_error("AddVaultRevolveWidget(): no object");
     MvVaultRevolve::OpenOver(std::move(host), object, key);
+}
+
+void AddSequenceWidget(XeLevelPlayData* level, const std::string& key, int index)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddSequenceWidget");
+    MvSeqPuzzle::OpenOver(std::move(host), key, index,
+                          level->mGobj->LevelData().GetSequenceInfo(index));
 }

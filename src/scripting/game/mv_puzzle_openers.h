@@ -56,3 +56,9 @@ void AddHydraulicWidget(XeLevelPlayData* level, MvGameObject* object, const std:
 // hints; the shuffle's length is the object's "InitialRevolve"; Bools[key] =
 // true once solved.
 void AddVaultRevolveWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
+
+// The rune sequence of sequence record index; Bools[key] = true once every
+// slot shows its solution rune. A bad index (read as an empty record), a
+// record whose lists differ in length or whose rune sheet is unknown throws
+// before anything is made.
+void AddSequenceWidget(XeLevelPlayData* level, const std::string& key, int index);
