@@ -112,8 +112,8 @@ Canvas SeqBackground(const ArtEntry& e)
     Stars(c, 140, seed, 80);
     for (int x : WindowXs())
     {
-        const Mask well = FillPolygon(w, h, RoundRectContour(x - 4, kSlotY - 4, kRuneW + 8,
-                                                            kRuneH + 8, 6));
+        const Mask well =
+            FillPolygon(w, h, RoundRectContour(x - 4, kSlotY - 4, kRuneW + 8, kRuneH + 8, 6));
         c.Paint(well, [&](int px, int py)
                 { return Mix(kStoneDark, kNight, Shade(px, py, x, kSlotY, kRuneW, kRuneH)); });
     }
@@ -131,8 +131,11 @@ Canvas SeqOverlay(const ArtEntry& e)
     const Mask outer = FillPolygon(w, h, RoundRectContour(0, 0, w, h, 18));
     const Mask inner = FillPolygon(w, h, RoundRectContour(14, 14, w - 28, h - 28, 12));
     const Mask rim = Minus(outer, inner);
-    c.Paint(rim, [&](int x, int y)
-            { return Grained(Mix(kBrassLight, kBrassDark, Shade(x, y, 0, 0, w, h)), x, y, seed, 0.05); });
+    c.Paint(rim,
+            [&](int x, int y) {
+                return Grained(Mix(kBrassLight, kBrassDark, Shade(x, y, 0, 0, w, h)), x, y, seed,
+                               0.05);
+            });
     // The rim's inner lip in shadow.
     c.Paint(Minus(inner, Shifted(inner, 3, 3)), WithAlpha(Hex(0x000000), 90));
 
@@ -143,23 +146,30 @@ Canvas SeqOverlay(const ArtEntry& e)
         windows.Merge(win);
     }
     const int bandY = kSlotY - 22, bandH = kRuneH + 44;
-    const Mask band = Minus(FillPolygon(w, h, RoundRectContour(24, bandY, w - 48, bandH, 10)),
-                            windows);
+    const Mask band =
+        Minus(FillPolygon(w, h, RoundRectContour(24, bandY, w - 48, bandH, 10)), windows);
     SoftShadow(c, band, 4, 6, 110);
-    c.Paint(band, [&](int x, int y)
-            { return Grained(Mix(kViolet, kDeepViolet, Shade(x, y, 24, bandY, w - 48, bandH)), x, y,
-                             seed + 1, 0.06); });
+    c.Paint(band,
+            [&](int x, int y)
+            {
+                return Grained(Mix(kViolet, kDeepViolet, Shade(x, y, 24, bandY, w - 48, bandH)), x,
+                               y, seed + 1, 0.06);
+            });
     // Bevels: light along each window's bottom and right (the lit face of
     // the recess), dark along its top and left, and a brass bead around it.
     for (int x : WindowXs())
     {
-        const Mask bead = Minus(FillPolygon(w, h, RoundRectContour(x - 5, kSlotY - 5, kRuneW + 10,
-                                                                  kRuneH + 10, 5)),
-                                FillPolygon(w, h, RectContour(x - 1, kSlotY - 1, kRuneW + 2,
-                                                              kRuneH + 2)));
-        c.Paint(bead, [&](int px, int py)
-                { return Mix(kBrassLight, kBrassDark, Shade(px, py, x - 5, kSlotY - 5, kRuneW + 10, kRuneH + 10)); });
-        c.Paint(FillPolygon(w, h, RectContour(x, kSlotY, kRuneW, 5)), WithAlpha(Hex(0x000000), 120));
+        const Mask bead = Minus(
+            FillPolygon(w, h, RoundRectContour(x - 5, kSlotY - 5, kRuneW + 10, kRuneH + 10, 5)),
+            FillPolygon(w, h, RectContour(x - 1, kSlotY - 1, kRuneW + 2, kRuneH + 2)));
+        c.Paint(bead,
+                [&](int px, int py)
+                {
+                    return Mix(kBrassLight, kBrassDark,
+                               Shade(px, py, x - 5, kSlotY - 5, kRuneW + 10, kRuneH + 10));
+                });
+        c.Paint(FillPolygon(w, h, RectContour(x, kSlotY, kRuneW, 5)),
+                WithAlpha(Hex(0x000000), 120));
         c.Paint(FillPolygon(w, h, RectContour(x, kSlotY, 4, kRuneH)), WithAlpha(Hex(0x000000), 90));
     }
     // The crest: a crescent moon between two stars over the band.
@@ -167,7 +177,8 @@ Canvas SeqOverlay(const ArtEntry& e)
     const Mask moon = Minus(FillPolygon(w, h, EllipseContour(mx, my, 20, 20)),
                             FillPolygon(w, h, EllipseContour(mx + 9, my - 5, 17, 17)));
     SoftShadow(c, moon, 2, 3, 120);
-    c.Paint(moon, [&](int x, int y) { return Mix(kBrassLight, kBrass, Shade(x, y, int(mx) - 20, int(my) - 20, 40, 40)); });
+    c.Paint(moon, [&](int x, int y)
+            { return Mix(kBrassLight, kBrass, Shade(x, y, int(mx) - 20, int(my) - 20, 40, 40)); });
     for (int side : {-1, 1})
     {
         const Mask star = FillPolygon(w, h, StarContour(mx + side * 70, my + 4, 11, 4.5, 4, 0));
@@ -181,11 +192,11 @@ Canvas SeqOverlay(const ArtEntry& e)
 // order (-1 breaks the line).
 const std::vector<std::vector<int>> kRuneShapes = {
     // x, y pairs
-    {20, 18, 36, 34, 52, 18, -1, 36, 34, 36, 72},          // the Crown's fork
-    {18, 22, 54, 22, 36, 46, 18, 70, 54, 70},              // the Hourglass
+    {20, 18, 36, 34, 52, 18, -1, 36, 34, 36, 72},             // the Crown's fork
+    {18, 22, 54, 22, 36, 46, 18, 70, 54, 70},                 // the Hourglass
     {22, 16, 22, 74, -1, 22, 30, 50, 20, -1, 22, 52, 52, 72}, // the Lantern-bearer
-    {36, 14, 56, 44, 36, 76, 16, 44, 36, 14},              // the Lodestone
-    {16, 62, 30, 24, 44, 54, 58, 18},                      // the Serpent
+    {36, 14, 56, 44, 36, 76, 16, 44, 36, 14},                 // the Lodestone
+    {16, 62, 30, 24, 44, 54, 58, 18},                         // the Serpent
     {36, 14, 36, 76, -1, 14, 40, 58, 40, -1, 20, 64, 52, 64}, // the Wayglass
 };
 
@@ -200,7 +211,11 @@ Canvas StarRunes(const ArtEntry& e)
         // The stone tile, lit from the top left.
         c.Paint(FillPolygon(cw, ch, RectContour(0, 0, cw, ch)),
                 [&](int x, int y)
-                { return Grained(Mix(Lighter(kStone, 0.15), kStoneDark, Shade(x, y, 0, 0, cw, ch)), x, y, seed, 0.07); });
+                {
+                    return Grained(
+                        Mix(Lighter(kStone, 0.15), kStoneDark, Shade(x, y, 0, 0, cw, ch)), x, y,
+                        seed, 0.07);
+                });
         Stars(c, 10, seed, 30);
         const std::vector<int>& pts = kRuneShapes[size_t(cel) % kRuneShapes.size()];
         Mask lines(cw, ch), dots(cw, ch);

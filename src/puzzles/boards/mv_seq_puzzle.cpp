@@ -86,10 +86,10 @@ void MvSeqPuzzle::LoadSequence(const MvSequenceInfo& record, int number)
     mPuzzleNumber = number;
     FrameworkX::Image* sheet = mHost->PuzzleImage(record.mImageId);
     MvPuzzleHost* host = mHost.get();
-    mRules.Load(record,
-                MvSeqRules::ShuffledOrder(CelCount(*sheet),
-                                          [host]() { return host->PuzzleRand(); }),
-                mPanelPos.x, mPanelPos.y, sheet->GetCelWidth(), sheet->GetCelHeight());
+    mRules.Load(
+        record,
+        MvSeqRules::ShuffledOrder(CelCount(*sheet), [host]() { return host->PuzzleRand(); }),
+        mPanelPos.x, mPanelPos.y, sheet->GetCelWidth(), sheet->GetCelHeight());
 }
 
 void MvSeqPuzzle::Close()

@@ -119,10 +119,9 @@ TEST_F(SeqTest, AFixedSlotExplainsOnEveryClickAndNeverMoves)
     }
     EXPECT_EQ(puzzle->mRules.Slots()[1].mCel, 0);
     const std::string dialog = "dialog 7301 MV_HELP_SEQ_HELP01|MV_HELP_SEQ_HELP02";
-    EXPECT_EQ(mHost->mCalls,
-              (std::vector<std::string>{dialog, "sfx MvSFX_gen_DoesNotWork", dialog,
-                                        "sfx MvSFX_gen_DoesNotWork", dialog,
-                                        "sfx MvSFX_gen_DoesNotWork"}));
+    EXPECT_EQ(mHost->mCalls, (std::vector<std::string>{dialog, "sfx MvSFX_gen_DoesNotWork", dialog,
+                                                       "sfx MvSFX_gen_DoesNotWork", dialog,
+                                                       "sfx MvSFX_gen_DoesNotWork"}));
     EXPECT_EQ(puzzle->mRules.Rolls(), 0);
     // Closed unsolved: nothing written; the dialog goes with the puzzle.
     puzzle->ButtonClicked(MvPuzzleWidget::kCloseButtonId);

@@ -119,8 +119,8 @@ TEST(SeqRules, HintsAtSevenRollsPerSlotThenEveryTwentyOne)
         int slots;
         std::vector<int> hints; // within rolls 1..100
     };
-    for (const Case& c : {Case{4, {28, 49, 70, 91}}, Case{1, {7, 28, 49, 70, 91}},
-                          Case{6, {42, 63, 84}}})
+    for (const Case& c :
+         {Case{4, {28, 49, 70, 91}}, Case{1, {7, 28, 49, 70, 91}}, Case{6, {42, 63, 84}}})
     {
         std::vector<int> got;
         for (int roll = 1; roll <= 100; ++roll)
@@ -153,7 +153,8 @@ TEST(SeqRules, RecordsThatCannotBePlayed)
         {"playable", Record({2, 0, 3, 1}, {0, 1, 0, 2}, {0, 0, 0, 0}), ""},
         {"fixed on its solution", Record({2, 0}, {2, 1}, {1, 0}), ""},
         {"empty", MvSequenceInfo(), "no slots"},
-        {"initial short", Record({2, 0, 3}, {0, 1}, {0, 0, 0}), "3 solution, 2 starting and 3 fixed"},
+        {"initial short", Record({2, 0, 3}, {0, 1}, {0, 0, 0}),
+         "3 solution, 2 starting and 3 fixed"},
         {"fixed long", Record({2, 0}, {0, 1}, {0, 0, 0}), "2 solution, 2 starting and 3 fixed"},
         {"solution off the sheet", Record({2, 6}, {0, 1}, {0, 0}), "slot 1 names a rune"},
         {"initial below the sheet", Record({2, 0}, {-1, 1}, {0, 0}), "slot 0 names a rune"},
