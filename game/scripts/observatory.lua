@@ -1,5 +1,6 @@
 -- Stage 0, level 2: the Observatory. The stairs lead down to the Workshop
 -- (an exit of common.lua); the step through the Wayglass ends the stage.
+-- The telescope, once the star lens is fitted, opens the rune sequence.
 -- What opens the Wayglass (the crank, the coins, the story) comes later.
 
 ObservatoryBg = ObjectTable({})
@@ -84,6 +85,13 @@ end
 
 function StarVault.OnUpdate(obj)
   local level = obj.mPdata
+  -- The aligned stars slide the cover open: the vault fades in anew. The
+  -- vault stays shown and its dials reachable from the start.
+  if Demo.Flag(level.mCsData, "StarsAligned") and not Demo.Flag(obj.mCsData, "CoverOpen") then
+    obj.mCsData:SetVal("CoverOpen", true)
+    obj:StartFadeRects(40)
+    Demo.Log("vault", "cover open")
+  end
   if Demo.Flag(obj.mCsData, "Opened") or not Demo.Flag(level.mCsData, "VaultOpen") then
     return
   end
@@ -92,4 +100,54 @@ function StarVault.OnUpdate(obj)
   local pos = obj.mMover:GetPos()
   Demo.Give(level, "inv_crank", pos.x + 80, pos.y + 100)
   Demo.Log("vault", "open level=" .. tostring(Demo.Flag(level.mCsData, "VaultOpen")))
+end
+
+-- The telescope takes the star lens from the Workshop's block drawer: held
+-- and clicked on the telescope it is fitted (the level learns "LensFitted")
+-- and used up; from then on a click opens the rune sequence of record 0,
+-- which writes the level's "StarsAligned" once every slot shows its rune.
+Telescope = ObjectTable({})
+
+function Telescope.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_TELESCOPE", 70)
+end
+
+function Telescope.GetCursorInfo(obj, poly, heldName)
+  return { [0] = true, [1] = XeGobj.CURSOR_ZOOM }
+end
+
+function Telescope.OnClick(obj, heldName, held, poly, x, y)
+  local level = obj.mPdata
+  if Demo.Flag(level.mCsData, "StarsAligned") then
+    return false
+  end
+  if not Demo.Flag(level.mCsData, "LensFitted") then
+    if heldName ~= "inv_lens" then
+      level:ShowImportantInfo(Demo.Text("MV_TXT_NEED_LENS"))
+      Demo.Log("telescope", "needs lens")
+      return true
+    end
+    Demo.Take(level, "inv_lens")
+    level.mCsData:SetVal("LensFitted", true)
+    obj.mCurCell = 1
+    Demo.Sound("MvSFX_gen_ObjectInInv")
+    Demo.Log("telescope", "lens fitted")
+    return true
+  end
+  AddSequenceWidget(level, "StarsAligned", 0)
+  Demo.Log("puzzle", "rune sequence")
+  return true
+end
+
+function Telescope.OnUpdate(obj)
+  local level = obj.mPdata.mCsData
+  -- A saved level with the lens fitted shows it again.
+  if Demo.Flag(level, "LensFitted") and obj.mCurCell == 0 then
+    obj.mCurCell = 1
+  end
+  if Demo.Flag(obj.mCsData, "StarsSeen") or not Demo.Flag(level, "StarsAligned") then
+    return
+  end
+  obj.mCsData:SetVal("StarsSeen", true)
+  Demo.Log("telescope", "stars aligned level=" .. tostring(Demo.Flag(level, "StarsAligned")))
 end

@@ -63,6 +63,8 @@ std::vector<ArtEntry> StoryArt();
 std::vector<ArtEntry> VaultArt();
 // The Workshop's winding machine: plate, marks, keys (Stage0).
 std::vector<ArtEntry> WindingArt();
+// The Observatory telescope's rune sequence: panel, frame, star runes (Stage0).
+std::vector<ArtEntry> RunesArt();
 std::vector<ArtEntry> PagesArt();  // Common (journal, book, sheets), Map
 // Images written by other sub-commands but listed in the manifest.
 std::vector<ArtEntry> ParticleArt();

@@ -25,5 +25,7 @@ void RegisterPuzzleFunctions(lua_State* L)
         def("AddNumberLockWidget", &AddNumberLockWidget),
         def("AddElectricPuzzleWidget", &AddElectricPuzzleWidget),
         // The winding machine, a data dialog.
-        def("AddWindingPuzzleWidget", &AddWindingPuzzleWidget)];
+        def("AddWindingPuzzleWidget", &AddWindingPuzzleWidget),
+        // Data dialogs (continued).
+        def("AddSequenceWidget", &AddSequenceWidget)];
 }

@@ -7,6 +7,7 @@
 #include "level/xe_level_host.h"
 #include "level/xe_level_play_data.h"
 #include "puzzles/boards/mv_fifteen_puzzle.h"
+#include "puzzles/boards/mv_seq_puzzle.h"
 #include "puzzles/boards/mv_slider_puzzle.h"
 #include "puzzles/contraptions/mv_circuit_puzzle.h"
 #include "puzzles/boards/mv_story_arrange_widget.h"
@@ -95,4 +96,11 @@ void AddWindingPuzzleWidget(XeLevelPlayData* level, const std::string& key,
 {
     std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddWindingPuzzleWidget");
     MvWindingPuzzle::OpenOver(std::move(host), key, target);
+}
+
+void AddSequenceWidget(XeLevelPlayData* level, const std::string& key, int index)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddSequenceWidget");
+    MvSeqPuzzle::OpenOver(std::move(host), key, index,
+                          level->mGobj->LevelData().GetSequenceInfo(index));
 }

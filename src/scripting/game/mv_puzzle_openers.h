@@ -62,3 +62,9 @@ void AddVaultRevolveWidget(XeLevelPlayData* level, MvGameObject* object, const s
 // to 3, is logged (the first counts as wound once the panel opens).
 void AddWindingPuzzleWidget(XeLevelPlayData* level, const std::string& key,
                             const std::string& target);
+
+// The rune sequence of sequence record index; Bools[key] = true once every
+// slot shows its solution rune. A bad index (read as an empty record), a
+// record whose lists differ in length or whose rune sheet is unknown throws
+// before anything is made.
+void AddSequenceWidget(XeLevelPlayData* level, const std::string& key, int index);

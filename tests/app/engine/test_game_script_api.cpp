@@ -107,7 +107,7 @@ const FunctionCase kFunctions[] = {
     {"AddNumberLockWidget", ""},
     {"AddPasswordPuzzleWidget", "the password letters, MvPwdPuzzle"},
     {"AddMemoryWidget", "the memory cards, MvCardPuzzle"},
-    {"AddSequenceWidget", "the sequence, MvSeqPuzzle"},
+    {"AddSequenceWidget", ""},
     {"AddSliderWidget", ""},
     {"AddJigsawWidget", "the jigsaw, MvJigsaw"},
     {"AddShowWidget", ""},

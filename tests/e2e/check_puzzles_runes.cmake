@@ -1,0 +1,32 @@
+# Runs the Observatory's telescope on a fresh per-user folder, started in
+# the Workshop by the configuration (the lens from the block drawer, up
+# through the stair gate), then checks the telescope refused without the
+# lens and took it, the rune sequence opened and rolled 17 times, the level
+# learnt "StarsAligned" (the telescope and the vault saw it) and the frames
+# were kept.
+#   -DGAME=<morvessa> -DSCRIPT=<script> -DWORK=<scratch folder> -DCFG=<cfg.xml>
+include("${CMAKE_CURRENT_LIST_DIR}/run_game.cmake")
+
+xe_expect_in_order("${log}"
+  "DEMO: level 0.1 enter"
+  "DEMO: item inv_lens"
+  "DEMO: workshop gate open"
+  "DEMO: level 0.2 enter"
+  "DEMO: telescope needs lens"
+  "DEMO: hold inv_lens"
+  "DEMO: used inv_lens"
+  "DEMO: telescope lens fitted"
+  "DEMO: puzzle rune sequence"
+  "DEMO: telescope stars aligned level=true")
+xe_expect_in_order("${log}" "DEMO: puzzle rune sequence" "DEMO: vault cover open")
+xe_expect_clean_log()
+string(FIND "${out}" "DEMO: puzzle rune sequence" opened)
+string(SUBSTRING "${out}" ${opened} -1 after)
+string(REGEX MATCHALL "sound: play [0-9]+ MvSFX_RuneSlideNumLock" rolls "${after}")
+list(LENGTH rolls count)
+if(NOT count EQUAL 17)
+  message(FATAL_ERROR "the runes rolled ${count} times, not 17")
+endif()
+xe_expect_frames(puzzles-runes-need-lens.png puzzles-runes-bar.png puzzles-runes-open.png puzzles-runes-solved.png
+  puzzles-runes-vault.png)
+message("puzzles runes: ok")
