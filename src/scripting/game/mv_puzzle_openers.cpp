@@ -15,6 +15,7 @@
 #include "puzzles/contraptions/mv_level_puzzle_host.h"
 #include "puzzles/contraptions/mv_numlock_puzzle.h"
 #include "puzzles/contraptions/mv_vault_revolve.h"
+#include "puzzles/boards/mv_card_puzzle.h"
 
 #include <stdexcept>
 
@@ -87,4 +88,9 @@ void AddVaultRevolveWidget(XeLevelPlayData* level, MvGameObject* object, const s
     if (!object)
         throw std::runtime_error("AddVaultRevolveWidget(): no object");
     MvVaultRevolve::OpenOver(std::move(host), object, key);
+}
+
+void AddMemoryWidget(XeLevelPlayData* level, const std::string& key)
+{
+    MvCardPuzzle::OpenOver(PuzzleHostOf(level, "AddMemoryWidget"), key);
 }

@@ -56,3 +56,7 @@ void AddHydraulicWidget(XeLevelPlayData* level, MvGameObject* object, const std:
 // hints; the shuffle's length is the object's "InitialRevolve"; Bools[key] =
 // true once solved.
 void AddVaultRevolveWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
+// The memory cards over the level, dealt anew at every opening; Bools[key] =
+// true once every pair is found. A face sheet too small for the pairs throws
+// before anything is made.
+void AddMemoryWidget(XeLevelPlayData* level, const std::string& key);

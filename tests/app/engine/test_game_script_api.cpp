@@ -106,7 +106,7 @@ const FunctionCase kFunctions[] = {
     {"AddRiddleWidget", "the riddle, MvRiddleDlg"},
     {"AddNumberLockWidget", ""},
     {"AddPasswordPuzzleWidget", "the password letters, MvPwdPuzzle"},
-    {"AddMemoryWidget", "the memory cards, MvCardPuzzle"},
+    {"AddMemoryWidget", ""},
     {"AddSequenceWidget", "the sequence, MvSeqPuzzle"},
     {"AddSliderWidget", ""},
     {"AddJigsawWidget", "the jigsaw, MvJigsaw"},
