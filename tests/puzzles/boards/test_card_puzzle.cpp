@@ -75,7 +75,7 @@ TEST_F(CardPuzzleTest, AFaceSheetOfTenCelsIsRefusedBeforeAnythingIsAdded)
     EXPECT_EQ(draws, 0);
 }
 
-TEST_F(CardPuzzleTest, OnlyACardThatTurnsSoundsAndLightsUp)
+TEST_F(CardPuzzleTest, OnlyACardThatTurnsSounds)
 {
     MvCardPuzzle* puzzle = Open();
     const std::vector<MvMemoryCard>& cards = puzzle->mBoard.Cards();
