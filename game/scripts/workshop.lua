@@ -4,7 +4,8 @@
 -- Hall (an exit of common.lua); the jammed block drawer opens with the
 -- sliding blocks and gives the star lens; the stair gate's number lock must
 -- be opened before the gate leads up to the Observatory; the winding
--- machine, once there is power, winds the great clock.
+-- machine, once there is power, winds the great clock. The card table pays
+-- a tide coin for a won game of memory cards.
 
 WorkshopBg = ObjectTable({})
 
@@ -144,5 +145,29 @@ function GreatClock.OnUpdate(obj)
   if obj.mCurCell ~= 0 and not Demo.Flag(obj.mCsData, "SeenRunning") then
     obj.mCsData:SetVal("SeenRunning", true)
     Demo.Log("workshop", "clock runs")
+  end
+end
+
+-- The card table: a game of memory cards. The level learns "PairsWon" when
+-- every pair is found, and the table pays a tide coin onto the stack in the
+-- bar, once; a game closed unfinished pays nothing and may be played again.
+CardTable = ObjectTable({})
+
+function CardTable.OnClick(obj, heldName, held, poly, x, y)
+  if Demo.Flag(obj.mCsData, "Paid") then
+    return false
+  end
+  AddMemoryWidget(obj.mPdata, "PairsWon")
+  Demo.Log("puzzle", "memory cards")
+  return true
+end
+
+function CardTable.OnUpdate(obj)
+  local level = obj.mPdata
+  if Demo.Flag(level.mCsData, "PairsWon") and not Demo.Flag(obj.mCsData, "Paid") then
+    obj.mCsData:SetVal("Paid", true)
+    local pos = obj.mMover:GetPos()
+    Demo.Log("workshop", "pairs won")
+    Demo.Give(level, "inv_coin", pos.x + 110, pos.y + 40)
   end
 end

@@ -65,6 +65,8 @@ std::vector<ArtEntry> VaultArt();
 std::vector<ArtEntry> WindingArt();
 // The Observatory telescope's rune sequence: panel, frame, star runes (Stage0).
 std::vector<ArtEntry> RunesArt();
+// The Workshop card table's memory cards: table, faces, back (Stage0).
+std::vector<ArtEntry> MemoryArt();
 std::vector<ArtEntry> PagesArt();  // Common (journal, book, sheets), Map
 // Images written by other sub-commands but listed in the manifest.
 std::vector<ArtEntry> ParticleArt();

@@ -105,7 +105,7 @@ bool MakeManifest(Output& out)
     std::vector<ArtEntry> art = CursorArt();
     for (const std::vector<ArtEntry>& more : {ParticleArt(), ShellArt(), Stage0Art(), Stage1Art(),
                                               MenuArt(), CodeLockArt(), CircuitArt(), PagesArt(), StoryArt(),
-                                              HydraulicArt(), VaultArt(), WindingArt(), RunesArt()})
+                                              HydraulicArt(), VaultArt(), WindingArt(), RunesArt(), MemoryArt()})
         art.insert(art.end(), more.begin(), more.end());
 
     std::string xml = "<?xml version=\"1.0\"?>\n"
@@ -130,8 +130,15 @@ bool MakeManifest(Output& out)
         {
             xml += "    <SetDefaults path=\"sounds\" idprefix=\"MvSFX_\"/>\n";
             for (const SoundAsset& s : SoundAssets())
-                xml += "    <Sound id=\"" + std::string(s.mId).substr(6) + "\" path=\"" + s.mId +
-                       "\"/>\n";
+                if (std::string(s.mId).rfind("MvSFX_", 0) == 0)
+                    xml += "    <Sound id=\"" + std::string(s.mId).substr(6) + "\" path=\"" +
+                           s.mId + "\"/>\n";
+            // Ids of another pattern stand whole.
+            xml += "    <SetDefaults path=\"sounds\" idprefix=\"\"/>\n";
+            for (const SoundAsset& s : SoundAssets())
+                if (std::string(s.mId).rfind("MvSFX_", 0) != 0)
+                    xml += "    <Sound id=\"" + std::string(s.mId) + "\" path=\"" + s.mId +
+                           "\"/>\n";
         }
         xml += "  </Resources>\n";
     }

@@ -39,6 +39,7 @@
 //                                             of slats, the second ending in a thud
 //   sounds/MvSFX_s4_sc6_valve_turned.wav      a valve turns: a dry squeak and a seating clunk
 //   sounds/MvSFX_s4_sc6_oil_flow_starts.wav   oil starts to run: a low gurgle of bubbles
+//   sounds/MV_SFX_JIGSAWPIECEROTATED.wav      a memory card turned: a papery flick, a pat
 //
 // Every random choice comes from the project's generator seeded with a hash
 // of the sound's id, and the Ogg serial numbers come from the same hash.
@@ -565,6 +566,28 @@ Signal RotatePuzzlePegsRotate()
     return s;
 }
 
+// A card turned on baize: a papery flick rising in brightness, then the
+// soft pat of the card landing.
+Signal CardTurned()
+{
+    Signal s(size_t(Frames(0.16)));
+    for (int i = 0; i < Frames(0.07); ++i)
+    {
+        const double t = double(i) / Frames(0.07);
+        s[size_t(i)] += 0.4 * Noise() * std::sin(3.14159265358979 * t);
+    }
+    Signal bright = s;
+    LowPass(s, 1800);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] += 0.35 * (bright[i] - s[i]) * (double(i) / Frames(0.07));
+    const int land = Frames(0.085);
+    for (int i = 0; i < Frames(0.05) && size_t(land + i) < s.size(); ++i)
+        s[size_t(land + i)] += 0.5 * Noise() * std::exp(-double(i) / (0.006 * kRate));
+    AddTone(s, 0.085, 0.05, 180, 0.25, 0.015);
+    Normalise(s, 0.5);
+    return s;
+}
+
 std::vector<Signal> VoiceIntro()
 {
     return Murmur({118, 3.5, 0.06, 0});
@@ -744,6 +767,7 @@ const std::vector<SoundAsset>& SoundAssets()
         {"MvSFX_s4_sc6_oil_flow_starts", ".wav", Mono<OilFlowStarts>},
         {"MvSFX_RotatePuzzleBtn", ".wav", Mono<RotatePuzzleBtn>},
         {"MvSFX_RotatePuzzlePegsRotate", ".wav", Mono<RotatePuzzlePegsRotate>},
+        {"MV_SFX_JIGSAWPIECEROTATED", ".wav", Mono<CardTurned>},
     };
     return assets;
 }

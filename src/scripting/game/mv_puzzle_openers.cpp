@@ -17,6 +17,7 @@
 #include "puzzles/contraptions/mv_numlock_puzzle.h"
 #include "puzzles/contraptions/mv_vault_revolve.h"
 #include "puzzles/contraptions/mv_winding_puzzle.h"
+#include "puzzles/boards/mv_card_puzzle.h"
 
 #include <stdexcept>
 
@@ -103,4 +104,9 @@ void AddSequenceWidget(XeLevelPlayData* level, const std::string& key, int index
     std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddSequenceWidget");
     MvSeqPuzzle::OpenOver(std::move(host), key, index,
                           level->mGobj->LevelData().GetSequenceInfo(index));
+}
+
+void AddMemoryWidget(XeLevelPlayData* level, const std::string& key)
+{
+    MvCardPuzzle::OpenOver(PuzzleHostOf(level, "AddMemoryWidget"), key);
 }

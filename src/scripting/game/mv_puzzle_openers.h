@@ -68,3 +68,7 @@ void AddWindingPuzzleWidget(XeLevelPlayData* level, const std::string& key,
 // record whose lists differ in length or whose rune sheet is unknown throws
 // before anything is made.
 void AddSequenceWidget(XeLevelPlayData* level, const std::string& key, int index);
+// The memory cards over the level, dealt anew at every opening; Bools[key] =
+// true once every pair is found. A face sheet too small for the pairs throws
+// before anything is made.
+void AddMemoryWidget(XeLevelPlayData* level, const std::string& key);
