@@ -56,3 +56,7 @@ void AddHydraulicWidget(XeLevelPlayData* level, MvGameObject* object, const std:
 // hints; the shuffle's length is the object's "InitialRevolve"; Bools[key] =
 // true once solved.
 void AddVaultRevolveWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
+// The logic-gate board of the object, its gates kept in the object;
+// Bools[key] = whether NOT, AND, OR, NOT stand in the slots (or a test
+// passed) at every close, and the object's Bools "ReturnMobo" = true.
+void AddMoboWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
