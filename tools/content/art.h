@@ -61,6 +61,9 @@ std::vector<ArtEntry> FifteenArt();
 std::vector<ArtEntry> StoryArt();
 // The Observatory's vault dials (Stage0).
 std::vector<ArtEntry> VaultArt();
+// The Sluice Gallery arcade machine's gate board: board, gates, lamps,
+// result lamp and test button (Stage1).
+std::vector<ArtEntry> GatesArt();
 std::vector<ArtEntry> PagesArt();  // Common (journal, book, sheets), Map
 // Images written by other sub-commands but listed in the manifest.
 std::vector<ArtEntry> ParticleArt();
