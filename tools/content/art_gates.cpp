@@ -377,6 +377,75 @@ Canvas TestButton(const ArtEntry& e)
     return strip;
 }
 
+// The Sluice Gallery's arcade machine: a teal cabinet with brass trim, a
+// dark screen with a faint maze, a control deck with a stick and two
+// buttons, and on its right side (the last 50 px) the back panel's hatch,
+// screwed shut, where the gate board sits.
+Canvas ArcadeMachine(const ArtEntry& e)
+{
+    const uint32_t seed = HashName(e.mId);
+    const int w = e.mCelWidth, h = e.mCelHeight;
+    Canvas c(w, h);
+    const Mask front = FillPolygon(w, h, Contour{{6, 10}, {128, 4}, {128, 296}, {6, 296}});
+    const Mask side = FillPolygon(w, h, Contour{{128, 4}, {174, 18}, {174, 290}, {128, 296}});
+    SoftShadow(c, Union(front, side), 4, 3, 50);
+    c.Paint(front, Lit(Hex(0x236B64), 6, 4, 122, 292, seed, 0.05, 0.45));
+    c.Paint(side, Lit(Hex(0x174A45), 128, 4, 46, 292, seed + 1, 0.05, 0.3));
+    // Brass trim along the edges.
+    c.Paint(FillPolygon(w, h, SegmentContour(128, 6, 128, 296, 3)), Lit(kBrass, 120, 0, 16, 300, seed + 2, 0.04, 0.6));
+    c.Paint(FillPolygon(w, h, SegmentContour(6, 12, 128, 6, 4)), Lit(kBrassLight, 0, 0, 130, 16, seed + 3, 0.04, 0.5));
+    // The marquee, a lit green strip.
+    const Mask marquee = FillPolygon(w, h, RoundRectContour(16, 18, 102, 26, 5));
+    c.Paint(marquee, [&](int x, int y) {
+        const double t = std::fabs(x - 67.0) / 51.0;
+        return Mix(Hex(0xC8F4A0), Hex(0x3C9A52), t + 0.1 * Grain(x, y, seed + 4));
+    });
+    // The screen: dark glass with a faint maze and a ball.
+    const Mask bezel = FillPolygon(w, h, RoundRectContour(14, 56, 106, 90, 8));
+    c.Paint(bezel, Lit(Hex(0x0F2624), 14, 56, 106, 90, seed + 5, 0.03, -0.3));
+    const Mask screen = FillPolygon(w, h, RoundRectContour(22, 64, 90, 74, 6));
+    c.Paint(screen, [&](int x, int y) {
+        const double d = std::hypot(x - 67.0, y - 101.0) / 60;
+        return Mix(Hex(0x1A4038), Hex(0x061210), std::min(1.0, d));
+    });
+    for (int i = 0; i < 7; ++i)
+    {
+        const double x = 28 + (i * 37) % 78, y = 70 + (i * 23) % 60;
+        const bool across = i % 2 == 0;
+        c.Paint(Intersect(screen, FillPolygon(w, h, across ? RectContour(x, y, 24, 2) : RectContour(x, y, 2, 20))),
+                WithAlpha(Hex(0x7FE0C0), 110));
+    }
+    c.Paint(FillPolygon(w, h, EllipseContour(58, 112, 4, 4)), Hex(0xF0E8A0));
+    c.Paint(FillPolygon(w, h, RoundRectContour(26, 67, 40, 10, 5)), WithAlpha(Hex(0xFFFFFF), 28));
+    // The control deck.
+    const Mask deck = FillPolygon(w, h, Contour{{8, 160}, {126, 156}, {128, 186}, {6, 192}});
+    SoftShadow(c, deck, 2, 3, 60);
+    c.Paint(deck, Lit(Hex(0x2A3836), 6, 156, 122, 36, seed + 6, 0.05, 0.5));
+    c.Paint(FillPolygon(w, h, EllipseContour(38, 172, 8, 5)), Hex(0x111817));
+    c.Paint(FillPolygon(w, h, SegmentContour(38, 172, 40, 152, 4)), Lit(Hex(0x9AA6A4), 30, 150, 14, 24, seed + 7, 0.03, 0.6));
+    c.Paint(FillPolygon(w, h, EllipseContour(40, 151, 6, 6)), Lit(Hex(0xC8402C), 34, 145, 12, 12, seed + 8, 0.03, 0.7));
+    for (int b = 0; b < 2; ++b)
+    {
+        const double bx = 80 + b * 22, by = 172 - b * 2;
+        c.Paint(FillPolygon(w, h, EllipseContour(bx, by + 2, 8, 5)), Hex(0x101816));
+        c.Paint(FillPolygon(w, h, EllipseContour(bx, by, 7, 4.5)), Lit(b ? Hex(0xD8B040) : Hex(0x4CB860), int(bx) - 7, int(by) - 5, 14, 10, seed + 9 + uint32_t(b), 0.03, 0.6));
+    }
+    // The coin door below.
+    const Mask door = FillPolygon(w, h, RoundRectContour(40, 220, 54, 56, 4));
+    c.Paint(door, Lit(Hex(0x1C504A), 40, 220, 54, 56, seed + 11, 0.05, -0.35));
+    c.Paint(FillPolygon(w, h, RoundRectContour(60, 236, 14, 24, 3)), Lit(kBrass, 60, 236, 14, 24, seed + 12, 0.04, 0.6));
+    c.Paint(FillPolygon(w, h, RectContour(66, 240, 2, 16)), kBrassDark);
+    // The back panel's hatch on the side, with its four screws.
+    const Mask hatch = FillPolygon(w, h, Contour{{136, 60}, {168, 68}, {168, 230}, {136, 236}});
+    c.Paint(Dilated(hatch, 2), WithAlpha(kBrassDark, 200));
+    c.Paint(hatch, Lit(Hex(0x5C7068), 136, 60, 32, 176, seed + 13, 0.07, 0.5));
+    for (const P& screw : {P{141, 68}, P{163, 74}, P{141, 226}, P{163, 222}})
+        c.Paint(FillPolygon(w, h, EllipseContour(screw.x, screw.y, 2.5, 2.5)), Lit(kBrassLight, int(screw.x) - 3, int(screw.y) - 3, 6, 6, seed + 14, 0.03, 0.6));
+    for (int v = 0; v < 5; ++v)
+        c.Paint(FillPolygon(w, h, RectContour(144, 110 + v * 12, 18, 3)), WithAlpha(kShadow, 150));
+    return c;
+}
+
 ArtEntry Gates(const std::string& id, int w, int h, int cols,
                std::function<Canvas(const ArtEntry&)> paint)
 {
@@ -414,6 +483,9 @@ std::vector<ArtEntry> GatesArt()
     };
     for (int k = 0; k <= 8; ++k)
         art.push_back(Gates("MV_IMG_CMN_transform" + std::to_string(k), 40, 40, 2, Lamp));
+    ArtEntry machine = Gates("MV_IMG_S1_ARCADE_MACHINE", 180, 300, 1, ArcadeMachine);
+    machine.mPath = "images/s1/arcade_machine";
+    art.push_back(machine);
     return art;
 }
 
