@@ -21,10 +21,12 @@
 #include "puzzles/contraptions/mv_puzzle_host.h"
 #include "resources/xe_image_lib.h"
 #include "resources/xe_resource_manager.h"
+#include "widgets/xe_particle_init_info.h"
 
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace benchpuzzles
 {
@@ -85,9 +87,13 @@ public:
     void PuzzleRestoreMusic() override {}
     void PuzzleShowInfo(const std::string&, unsigned, int) override {}
     void PuzzleScreenShake(float, int) override {}
-    bool PuzzleEmitterInfos(const std::string&, std::vector<XeParticleInitInfo>&) override
+    bool PuzzleEmitterInfos(const std::string& id, std::vector<XeParticleInitInfo>& out) override
     {
-        return false;
+        auto it = mEmitters.find(id);
+        if (it == mEmitters.end())
+            return false;
+        out = it->second;
+        return true;
     }
     FrameworkX::Color PuzzlePaletteColor(int n) override
     {
@@ -114,6 +120,8 @@ public:
     std::map<std::string, std::string> mStrings;
     // The colour table; empty, every entry is white.
     std::vector<FrameworkX::Color> mPalette;
+    // Emitter descriptions by particle-system id; none unless a scene adds them.
+    std::map<std::string, std::vector<XeParticleInitInfo>> mEmitters;
 
 private:
     FrameworkX::Widget& mLevel;

@@ -1,7 +1,8 @@
 -- Stage 1, level 0: the Sluice Gallery, the last stage of the demo so far.
 -- The locker gives the oil can (its password grid is still to come), the
 -- can poured into the sluice panel puts oil in the hydraulic panel, and
--- both of its levers up drain the sluice: the water fades away. A click on
+-- both of its levers up drain the sluice: the water fades away and the
+-- arcade machine appears, its back panel holding the gate board. A click on
 -- the Warden's door ends the game.
 
 WardenDoor = ObjectTable({})
@@ -131,4 +132,89 @@ function Water.OnDraw(obj, g)
   g:DrawImageF(waterImage:GetImage(), pos.x - sway, pos.y + 2)
   g:SetColorizeImages(false)
   g:SetDrawMode(mode)
+end
+
+-- The arcade machine fades in once the sluice has drained. Its back panel
+-- (polygon 1) opens the logic-gate board; every close of the board leaves
+-- the object's "ReturnMobo" true and the board's verdict in the level's
+-- "BoardFixed". Fixed, the board goes in ("MoboInserted") and the screen
+-- shows the ball ("ShowBall") for the maze on the front (polygon 0), which
+-- has only a line until the maze is built. Not fixed, a line says so.
+ArcadeMachine = ObjectTable({})
+
+local ARCADE_BACK = 1
+local ARCADE_APPEAR_TIME = 60
+local BOARD_KEY = "BoardFixed"
+
+local function ArcadeShown(obj)
+  return obj.mState >= obj.mCsData:GetInt("AppearStart")
+end
+
+local function ArcadeLine(obj, textId)
+  obj.mPdata:ShowInfo(Demo.Text(textId), XeLevelPlayData.XE_LPIDM_NORMAL_INFO, 150)
+end
+
+function ArcadeMachine.OnMouseEnter(obj, held)
+  if ArcadeShown(obj) then
+    Demo.ShowName(obj, "MV_OBJ_ARCADE", 40)
+  end
+end
+
+-- Hidden, it takes no cursor and no sparkle.
+function ArcadeMachine.GetCursorInfo(obj, poly, heldName)
+  return { [0] = ArcadeShown(obj), [1] = XeGobj.CURSOR_ZOOM }
+end
+
+function ArcadeMachine.GetParticleSystemInfo(obj, poly, heldName)
+  return { [0] = ArcadeShown(obj), [1] = "MV_PSYS_MOUSE_SPARKLE" }
+end
+
+function ArcadeMachine.OnClick(obj, heldName, held, poly, x, y)
+  if not ArcadeShown(obj) then
+    return false
+  end
+  if poly == ARCADE_BACK then
+    if Demo.Flag(obj.mCsData, "MoboInserted") then
+      ArcadeLine(obj, "MV_TXT_BOARD_IN")
+      return true
+    end
+    -- The board sets it back to true when it closes.
+    obj.mCsData:SetVal("ReturnMobo", false)
+    obj.mCsData:SetVal("BoardOpen", true)
+    AddMoboWidget(obj.mPdata, obj, BOARD_KEY)
+    Demo.Log("arcade", "board open")
+    return true
+  end
+  if Demo.Flag(obj.mCsData, "ShowBall") then
+    ArcadeLine(obj, "MV_TXT_ARCADE_WAKES")
+  else
+    ArcadeLine(obj, "MV_TXT_ARCADE_DARK")
+  end
+  Demo.Log("arcade", "front")
+  return true
+end
+
+function ArcadeMachine.OnUpdate(obj)
+  local level = obj.mPdata.mCsData
+  if not ArcadeShown(obj) then
+    if Demo.Flag(level, "SluiceDrained") then
+      obj.mState = obj.mCsData:GetInt("AppearStart")
+      obj.mAlpha:SetupChange(0, 255, ARCADE_APPEAR_TIME, XeAutoNumChgr.XE_ANCM_LINEAR)
+      Demo.Log("arcade", "appears")
+    end
+    return
+  end
+  if not (Demo.Flag(obj.mCsData, "BoardOpen") and Demo.Flag(obj.mCsData, "ReturnMobo")) then
+    return
+  end
+  obj.mCsData:SetVal("BoardOpen", false)
+  local fixed = Demo.Flag(level, BOARD_KEY)
+  Demo.Log("arcade", BOARD_KEY .. " " .. tostring(fixed))
+  if fixed then
+    obj.mCsData:SetVal("MoboInserted", true)
+    obj.mCsData:SetVal("ShowBall", true)
+    Demo.Log("arcade", "ShowBall " .. tostring(Demo.Flag(obj.mCsData, "ShowBall")))
+  else
+    ArcadeLine(obj, "MV_TXT_BOARD_WRONG")
+  end
 end

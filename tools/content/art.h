@@ -67,6 +67,9 @@ std::vector<ArtEntry> WindingArt();
 std::vector<ArtEntry> RunesArt();
 // The Workshop card table's memory cards: table, faces, back (Stage0).
 std::vector<ArtEntry> MemoryArt();
+// The Sluice Gallery arcade machine's gate board: board, gates, lamps,
+// result lamp and test button (Stage1).
+std::vector<ArtEntry> GatesArt();
 std::vector<ArtEntry> PagesArt();  // Common (journal, book, sheets), Map
 // Images written by other sub-commands but listed in the manifest.
 std::vector<ArtEntry> ParticleArt();

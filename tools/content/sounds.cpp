@@ -40,6 +40,10 @@
 //   sounds/MvSFX_s4_sc6_valve_turned.wav      a valve turns: a dry squeak and a seating clunk
 //   sounds/MvSFX_s4_sc6_oil_flow_starts.wav   oil starts to run: a low gurgle of bubbles
 //   sounds/MV_SFX_JIGSAWPIECEROTATED.wav      a memory card turned: a papery flick, a pat
+//   sounds/MvSFX_MBGate_Placed.wav            a gate seated: a scrape of pins and a snap
+//   sounds/MvSFX_MBElectric_Spark.wav         a short circuit: a hum torn by crackles
+//   sounds/MvSFX_s5_sc5_arcade_machine_button_pressed.wav
+//                                             a cabinet button: a plastic click and a beep
 //
 // Every random choice comes from the project's generator seeded with a hash
 // of the sound's id, and the Ogg serial numbers come from the same hash.
@@ -648,6 +652,60 @@ Signal OilFlowStarts()
     return s;
 }
 
+// A gate pushed into its socket: the pins scrape, then snap home.
+Signal GatePlaced()
+{
+    Signal s(size_t(Frames(0.22)), 0.0);
+    Resonator scrape;
+    for (size_t i = 0; i < size_t(Frames(0.07)); ++i)
+    {
+        const double t = double(i) / kRate;
+        s[i] += 0.35 * std::sin(kTwoPi * 0.5 * t / 0.07) * scrape.Step(Noise(), 3200, 900);
+    }
+    for (size_t i = size_t(Frames(0.075)); i < size_t(Frames(0.095)); ++i)
+        s[i] += 0.6 * Noise() * std::exp(-double(i - size_t(Frames(0.075))) / (0.003 * kRate));
+    AddTone(s, 0.075, 0.12, 180, 0.6, 0.025);
+    AddTone(s, 0.075, 0.08, 1250, 0.2, 0.01);
+    Normalise(s, 0.8);
+    return s;
+}
+
+// A short circuit: a mains hum that tears into crackles and dies.
+Signal ElectricSpark()
+{
+    const double length = 0.9;
+    Signal s(size_t(Frames(length)), 0.0);
+    Resonator crackle;
+    for (size_t i = 0; i < s.size(); ++i)
+    {
+        const double t = double(i) / kRate;
+        const double env = std::exp(-t / 0.35);
+        s[i] += 0.3 * env * (std::sin(kTwoPi * 100 * t) + 0.5 * std::sin(kTwoPi * 300 * t));
+        // Crackles: bursts of noise whenever the noise runs high.
+        if (std::fabs(Noise()) > 0.92 - 0.2 * env)
+            s[i] += 0.9 * env * crackle.Step(Noise(), 2600, 2200);
+        else
+            s[i] += 0.15 * env * crackle.Step(0, 2600, 2200);
+    }
+    for (int z = 0; z < 5; ++z)
+        AddGlide(s, 0.02 + 0.11 * z, 0.06, 1800 - 200 * z, 600, 0.3 * std::exp(-z / 2.0), kRate);
+    Normalise(s, 0.85);
+    return s;
+}
+
+// An arcade cabinet's button: a plastic click and a short square-ish beep.
+Signal ArcadeButtonPressed()
+{
+    Signal s(size_t(Frames(0.2)), 0.0);
+    for (size_t i = 0; i < size_t(Frames(0.012)); ++i)
+        s[i] += 0.7 * Noise() * std::exp(-double(i) / (0.002 * kRate));
+    AddTone(s, 0.01, 0.04, 420, 0.3, 0.01);
+    AddTone(s, 0.05, 0.12, 880, 0.35, 0.05);
+    AddTone(s, 0.05, 0.12, 2640, 0.08, 0.04);
+    Normalise(s, 0.75);
+    return s;
+}
+
 template <Signal (*Make)()> std::vector<Signal> Mono()
 {
     return {Make()};
@@ -768,6 +826,9 @@ const std::vector<SoundAsset>& SoundAssets()
         {"MvSFX_RotatePuzzleBtn", ".wav", Mono<RotatePuzzleBtn>},
         {"MvSFX_RotatePuzzlePegsRotate", ".wav", Mono<RotatePuzzlePegsRotate>},
         {"MV_SFX_JIGSAWPIECEROTATED", ".wav", Mono<CardTurned>},
+        {"MvSFX_MBGate_Placed", ".wav", Mono<GatePlaced>},
+        {"MvSFX_MBElectric_Spark", ".wav", Mono<ElectricSpark>},
+        {"MvSFX_s5_sc5_arcade_machine_button_pressed", ".wav", Mono<ArcadeButtonPressed>},
     };
     return assets;
 }

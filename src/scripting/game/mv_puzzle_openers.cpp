@@ -18,6 +18,7 @@
 #include "puzzles/contraptions/mv_vault_revolve.h"
 #include "puzzles/contraptions/mv_winding_puzzle.h"
 #include "puzzles/boards/mv_card_puzzle.h"
+#include "puzzles/boards/mv_mobo_widget.h"
 
 #include <stdexcept>
 
@@ -109,4 +110,12 @@ void AddSequenceWidget(XeLevelPlayData* level, const std::string& key, int index
 void AddMemoryWidget(XeLevelPlayData* level, const std::string& key)
 {
     MvCardPuzzle::OpenOver(PuzzleHostOf(level, "AddMemoryWidget"), key);
+}
+
+void AddMoboWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddMoboWidget");
+    if (!object)
+        throw std::runtime_error("AddMoboWidget(): no object");
+    MvMoboWidget::OpenOver(std::move(host), object, key);
 }

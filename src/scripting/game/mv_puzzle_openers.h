@@ -72,3 +72,7 @@ void AddSequenceWidget(XeLevelPlayData* level, const std::string& key, int index
 // true once every pair is found. A face sheet too small for the pairs throws
 // before anything is made.
 void AddMemoryWidget(XeLevelPlayData* level, const std::string& key);
+// The logic-gate board of the object, its gates kept in the object;
+// Bools[key] = whether NOT, AND, OR, NOT stand in the slots (or a test
+// passed) at every close, and the object's Bools "ReturnMobo" = true.
+void AddMoboWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);

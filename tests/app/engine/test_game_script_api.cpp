@@ -92,7 +92,7 @@ const FunctionCase kFunctions[] = {
     {"AddSliderPanelWidget", "the slider panel, MvSliderPanel"},
     {"AddCnBLockWidget", ""},
     {"AddArcadeWidget", "the arcade maze, MvArcadeWidget"},
-    {"AddMoboWidget", "the gate board, MvMoboWidget"},
+    {"AddMoboWidget", ""},
     {"AddBattleWidget", "the battle, MvBattleWidget"},
     {"AddFifteenPuzzleWidget", ""},
     {"AddVaultRevolveWidget", ""},
@@ -381,6 +381,7 @@ TEST_F(GameScriptApi, TheEngineKeepsOnlyItsOwnObjects)
              "AddStoryArrangeWidget(level, MvGameObject(gGobj), 'Open')",
              "AddHydraulicWidget(level, MvGameObject(gGobj), 'Upper', 'Lower', 2)",
              "AddVaultRevolveWidget(level, MvGameObject(gGobj), 'Open')",
+             "AddMoboWidget(level, MvGameObject(gGobj), 'Open')",
          })
     {
         const std::string error = Run(script);
