@@ -21,6 +21,7 @@ void RegisterPuzzleFunctions(lua_State* L)
         def("AddVaultRevolveWidget", &AddVaultRevolveWidget, XeEngineOwned(_2)),
         // Data dialogs.
         def("AddSliderWidget", &AddSliderWidget),
+        def("AddPressureControllerWidget", &AddPressureControllerWidget),
         // Animated panels.
         def("AddNumberLockWidget", &AddNumberLockWidget),
         def("AddElectricPuzzleWidget", &AddElectricPuzzleWidget)];

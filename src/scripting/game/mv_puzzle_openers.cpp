@@ -14,6 +14,7 @@
 #include "puzzles/contraptions/mv_hydraulic_panel.h"
 #include "puzzles/contraptions/mv_level_puzzle_host.h"
 #include "puzzles/contraptions/mv_numlock_puzzle.h"
+#include "puzzles/contraptions/mv_pressure_controller.h"
 #include "puzzles/contraptions/mv_vault_revolve.h"
 
 #include <stdexcept>
@@ -87,4 +88,11 @@ void AddVaultRevolveWidget(XeLevelPlayData* level, MvGameObject* object, const s
     if (!object)
         throw std::runtime_error("AddVaultRevolveWidget(): no object");
     MvVaultRevolve::OpenOver(std::move(host), object, key);
+}
+
+void AddPressureControllerWidget(XeLevelPlayData* level, const std::string& successKey,
+                                 const std::string& failKey, bool blocked)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddPressureControllerWidget");
+    MvPressureController::OpenOver(std::move(host), successKey, failKey, blocked);
 }

@@ -56,3 +56,8 @@ void AddHydraulicWidget(XeLevelPlayData* level, MvGameObject* object, const std:
 // hints; the shuffle's length is the object's "InitialRevolve"; Bools[key] =
 // true once solved.
 void AddVaultRevolveWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
+// The pressure gauge over the level; Bools[successKey] = true once its
+// needle is held through the countdown, Bools[failKey] = true once it left
+// the safe zone. Blocked, it never writes. The cursor is left as it is.
+void AddPressureControllerWidget(XeLevelPlayData* level, const std::string& successKey,
+                                 const std::string& failKey, bool blocked);

@@ -100,7 +100,7 @@ const FunctionCase kFunctions[] = {
     {"AddHydraulicWidget", ""},
     {"AddPortalMeterWidget", "the portal meter, MvPortalMeterWidget"},
     {"AddElectricPuzzleWidget", ""},
-    {"AddPressureControllerWidget", "the pressure needle, MvPressureController"},
+    {"AddPressureControllerWidget", ""},
     {"AddWindingPuzzleWidget", "the winding machine, MvWindingPuzzle"},
     {"AddAnswerWidget", "the question and answer, MvQuestionAnswer"},
     {"AddRiddleWidget", "the riddle, MvRiddleDlg"},
