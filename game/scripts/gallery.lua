@@ -218,3 +218,42 @@ function ArcadeMachine.OnUpdate(obj)
     ArcadeLine(obj, "MV_TXT_BOARD_WRONG")
   end
 end
+
+-- The steam valve beside the Warden's door: its pressure gauge must be held
+-- out of the red until the countdown ends. The design opens it only once
+-- the arcade has drawn the door's bolt ("MazeResult" 2); until the arcade
+-- is built the valve opens at once. A needle lost in the red shows a line
+-- and clears the key for another try; held, the door swings to its open
+-- cel.
+SteamValve = ObjectTable({})
+
+local PRESSURE_OK = "DoorPressureOk"
+local PRESSURE_LOST = "DoorPressureLost"
+local LOST_LINE_TIME = 200
+local DOOR_OPEN_CEL = 1
+
+function SteamValve.OnClick(obj, heldName, held, poly, x, y)
+  local level = obj.mPdata
+  if Demo.Flag(level.mCsData, PRESSURE_OK) then
+    return false
+  end
+  AddPressureControllerWidget(level, PRESSURE_OK, PRESSURE_LOST, false)
+  Demo.Log("valve", "gauge")
+  return true
+end
+
+function SteamValve.OnUpdate(obj)
+  local level = obj.mPdata
+  local data = level.mCsData
+  if Demo.Flag(data, PRESSURE_LOST) then
+    data:SetVal(PRESSURE_LOST, false)
+    level:ShowInfo(Demo.Text("MV_TXT_VALVE_LOST"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO,
+                   LOST_LINE_TIME)
+    Demo.Log("valve", "lost")
+  end
+  if Demo.Flag(data, PRESSURE_OK) and not Demo.Flag(obj.mCsData, "DoorShownOpen") then
+    obj.mCsData:SetVal("DoorShownOpen", true)
+    level:FindObjectByName("warden_door").mCurCell = DOOR_OPEN_CEL
+    Demo.Log("valve", "door open")
+  end
+end

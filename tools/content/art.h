@@ -70,6 +70,8 @@ std::vector<ArtEntry> MemoryArt();
 // The Sluice Gallery arcade machine's gate board: board, gates, lamps,
 // result lamp and test button (Stage1).
 std::vector<ArtEntry> GatesArt();
+// The Sluice Gallery's pressure gauge: plate, buttons, needle, lamp (Stage1).
+std::vector<ArtEntry> PressureArt();
 std::vector<ArtEntry> PagesArt();  // Common (journal, book, sheets), Map
 // Images written by other sub-commands but listed in the manifest.
 std::vector<ArtEntry> ParticleArt();

@@ -23,6 +23,7 @@ void RegisterPuzzleFunctions(lua_State* L)
         // Data dialogs.
         def("AddSliderWidget", &AddSliderWidget),
         def("AddMemoryWidget", &AddMemoryWidget),
+        def("AddPressureControllerWidget", &AddPressureControllerWidget),
         // Animated panels.
         def("AddNumberLockWidget", &AddNumberLockWidget),
         def("AddElectricPuzzleWidget", &AddElectricPuzzleWidget),

@@ -15,6 +15,7 @@
 #include "puzzles/contraptions/mv_hydraulic_panel.h"
 #include "puzzles/contraptions/mv_level_puzzle_host.h"
 #include "puzzles/contraptions/mv_numlock_puzzle.h"
+#include "puzzles/contraptions/mv_pressure_controller.h"
 #include "puzzles/contraptions/mv_vault_revolve.h"
 #include "puzzles/contraptions/mv_winding_puzzle.h"
 #include "puzzles/boards/mv_card_puzzle.h"
@@ -118,4 +119,11 @@ void AddMoboWidget(XeLevelPlayData* level, MvGameObject* object, const std::stri
     if (!object)
         throw std::runtime_error("AddMoboWidget(): no object");
     MvMoboWidget::OpenOver(std::move(host), object, key);
+}
+
+void AddPressureControllerWidget(XeLevelPlayData* level, const std::string& successKey,
+                                 const std::string& failKey, bool blocked)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddPressureControllerWidget");
+    MvPressureController::OpenOver(std::move(host), successKey, failKey, blocked);
 }

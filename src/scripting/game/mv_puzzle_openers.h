@@ -76,3 +76,8 @@ void AddMemoryWidget(XeLevelPlayData* level, const std::string& key);
 // Bools[key] = whether NOT, AND, OR, NOT stand in the slots (or a test
 // passed) at every close, and the object's Bools "ReturnMobo" = true.
 void AddMoboWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
+// The pressure gauge over the level; Bools[successKey] = true once its
+// needle is held through the countdown, Bools[failKey] = true once it left
+// the safe zone. Blocked, it never writes. The cursor is left as it is.
+void AddPressureControllerWidget(XeLevelPlayData* level, const std::string& successKey,
+                                 const std::string& failKey, bool blocked);
