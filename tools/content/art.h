@@ -61,6 +61,8 @@ std::vector<ArtEntry> FifteenArt();
 std::vector<ArtEntry> StoryArt();
 // The Observatory's vault dials (Stage0).
 std::vector<ArtEntry> VaultArt();
+// The Hall's wall safe: door, bolts and push buttons (Stage0).
+std::vector<ArtEntry> SafeArt();
 std::vector<ArtEntry> PagesArt();  // Common (journal, book, sheets), Map
 // Images written by other sub-commands but listed in the manifest.
 std::vector<ArtEntry> ParticleArt();

@@ -56,3 +56,6 @@ void AddHydraulicWidget(XeLevelPlayData* level, MvGameObject* object, const std:
 // hints; the shuffle's length is the object's "InitialRevolve"; Bools[key] =
 // true once solved.
 void AddVaultRevolveWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
+// The wall safe's bolts over the level; Bools[key] = true once all six are
+// set and the panel has faded out. Every opening starts unset.
+void AddSafeSliderWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
