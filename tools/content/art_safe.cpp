@@ -125,8 +125,8 @@ Canvas PanelBg(const ArtEntry& e)
     // The bolts' tracks: recessed grooves under each bolt.
     for (const auto& at : kBoltAt)
     {
-        const Mask groove = FillPolygon(
-            kPanelW, kPanelH, RoundRectContour(at[0] + 14, at[1] + 2, 32, kBoltH - 4, 8));
+        const Mask groove = FillPolygon(kPanelW, kPanelH,
+                                        RoundRectContour(at[0] + 14, at[1] + 2, 32, kBoltH - 4, 8));
         c.Paint(Shifted(groove, -1, -1), WithAlpha(kShadow, 160));
         c.Paint(groove, Lit(kSteelDark, at[0] + 14, at[1], 32, kBoltH, seed + 4, 0.04, 0.5));
     }
@@ -152,29 +152,30 @@ Canvas PanelBg(const ArtEntry& e)
     }
     // The handle wheel on the left: a hub and four spokes in steel.
     const double hx = 112, hy = 290;
-    Mask wheel = FillPolygon(kPanelW, kPanelH, std::vector<Contour>{EllipseContour(hx, hy, 62, 62),
-                                                                    EllipseContour(hx, hy, 52, 52)});
+    Mask wheel = FillPolygon(
+        kPanelW, kPanelH,
+        std::vector<Contour>{EllipseContour(hx, hy, 62, 62), EllipseContour(hx, hy, 52, 52)});
     for (int k = 0; k < 4; ++k)
     {
         const double a = 0.4 + k * 3.14159265358979 / 2;
-        wheel.Merge(FillPolygon(kPanelW, kPanelH,
-                                SegmentContour(hx, hy, hx + std::cos(a) * 57,
-                                               hy + std::sin(a) * 57, 10)));
+        wheel.Merge(
+            FillPolygon(kPanelW, kPanelH,
+                        SegmentContour(hx, hy, hx + std::cos(a) * 57, hy + std::sin(a) * 57, 10)));
     }
     wheel.Merge(Disc(kPanelW, kPanelH, hx, hy, 16));
     SoftShadow(c, wheel, 3, 4, 80);
     c.Paint(wheel, Lit(Hex(0x9AA2A8), int(hx) - 62, int(hy) - 62, 124, 124, seed + 8, 0.04, 0.6));
-    c.Paint(Disc(kPanelW, kPanelH, hx, hy, 8), Lit(kBrass, int(hx) - 8, int(hy) - 8, 16, 16,
-                                                    seed + 9, 0.04, 0.7));
+    c.Paint(Disc(kPanelW, kPanelH, hx, hy, 8),
+            Lit(kBrass, int(hx) - 8, int(hy) - 8, 16, 16, seed + 9, 0.04, 0.7));
     // A keyhole escutcheon on the right.
     const double kx = 520, ky = 300;
     const Mask plate = FillPolygon(kPanelW, kPanelH, EllipseContour(kx, ky, 26, 38));
     SoftShadow(c, plate, 2, 3, 70);
     c.Paint(plate, Lit(kBrass, int(kx) - 26, int(ky) - 38, 52, 76, seed + 10, 0.05, 0.55));
     Mask hole = Disc(kPanelW, kPanelH, kx, ky - 8, 7);
-    hole.Merge(FillPolygon(kPanelW, kPanelH,
-                           Contour{{kx - 4, ky - 6}, {kx + 4, ky - 6}, {kx + 6, ky + 16},
-                                   {kx - 6, ky + 16}}));
+    hole.Merge(FillPolygon(
+        kPanelW, kPanelH,
+        Contour{{kx - 4, ky - 6}, {kx + 4, ky - 6}, {kx + 6, ky + 16}, {kx - 6, ky + 16}}));
     c.Paint(hole, Hex(0x0C0805));
     // Rivets round the door.
     for (int i = 0; i < 12; ++i)
@@ -206,7 +207,8 @@ void PaintBolt(Canvas& c, int ox, bool set, uint32_t seed)
     const int len = 54;
     const Mask body = FillPolygon(w, h, RoundRectContour(ox + 19, top, 22, len, 6));
     SoftShadow(c, body, 2, 3, 90);
-    c.Paint(body, [&](int x, int y)
+    c.Paint(body,
+            [&](int x, int y)
             {
                 // A round bar: bright along its left third.
                 const double u = (x - (ox + 19)) / 22.0;
@@ -262,7 +264,8 @@ Canvas Button(const ArtEntry& e, int pips)
         const Mask cap = Disc(kButton, kButton, cx, cy, pressed ? 21.5 : 22.5);
         if (!pressed)
             c.Paint(Shifted(cap, 1, 2), WithAlpha(kShadow, 120));
-        c.Paint(cap, [&](int x, int y)
+        c.Paint(cap,
+                [&](int x, int y)
                 {
                     // Domed: lit towards the top left, darker at the rim.
                     const double d = std::hypot(x - (cx - 6), y - (cy - 7)) / 30.0;

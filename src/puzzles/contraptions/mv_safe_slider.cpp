@@ -22,8 +22,8 @@ struct Place
     float x, y;
 };
 // Bolts and buttons, relative to the panel's corner.
-constexpr Place kBoltPlaces[MvSafeRules::kBoltCount] = {{111, 5},  {182, 5}, {262, 4},
-                                                        {331, 3},  {409, 2}, {475, 4}};
+constexpr Place kBoltPlaces[MvSafeRules::kBoltCount] = {{111, 5}, {182, 5}, {262, 4},
+                                                        {331, 3}, {409, 2}, {475, 4}};
 constexpr Place kButtonPlaces[MvSafeRules::kButtonCount] = {
     {230, 227}, {283, 227}, {338, 227}, {389, 222}};
 
