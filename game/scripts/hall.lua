@@ -1,18 +1,15 @@
 -- Stage 0, level 0: the Hall, played by the mouse. The first visit opens
 -- with the intro overlay; once it is read the level's journal text greets
--- the player with its voice. The brass key lies on the floor and goes into
--- the bar when clicked; tide coins lie in three places (one inside the coat
--- cabinet's zoom frame) and stack on one item; Brass Tobb talks (his riddle
--- comes later: its late function only points the way); Ysolde's note lies
--- in the writing desk; the tile box's puzzle gives up the projector's glass
--- slide, and the projector then throws its movie over the Hall; the
--- notice on the wall is a sheet of house rules and the bookshelf holds the
--- Tide Almanac, which reopens at the page it was closed on; the workshop door
--- refuses anyone without the key and opens onto the Workshop with it.
-
--- Where the key lies on the first visit (its centre).
-local KEY_X = 724
-local KEY_Y = 624
+-- the player with its voice. The brass key lies in the wall safe and goes
+-- into the bar once the safe's six bolts are set; tide coins lie in three
+-- places (one inside the coat cabinet's zoom frame) and stack on one item;
+-- Brass Tobb talks (his riddle comes later: its late function only points
+-- the way); Ysolde's note lies in the writing desk; the tile box's puzzle
+-- gives up the projector's glass slide, and the projector then throws its
+-- movie over the Hall; the notice on the wall is a sheet of house rules and
+-- the bookshelf holds the Tide Almanac, which reopens at the page it was
+-- closed on; the workshop door refuses anyone without the key and opens onto
+-- the Workshop with it.
 
 -- Screen shake of the locked door, and how long its line stays.
 local SHAKE_AMPLITUDE = 6
@@ -39,9 +36,6 @@ function HallDirector.OnLevelLoad(obj)
   if not Demo.Flag(level.mCsData, "HallSeen") then
     level.mCsData:SetVal("HallSeen", true)
     gGobj.mSoundPlayer:PlayMusic("MarrowHouse")
-    level:AddKeyObject("inv_key", KEY_X, KEY_Y)
-    -- Lying in the open, it sparkles until it is picked up.
-    level:FindGameObjectWset("inv_key").mDiscovered = true
     AddInfoOverlayWidget(level, "IntroSeen", "MV_TXT_INTRO", "MvSFX_VO_Intro")
     Demo.Log("hall", "overlay")
   end
@@ -174,6 +168,49 @@ end
 function Portrait.OnClick(obj, heldName, held, poly, x, y)
   Tobb.ShowPortraitHelp(obj)
   return true
+end
+
+-- The wall safe behind the portrait: six bolts set by four buttons. The
+-- portrait does not swing aside yet, so the safe hangs in front of it and
+-- takes clicks from the start (it lies later in the screen order, so it is
+-- drawn over the portrait and tested first). Solved, its door stands open
+-- and the brass key goes into the bar.
+WallSafe = ObjectTable({})
+
+local SAFE_EMPTY_LINE_TIME = 150
+
+function WallSafe.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_SAFE", 20)
+end
+
+function WallSafe.GetCursorInfo(obj, poly, heldName)
+  return { [0] = true, [1] = XeGobj.CURSOR_ZOOM }
+end
+
+function WallSafe.OnClick(obj, heldName, held, poly, x, y)
+  local level = obj.mPdata
+  if Demo.Flag(obj.mCsData, "SafeOpen") then
+    level:ShowInfo(Demo.Text("MV_TXT_SAFE_EMPTY"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO,
+                   SAFE_EMPTY_LINE_TIME)
+    return true
+  end
+  AddSafeSliderWidget(level, obj, "SafeOpen")
+  Demo.Log("safe", "puzzle")
+  return true
+end
+
+-- The puzzle writes the level's "SafeOpen" when solved and nothing when
+-- closed unsolved; the safe keeps its own flag so the key is given once.
+function WallSafe.OnUpdate(obj)
+  local level = obj.mPdata
+  if Demo.Flag(obj.mCsData, "SafeOpen") or not Demo.Flag(level.mCsData, "SafeOpen") then
+    return
+  end
+  obj.mCsData:SetVal("SafeOpen", true)
+  obj.mCurCell = 1
+  Demo.Log("safe", "open level=" .. tostring(Demo.Flag(level.mCsData, "SafeOpen")))
+  local pos = obj.mMover:GetPos()
+  Demo.Give(level, "inv_key", pos.x + 60, pos.y + 70)
 end
 
 -- The writing desk: its code lock (the desk's "Answer"), then its lid lifts

@@ -2,7 +2,7 @@
 # level's steps came in order (the door refused without the key and with a
 # coin, the key picked up and held, the door opening only then), the voice
 # and the door's sound played, the bar's slide sound played once for each
-# show (the key's pick-up and the tab) and never when the tab hid the bar or
+# show (the key given by the safe's last button, and the tab) and never when the tab hid the bar or
 # the bar slid out by itself, and the frames were kept.
 #   -DGAME=<morvessa> -DSCRIPT=<script> -DWORK=<scratch folder>
 include("${CMAKE_CURRENT_LIST_DIR}/run_game.cmake")
@@ -70,7 +70,7 @@ foreach(line IN LISTS trace)
     list(APPEND counts ${c})
   endif()
 endforeach()
-foreach(pair "724 624=1" "570 757=1" "590 675=0" "571 757=1")
+foreach(pair "633 428=1" "570 757=1" "590 675=0" "571 757=1")
   string(REPLACE "=" ";" kv "${pair}")
   list(GET kv 0 click)
   list(GET kv 1 want)

@@ -72,6 +72,8 @@ std::vector<ArtEntry> MemoryArt();
 std::vector<ArtEntry> GatesArt();
 // The Sluice Gallery's pressure gauge: plate, buttons, needle, lamp (Stage1).
 std::vector<ArtEntry> PressureArt();
+// The Hall's wall safe: door, bolts and push buttons (Stage0).
+std::vector<ArtEntry> SafeArt();
 std::vector<ArtEntry> PagesArt();  // Common (journal, book, sheets), Map
 // Images written by other sub-commands but listed in the manifest.
 std::vector<ArtEntry> ParticleArt();

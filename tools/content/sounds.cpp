@@ -44,6 +44,8 @@
 //   sounds/MvSFX_MBElectric_Spark.wav         a short circuit: a hum torn by crackles
 //   sounds/MvSFX_s5_sc5_arcade_machine_button_pressed.wav
 //                                             a cabinet button: a plastic click and a beep
+//   sounds/MvSFX_s0_sc3_clampdown.wav         safe button: a steel clamp thrown, a heavy clank
+//   sounds/MvSFX_s1_sc9_unlock_only.wav       safe unlocks: bolts drawn in a run of clicks, a deep clunk
 //
 // Every random choice comes from the project's generator seeded with a hash
 // of the sound's id, and the Ogg serial numbers come from the same hash.
@@ -773,6 +775,46 @@ std::string AuFile(const Signal& s)
     return out;
 }
 
+// A steel clamp thrown down by a push button: a short scrape, then a heavy
+// clank with a low ring that dies quickly.
+Signal Clampdown()
+{
+    Signal s(size_t(Frames(0.45)), 0.0);
+    for (size_t i = 0; i < size_t(Frames(0.06)); ++i)
+        s[i] += 0.2 * Noise() * (double(i) / Frames(0.06));
+    const int hit = Frames(0.06);
+    for (int i = 0; i < Frames(0.04); ++i)
+        s[size_t(hit + i)] += Noise() * std::exp(-double(i) / (0.006 * kRate));
+    LowPass(s, 1800);
+    AddTone(s, 0.06, 0.3, 82, 0.8, 0.08);
+    AddTone(s, 0.06, 0.25, 415, 0.22, 0.05);
+    AddTone(s, 0.065, 0.2, 1130, 0.1, 0.03);
+    Normalise(s, 0.75);
+    return s;
+}
+
+// The safe giving way: six bolts drawn back in a quick run of clicks, then
+// the door's deep clunk and a fading brass ring.
+Signal UnlockOnly()
+{
+    Signal s(size_t(Frames(1.1)), 0.0);
+    for (int k = 0; k < 6; ++k)
+    {
+        const int start = Frames(0.05 + 0.07 * k);
+        for (int i = 0; i < Frames(0.015); ++i)
+            s[size_t(start + i)] += 0.55 * Noise() * std::exp(-double(i) / (0.002 * kRate));
+        AddTone(s, 0.05 + 0.07 * k, 0.05, 620 + 30 * k, 0.15, 0.01);
+    }
+    const int clunk = Frames(0.5);
+    for (int i = 0; i < Frames(0.05); ++i)
+        s[size_t(clunk + i)] += 0.9 * Noise() * std::exp(-double(i) / (0.01 * kRate));
+    LowPass(s, 2200);
+    AddTone(s, 0.5, 0.3, 70, 0.9, 0.1);
+    AddTone(s, 0.52, 0.55, 523.25, 0.2, 0.3); // C5
+    Normalise(s, 0.75);
+    return s;
+}
+
 } // namespace
 
 // Ogg Vorbis at a fixed quality; channels are the signals, all one length.
@@ -829,6 +871,8 @@ const std::vector<SoundAsset>& SoundAssets()
         {"MvSFX_MBGate_Placed", ".wav", Mono<GatePlaced>},
         {"MvSFX_MBElectric_Spark", ".wav", Mono<ElectricSpark>},
         {"MvSFX_s5_sc5_arcade_machine_button_pressed", ".wav", Mono<ArcadeButtonPressed>},
+        {"MvSFX_s0_sc3_clampdown", ".wav", Mono<Clampdown>},
+        {"MvSFX_s1_sc9_unlock_only", ".wav", Mono<UnlockOnly>},
     };
     return assets;
 }

@@ -20,6 +20,7 @@
 #include "puzzles/contraptions/mv_winding_puzzle.h"
 #include "puzzles/boards/mv_card_puzzle.h"
 #include "puzzles/boards/mv_mobo_widget.h"
+#include "puzzles/contraptions/mv_safe_slider.h"
 
 #include <stdexcept>
 
@@ -126,4 +127,12 @@ void AddPressureControllerWidget(XeLevelPlayData* level, const std::string& succ
 {
     std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddPressureControllerWidget");
     MvPressureController::OpenOver(std::move(host), successKey, failKey, blocked);
+}
+
+void AddSafeSliderWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddSafeSliderWidget");
+    if (!object)
+        throw std::runtime_error("AddSafeSliderWidget(): no object");
+    MvSafeSlider::OpenOver(std::move(host), object, key);
 }

@@ -81,3 +81,6 @@ void AddMoboWidget(XeLevelPlayData* level, MvGameObject* object, const std::stri
 // the safe zone. Blocked, it never writes. The cursor is left as it is.
 void AddPressureControllerWidget(XeLevelPlayData* level, const std::string& successKey,
                                  const std::string& failKey, bool blocked);
+// The wall safe's bolts over the level; Bools[key] = true once all six are
+// set and the panel has faded out. Every opening starts unset.
+void AddSafeSliderWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);

@@ -88,7 +88,7 @@ struct FunctionCase
 };
 
 const FunctionCase kFunctions[] = {
-    {"AddSafeSliderWidget", "the safe's sliders, MvSafeSlider"},
+    {"AddSafeSliderWidget", ""},
     {"AddSliderPanelWidget", "the slider panel, MvSliderPanel"},
     {"AddCnBLockWidget", ""},
     {"AddArcadeWidget", "the arcade maze, MvArcadeWidget"},
@@ -382,6 +382,7 @@ TEST_F(GameScriptApi, TheEngineKeepsOnlyItsOwnObjects)
              "AddHydraulicWidget(level, MvGameObject(gGobj), 'Upper', 'Lower', 2)",
              "AddVaultRevolveWidget(level, MvGameObject(gGobj), 'Open')",
              "AddMoboWidget(level, MvGameObject(gGobj), 'Open')",
+             "AddSafeSliderWidget(level, MvGameObject(gGobj), 'Open')",
          })
     {
         const std::string error = Run(script);
