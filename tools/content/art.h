@@ -61,6 +61,8 @@ std::vector<ArtEntry> FifteenArt();
 std::vector<ArtEntry> StoryArt();
 // The Observatory's vault dials (Stage0).
 std::vector<ArtEntry> VaultArt();
+// The Workshop's lamp tuning panel: plate, tracks and thumbs (Stage0).
+std::vector<ArtEntry> SliderPanelArt();
 std::vector<ArtEntry> PagesArt();  // Common (journal, book, sheets), Map
 // Images written by other sub-commands but listed in the manifest.
 std::vector<ArtEntry> ParticleArt();

@@ -19,6 +19,7 @@ void RegisterPuzzleFunctions(lua_State* L)
         def("AddStoryArrangeWidget", &AddStoryArrangeWidget, XeEngineOwned(_2)),
         def("AddHydraulicWidget", &AddHydraulicWidget, XeEngineOwned(_2)),
         def("AddVaultRevolveWidget", &AddVaultRevolveWidget, XeEngineOwned(_2)),
+        def("AddSliderPanelWidget", &AddSliderPanelWidget, XeEngineOwned(_2)),
         // Data dialogs.
         def("AddSliderWidget", &AddSliderWidget),
         // Animated panels.

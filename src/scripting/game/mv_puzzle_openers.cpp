@@ -15,6 +15,7 @@
 #include "puzzles/contraptions/mv_level_puzzle_host.h"
 #include "puzzles/contraptions/mv_numlock_puzzle.h"
 #include "puzzles/contraptions/mv_vault_revolve.h"
+#include "puzzles/contraptions/mv_slider_panel.h"
 
 #include <stdexcept>
 
@@ -87,4 +88,12 @@ void AddVaultRevolveWidget(XeLevelPlayData* level, MvGameObject* object, const s
     if (!object)
         throw std::runtime_error("AddVaultRevolveWidget(): no object");
     MvVaultRevolve::OpenOver(std::move(host), object, key);
+}
+
+void AddSliderPanelWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddSliderPanelWidget");
+    if (!object)
+        throw std::runtime_error("AddSliderPanelWidget(): no object");
+    MvSliderPanel::OpenOver(std::move(host), object, key);
 }

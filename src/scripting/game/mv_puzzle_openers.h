@@ -56,3 +56,7 @@ void AddHydraulicWidget(XeLevelPlayData* level, MvGameObject* object, const std:
 // hints; the shuffle's length is the object's "InitialRevolve"; Bools[key] =
 // true once solved.
 void AddVaultRevolveWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
+// The slider panel of the object (its "Count" sliders, pictures, targets,
+// tolerance and kept positions in its custom data); Bools[key] = true as
+// soon as every slider stands in range.
+void AddSliderPanelWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);

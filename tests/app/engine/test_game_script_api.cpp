@@ -89,7 +89,7 @@ struct FunctionCase
 
 const FunctionCase kFunctions[] = {
     {"AddSafeSliderWidget", "the safe's sliders, MvSafeSlider"},
-    {"AddSliderPanelWidget", "the slider panel, MvSliderPanel"},
+    {"AddSliderPanelWidget", ""},
     {"AddCnBLockWidget", ""},
     {"AddArcadeWidget", "the arcade maze, MvArcadeWidget"},
     {"AddMoboWidget", "the gate board, MvMoboWidget"},
@@ -381,6 +381,7 @@ TEST_F(GameScriptApi, TheEngineKeepsOnlyItsOwnObjects)
              "AddStoryArrangeWidget(level, MvGameObject(gGobj), 'Open')",
              "AddHydraulicWidget(level, MvGameObject(gGobj), 'Upper', 'Lower', 2)",
              "AddVaultRevolveWidget(level, MvGameObject(gGobj), 'Open')",
+             "AddSliderPanelWidget(level, MvGameObject(gGobj), 'Open')",
          })
     {
         const std::string error = Run(script);
