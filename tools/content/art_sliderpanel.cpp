@@ -1,6 +1,7 @@
 // The Workshop's lamp tuning panel (the slider panel): the brass plate with
 // the lamp's amber lens and five engraved slots, the five tracks and the
-// five thumbs. Warm brass lit from the top left, amber glass glowing from
+// five thumbs; and in the Workshop itself, the panel on the wall and the
+// marks its focused beam throws. Warm brass lit from the top left, amber glass glowing from
 // within; soft shadows fall down and right and a seeded grain keeps the
 // large fields from looking flat.
 //
@@ -203,6 +204,90 @@ Canvas Thumb(const ArtEntry& e, int which)
     return c;
 }
 
+// The lamp panel as it hangs on the Workshop wall: a small brass box with
+// the lamp's lens and five short slots, its knobs resting low.
+Canvas LampPanel(const ArtEntry& e)
+{
+    const int w = e.mCelWidth, h = e.mCelHeight;
+    Canvas c(w, h);
+    const Mask box = FillPolygon(w, h, RoundRectContour(4, 4, w - 12, h - 12, 9));
+    SoftShadow(c, box, 4, 4, 150);
+    c.Paint(box, [&](int x, int y) {
+        return Grained(Grained(Mix(Lighter(kBrass, 0.1), Darker(kBrass, 0.55), Shade(x, y, 0, 0, w, h)),
+                               0, y, 5, 0.05),
+                       x, y, 13, 0.04);
+    });
+    const Mask inner = FillPolygon(w, h, RoundRectContour(8, 8, w - 20, h - 20, 6));
+    c.Paint(Minus(box, inner), [&](int x, int y) {
+        return WithAlpha(Mix(kBrassLight, kBrassDark, Shade(x, y, 4, 4, w - 12, h - 12)), 160);
+    });
+    for (auto [rx, ry] : {std::pair{14.0, 14.0}, {double(w) - 20, 14.0}, {14.0, double(h) - 20},
+                          {double(w) - 20, double(h) - 20}})
+        Rivet(c, rx, ry, 3);
+    // The lens, dull until the panel is tuned.
+    const double lx = 38, ly = h / 2.0 - 2, lr = 20;
+    const Mask bezel = FillPolygon(w, h, EllipseContour(lx, ly, lr + 5, lr + 5));
+    SoftShadow(c, bezel, 2, 3, 120);
+    c.Paint(bezel, [&](int x, int y) {
+        return Mix(kBrassLight, kBronze, Shade(x, y, int(lx - lr), int(ly - lr), int(2 * lr), int(2 * lr)));
+    });
+    c.Paint(FillPolygon(w, h, EllipseContour(lx, ly, lr, lr)), [&](int x, int y) {
+        const double d = std::hypot(x - lx, y - ly + 3) / lr;
+        return Grained(Mix(Darker(kAmber, 0.2), Darker(kAmberDeep, 0.45), std::clamp(d, 0.0, 1.0)), x, y,
+                       17, 0.03);
+    });
+    c.Paint(FillPolygon(w, h, EllipseContour(lx - 7, ly - 8, 6, 3)), WithAlpha(Hex(0xFFFFFF), 90));
+    // Five slots with their knobs.
+    for (int k = 0; k < 5; ++k)
+    {
+        const int sy = 24 + k * 14;
+        const Mask slot = FillPolygon(w, h, RoundRectContour(72, sy - 2, 68, 4, 2));
+        c.Paint(Shifted(slot, 0, 1), WithAlpha(kBrassLight, 140));
+        c.Paint(slot, Hex(0x1A1006));
+        const double kx = 78 + ((k * 37) % 50);
+        const Mask knob = FillPolygon(w, h, RoundRectContour(kx - 4, sy - 5, 8, 10, 2));
+        SoftShadow(c, knob, 1, 1, 120);
+        c.Paint(knob, [&](int x, int y) {
+            return Mix(kBrassLight, kBrassDark, Shade(x, y, int(kx - 4), sy - 5, 8, 10));
+        });
+    }
+    return c;
+}
+
+// The focused beam on the Workshop wall: a warm pool of lamplight with the
+// winding order thrown into it, brighter where the lens gathers it.
+Canvas WallMarks(const ArtEntry& e)
+{
+    const int w = e.mCelWidth, h = e.mCelHeight;
+    Canvas c(w, h);
+    const double cx = w / 2.0, cy = h / 2.0;
+    const Mask pool = FillPolygon(w, h, EllipseContour(cx, cy, cx - 1, cy - 1));
+    c.Paint(pool, [&](int x, int y) {
+        const double d = std::hypot((x - cx) / (cx - 1), (y - cy) / (cy - 1));
+        const double fall = std::clamp(1.0 - d, 0.0, 1.0);
+        const int a = static_cast<int>(170 * std::pow(fall, 1.4) + 8 * Grain(x, y, 29));
+        return WithAlpha(Mix(kAmberGlow, kAmber, std::clamp(d, 0.0, 1.0)), std::clamp(a, 0, 255));
+    });
+    // The digits: a soft halo, then the light itself.
+    Label(c, "3 0 1 2", h * 0.62, WithAlpha(kAmber, 0), WithAlpha(kAmber, 70), int(cx), int(cy), 4);
+    Label(c, "3 0 1 2", h * 0.62, WithAlpha(kAmberGlow, 235), WithAlpha(Hex(0xFFF4D8), 120), int(cx),
+          int(cy), 1);
+    return c;
+}
+
+ArtEntry SceneEntry(const std::string& name, const std::string& file, int w, int h,
+                    std::function<Canvas(const ArtEntry&)> paint)
+{
+    ArtEntry e;
+    e.mGroup = "Stage0";
+    e.mId = "MV_IMG_S0_" + name;
+    e.mPath = "images/s0/" + file;
+    e.mCelWidth = w;
+    e.mCelHeight = h;
+    e.mPaint = std::move(paint);
+    return e;
+}
+
 ArtEntry PanelEntry(const std::string& id, int w, int h, std::function<Canvas(const ArtEntry&)> paint)
 {
     ArtEntry e;
@@ -225,6 +310,9 @@ std::vector<ArtEntry> SliderPanelArt()
     for (int i = 1; i <= 5; ++i)
         art.push_back(PanelEntry("sc11_panel_thumb" + std::to_string(i), kThumbW, kThumbH,
                                  [i](const ArtEntry& e) { return Thumb(e, i); }));
+    // The Workshop's lamp panel and the marks its beam throws.
+    art.push_back(SceneEntry("LAMP_PANEL", "lamp_panel", 160, 110, LampPanel));
+    art.push_back(SceneEntry("WALL_MARKS", "wall_marks", 220, 60, WallMarks));
     return art;
 }
 
