@@ -103,7 +103,7 @@ end
 -- the object between openings).
 LampPanel = ObjectTable({})
 
-local NO_POWER_LINE_TIME = 200
+local LAMP_NO_POWER_LINE_TIME = 200
 
 function LampPanel.GetCursorInfo(obj, poly, heldName)
   return { [0] = true, [1] = XeGobj.CURSOR_HAND }
@@ -116,7 +116,7 @@ function LampPanel.OnClick(obj, heldName, held, poly, x, y)
   end
   if not Demo.Flag(level.mCsData, "PowerOn") then
     level:ShowInfo(Demo.Text("MV_TXT_NO_POWER"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO,
-                   NO_POWER_LINE_TIME)
+                   LAMP_NO_POWER_LINE_TIME)
     Demo.Log("lamp", "no power")
     return true
   end
