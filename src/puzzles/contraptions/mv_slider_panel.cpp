@@ -18,8 +18,7 @@
 
 // --- One slider ------------------------------------------------------------------------------
 
-MvSliderPanelButton::MvSliderPanelButton(int id, FrameworkX::Image* track,
-                                         FrameworkX::Image* thumb,
+MvSliderPanelButton::MvSliderPanelButton(int id, FrameworkX::Image* track, FrameworkX::Image* thumb,
                                          FrameworkX::SliderListener* listener, double value,
                                          MvSliderPanel* panel)
     : Slider(track, thumb, id, listener), mPanel(panel)

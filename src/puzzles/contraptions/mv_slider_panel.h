@@ -63,9 +63,8 @@ public:
     std::vector<MvSliderPanelButton*> mSliders; // children, in slider order
 
     // Sets the pointer cursor; nothing is read until BuildSliders.
-    MvSliderPanel(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object,
-                  const std::string& key, const std::string& bgImageId,
-                  const std::string& closeImageId);
+    MvSliderPanel(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object, const std::string& key,
+                  const std::string& bgImageId, const std::string& closeImageId);
 
     // The script's opening: every picture the object's data names is looked
     // up first, so a missing one throws before anything is made; then the

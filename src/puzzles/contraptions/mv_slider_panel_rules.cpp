@@ -23,11 +23,7 @@ const std::vector<Coupling>& CouplingsOf(int index)
 {
     static const std::vector<Coupling> kNone;
     static const std::vector<Coupling> kTable[MvSliderPanelRules::kSliderPlaces] = {
-        {{1, 2.0 / 3.0}, {2, 1.0 / 3.0}},
-        {{3, 0.4}, {2, 0.6}},
-        {},
-        {{0, 0.5}, {4, 0.6}},
-        {},
+        {{1, 2.0 / 3.0}, {2, 1.0 / 3.0}}, {{3, 0.4}, {2, 0.6}}, {}, {{0, 0.5}, {4, 0.6}}, {},
     };
     if (index < 0 || index >= MvSliderPanelRules::kSliderPlaces)
         return kNone;
