@@ -4,8 +4,9 @@
 -- Hall (an exit of common.lua); the jammed block drawer opens with the
 -- sliding blocks and gives the star lens; the stair gate's number lock must
 -- be opened before the gate leads up to the Observatory; the winding
--- machine, once there is power, winds the great clock. The card table pays
--- a tide coin for a won game of memory cards.
+-- machine, once there is power, winds the great clock; the lamp panel,
+-- once there is power, focuses the lamp, which casts the winding order on
+-- the wall. The card table pays a tide coin for a won game of memory cards.
 
 WorkshopBg = ObjectTable({})
 
@@ -169,5 +170,46 @@ function CardTable.OnUpdate(obj)
     local pos = obj.mMover:GetPos()
     Demo.Log("workshop", "pairs won")
     Demo.Give(level, "inv_coin", pos.x + 110, pos.y + 40)
+  end
+end
+
+-- The lamp tuning panel: five coupled sliders focus the workbench lamp's
+-- beam. It needs the fuse panel's power; the level learns "LampFocused"
+-- when every slider stands on its mark (the panel keeps their places in
+-- the object between openings).
+LampPanel = ObjectTable({})
+
+local LAMP_NO_POWER_LINE_TIME = 200
+
+function LampPanel.GetCursorInfo(obj, poly, heldName)
+  return { [0] = true, [1] = XeGobj.CURSOR_HAND }
+end
+
+function LampPanel.OnClick(obj, heldName, held, poly, x, y)
+  local level = obj.mPdata
+  if Demo.Flag(level.mCsData, "LampFocused") then
+    return false
+  end
+  if not Demo.Flag(level.mCsData, "PowerOn") then
+    level:ShowInfo(Demo.Text("MV_TXT_NO_POWER"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO,
+                   LAMP_NO_POWER_LINE_TIME)
+    Demo.Log("lamp", "no power")
+    return true
+  end
+  AddSliderPanelWidget(level, obj, "LampFocused")
+  Demo.Log("puzzle", "slider panel")
+  return true
+end
+
+-- The focused beam throws the winding order onto the wall: the marks fade
+-- in once "LampFocused" is known.
+WallMarks = ObjectTable({})
+
+function WallMarks.OnUpdate(obj)
+  if obj.mState == 0 and Demo.Flag(obj.mPdata.mCsData, "LampFocused") then
+    obj.mState = 1
+    obj:StartFadeRects(60)
+    Demo.Log("workshop", "lamp focused")
+    Demo.Log("workshop", "wall marks")
   end
 end

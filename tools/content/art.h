@@ -74,6 +74,8 @@ std::vector<ArtEntry> GatesArt();
 std::vector<ArtEntry> PressureArt();
 // The Hall's wall safe: door, bolts and push buttons (Stage0).
 std::vector<ArtEntry> SafeArt();
+// The Workshop's lamp tuning panel: plate, tracks and thumbs (Stage0).
+std::vector<ArtEntry> SliderPanelArt();
 std::vector<ArtEntry> PagesArt();  // Common (journal, book, sheets), Map
 // Images written by other sub-commands but listed in the manifest.
 std::vector<ArtEntry> ParticleArt();

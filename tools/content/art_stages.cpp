@@ -629,8 +629,6 @@ const ObjectArt kObjects[] = {
     {"BACK_DOOR", 60, 400, 1, Kind::Door, "BACK", 180, &kWorkshop},
     {"FUSE_PANEL", 110, 150, 1, Kind::Board, "FUSES", -1, &kWorkshop},
     {"WORKBENCH_LAMP", 80, 80, 1, Kind::Lamp, "LAMP", -1, &kWorkshop},
-    {"LAMP_PANEL", 160, 110, 1, Kind::Board, "LAMP PANEL", -1, &kWorkshop},
-    {"WALL_MARKS", 220, 60, 1, Kind::Marks, "3 0 1 2", -1, &kWorkshop},
     {"WINDING_MACHINE", 200, 200, 1, Kind::Machine, "WINDER", -1, &kWorkshop},
     {"GREAT_CLOCK", 160, 330, 4, Kind::Clock, "CLOCK", -1, &kWorkshop},
     {"BLOCK_DRAWER", 150, 90, 2, Kind::Drawer, "DRAWER", -1, &kWorkshop},

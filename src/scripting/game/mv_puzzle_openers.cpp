@@ -21,6 +21,7 @@
 #include "puzzles/boards/mv_card_puzzle.h"
 #include "puzzles/boards/mv_mobo_widget.h"
 #include "puzzles/contraptions/mv_safe_slider.h"
+#include "puzzles/contraptions/mv_slider_panel.h"
 
 #include <stdexcept>
 
@@ -135,4 +136,12 @@ void AddSafeSliderWidget(XeLevelPlayData* level, MvGameObject* object, const std
     if (!object)
         throw std::runtime_error("AddSafeSliderWidget(): no object");
     MvSafeSlider::OpenOver(std::move(host), object, key);
+}
+
+void AddSliderPanelWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddSliderPanelWidget");
+    if (!object)
+        throw std::runtime_error("AddSliderPanelWidget(): no object");
+    MvSliderPanel::OpenOver(std::move(host), object, key);
 }

@@ -84,3 +84,7 @@ void AddPressureControllerWidget(XeLevelPlayData* level, const std::string& succ
 // The wall safe's bolts over the level; Bools[key] = true once all six are
 // set and the panel has faded out. Every opening starts unset.
 void AddSafeSliderWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
+// The slider panel of the object (its "Count" sliders, pictures, targets,
+// tolerance and kept positions in its custom data); Bools[key] = true as
+// soon as every slider stands in range.
+void AddSliderPanelWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);

@@ -89,7 +89,7 @@ struct FunctionCase
 
 const FunctionCase kFunctions[] = {
     {"AddSafeSliderWidget", ""},
-    {"AddSliderPanelWidget", "the slider panel, MvSliderPanel"},
+    {"AddSliderPanelWidget", ""},
     {"AddCnBLockWidget", ""},
     {"AddArcadeWidget", "the arcade maze, MvArcadeWidget"},
     {"AddMoboWidget", ""},
@@ -383,6 +383,7 @@ TEST_F(GameScriptApi, TheEngineKeepsOnlyItsOwnObjects)
              "AddVaultRevolveWidget(level, MvGameObject(gGobj), 'Open')",
              "AddMoboWidget(level, MvGameObject(gGobj), 'Open')",
              "AddSafeSliderWidget(level, MvGameObject(gGobj), 'Open')",
+             "AddSliderPanelWidget(level, MvGameObject(gGobj), 'Open')",
          })
     {
         const std::string error = Run(script);
