@@ -23,5 +23,7 @@ void RegisterPuzzleFunctions(lua_State* L)
         def("AddSliderWidget", &AddSliderWidget),
         // Animated panels.
         def("AddNumberLockWidget", &AddNumberLockWidget),
-        def("AddElectricPuzzleWidget", &AddElectricPuzzleWidget)];
+        def("AddElectricPuzzleWidget", &AddElectricPuzzleWidget),
+        // Script-opened panels without an object.
+        def("AddPortalMeterWidget", &AddPortalMeterWidget)];
 }

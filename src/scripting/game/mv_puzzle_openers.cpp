@@ -15,6 +15,7 @@
 #include "puzzles/contraptions/mv_level_puzzle_host.h"
 #include "puzzles/contraptions/mv_numlock_puzzle.h"
 #include "puzzles/contraptions/mv_vault_revolve.h"
+#include "puzzles/contraptions/mv_portal_meter_widget.h"
 
 #include <stdexcept>
 
@@ -87,4 +88,11 @@ void AddVaultRevolveWidget(XeLevelPlayData* level, MvGameObject* object, const s
     if (!object)
         throw std::runtime_error("AddVaultRevolveWidget(): no object");
     MvVaultRevolve::OpenOver(std::move(host), object, key);
+}
+
+void AddPortalMeterWidget(XeLevelPlayData* level, int fireValue, int waterValue,
+                          const std::string& name)
+{
+    MvPortalMeterWidget::OpenOver(PuzzleHostOf(level, "AddPortalMeterWidget"), fireValue,
+                                  waterValue, name);
 }

@@ -56,3 +56,8 @@ void AddHydraulicWidget(XeLevelPlayData* level, MvGameObject* object, const std:
 // hints; the shuffle's length is the object's "InitialRevolve"; Bools[key] =
 // true once solved.
 void AddVaultRevolveWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
+// The portal meter over the level, filling its fire and water gauges to the
+// two readings (percent; drawn within 0..100, printed as given); the name is
+// kept, not shown. It writes nothing.
+void AddPortalMeterWidget(XeLevelPlayData* level, int fireValue, int waterValue,
+                          const std::string& name);

@@ -98,7 +98,7 @@ const FunctionCase kFunctions[] = {
     {"AddVaultRevolveWidget", ""},
     {"AddStoryArrangeWidget", ""},
     {"AddHydraulicWidget", ""},
-    {"AddPortalMeterWidget", "the portal meter, MvPortalMeterWidget"},
+    {"AddPortalMeterWidget", ""},
     {"AddElectricPuzzleWidget", ""},
     {"AddPressureControllerWidget", "the pressure needle, MvPressureController"},
     {"AddWindingPuzzleWidget", "the winding machine, MvWindingPuzzle"},
