@@ -61,6 +61,11 @@ std::vector<ArtEntry> FifteenArt();
 std::vector<ArtEntry> StoryArt();
 // The Observatory's vault dials (Stage0).
 std::vector<ArtEntry> VaultArt();
+// The Warden's Hall: background, lantern, Orvund, back stairs (Stage1),
+// listed by Stage1Art.
+std::vector<ArtEntry> WardenHallArt();
+// The Warden's Hall's portal meter: plate, glass, button, gauges (Stage1).
+std::vector<ArtEntry> PortalMeterArt();
 std::vector<ArtEntry> PagesArt();  // Common (journal, book, sheets), Map
 // Images written by other sub-commands but listed in the manifest.
 std::vector<ArtEntry> ParticleArt();

@@ -39,6 +39,9 @@
 //                                             of slats, the second ending in a thud
 //   sounds/MvSFX_s4_sc6_valve_turned.wav      a valve turns: a dry squeak and a seating clunk
 //   sounds/MvSFX_s4_sc6_oil_flow_starts.wav   oil starts to run: a low gurgle of bubbles
+//   sounds/MvSFX_s5_sc5_arcade_machine_button_pressed.wav  the portal meter's
+//                                             button: a stud pressed home, a rising whirr
+//   sounds/MvSFX_LanternLit.wav               the lantern relit: a rush of flame, a bell chord
 //
 // Every random choice comes from the project's generator seeded with a hash
 // of the sound's id, and the Ogg serial numbers come from the same hash.
@@ -625,6 +628,45 @@ Signal OilFlowStarts()
     return s;
 }
 
+// The portal meter's button: a heavy brass stud pressed home, a latch's
+// click and a short rising whirr as the gauges start.
+Signal MeterButtonPressed()
+{
+    Signal s(size_t(Frames(0.5)), 0.0);
+    for (int i = 0; i < Frames(0.02); ++i)
+        s[size_t(i)] += 0.7 * Noise() * std::exp(-double(i) / (0.003 * kRate));
+    AddTone(s, 0, 0.12, 180, 0.6, 0.03);
+    AddTone(s, 0.05, 0.05, 2400, 0.25, 0.006);
+    AddGlide(s, 0.1, 0.38, 300, 700, 0.3, kRate);
+    LowPass(s, 3500);
+    Normalise(s, 0.7);
+    return s;
+}
+
+// The Tide Lantern relit: a soft rushing swell of flame under a warm bell
+// chord that rings out.
+Signal LanternLit()
+{
+    const double length = 2.2;
+    Signal s(size_t(Frames(length)), 0.0);
+    Resonator flame;
+    for (size_t i = 0; i < s.size(); ++i)
+    {
+        const double t = double(i) / kRate;
+        const double env = std::min(1.0, t / 0.5) * std::exp(-std::max(0.0, t - 0.6) / 0.5);
+        s[i] += 0.5 * env * flame.Step(Noise(), 420 + 300 * std::min(1.0, t / 0.5), 120);
+    }
+    const double chord[] = {261.63, 329.63, 392.0, 523.25}; // C E G C
+    for (int k = 0; k < 4; ++k)
+    {
+        AddTone(s, 0.3 + 0.06 * k, length - 0.3 - 0.06 * k, chord[k], 0.35, 0.7);
+        AddTone(s, 0.3 + 0.06 * k, length - 0.3 - 0.06 * k, chord[k] * 2.76, 0.08, 0.2);
+    }
+    LowPass(s, 4000);
+    Normalise(s, 0.7);
+    return s;
+}
+
 template <Signal (*Make)()> std::vector<Signal> Mono()
 {
     return {Make()};
@@ -744,6 +786,8 @@ const std::vector<SoundAsset>& SoundAssets()
         {"MvSFX_s4_sc6_oil_flow_starts", ".wav", Mono<OilFlowStarts>},
         {"MvSFX_RotatePuzzleBtn", ".wav", Mono<RotatePuzzleBtn>},
         {"MvSFX_RotatePuzzlePegsRotate", ".wav", Mono<RotatePuzzlePegsRotate>},
+        {"MvSFX_s5_sc5_arcade_machine_button_pressed", ".wav", Mono<MeterButtonPressed>},
+        {"MvSFX_LanternLit", ".wav", Mono<LanternLit>},
     };
     return assets;
 }
