@@ -24,7 +24,7 @@ end
 
 -- The glow breathes: down and up again, over and over.
 function TideLantern.OnUpdate(obj)
-  if obj.mAlpha:FinishedChange() or not obj.mAlpha:IsChanging() then
+  if obj.mAlpha:FinishedChange() then
     if Demo.Flag(obj.mCsData, "PulseDown") then
       obj.mCsData:SetVal("PulseDown", false)
       obj.mAlpha:SetupChange(PULSE_LOW, 255, PULSE_TIME, XeAutoNumChgr.XE_ANCM_LINEAR)
