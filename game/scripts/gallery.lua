@@ -1,9 +1,9 @@
--- Stage 1, level 0: the Sluice Gallery, the last stage of the demo so far.
+-- Stage 1, level 0: the Sluice Gallery, the first level of the last stage.
 -- The locker gives the oil can (its password grid is still to come), the
 -- can poured into the sluice panel puts oil in the hydraulic panel, and
 -- both of its levers up drain the sluice: the water fades away and the
--- arcade machine appears, its back panel holding the gate board. A click on
--- the Warden's door ends the game.
+-- arcade machine appears, its back panel holding the gate board. The
+-- Warden's door leads on to the Warden's Hall (warden.lua).
 
 WardenDoor = ObjectTable({})
 
@@ -15,18 +15,14 @@ function WardenDoor.GetCursorInfo(obj, poly, heldName)
   return { [0] = true, [1] = XeGobj.CURSOR_RIGHT }
 end
 
+-- Open once, the door leads through every time: the back stairs of the
+-- Warden's Hall come back here.
 function WardenDoor.OnClick(obj, heldName, held, poly, x, y)
-  if Demo.Flag(obj.mCsData, "Opened") then
-    return true
-  end
   obj.mCsData:SetVal("Opened", true)
   obj.mCurCell = 1
   Demo.Log("gallery", "door")
-  if SetCurrentProfileData then
-    SetCurrentProfileData(gGobj, "CurrentCutSceneId", "CsOutro")
-  end
-  obj.mPdata:LevelComplete(true, 0)
-  Demo.Log("gallery", "game end")
+  obj.mPdata:SetNextLevel(1)
+  obj.mPdata:LevelComplete(false, 5)
   return true
 end
 

@@ -1,8 +1,8 @@
 # Runs the level road on a fresh per-user folder, then checks the log's
 # level lines and the stages' own steps come in order, the profile holds
 # the progress keys of both stages and the end of the game, the level save
-# written at the last level change holds the carried coin at the
-# Observatory, the menu's Play after the end started a new game whose Hall
+# written at the last level change (the Warden's door) holds the Hall of the
+# Undertide with the door open and nothing carried, the menu's Play after the end started a new game whose Hall
 # was drawn by its scripts (their pictures loaded anew), and
 # the frames were kept.
 #   -DGAME=<morvessa> -DSCRIPT=<script> -DWORK=<scratch folder>
@@ -31,8 +31,15 @@ xe_expect_in_order("${log}"
   "LoadingThreadProc(): Stage1 Resource Loaded"
   "DEMO: level 1.0 enter"
   "DEMO: gallery door"
-  "DEMO: gallery game end"
   "Stage 1, Level 0 Time taken: "
+  "DEMO: level 1.1 enter"
+  "DEMO: stub BattleOver"
+  "DEMO: item inv_heart"
+  "DEMO: hold inv_heart"
+  "DEMO: used inv_heart"
+  "DEMO: lantern lit"
+  "DEMO: lantern game end"
+  "Stage 1, Level 1 Time taken: "
   "handle_game_state(): Stage end."
   "handle_credits_state(): Credits end"
   "handle_menu_state(): Play Request"
@@ -47,8 +54,8 @@ endif()
 xe_expect_clean_log()
 
 file(READ "${user}/profiles/Ash.xml" profile)
-foreach(key Stage_0_Level_0 Stage_0_Level_1 Stage_0_Level_2 Stage_0_Time Stage_1_Level_0 Stage_1_Time
-    TotalPlayTime)
+foreach(key Stage_0_Level_0 Stage_0_Level_1 Stage_0_Level_2 Stage_0_Time Stage_1_Level_0 Stage_1_Level_1
+    Stage_1_Time TotalPlayTime)
   if(NOT profile MATCHES "<${key} Value=\"[0-9]+\"")
     message(FATAL_ERROR "the profile lacks ${key}:\n${profile}")
   endif()
@@ -66,19 +73,20 @@ foreach(pair "CurrentStage=0" "OldStage=1" "InLocation=0" "NewGame=1" "GameFinis
 endforeach()
 
 xe_read_single_save(save)
-foreach(part "<XELEVELPLAYSTATE" "<mCurLevel Value=\"2\"" "<mObjs0>" "inv_coin"
-    "<StackCount Value=\"2\"")
+foreach(part "<XELEVELPLAYSTATE" "<mCurLevel Value=\"1\"" "<mName Value=\"The Undertide\""
+    "<Opened Value=\"1\"")
   string(FIND "${save}" "${part}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the level save lacks ${part}:\n${save}")
   endif()
 endforeach()
-string(FIND "${save}" "<mObjs1>" at)
+# Carried objects stay in their stage: nothing came through to the Hall.
+string(FIND "${save}" "<mObjs0>" at)
 if(NOT at EQUAL -1)
-  message(FATAL_ERROR "the used key is still carried in the level save")
+  message(FATAL_ERROR "the level save carries an object into the Warden's Hall")
 endif()
 
 xe_expect_frames(level-hall.png level-hall-closeup.png level-hall-shake.png level-pause.png
   level-tunnel.png level-workshop.png level-workshop-lit.png level-observatory.png
-  level-gallery.png level-credits.png level-menu.png level-hall-again.png)
+  level-gallery.png level-warden.png level-credits.png level-menu.png level-hall-again.png)
 message("level road: ok")

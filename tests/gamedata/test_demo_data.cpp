@@ -62,7 +62,9 @@ TEST(DemoData, TheDemoTreeLoadsWithTheNamesItsPlayersNeed)
     EXPECT_EQ(data.Stages()[0]->mDbObjects.size(), 4u);
     EXPECT_EQ(data.Stages()[0]->mImageGrp, "Stage0");
     EXPECT_FALSE(data.Stages()[0]->mLastStage);
-    EXPECT_EQ(data.Stages()[1]->mLocations.size(), 1u);
+    EXPECT_EQ(data.Stages()[1]->mLocations.size(), 2u); // the Sluice Gallery, Warden's Hall
+    // The oil can, the flame-heart.
+    EXPECT_EQ(data.Stages()[1]->mDbObjects.size(), 2u);
     EXPECT_EQ(data.Stages()[1]->mImageGrp, "Stage1");
     EXPECT_TRUE(data.Stages()[1]->mLastStage);
     EXPECT_NE(data.GetScript("01_BOOT").find("DefaultHandlers"), std::string::npos);

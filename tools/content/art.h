@@ -76,6 +76,11 @@ std::vector<ArtEntry> PressureArt();
 std::vector<ArtEntry> SafeArt();
 // The Workshop's lamp tuning panel: plate, tracks and thumbs (Stage0).
 std::vector<ArtEntry> SliderPanelArt();
+// The Warden's Hall: background, lantern, Orvund, back stairs (Stage1),
+// listed by Stage1Art.
+std::vector<ArtEntry> WardenHallArt();
+// The Warden's Hall's portal meter: plate, glass, button, gauges (Stage1).
+std::vector<ArtEntry> PortalMeterArt();
 std::vector<ArtEntry> PagesArt();  // Common (journal, book, sheets), Map
 // Images written by other sub-commands but listed in the manifest.
 std::vector<ArtEntry> ParticleArt();

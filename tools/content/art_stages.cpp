@@ -919,6 +919,8 @@ std::vector<ArtEntry> Stage1Art()
     art.push_back(Picture(1, "WATER", 1040, 200, 1, 1, Water));
     art.push_back(Picture(1, "INV_OILCAN", 48, 48, 1, 1, [](const ArtEntry&) { return Item(4); }));
     art.push_back(Picture(1, "INV_HEART", 48, 48, 1, 1, [](const ArtEntry&) { return Item(5); }));
+    for (ArtEntry& e : WardenHallArt())
+        art.push_back(std::move(e));
     return art;
 }
 

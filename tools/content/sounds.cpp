@@ -46,6 +46,7 @@
 //                                             a cabinet button: a plastic click and a beep
 //   sounds/MvSFX_s0_sc3_clampdown.wav         safe button: a steel clamp thrown, a heavy clank
 //   sounds/MvSFX_s1_sc9_unlock_only.wav       safe unlocks: bolts drawn in a run of clicks, a deep clunk
+//   sounds/MvSFX_LanternLit.wav               the lantern relit: a rush of flame, a bell chord
 //
 // Every random choice comes from the project's generator seeded with a hash
 // of the sound's id, and the Ogg serial numbers come from the same hash.
@@ -708,6 +709,30 @@ Signal ArcadeButtonPressed()
     return s;
 }
 
+// The Tide Lantern relit: a soft rushing swell of flame under a warm bell
+// chord that rings out.
+Signal LanternLit()
+{
+    const double length = 2.2;
+    Signal s(size_t(Frames(length)), 0.0);
+    Resonator flame;
+    for (size_t i = 0; i < s.size(); ++i)
+    {
+        const double t = double(i) / kRate;
+        const double env = std::min(1.0, t / 0.5) * std::exp(-std::max(0.0, t - 0.6) / 0.5);
+        s[i] += 0.5 * env * flame.Step(Noise(), 420 + 300 * std::min(1.0, t / 0.5), 120);
+    }
+    const double chord[] = {261.63, 329.63, 392.0, 523.25}; // C E G C
+    for (int k = 0; k < 4; ++k)
+    {
+        AddTone(s, 0.3 + 0.06 * k, length - 0.3 - 0.06 * k, chord[k], 0.35, 0.7);
+        AddTone(s, 0.3 + 0.06 * k, length - 0.3 - 0.06 * k, chord[k] * 2.76, 0.08, 0.2);
+    }
+    LowPass(s, 4000);
+    Normalise(s, 0.7);
+    return s;
+}
+
 template <Signal (*Make)()> std::vector<Signal> Mono()
 {
     return {Make()};
@@ -873,6 +898,7 @@ const std::vector<SoundAsset>& SoundAssets()
         {"MvSFX_s5_sc5_arcade_machine_button_pressed", ".wav", Mono<ArcadeButtonPressed>},
         {"MvSFX_s0_sc3_clampdown", ".wav", Mono<Clampdown>},
         {"MvSFX_s1_sc9_unlock_only", ".wav", Mono<UnlockOnly>},
+        {"MvSFX_LanternLit", ".wav", Mono<LanternLit>},
     };
     return assets;
 }

@@ -32,5 +32,7 @@ void RegisterPuzzleFunctions(lua_State* L)
         // The winding machine, a data dialog.
         def("AddWindingPuzzleWidget", &AddWindingPuzzleWidget),
         // Data dialogs (continued).
-        def("AddSequenceWidget", &AddSequenceWidget)];
+        def("AddSequenceWidget", &AddSequenceWidget),
+        // Script-opened panels without an object.
+        def("AddPortalMeterWidget", &AddPortalMeterWidget)];
 }

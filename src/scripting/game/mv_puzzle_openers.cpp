@@ -22,6 +22,7 @@
 #include "puzzles/boards/mv_mobo_widget.h"
 #include "puzzles/contraptions/mv_safe_slider.h"
 #include "puzzles/contraptions/mv_slider_panel.h"
+#include "puzzles/contraptions/mv_portal_meter_widget.h"
 
 #include <stdexcept>
 
@@ -144,4 +145,11 @@ void AddSliderPanelWidget(XeLevelPlayData* level, MvGameObject* object, const st
     if (!object)
         throw std::runtime_error("AddSliderPanelWidget(): no object");
     MvSliderPanel::OpenOver(std::move(host), object, key);
+}
+
+void AddPortalMeterWidget(XeLevelPlayData* level, int fireValue, int waterValue,
+                          const std::string& name)
+{
+    MvPortalMeterWidget::OpenOver(PuzzleHostOf(level, "AddPortalMeterWidget"), fireValue,
+                                  waterValue, name);
 }

@@ -88,3 +88,8 @@ void AddSafeSliderWidget(XeLevelPlayData* level, MvGameObject* object, const std
 // tolerance and kept positions in its custom data); Bools[key] = true as
 // soon as every slider stands in range.
 void AddSliderPanelWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
+// The portal meter over the level, filling its fire and water gauges to the
+// two readings (percent; drawn within 0..100, printed as given); the name is
+// kept, not shown. It writes nothing.
+void AddPortalMeterWidget(XeLevelPlayData* level, int fireValue, int waterValue,
+                          const std::string& name);

@@ -96,6 +96,14 @@ TEST(DemoScripts, EveryStageScriptTagAnswersEveryHandler)
                                          "assert(c[0] == true and c[1] == XeGobj.CURSOR_HAND)\n"
                                          "local p = ScnBase.GetParticleSystemInfo(nil, 0, '')\n"
                                          "assert(p[0] == true and type(p[1]) == 'string')"));
+
+    // The lantern's gauges: fire low and water high while it is cold, both
+    // at 70 once it burns again. The relit lantern ends the game at once, so
+    // only here can its second reading be seen.
+    EXPECT_NO_THROW(game.mLua->RunScript("local f, w = TideLantern.Readings(false)\n"
+                                         "assert(f == 15 and w == 95)\n"
+                                         "f, w = TideLantern.Readings(true)\n"
+                                         "assert(f == 70 and w == 70)"));
 }
 
 } // namespace

@@ -98,7 +98,7 @@ const FunctionCase kFunctions[] = {
     {"AddVaultRevolveWidget", ""},
     {"AddStoryArrangeWidget", ""},
     {"AddHydraulicWidget", ""},
-    {"AddPortalMeterWidget", "the portal meter, MvPortalMeterWidget"},
+    {"AddPortalMeterWidget", ""},
     {"AddElectricPuzzleWidget", ""},
     {"AddWindingPuzzleWidget", ""},
     {"AddPressureControllerWidget", ""},

@@ -1,0 +1,115 @@
+-- Stage 1, level 1: the Warden's Hall, the last level of the demo. The Tide
+-- Lantern's gauges open the portal meter: fire low and water high while the
+-- lantern is cold. Orvund keeps the flame-heart; until his conversation and
+-- the element battle are built, a click on him stands in for the battle won:
+-- he gives up the heart and fades away. The heart held over the lantern
+-- relights it and ends the game.
+
+TideLantern = ObjectTable({})
+
+local PULSE_LOW = 110
+local PULSE_TIME = 60
+
+-- The lantern's fire and water readings in percent.
+function TideLantern.Readings(lit)
+  if lit then
+    return 70, 70
+  end
+  return 15, 95
+end
+
+function TideLantern.OnLevelLoad(obj)
+  Demo.Log("level", "1.1 enter")
+end
+
+-- The glow breathes: down and up again, over and over.
+function TideLantern.OnUpdate(obj)
+  if obj.mAlpha:FinishedChange() then
+    if Demo.Flag(obj.mCsData, "PulseDown") then
+      obj.mCsData:SetVal("PulseDown", false)
+      obj.mAlpha:SetupChange(PULSE_LOW, 255, PULSE_TIME, XeAutoNumChgr.XE_ANCM_LINEAR)
+    else
+      obj.mCsData:SetVal("PulseDown", true)
+      obj.mAlpha:SetupChange(255, PULSE_LOW, PULSE_TIME, XeAutoNumChgr.XE_ANCM_LINEAR)
+    end
+  end
+end
+
+function TideLantern.GetCursorInfo(obj, poly, heldName)
+  return { [0] = true, [1] = XeGobj.CURSOR_ZOOM }
+end
+
+function TideLantern.OnClick(obj, heldName, held, poly, x, y)
+  local level = obj.mPdata
+  local lit = Demo.Flag(level.mCsData, "LanternLit")
+  if heldName == "inv_heart" and not lit then
+    Demo.Take(level, "inv_heart")
+    level.mCsData:SetVal("LanternLit", true)
+    Demo.Sound("MvSFX_LanternLit")
+    Demo.Log("lantern", "lit")
+    if SetCurrentProfileData then
+      SetCurrentProfileData(gGobj, "CurrentCutSceneId", "CsOutro")
+    end
+    level:LevelComplete(true, 0)
+    Demo.Log("lantern", "game end")
+    return true
+  end
+  local fire, water = TideLantern.Readings(lit)
+  AddPortalMeterWidget(level, fire, water, "Tide Lantern")
+  Demo.Log("lantern", "meter " .. fire .. "/" .. water)
+  return true
+end
+
+-- Orvund bobs in the water at sub-pixel offsets with an additive glow over
+-- him; his click stands in for the battle won.
+Orvund = ObjectTable({})
+
+local ORVUND_FADE = 80
+
+function Orvund.GetCursorInfo(obj, poly, heldName)
+  return { [0] = not Demo.Flag(obj.mCsData, "Fading"), [1] = XeGobj.CURSOR_HAND }
+end
+
+function Orvund.OnClick(obj, heldName, held, poly, x, y)
+  local level = obj.mPdata
+  if Demo.Flag(obj.mCsData, "Fading") then
+    return false
+  end
+  Demo.Log("stub", "BattleOver")
+  level.mCsData:SetVal("s07_sc01_player_won", true)
+  obj.mCsData:SetVal("Fading", true)
+  obj.mAlpha:SetupChange(255, 0, ORVUND_FADE, XeAutoNumChgr.XE_ANCM_LINEAR)
+  Demo.Give(level, "inv_heart", x, y)
+  return true
+end
+
+function Orvund.OnUpdate(obj)
+  if Demo.Flag(obj.mCsData, "Fading") and obj.mAlpha:FinishedChange() and not obj.mIsDone then
+    obj.mIsDone = true
+    Demo.Log("orvund", "gone")
+  end
+end
+
+function Orvund.OnDraw(obj, g)
+  local alpha = math.floor(obj.mAlpha:GetVal())
+  if alpha <= 0 then
+    return
+  end
+  alpha = math.min(alpha, 255)
+  local image = XeImageWrap("MV_IMG_S1_ORVUND")
+  local pos = obj.mMover:GetPos()
+  local t = obj.mUpdateCount
+  local bob = math.sin(t * 0.04) * 5
+  local sway = math.sin(t * 0.017) * 2.5
+  g:SetLinearBlend(true)
+  g:SetColorizeImages(true)
+  g:SetColor(Color(255, 255, 255, alpha))
+  g:DrawImageF(image:GetImage(), pos.x + sway, pos.y + bob)
+  local mode = g:GetDrawMode()
+  g:SetDrawMode(Graphics.DRAWMODE_ADDITIVE)
+  local glow = 50 + math.floor(30 * math.sin(t * 0.06))
+  g:SetColor(Color(255, 200, 150, math.floor(glow * alpha / 255)))
+  g:DrawImageF(image:GetImage(), pos.x + sway, pos.y + bob - 1.5)
+  g:SetColorizeImages(false)
+  g:SetDrawMode(mode)
+end
