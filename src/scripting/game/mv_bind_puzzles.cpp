@@ -1,6 +1,6 @@
-// The puzzles' script openers, one entry each, in the order of the puzzle
-// list; a puzzle that arrives adds its line here and its opener in
-// mv_puzzle_openers.cpp.
+// The puzzles' script openers, one entry each, grouped by how the puzzle
+// lives over the level; a puzzle that arrives adds its line here and its
+// opener in mv_puzzle_openers.cpp.
 
 #include "level/xe_game_object.h"
 #include "level/xe_level_play_data.h"
@@ -26,13 +26,11 @@ void RegisterPuzzleFunctions(lua_State* L)
         def("AddSliderWidget", &AddSliderWidget),
         def("AddMemoryWidget", &AddMemoryWidget),
         def("AddPressureControllerWidget", &AddPressureControllerWidget),
+        def("AddWindingPuzzleWidget", &AddWindingPuzzleWidget),
+        def("AddSequenceWidget", &AddSequenceWidget),
         // Animated panels.
         def("AddNumberLockWidget", &AddNumberLockWidget),
         def("AddElectricPuzzleWidget", &AddElectricPuzzleWidget),
-        // The winding machine, a data dialog.
-        def("AddWindingPuzzleWidget", &AddWindingPuzzleWidget),
-        // Data dialogs (continued).
-        def("AddSequenceWidget", &AddSequenceWidget),
         // Script-opened panels without an object.
         def("AddPortalMeterWidget", &AddPortalMeterWidget)];
 }
