@@ -5,9 +5,11 @@
 
 #include "puzzles/boards/mv_riddle_dlg.h"
 
+#include "graphics/xe_graphics.h"
 #include "widgets/xe_widget_button.h"
 #include "widgets/xe_widget_hlink.h"
 
+#include "../../support/xe_recording_image.h"
 #include "../fake_puzzle_host.h"
 
 #include <gtest/gtest.h>
@@ -190,12 +192,41 @@ TEST_F(RiddleTest, LongResponseWidensThePanel)
     EXPECT_EQ(dlg->mPanelPos.x, 160);
     EXPECT_EQ(dlg->mLines[0]->mX, 212);
     EXPECT_EQ(dlg->mCloseButton->mX, 160 + 704 - 40);
+    // Drawn as a nine-slice box: corners of 180 x 100 as they are (the
+    // right ones from 160 + 704 - 180), the middle tiled between them.
+    Step(25);
+    {
+        xetest::RecordingImage dest(1024, 768);
+        FrameworkX::Graphics g(&dest);
+        dlg->Draw(&g);
+        std::vector<std::pair<int, int>> corners;
+        int pieces = 0;
+        for (const auto& call : dest.mCalls)
+        {
+            if (call.mSource != mHost->PuzzleImage("MV_IMG_CMN_RIDDLE_BG"))
+                continue;
+            ++pieces;
+            EXPECT_EQ(call.mColor.mAlpha, 255);
+            if ((call.mSrc.mX == 0 || call.mSrc.mX == 360) && call.mSrc.mWidth == 180 &&
+                (call.mSrc.mY == 0 || call.mSrc.mY == 200))
+                corners.emplace_back(int(call.mX), int(call.mY));
+        }
+        EXPECT_GT(pieces, 9);
+        EXPECT_EQ(corners, (std::vector<std::pair<int, int>>{
+                               {160, 388}, {684, 388}, {160, 588}, {684, 588}}));
+    }
 
     // A line that fits keeps the background's width.
     record.mResponses[1] = std::string(40, 'x');
     dlg = Open(record);
     EXPECT_EQ(dlg->mPanelWidth, 540);
     EXPECT_EQ(dlg->mQuestionRect.mWidth, 434);
+    xetest::RecordingImage dest(1024, 768);
+    FrameworkX::Graphics g(&dest);
+    dlg->Draw(&g);
+    ASSERT_FALSE(dest.mCalls.empty());
+    EXPECT_EQ(dest.mCalls[0].mSrc, FrameworkX::Rect(0, 0, 540, 300));
+    EXPECT_EQ(dest.mCalls[0].mX, 242);
 }
 
 TEST_F(RiddleTest, MissingRiddleRefusedBeforeAnythingIsAdded)
