@@ -3,8 +3,8 @@
 -- the player with its voice. The brass key lies in the wall safe and goes
 -- into the bar once the safe's six bolts are set; tide coins lie in three
 -- places (one inside the coat cabinet's zoom frame) and stack on one item;
--- Brass Tobb talks (his riddle comes later: its late function only points
--- the way); Ysolde's note lies in the writing desk; the tile box's puzzle
+-- Brass Tobb talks and asks his riddle, and once it is answered right
+-- points at the portrait; Ysolde's note lies in the writing desk; the tile box's puzzle
 -- gives up the projector's glass slide, and the projector then throws its
 -- movie over the Hall; the notice on the wall is a sheet of house rules and
 -- the bookshelf holds the Tide Almanac, which reopens at the page it was
@@ -50,6 +50,7 @@ function HallDirector.OnUpdate(obj)
       Demo.Log("flag", flag)
     end
   end
+  Tobb.ReportRiddle(level)
   if Demo.Flag(level.mCsData, "IntroSeen") and not Demo.Flag(level.mCsData, "HallInfoShown") then
     level.mCsData:SetVal("HallInfoShown", true)
     level:ShowCurLevelInfo("MvSFX_VO_Hall")
@@ -59,7 +60,8 @@ end
 
 -- Brass Tobb, drawn by his own script: he bobs on his spring at sub-pixel
 -- positions and his arms move through the three cels. A click opens his
--- conversation; once he has offered his riddle, the closing one.
+-- conversation; once his riddle is answered right, the closing one. A wrong
+-- answer leaves the test on offer.
 Tobb = ObjectTable({})
 
 function Tobb.OnDraw(obj, g)
@@ -80,7 +82,7 @@ end
 
 function Tobb.OnClick(obj, heldName, held, poly, x, y)
   local talk = "DLG_TOBB_1"
-  if Demo.Flag(obj.mCsData, "RiddleOffered") then
+  if Tobb.RiddleResult(obj.mPdata) == 1 then
     talk = "DLG_TOBB_3"
   end
   AddDialogWidget(obj.mPdata, obj, talk, true)
@@ -88,12 +90,32 @@ function Tobb.OnClick(obj, heldName, held, poly, x, y)
   return true
 end
 
--- The conversation's late action once the player asked for the test. The
--- riddle itself comes later; for now Tobb only says where to look.
+-- The riddle's result in the level: 1 answered right, -1 not, 0 while
+-- it is open (or nil before the first asking).
+function Tobb.RiddleResult(level)
+  if level.mCsData:IfExistsInt("TobbRiddle") then
+    return level.mCsData:GetInt("TobbRiddle")
+  end
+  return nil
+end
+
+-- The conversation's late action once the player asked for the test: the
+-- riddle over the level. The key is cleared to 0 first, so that each
+-- asking's result is reported once, even the same as the last.
+local riddleReported = nil
 function Tobb.StartRiddle(obj)
-  Demo.Log("stub", "riddle")
-  local pos = obj.mMover:GetPos()
-  obj.mPdata:ShowHelp(Demo.Text("MV_TXT_HELP_RIDDLE"), XeVector2d(pos.x + 80, pos.y), false, false)
+  obj.mPdata.mCsData:SetVal("TobbRiddle", 0)
+  riddleReported = 0
+  AddRiddleWidget(obj.mPdata, "TobbRiddle", "", 0)
+  Demo.Log("riddle", "open")
+end
+
+function Tobb.ReportRiddle(level)
+  local result = Tobb.RiddleResult(level)
+  if result ~= nil and result ~= 0 and riddleReported == 0 then
+    riddleReported = result
+    Demo.Log("riddle", "TobbRiddle=" .. result)
+  end
 end
 
 -- The help box with its pointer at the portrait's lower edge (the late

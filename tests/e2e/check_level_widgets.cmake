@@ -17,7 +17,8 @@ xe_expect_in_order("${log}"
   "DEMO: dialog DLG_TOBB_1"
   "MvSFX_VO_Tobb"
   "DEMO: flag AskedYsolde"
-  "DEMO: stub riddle"
+  "DEMO: riddle open"
+  "DEMO: riddle TobbRiddle=1"
   "DEMO: dialog DLG_TOBB_3"
   "DEMO: help portrait"
   "DEMO: flag TobbTrusts"
@@ -63,7 +64,7 @@ foreach(flag AskedYsolde RiddleOffered TobbTrusts IntroSeen NoteRead)
 endforeach()
 
 xe_expect_frames(widgets-overlay.png widgets-dialog.png widgets-dialog-voice.png
-  widgets-riddle-help.png widgets-portrait-help.png widgets-frame.png widgets-note.png
+  widgets-riddle.png widgets-portrait-help.png widgets-frame.png widgets-note.png
   widgets-tunnel-3.png widgets-tunnel-1.png widgets-tunnel-4.png widgets-tunnel-2.png
   widgets-tunnel-0.png widgets-workshop.png)
 message("level widgets: ok")

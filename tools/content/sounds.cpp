@@ -38,6 +38,7 @@
 //                                             the story board's shutter: a rattle
 //                                             of slats, the second ending in a thud
 //   sounds/MvSFX_s4_sc6_valve_turned.wav      a valve turns: a dry squeak and a seating clunk
+//   sounds/MvSFX_gen_ObjectUsed.wav           a right answer: a soft clack, two bright notes
 //   sounds/MvSFX_s4_sc6_oil_flow_starts.wav   oil starts to run: a low gurgle of bubbles
 //   sounds/MV_SFX_JIGSAWPIECEROTATED.wav      a memory card turned: a papery flick, a pat
 //   sounds/MvSFX_MBGate_Placed.wav            a gate seated: a scrape of pins and a snap
@@ -145,6 +146,20 @@ Signal ObjectInInv()
     AddTone(s, 0.01, 0.14, 180, 0.8, 0.04);
     AddTone(s, 0.01, 0.06, 760, 0.25, 0.012);
     Normalise(s, 0.6);
+    return s;
+}
+
+// Something accepted: a soft clack, then a bright fourth upwards.
+Signal ObjectUsed()
+{
+    Signal s(size_t(Frames(0.34)));
+    for (int i = 0; i < Frames(0.015); ++i)
+        s[size_t(i)] = 0.5 * Noise() * std::exp(-double(i) / (0.002 * kRate));
+    LowPass(s, 4000);
+    AddTone(s, 0.02, 0.14, 880.0, 0.45, 0.05);  // A5
+    AddTone(s, 0.12, 0.22, 1174.7, 0.5, 0.08); // D6
+    AddTone(s, 0.12, 0.22, 2349.3, 0.1, 0.04);
+    Normalise(s, 0.55);
     return s;
 }
 
@@ -899,6 +914,7 @@ const std::vector<SoundAsset>& SoundAssets()
         {"MvSFX_s0_sc3_clampdown", ".wav", Mono<Clampdown>},
         {"MvSFX_s1_sc9_unlock_only", ".wav", Mono<UnlockOnly>},
         {"MvSFX_LanternLit", ".wav", Mono<LanternLit>},
+        {"MvSFX_gen_ObjectUsed", ".wav", Mono<ObjectUsed>},
     };
     return assets;
 }

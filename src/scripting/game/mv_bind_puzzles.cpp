@@ -32,5 +32,6 @@ void RegisterPuzzleFunctions(lua_State* L)
         def("AddNumberLockWidget", &AddNumberLockWidget),
         def("AddElectricPuzzleWidget", &AddElectricPuzzleWidget),
         // Script-opened panels without an object.
-        def("AddPortalMeterWidget", &AddPortalMeterWidget)];
+        def("AddPortalMeterWidget", &AddPortalMeterWidget),
+        def("AddRiddleWidget", &AddRiddleWidget)];
 }

@@ -23,6 +23,7 @@
 #include "puzzles/contraptions/mv_safe_slider.h"
 #include "puzzles/contraptions/mv_slider_panel.h"
 #include "puzzles/contraptions/mv_portal_meter_widget.h"
+#include "puzzles/boards/mv_riddle_dlg.h"
 
 #include <stdexcept>
 
@@ -152,4 +153,13 @@ void AddPortalMeterWidget(XeLevelPlayData* level, int fireValue, int waterValue,
 {
     MvPortalMeterWidget::OpenOver(PuzzleHostOf(level, "AddPortalMeterWidget"), fireValue,
                                   waterValue, name);
+}
+
+void AddRiddleWidget(XeLevelPlayData* level, const std::string& key, const std::string&,
+                     int index)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddRiddleWidget");
+    MvRiddleInfo record;
+    const bool found = level->mGobj->LevelData().GetRiddleInfo(index, record);
+    MvRiddleDlg::OpenOver(std::move(host), key, found ? &record : nullptr);
 }

@@ -93,3 +93,8 @@ void AddSliderPanelWidget(XeLevelPlayData* level, MvGameObject* object, const st
 // kept, not shown. It writes nothing.
 void AddPortalMeterWidget(XeLevelPlayData* level, int fireValue, int waterValue,
                           const std::string& name);
+// The riddle of riddle record index near the bottom of the level; Ints[key]
+// = 1 when the right response was chosen, -1 otherwise, at every close. The
+// string is not used. An index the data lacks throws before anything is made.
+void AddRiddleWidget(XeLevelPlayData* level, const std::string& key, const std::string& unused,
+                     int index);

@@ -103,7 +103,7 @@ const FunctionCase kFunctions[] = {
     {"AddWindingPuzzleWidget", ""},
     {"AddPressureControllerWidget", ""},
     {"AddAnswerWidget", "the question and answer, MvQuestionAnswer"},
-    {"AddRiddleWidget", "the riddle, MvRiddleDlg"},
+    {"AddRiddleWidget", ""},
     {"AddNumberLockWidget", ""},
     {"AddPasswordPuzzleWidget", "the password letters, MvPwdPuzzle"},
     {"AddSequenceWidget", ""},
