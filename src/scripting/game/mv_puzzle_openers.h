@@ -93,3 +93,9 @@ void AddSliderPanelWidget(XeLevelPlayData* level, MvGameObject* object, const st
 // kept, not shown. It writes nothing.
 void AddPortalMeterWidget(XeLevelPlayData* level, int fireValue, int waterValue,
                           const std::string& name);
+// The ball-maze arcade of the object, on the data tables' first arcade
+// maze (refused when there is none or it does not cover 13 x 18). With the
+// object's Bools "ShowBall" it plays, keeps the ball's cell and its state
+// in the object, and at every close sets Ints[key] = 0 playing, 1 failed,
+// 2 won; without it the level's info line tells what is missing.
+void AddArcadeWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
