@@ -81,6 +81,9 @@ std::vector<ArtEntry> SliderPanelArt();
 std::vector<ArtEntry> WardenHallArt();
 // The Warden's Hall's portal meter: plate, glass, button, gauges (Stage1).
 std::vector<ArtEntry> PortalMeterArt();
+// The Sluice Gallery arcade machine's front: screen with the maze, ball,
+// glass layers, direction buttons (Stage1).
+std::vector<ArtEntry> ArcadeArt();
 std::vector<ArtEntry> PagesArt();  // Common (journal, book, sheets), Map
 // Images written by other sub-commands but listed in the manifest.
 std::vector<ArtEntry> ParticleArt();
