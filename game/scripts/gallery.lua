@@ -135,12 +135,15 @@ end
 -- the object's "ReturnMobo" true and the board's verdict in the level's
 -- "BoardFixed". Fixed, the board goes in ("MoboInserted") and the screen
 -- shows the ball ("ShowBall") for the maze on the front (polygon 0), which
--- has only a line until the maze is built. Not fixed, a line says so.
+-- opens the ball maze ("MazeResult"); before that it shows a line. Not
+-- fixed, a line says so.
 ArcadeMachine = ObjectTable({})
 
 local ARCADE_BACK = 1
 local ARCADE_APPEAR_TIME = 60
 local BOARD_KEY = "BoardFixed"
+local MAZE_KEY = "MazeResult"
+local MAZE_WON = 2
 
 local function ArcadeShown(obj)
   return obj.mState >= obj.mCsData:GetInt("AppearStart")
@@ -182,16 +185,32 @@ function ArcadeMachine.OnClick(obj, heldName, held, poly, x, y)
     return true
   end
   if Demo.Flag(obj.mCsData, "ShowBall") then
-    ArcadeLine(obj, "MV_TXT_ARCADE_WAKES")
-  else
-    ArcadeLine(obj, "MV_TXT_ARCADE_DARK")
+    AddArcadeWidget(obj.mPdata, obj, MAZE_KEY)
+    Demo.Log("arcade", "maze open")
+    return true
   end
+  ArcadeLine(obj, "MV_TXT_ARCADE_DARK")
   Demo.Log("arcade", "front")
   return true
 end
 
+-- The maze won ("MazeResult" 2, written when the panel closes): the Warden's
+-- door bolt withdraws, once. The door and the steam valve do not wait for
+-- it: the runs through the Gallery use them directly.
+local function ArcadeReacts(obj)
+  local level = obj.mPdata
+  if level.mCsData:GetInt(MAZE_KEY) ~= MAZE_WON or Demo.Flag(obj.mCsData, "BoltDrawn") then
+    return
+  end
+  obj.mCsData:SetVal("BoltDrawn", true)
+  level:FindObjectByName("warden_door").mCsData:SetVal("BoltWithdrawn", true)
+  level:ShowInfo(Demo.Text("MV_TXT_DOOR_BOLT"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO, 200)
+  Demo.Log("arcade", MAZE_KEY .. " " .. tostring(level.mCsData:GetInt(MAZE_KEY)) .. ": the door bolt withdraws")
+end
+
 function ArcadeMachine.OnUpdate(obj)
   local level = obj.mPdata.mCsData
+  ArcadeReacts(obj)
   if not ArcadeShown(obj) then
     if Demo.Flag(level, "SluiceDrained") then
       obj.mState = obj.mCsData:GetInt("AppearStart")
@@ -217,8 +236,8 @@ end
 
 -- The steam valve beside the Warden's door: its pressure gauge must be held
 -- out of the red until the countdown ends. The design opens it only once
--- the arcade has drawn the door's bolt ("MazeResult" 2); until the arcade
--- is built the valve opens at once. A needle lost in the red shows a line
+-- the arcade has drawn the door's bolt ("MazeResult" 2); the valve does not
+-- wait for it, so the runs that use it directly keep working. A needle lost in the red shows a line
 -- and clears the key for another try; held, the door swings to its open
 -- cel.
 SteamValve = ObjectTable({})

@@ -83,6 +83,9 @@ std::vector<ArtEntry> WardenHallArt();
 std::vector<ArtEntry> PortalMeterArt();
 // Brass Tobb's riddle panel, nine-slice-able (Stage0).
 std::vector<ArtEntry> RiddleArt();
+// The Sluice Gallery arcade machine's front: screen with the maze, ball,
+// glass layers, direction buttons (Stage1).
+std::vector<ArtEntry> ArcadeArt();
 std::vector<ArtEntry> PagesArt();  // Common (journal, book, sheets), Map
 // Images written by other sub-commands but listed in the manifest.
 std::vector<ArtEntry> ParticleArt();

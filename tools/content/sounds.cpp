@@ -48,6 +48,8 @@
 //   sounds/MvSFX_s0_sc3_clampdown.wav         safe button: a steel clamp thrown, a heavy clank
 //   sounds/MvSFX_s1_sc9_unlock_only.wav       safe unlocks: bolts drawn in a run of clicks, a deep clunk
 //   sounds/MvSFX_LanternLit.wav               the lantern relit: a rush of flame, a bell chord
+//   sounds/MvSFX_s5_sc5_arcade_machine_ball_rolls.wav   a ball rolling: a rumble with ticks, looping
+//   sounds/MvSFX_s5_sc5_arcade_machine_puzzle_failed.wav  falling beeps and a low buzz
 //
 // Every random choice comes from the project's generator seeded with a hash
 // of the sound's id, and the Ogg serial numbers come from the same hash.
@@ -855,6 +857,38 @@ Signal UnlockOnly()
     return s;
 }
 
+// The arcade's ball rolling in its channel: a low rumble with a soft tick
+// at every groove, all on whole periods of the second so the loop is
+// seamless.
+Signal ArcadeBallRolls()
+{
+    const int n = Frames(1.0);
+    Signal s(size_t(n), 0.0);
+    for (int i = 0; i < n; ++i)
+    {
+        const double t = double(i) / kRate;
+        const double sway = 1.0 + 0.3 * std::sin(kTwoPi * 3 * t);
+        s[size_t(i)] = sway * (0.5 * std::sin(kTwoPi * 61 * t) + 0.3 * std::sin(kTwoPi * 97 * t + 0.7) +
+                               0.15 * std::sin(kTwoPi * 193 * t + 1.9));
+        // Eight ticks a second, each a quickly damped 1.3 kHz ring.
+        const double phase = std::fmod(t * 8, 1.0) / 8;
+        s[size_t(i)] += 0.35 * std::exp(-phase / 0.004) * std::sin(kTwoPi * 1300 * phase);
+    }
+    Normalise(s, 0.45);
+    return s;
+}
+
+// The ball dropped out of the bottom: three falling beeps and a low buzz.
+Signal ArcadePuzzleFailed()
+{
+    Signal s(size_t(Frames(1.0)), 0.0);
+    for (int k = 0; k < 3; ++k)
+        AddGlide(s, 0.02 + 0.18 * k, 0.16, 660 - 140 * k, 520 - 140 * k, 0.4, kRate);
+    AddGlide(s, 0.58, 0.38, 150, 90, 0.45, kRate);
+    Normalise(s, 0.8);
+    return s;
+}
+
 } // namespace
 
 // Ogg Vorbis at a fixed quality; channels are the signals, all one length.
@@ -915,6 +949,8 @@ const std::vector<SoundAsset>& SoundAssets()
         {"MvSFX_s1_sc9_unlock_only", ".wav", Mono<UnlockOnly>},
         {"MvSFX_LanternLit", ".wav", Mono<LanternLit>},
         {"MvSFX_gen_ObjectUsed", ".wav", Mono<ObjectUsed>},
+        {"MvSFX_s5_sc5_arcade_machine_ball_rolls", ".wav", Mono<ArcadeBallRolls>},
+        {"MvSFX_s5_sc5_arcade_machine_puzzle_failed", ".wav", Mono<ArcadePuzzleFailed>},
     };
     return assets;
 }

@@ -24,6 +24,7 @@
 #include "puzzles/contraptions/mv_slider_panel.h"
 #include "puzzles/contraptions/mv_portal_meter_widget.h"
 #include "puzzles/boards/mv_riddle_dlg.h"
+#include "puzzles/boards/mv_arcade_widget.h"
 
 #include <stdexcept>
 
@@ -162,4 +163,13 @@ void AddRiddleWidget(XeLevelPlayData* level, const std::string& key, const std::
     MvRiddleInfo record;
     const bool found = level->mGobj->LevelData().GetRiddleInfo(index, record);
     MvRiddleDlg::OpenOver(std::move(host), key, found ? &record : nullptr);
+}
+
+void AddArcadeWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddArcadeWidget");
+    if (!object)
+        throw std::runtime_error("AddArcadeWidget(): no object");
+    const std::vector<MvArcadeInfo>& mazes = level->mGobj->LevelData().Arcades();
+    MvArcadeWidget::OpenOver(std::move(host), object, key, mazes.empty() ? nullptr : &mazes[0]);
 }

@@ -98,3 +98,9 @@ void AddPortalMeterWidget(XeLevelPlayData* level, int fireValue, int waterValue,
 // string is not used. An index the data lacks throws before anything is made.
 void AddRiddleWidget(XeLevelPlayData* level, const std::string& key, const std::string& unused,
                      int index);
+// The ball-maze arcade of the object, on the data tables' first arcade
+// maze (refused when there is none or it does not cover 13 x 18). With the
+// object's Bools "ShowBall" it plays, keeps the ball's cell and its state
+// in the object, and at every close sets Ints[key] = 0 playing, 1 failed,
+// 2 won; without it the level's info line tells what is missing.
+void AddArcadeWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);

@@ -91,7 +91,7 @@ const FunctionCase kFunctions[] = {
     {"AddSafeSliderWidget", ""},
     {"AddSliderPanelWidget", ""},
     {"AddCnBLockWidget", ""},
-    {"AddArcadeWidget", "the arcade maze, MvArcadeWidget"},
+    {"AddArcadeWidget", ""},
     {"AddMoboWidget", ""},
     {"AddBattleWidget", "the battle, MvBattleWidget"},
     {"AddFifteenPuzzleWidget", ""},
@@ -384,6 +384,7 @@ TEST_F(GameScriptApi, TheEngineKeepsOnlyItsOwnObjects)
              "AddMoboWidget(level, MvGameObject(gGobj), 'Open')",
              "AddSafeSliderWidget(level, MvGameObject(gGobj), 'Open')",
              "AddSliderPanelWidget(level, MvGameObject(gGobj), 'Open')",
+             "AddArcadeWidget(level, MvGameObject(gGobj), 'Open')",
          })
     {
         const std::string error = Run(script);
