@@ -93,3 +93,7 @@ void AddSliderPanelWidget(XeLevelPlayData* level, MvGameObject* object, const st
 // kept, not shown. It writes nothing.
 void AddPortalMeterWidget(XeLevelPlayData* level, int fireValue, int waterValue,
                           const std::string& name);
+// The password grid of password record index; Bools[key] = true once the
+// picks, one per row, spell the record's password. A bad index (read as an
+// empty record) or a missing picture or font throws before anything is made.
+void AddPasswordPuzzleWidget(XeLevelPlayData* level, const std::string& key, int index);
