@@ -1,5 +1,5 @@
 -- Stage 1, level 0: the Sluice Gallery, the first level of the last stage.
--- The locker gives the oil can (its password grid is still to come), the
+-- The locker's password grid gives the oil can, the
 -- can poured into the sluice panel puts oil in the hydraulic panel, and
 -- both of its levers up drain the sluice: the water fades away and the
 -- arcade machine appears, its back panel holding the gate board. The
@@ -26,8 +26,9 @@ function WardenDoor.OnClick(obj, heldName, held, poly, x, y)
   return true
 end
 
--- The locker: until its password grid is built a click opens it and gives
--- the oil can.
+-- The locker: a click opens its password grid (record 0, the word the gate
+-- plaque hints at); once the level learns "LockerOpen" the door swings open
+-- and the oil can drops out.
 Locker = ObjectTable({})
 
 function Locker.OnClick(obj, heldName, held, poly, x, y)
@@ -35,11 +36,21 @@ function Locker.OnClick(obj, heldName, held, poly, x, y)
   if Demo.Flag(level.mCsData, "LockerOpen") then
     return false
   end
-  Demo.Log("stub", "LockerOpen")
-  level.mCsData:SetVal("LockerOpen", true)
-  obj.mCurCell = 1
-  Demo.Give(level, "inv_oilcan", x, y)
+  AddPasswordPuzzleWidget(level, "LockerOpen", 0)
+  Demo.Log("locker", "grid open")
   return true
+end
+
+function Locker.OnUpdate(obj)
+  local level = obj.mPdata
+  if Demo.Flag(obj.mCsData, "Opened") or not Demo.Flag(level.mCsData, "LockerOpen") then
+    return
+  end
+  obj.mCsData:SetVal("Opened", true)
+  obj.mCurCell = 1
+  Demo.Log("locker", "open level=" .. tostring(Demo.Flag(level.mCsData, "LockerOpen")))
+  local pos = obj.mMover:GetPos()
+  Demo.Give(level, "inv_oilcan", pos.x + 75, pos.y + 150)
 end
 
 -- The sluice controls: the oil can held pours its oil in; a click opens the

@@ -8,7 +8,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/run_game.cmake")
 
 xe_expect_in_order("${log}"
   "DEMO: level 1.0 enter"
-  "DEMO: stub LockerOpen"
+  "DEMO: locker grid open"
+  "DEMO: locker open level=true"
   "DEMO: item inv_oilcan"
   "DEMO: hold inv_oilcan"
   "DEMO: used inv_oilcan"

@@ -86,6 +86,8 @@ std::vector<ArtEntry> RiddleArt();
 // The Sluice Gallery arcade machine's front: screen with the maze, ball,
 // glass layers, direction buttons (Stage1).
 std::vector<ArtEntry> ArcadeArt();
+// The Sluice Gallery locker's password grid: plate and letter studs (Stage1).
+std::vector<ArtEntry> PasswordArt();
 std::vector<ArtEntry> PagesArt();  // Common (journal, book, sheets), Map
 // Images written by other sub-commands but listed in the manifest.
 std::vector<ArtEntry> ParticleArt();

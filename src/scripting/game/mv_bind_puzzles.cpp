@@ -29,6 +29,7 @@ void RegisterPuzzleFunctions(lua_State* L)
         def("AddPressureControllerWidget", &AddPressureControllerWidget),
         def("AddWindingPuzzleWidget", &AddWindingPuzzleWidget),
         def("AddSequenceWidget", &AddSequenceWidget),
+        def("AddPasswordPuzzleWidget", &AddPasswordPuzzleWidget),
         // Animated panels.
         def("AddNumberLockWidget", &AddNumberLockWidget),
         def("AddElectricPuzzleWidget", &AddElectricPuzzleWidget),

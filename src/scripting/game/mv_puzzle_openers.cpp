@@ -25,6 +25,7 @@
 #include "puzzles/contraptions/mv_portal_meter_widget.h"
 #include "puzzles/boards/mv_riddle_dlg.h"
 #include "puzzles/boards/mv_arcade_widget.h"
+#include "puzzles/boards/mv_pwd_puzzle.h"
 
 #include <stdexcept>
 
@@ -172,4 +173,11 @@ void AddArcadeWidget(XeLevelPlayData* level, MvGameObject* object, const std::st
         throw std::runtime_error("AddArcadeWidget(): no object");
     const std::vector<MvArcadeInfo>& mazes = level->mGobj->LevelData().Arcades();
     MvArcadeWidget::OpenOver(std::move(host), object, key, mazes.empty() ? nullptr : &mazes[0]);
+}
+
+void AddPasswordPuzzleWidget(XeLevelPlayData* level, const std::string& key, int index)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddPasswordPuzzleWidget");
+    MvPwdPuzzle::OpenOver(std::move(host), key, index,
+                          level->mGobj->LevelData().GetPasswordInfo(index));
 }

@@ -104,3 +104,7 @@ void AddRiddleWidget(XeLevelPlayData* level, const std::string& key, const std::
 // in the object, and at every close sets Ints[key] = 0 playing, 1 failed,
 // 2 won; without it the level's info line tells what is missing.
 void AddArcadeWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
+// The password grid of password record index; Bools[key] = true once the
+// picks, one per row, spell the record's password. A bad index (read as an
+// empty record) or a missing picture or font throws before anything is made.
+void AddPasswordPuzzleWidget(XeLevelPlayData* level, const std::string& key, int index);

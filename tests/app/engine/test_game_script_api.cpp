@@ -105,7 +105,7 @@ const FunctionCase kFunctions[] = {
     {"AddAnswerWidget", "the question and answer, MvQuestionAnswer"},
     {"AddRiddleWidget", ""},
     {"AddNumberLockWidget", ""},
-    {"AddPasswordPuzzleWidget", "the password letters, MvPwdPuzzle"},
+    {"AddPasswordPuzzleWidget", ""},
     {"AddSequenceWidget", ""},
     {"AddMemoryWidget", ""},
     {"AddSliderWidget", ""},
