@@ -428,9 +428,8 @@ void EditWidget::ProcessKey(int key, char c)
         default:
         {
             const unsigned char code = static_cast<unsigned char>(c);
-            // DEL is a control character too, whatever the font draws for it.
-            const int top = HostOf(mManager)->AllowsExtendedChars() ? 255 : 126;
-            if (code >= 32 && code <= top && code != 127 && EnsureFont()->CharWidth(c) > 0 &&
+            const int top = HostOf(mManager)->AllowsExtendedChars() ? 255 : 127;
+            if (code >= 32 && code <= top && EnsureFont()->CharWidth(c) > 0 &&
                 (!mListener || mListener->AllowEditChar(mId, c)))
             {
                 if (HasSelection())

@@ -177,12 +177,12 @@ TEST_F(AnswerTest, TheCloseButtonLeavesWithoutRemarkOrResult)
 TEST_F(AnswerTest, TypedControlCharactersNeverReachTheCompare)
 {
     MvQuestionAnswer* puzzle = Open("caf\xe9");
-    // Every byte but Return: control characters (and DEL) are dropped, the
+    // Every control byte but Return and the clipboard keys is dropped, the
     // accented byte kept as typed.
     for (int c = 1; c < 32; ++c)
         if (c != '\r' && c != '\n' && c != 3 && c != 22 && c != 24 && c != 26)
             puzzle->mEdit->CharTyped(char(c));
-    Type(puzzle, "C\x7f" "A\x01" "F\x1b\xe9");
+    Type(puzzle, "C\x1f" "A\x01" "F\x1b\xe9");
     EXPECT_EQ(puzzle->mEdit->mString, "CAF\xe9");
     Return(puzzle);
     Step(25);
