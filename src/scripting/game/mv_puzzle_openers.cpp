@@ -23,6 +23,7 @@
 #include "puzzles/contraptions/mv_safe_slider.h"
 #include "puzzles/contraptions/mv_slider_panel.h"
 #include "puzzles/contraptions/mv_portal_meter_widget.h"
+#include "puzzles/boards/mv_question_answer.h"
 
 #include <stdexcept>
 
@@ -152,4 +153,10 @@ void AddPortalMeterWidget(XeLevelPlayData* level, int fireValue, int waterValue,
 {
     MvPortalMeterWidget::OpenOver(PuzzleHostOf(level, "AddPortalMeterWidget"), fireValue,
                                   waterValue, name);
+}
+
+void AddAnswerWidget(XeLevelPlayData* level, const std::string& key, const std::string& answer,
+                     const std::string& question)
+{
+    MvQuestionAnswer::OpenOver(PuzzleHostOf(level, "AddAnswerWidget"), key, answer, question);
 }

@@ -93,3 +93,9 @@ void AddSliderPanelWidget(XeLevelPlayData* level, MvGameObject* object, const st
 // kept, not shown. It writes nothing.
 void AddPortalMeterWidget(XeLevelPlayData* level, int fireValue, int waterValue,
                           const std::string& name);
+// The typed answer over the level: the question, an edit box with the
+// keyboard focus and an OK button; Bools[key] = true when the typed text is
+// the answer, letter case aside. An empty or wrong answer shows a remark on
+// the level's information line. The cursor is left as it is.
+void AddAnswerWidget(XeLevelPlayData* level, const std::string& key, const std::string& answer,
+                     const std::string& question);

@@ -102,7 +102,7 @@ const FunctionCase kFunctions[] = {
     {"AddElectricPuzzleWidget", ""},
     {"AddWindingPuzzleWidget", ""},
     {"AddPressureControllerWidget", ""},
-    {"AddAnswerWidget", "the question and answer, MvQuestionAnswer"},
+    {"AddAnswerWidget", ""},
     {"AddRiddleWidget", "the riddle, MvRiddleDlg"},
     {"AddNumberLockWidget", ""},
     {"AddPasswordPuzzleWidget", "the password letters, MvPwdPuzzle"},
