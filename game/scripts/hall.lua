@@ -8,13 +8,16 @@
 -- gives up the projector's glass slide, and the projector then throws its
 -- movie over the Hall; the notice on the wall is a sheet of house rules and
 -- the bookshelf holds the Tide Almanac, which reopens at the page it was
--- closed on; the workshop door refuses anyone without the key and opens onto
--- the Workshop with it.
+-- closed on; the workshop door's bronze knocker asks a riddle to be typed;
+-- the door refuses anyone without the key and opens onto the Workshop with
+-- it.
 
 -- Screen shake of the locked door, and how long its line stays.
 local SHAKE_AMPLITUDE = 6
 local SHAKE_FRAMES = 30
 local LOCKED_LINE_TIME = 150
+-- How long the knocker's line stays once it is answered.
+local KNOCKER_LINE_TIME = 200
 
 -- Level changes through the door: the long tunnel the first time, the
 -- short one afterwards.
@@ -406,6 +409,13 @@ end
 
 function WorkshopDoor.OnClick(obj, heldName, held, poly, x, y)
   local level = obj.mPdata
+  -- The knocker lies inside the door and is tested first: it asks its
+  -- riddle until it has been answered.
+  if poly == 0 and not Demo.Flag(level.mCsData, "KnockerAnswered") then
+    AddAnswerWidget(level, "KnockerAnswered", "ember", Demo.Text("MV_TXT_KNOCKER_Q"))
+    Demo.Log("knocker", "question")
+    return true
+  end
   local transition = LATER_PASS
   if not Demo.Flag(level.mCsData, "DoorOpened") then
     if heldName ~= "inv_key" then
@@ -425,4 +435,20 @@ function WorkshopDoor.OnClick(obj, heldName, held, poly, x, y)
   level:LevelComplete(false, transition)
   Demo.Log("door", "open " .. transition)
   return true
+end
+
+-- The typed answer writes the level's "KnockerAnswered" when the riddle is
+-- answered and nothing otherwise (its remark shows on the information
+-- line). The door keeps its own flag so the knocker reacts once. The door
+-- still opens to the key alone: the whole-game runs pass it that way.
+function WorkshopDoor.OnUpdate(obj)
+  local level = obj.mPdata
+  if Demo.Flag(obj.mCsData, "KnockerAnswered") or not Demo.Flag(level.mCsData, "KnockerAnswered") then
+    return
+  end
+  obj.mCsData:SetVal("KnockerAnswered", true)
+  level:ShowInfo(Demo.Text("MV_TXT_KNOCKER_DONE"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO,
+                 KNOCKER_LINE_TIME)
+  Demo.Sound("MvSFX_gen_GoodJob")
+  Demo.Log("knocker", "answered level=" .. tostring(Demo.Flag(level.mCsData, "KnockerAnswered")))
 end

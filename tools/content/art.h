@@ -88,6 +88,8 @@ std::vector<ArtEntry> RiddleArt();
 std::vector<ArtEntry> ArcadeArt();
 // The Sluice Gallery locker's password grid: plate and letter studs (Stage1).
 std::vector<ArtEntry> PasswordArt();
+// The typed answer's bronze-framed slate tablet (Interface).
+std::vector<ArtEntry> AnswerArt();
 std::vector<ArtEntry> PagesArt();  // Common (journal, book, sheets), Map
 // Images written by other sub-commands but listed in the manifest.
 std::vector<ArtEntry> ParticleArt();

@@ -260,16 +260,6 @@ Canvas PlaqueButtons(const ArtEntry& e)
     return c;
 }
 
-Canvas AnswerBox(const ArtEntry& e)
-{
-    Canvas c(e.mCelWidth, e.mCelHeight);
-    Panel(c, 0, 0, e.mCelWidth, e.mCelHeight, WithAlpha(kSlate, 240), kAmberDark, 12);
-    // The edit field where the answer is typed.
-    Panel(c, 40, e.mCelHeight - 90, e.mCelWidth - 80, 40, kSlateDark, kInk, 4);
-    MarkCels(c, e);
-    return c;
-}
-
 // ---- level-wide pieces -----------------------------------------------------------------
 
 Canvas ObjectBar(const ArtEntry& e)
@@ -753,8 +743,6 @@ std::vector<ArtEntry> ShellArt()
               3, PlaqueButtons),
         Entry("Interface", "MV_IMG_INTF_SKIP_BUTTON", "images/intf/skip_button", 150, 44, 1, 3,
               [](const ArtEntry& e) { return Buttons(e, "SKIP", kAmberDark); }),
-        Entry("Interface", "MV_IMG_INTF_MV_DIALOG_BOX", "images/intf/mv_dialog_box", 480, 210, 1, 1,
-              AnswerBox),
         // The menu's logo (the rest of the menu: art_menu.cpp).
         Entry("Menu", "MV_IMG_MENU_MORVESSA", "images/menu/morvessa", 560, 200, 1, 1,
               [](const ArtEntry& e) { return GameLogo(e, kAmber, Hex(0x2A1706)); }),

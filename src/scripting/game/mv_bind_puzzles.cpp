@@ -30,6 +30,7 @@ void RegisterPuzzleFunctions(lua_State* L)
         def("AddWindingPuzzleWidget", &AddWindingPuzzleWidget),
         def("AddSequenceWidget", &AddSequenceWidget),
         def("AddPasswordPuzzleWidget", &AddPasswordPuzzleWidget),
+        def("AddAnswerWidget", &AddAnswerWidget),
         // Animated panels.
         def("AddNumberLockWidget", &AddNumberLockWidget),
         def("AddElectricPuzzleWidget", &AddElectricPuzzleWidget),

@@ -26,6 +26,7 @@
 #include "puzzles/boards/mv_riddle_dlg.h"
 #include "puzzles/boards/mv_arcade_widget.h"
 #include "puzzles/boards/mv_pwd_puzzle.h"
+#include "puzzles/boards/mv_question_answer.h"
 
 #include <stdexcept>
 
@@ -180,4 +181,10 @@ void AddPasswordPuzzleWidget(XeLevelPlayData* level, const std::string& key, int
     std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddPasswordPuzzleWidget");
     MvPwdPuzzle::OpenOver(std::move(host), key, index,
                           level->mGobj->LevelData().GetPasswordInfo(index));
+}
+
+void AddAnswerWidget(XeLevelPlayData* level, const std::string& key, const std::string& answer,
+                     const std::string& question)
+{
+    MvQuestionAnswer::OpenOver(PuzzleHostOf(level, "AddAnswerWidget"), key, answer, question);
 }

@@ -108,3 +108,9 @@ void AddArcadeWidget(XeLevelPlayData* level, MvGameObject* object, const std::st
 // picks, one per row, spell the record's password. A bad index (read as an
 // empty record) or a missing picture or font throws before anything is made.
 void AddPasswordPuzzleWidget(XeLevelPlayData* level, const std::string& key, int index);
+// The typed answer over the level: the question, an edit box with the
+// keyboard focus and an OK button; Bools[key] = true when the typed text is
+// the answer, letter case aside. An empty or wrong answer shows a remark on
+// the level's information line. The cursor is left as it is.
+void AddAnswerWidget(XeLevelPlayData* level, const std::string& key, const std::string& answer,
+                     const std::string& question);
