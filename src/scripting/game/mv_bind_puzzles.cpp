@@ -28,6 +28,7 @@ void RegisterPuzzleFunctions(lua_State* L)
         def("AddPressureControllerWidget", &AddPressureControllerWidget),
         def("AddWindingPuzzleWidget", &AddWindingPuzzleWidget),
         def("AddSequenceWidget", &AddSequenceWidget),
+        def("AddJigsawWidget", &AddJigsawWidget),
         // Animated panels.
         def("AddNumberLockWidget", &AddNumberLockWidget),
         def("AddElectricPuzzleWidget", &AddElectricPuzzleWidget),

@@ -23,6 +23,7 @@
 #include "puzzles/contraptions/mv_safe_slider.h"
 #include "puzzles/contraptions/mv_slider_panel.h"
 #include "puzzles/contraptions/mv_portal_meter_widget.h"
+#include "puzzles/boards/mv_jigsaw.h"
 
 #include <stdexcept>
 
@@ -152,4 +153,11 @@ void AddPortalMeterWidget(XeLevelPlayData* level, int fireValue, int waterValue,
 {
     MvPortalMeterWidget::OpenOver(PuzzleHostOf(level, "AddPortalMeterWidget"), fireValue,
                                   waterValue, name);
+}
+
+void AddJigsawWidget(XeLevelPlayData* level, const std::string& key, int index)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddJigsawWidget");
+    MvJigsaw::OpenOver(std::move(host), index, key,
+                       level->mGobj->LevelData().GetJigsawInfo(index));
 }

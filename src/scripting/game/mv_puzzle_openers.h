@@ -93,3 +93,8 @@ void AddSliderPanelWidget(XeLevelPlayData* level, MvGameObject* object, const st
 // kept, not shown. It writes nothing.
 void AddPortalMeterWidget(XeLevelPlayData* level, int fireValue, int waterValue,
                           const std::string& name);
+// The jigsaw of jigsaw record index; Bools[key] = true once all 35 pieces
+// are placed and the panel has closed. A record short of 35 pieces (a bad
+// index reads as an empty one) or a missing picture throws before anything
+// is made. The first opening for a profile shows the help box.
+void AddJigsawWidget(XeLevelPlayData* level, const std::string& key, int index);
