@@ -354,4 +354,11 @@ TEST_F(JigsawTest, TheGamesRecordCanBePlayed)
     LoadJigsaws("/", XE_TEST_DATA_DIR "/../game/data/puzzles/jigsaw", table);
     ASSERT_EQ(table.size(), 1u);
     EXPECT_EQ(MvJigsawBoard::CheckRecord(table[0]), "");
+    // Every place lies on the 560 x 400 board and every cel on the sheet.
+    const FrameworkX::FRect board(0, 0, 560, 400);
+    for (size_t i = 0; i < table[0].mDstRects.size(); ++i)
+    {
+        EXPECT_EQ(table[0].mDstRects[i].Intersection(board), table[0].mDstRects[i]) << i;
+        EXPECT_EQ(table[0].mSrcRects[i].Intersection(board), table[0].mSrcRects[i]) << i;
+    }
 }
