@@ -42,7 +42,8 @@ struct JigsawScene : PuzzleScene
             const MvJigsawPiece& piece = board.mInventory[0];
             board.LeftClick(piece.mSlot.mX + 1, piece.mSlot.mY + 1);
             board.mInventory[0].mAngle = XeAutoNumChgr(0);
-            board.MoveHeld(board.mInventory[0].mTarget.mX + 40, board.mInventory[0].mTarget.mY + 40);
+            board.MoveHeld(board.mInventory[0].mTarget.mX + 40,
+                           board.mInventory[0].mTarget.mY + 40);
             board.LeftClick(0, 0);
         }
         // One tray piece mid-turn, another carried over the board mid-turn.

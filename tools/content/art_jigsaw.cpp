@@ -77,9 +77,17 @@ struct Star
 // the Crown of Morvessa (a ring).
 const std::vector<std::vector<Star>> kFigures = {
     {{96, 70, 3.2}, {140, 42, 2.4}, {176, 88, 2.8}, {150, 150, 3.6}, {110, 132, 2.2}},
-    {{230, 210, 2.6}, {276, 186, 2.2}, {320, 204, 3.0}, {366, 178, 2.4}, {410, 196, 2.8},
+    {{230, 210, 2.6},
+     {276, 186, 2.2},
+     {320, 204, 3.0},
+     {366, 178, 2.4},
+     {410, 196, 2.8},
      {452, 170, 3.4}},
-    {{400, 70, 2.4}, {430, 52, 2.2}, {464, 58, 2.8}, {480, 88, 2.2}, {456, 116, 2.6},
+    {{400, 70, 2.4},
+     {430, 52, 2.2},
+     {464, 58, 2.8},
+     {480, 88, 2.2},
+     {456, 116, 2.6},
      {420, 112, 2.2}},
 };
 
@@ -109,17 +117,21 @@ Canvas Chart(bool faded)
             [&](int x, int y) { return Shade(Hex(0x24203A), Grain(x / 2, y / 2, 23) * 0.08); });
     // The sea: ruled ink lines below the land.
     for (int y = 336; y < kChartH - 10; y += 9)
-        c.Paint(Intersect(sheet, FillPolygon(kChartW, kChartH, SegmentContour(20, y, 540, y + 2, 1.4))),
-                WithAlpha(kNight, 150));
+        c.Paint(
+            Intersect(sheet, FillPolygon(kChartW, kChartH, SegmentContour(20, y, 540, y + 2, 1.4))),
+            WithAlpha(kNight, 150));
     // The chart's rings: a great circle and the ecliptic, in violet ink.
     for (double r : {150.0, 151.5})
         for (int a = 0; a < 360; a += 2)
         {
             const double t0 = a * M_PI / 180, t1 = (a + 2) * M_PI / 180;
-            c.Paint(Intersect(sheet, FillPolygon(kChartW, kChartH,
-                                                 SegmentContour(280 + r * std::cos(t0), 150 + r * 0.7 * std::sin(t0),
-                                                                280 + r * std::cos(t1), 150 + r * 0.7 * std::sin(t1), 1.0))),
-                    WithAlpha(Hex(0xB89AD8), 110));
+            c.Paint(
+                Intersect(sheet, FillPolygon(kChartW, kChartH,
+                                             SegmentContour(280 + r * std::cos(t0),
+                                                            150 + r * 0.7 * std::sin(t0),
+                                                            280 + r * std::cos(t1),
+                                                            150 + r * 0.7 * std::sin(t1), 1.0))),
+                WithAlpha(Hex(0xB89AD8), 110));
         }
     // Faint background stars.
     for (int i = 0; i < 180; ++i)
@@ -140,7 +152,8 @@ Canvas Chart(bool faded)
                 const double t0 = d / 10.0, t1 = (d + 1) / 10.0;
                 c.Paint(FillPolygon(kChartW, kChartH,
                                     SegmentContour(a.x + (b.x - a.x) * t0, a.y + (b.y - a.y) * t0,
-                                                   a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1, 1.2)),
+                                                   a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1,
+                                                   1.2)),
                         WithAlpha(Hex(0xC8B6E8), 150));
             }
         }
@@ -151,15 +164,20 @@ Canvas Chart(bool faded)
                     [&](int x, int y)
                     {
                         const double d = std::hypot(x - s.x, y - s.y) / glow;
-                        return WithAlpha(Hex(0xFFE6A8), int(std::pow(std::max(0.0, 1 - d), 2) * 150));
+                        return WithAlpha(Hex(0xFFE6A8),
+                                         int(std::pow(std::max(0.0, 1 - d), 2) * 150));
                     });
             c.Paint(FillPolygon(kChartW, kChartH,
-                                Contour{{s.x, s.y - s.size * 2.2}, {s.x + s.size * 0.6, s.y},
-                                        {s.x, s.y + s.size * 2.2}, {s.x - s.size * 0.6, s.y}}),
+                                Contour{{s.x, s.y - s.size * 2.2},
+                                        {s.x + s.size * 0.6, s.y},
+                                        {s.x, s.y + s.size * 2.2},
+                                        {s.x - s.size * 0.6, s.y}}),
                     kStarInk);
             c.Paint(FillPolygon(kChartW, kChartH,
-                                Contour{{s.x - s.size * 2.2, s.y}, {s.x, s.y - s.size * 0.6},
-                                        {s.x + s.size * 2.2, s.y}, {s.x, s.y + s.size * 0.6}}),
+                                Contour{{s.x - s.size * 2.2, s.y},
+                                        {s.x, s.y - s.size * 0.6},
+                                        {s.x + s.size * 2.2, s.y},
+                                        {s.x, s.y + s.size * 0.6}}),
                     kStarInk);
         }
     }
@@ -168,7 +186,10 @@ Canvas Chart(bool faded)
                   FillPolygon(kChartW, kChartH, EllipseContour(530, 54, 20, 20))),
             Hex(0xF0DDA8));
     // The torn edge browned and curling: darker towards the rag.
-    const Mask inner = Minus(sheet, Dilated(Minus(FillPolygon(kChartW, kChartH, RectContour(0, 0, kChartW, kChartH)), sheet), 6));
+    const Mask inner = Minus(
+        sheet,
+        Dilated(Minus(FillPolygon(kChartW, kChartH, RectContour(0, 0, kChartW, kChartH)), sheet),
+                6));
     c.Paint(Minus(sheet, inner), WithAlpha(Hex(0x6A4A2A), 120));
     if (faded)
     {
@@ -231,7 +252,8 @@ Canvas Table(const ArtEntry&)
             });
     // A bevelled rim: light on the upper left edges, shadow lower right.
     c.Paint(Minus(body, FillPolygon(w, h, RoundRectContour(6, 6, w - 12, h - 12, 14))),
-            [&](int x, int y) { return WithAlpha(x + y < w / 2 ? Hex(0xB08A5A) : Hex(0x0E0804), 110); });
+            [&](int x, int y)
+            { return WithAlpha(x + y < w / 2 ? Hex(0xB08A5A) : Hex(0x0E0804), 110); });
     auto well = [&](int x, int y, int ww, int hh, Rgba felt)
     {
         // Shadow thrown into the well from its upper left rim.
@@ -262,7 +284,8 @@ Canvas Table(const ArtEntry&)
         const double x0 = corner % 2 ? w : 0, y0 = corner / 2 ? h : 0;
         const double dx = corner % 2 ? -34 : 34, dy = corner / 2 ? -34 : 34;
         c.Paint(Intersect(body, FillPolygon(w, h, Contour{{x0, y0}, {x0 + dx, y0}, {x0, y0 + dy}})),
-                [&](int x, int y) { return Shade(Hex(0xC9963A), 0.25 - 0.5 * double(x + y) / (w + h)); });
+                [&](int x, int y)
+                { return Shade(Hex(0xC9963A), 0.25 - 0.5 * double(x + y) / (w + h)); });
     }
     return c;
 }

@@ -51,8 +51,8 @@ public:
     // pieces (a bad index reads as an empty one) or a missing picture throws
     // before anything is made; then the pointer cursor, the widget over the
     // level, Layout, BuildPieces, invalidated, and the first-time help.
-    static MvJigsaw* OpenOver(std::shared_ptr<MvPuzzleHost> host, int index,
-                              const std::string& key, const MvJigsawInfo& info);
+    static MvJigsaw* OpenOver(std::shared_ptr<MvPuzzleHost> host, int index, const std::string& key,
+                              const MvJigsawInfo& info);
 
     // The panel centred in the level; the close button straddling its lower
     // right corner.

@@ -13,8 +13,9 @@
 std::string MvJigsawBoard::CheckRecord(const MvJigsawInfo& info)
 {
     if (info.mSrcRects.size() < size_t(kPieces) || info.mDstRects.size() < size_t(kPieces))
-        return "it holds " + std::to_string(std::min(info.mSrcRects.size(), info.mDstRects.size())) +
-               " of " + std::to_string(kPieces) + " pieces";
+        return "it holds " +
+               std::to_string(std::min(info.mSrcRects.size(), info.mDstRects.size())) + " of " +
+               std::to_string(kPieces) + " pieces";
     return std::string();
 }
 
@@ -29,8 +30,8 @@ void MvJigsawBoard::Build(const MvJigsawInfo& info, int panelX, int panelY)
         const FrameworkX::FRect& src = info.mSrcRects[size_t(i)];
         const FrameworkX::FRect& dst = info.mDstRects[size_t(i)];
         MvJigsawPiece piece;
-        piece.mSource = FrameworkX::Rect(int(src.mX), int(src.mY), int(src.mWidth),
-                                         int(src.mHeight));
+        piece.mSource =
+            FrameworkX::Rect(int(src.mX), int(src.mY), int(src.mWidth), int(src.mHeight));
         piece.mTarget = FrameworkX::Rect(int(float(panelX + kBoardX) + dst.mX),
                                          int(float(panelY + kBoardY) + dst.mY), int(dst.mWidth),
                                          int(dst.mHeight));
@@ -145,11 +146,10 @@ void MvJigsawBoard::PlaceHeld()
     mHeld = -1;
     mHost.PuzzleChangeCursor(FrameworkX::CURSOR_POINTER);
     mHost.PuzzlePlaySfx(kFitSound);
-    std::stable_sort(mPlaced.begin(), mPlaced.end(),
-                     [](const MvJigsawPiece& a, const MvJigsawPiece& b) {
-                         return a.mSource.mX + 840 * a.mSource.mY <
-                                b.mSource.mX + 840 * b.mSource.mY;
-                     });
+    std::stable_sort(
+        mPlaced.begin(), mPlaced.end(),
+        [](const MvJigsawPiece& a, const MvJigsawPiece& b)
+        { return a.mSource.mX + 840 * a.mSource.mY < b.mSource.mX + 840 * b.mSource.mY; });
 }
 
 void MvJigsawBoard::Step(float dt)

@@ -40,13 +40,15 @@ protected:
     JigsawTest()
     {
         // Scripted rand: the queue, then 0s (angle 0, the first pool piece).
-        platform::SetRandSource([this] {
-            if (mRands.empty())
-                return 0;
-            const int v = mRands.front();
-            mRands.pop_front();
-            return v;
-        });
+        platform::SetRandSource(
+            [this]
+            {
+                if (mRands.empty())
+                    return 0;
+                const int v = mRands.front();
+                mRands.pop_front();
+                return v;
+            });
         mHost->AddImage("MV_IMG_CMN_JIGSAW_BG", 720, 500);
         mHost->AddImage("MV_IMG_CMN_BOOK_CLOSE", 60, 60, 3);
         mHost->AddImage("MV_IMG_CMN_JIGSAW_PCS_0", 560, 400);
@@ -95,7 +97,7 @@ TEST_F(JigsawTest, DealsFiveTurnedPiecesIntoTheColumn)
     EXPECT_EQ(board.mInventory[0].mSource, FrameworkX::Rect(480, 320, 80, 80)); // piece 34
     EXPECT_EQ(board.mInventory[1].mSource, FrameworkX::Rect(0, 0, 80, 80));
     EXPECT_EQ(board.mInventory[1].mAngle.GetVal(), 90);
-    EXPECT_EQ(board.mInventory[2].mAngle.GetVal(), 180); // 33 % 33: piece 1
+    EXPECT_EQ(board.mInventory[2].mAngle.GetVal(), 180);                      // 33 % 33: piece 1
     EXPECT_EQ(board.mInventory[3].mSource, FrameworkX::Rect(240, 0, 80, 80)); // piece 3
     EXPECT_EQ(board.mInventory[1].mTarget, FrameworkX::Rect(191, 185, 80, 80));
     for (int k = 0; k < 5; ++k)
@@ -116,7 +118,7 @@ TEST_F(JigsawTest, OnlyAnUprightPieceFits)
         bool fits;
     };
     const Case cases[] = {
-        {1, 0, 90, false},  {1, 1, 0, true},   {0, 0, 0, true},    {0, 1, -90, false},
+        {1, 0, 90, false},   {1, 1, 0, true},    {0, 0, 0, true}, {0, 1, -90, false},
         {0, 3, -270, false}, {0, 4, -360, true}, {2, 2, 0, true},
     };
     for (const Case& c : cases)
@@ -187,7 +189,8 @@ TEST_F(JigsawTest, SnapsBelowFourteenPixelsAndSlidesBackOtherwise)
             board.Step(1);
         EXPECT_TRUE(mHost->Calls("sfx").empty());
         board.Step(1);
-        EXPECT_EQ(mHost->Calls("sfx"), (std::vector<std::string>{"sfx MV_SFX_JIGSAWPIECEINVENTORY"}));
+        EXPECT_EQ(mHost->Calls("sfx"),
+                  (std::vector<std::string>{"sfx MV_SFX_JIGSAWPIECEINVENTORY"}));
         EXPECT_FLOAT_EQ(board.mInventory[0].mMover.GetPos().x, 650.5f);
         EXPECT_FLOAT_EQ(board.mInventory[0].mMover.GetPos().y, 101);
         // A sliding piece cannot be picked; a resting one can.
@@ -338,11 +341,12 @@ TEST_F(JigsawTest, DeletingItWhileAPieceIsHeldShowsThePointerAgain)
         MvJigsaw* puzzle = Open();
         if (holding)
             puzzle->MouseDown(790, 220, 1);
-        EXPECT_EQ(mHost->mCalls.back(), holding ? "cursor 11" : "dialog 0 MV_INTF_JIGPHELP|MV_S00_SC1_HELP14");
+        EXPECT_EQ(mHost->mCalls.back(),
+                  holding ? "cursor 11" : "dialog 0 MV_INTF_JIGPHELP|MV_S00_SC1_HELP14");
         mHost->mCalls.clear();
         mHost->ClearUp();
-        EXPECT_EQ(mHost->mCalls, holding ? std::vector<std::string>{"cursor 0"}
-                                         : std::vector<std::string>{})
+        EXPECT_EQ(mHost->mCalls,
+                  holding ? std::vector<std::string>{"cursor 0"} : std::vector<std::string>{})
             << holding;
         mHost->mProfile.clear();
     }
