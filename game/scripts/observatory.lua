@@ -151,3 +151,36 @@ function Telescope.OnUpdate(obj)
   obj.mCsData:SetVal("StarsSeen", true)
   Demo.Log("telescope", "stars aligned level=" .. tostring(Demo.Flag(level, "StarsAligned")))
 end
+
+-- The map table's torn star chart opens the jigsaw. The level learns
+-- "ChartMended" once every piece is placed, and the table pays the third
+-- tide coin onto the stack in the bar, once; a chart left unfinished pays
+-- nothing and may be tried again.
+MapTable = ObjectTable({})
+
+function MapTable.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_MAP_TABLE", -40)
+end
+
+function MapTable.GetCursorInfo(obj, poly, heldName)
+  return { [0] = not Demo.Flag(obj.mCsData, "Paid"), [1] = XeGobj.CURSOR_ZOOM }
+end
+
+function MapTable.OnClick(obj, heldName, held, poly, x, y)
+  if Demo.Flag(obj.mCsData, "Paid") then
+    return false
+  end
+  AddJigsawWidget(obj.mPdata, "ChartMended", 0)
+  Demo.Log("puzzle", "jigsaw")
+  return true
+end
+
+function MapTable.OnUpdate(obj)
+  local level = obj.mPdata
+  if Demo.Flag(level.mCsData, "ChartMended") and not Demo.Flag(obj.mCsData, "Paid") then
+    obj.mCsData:SetVal("Paid", true)
+    local pos = obj.mMover:GetPos()
+    Demo.Log("observatory", "chart mended")
+    Demo.Give(level, "inv_coin", pos.x + 110, pos.y + 20)
+  end
+end

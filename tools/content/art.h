@@ -150,4 +150,7 @@ Canvas ButtonStrip(int w, int h, int cels, const std::string& label, Rgba face, 
 // An arrow pointing at the angle (0 right, 90 down) centred on (cx, cy).
 Contour ArrowContour(double cx, double cy, double length, double width, double degrees);
 
+// The Observatory map table's jigsaw: table, piece sheet, guide, chart (Stage0).
+std::vector<ArtEntry> JigsawArt();
+
 } // namespace content

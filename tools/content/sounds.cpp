@@ -41,6 +41,8 @@
 //   sounds/MvSFX_gen_ObjectUsed.wav           a right answer: a soft clack, two bright notes
 //   sounds/MvSFX_s4_sc6_oil_flow_starts.wav   oil starts to run: a low gurgle of bubbles
 //   sounds/MV_SFX_JIGSAWPIECEROTATED.wav      a memory card turned: a papery flick, a pat
+//   sounds/MV_SFX_JIGSAWPIECEFIT.wav          a chart piece seated: a papery press, a soft wooden tap
+//   sounds/MV_SFX_JIGSAWPIECEINVENTORY.wav    a chart piece back in its well: a short slide, a pat
 //   sounds/MvSFX_MBGate_Placed.wav            a gate seated: a scrape of pins and a snap
 //   sounds/MvSFX_MBElectric_Spark.wav         a short circuit: a hum torn by crackles
 //   sounds/MvSFX_s5_sc5_arcade_machine_button_pressed.wav
@@ -612,6 +614,38 @@ Signal CardTurned()
     return s;
 }
 
+Signal JigsawPieceFit()
+{
+    Signal s(size_t(Frames(0.2)));
+    for (int i = 0; i < Frames(0.04); ++i)
+        s[size_t(i)] += 0.35 * Noise() * (1.0 - double(i) / Frames(0.04));
+    LowPass(s, 2400);
+    const int tap = Frames(0.03);
+    for (int i = 0; i < Frames(0.06) && size_t(tap + i) < s.size(); ++i)
+        s[size_t(tap + i)] += 0.45 * Noise() * std::exp(-double(i) / (0.004 * kRate));
+    AddTone(s, 0.03, 0.12, 220, 0.4, 0.03);
+    AddTone(s, 0.03, 0.08, 440, 0.12, 0.015);
+    Normalise(s, 0.55);
+    return s;
+}
+
+Signal JigsawPieceInventory()
+{
+    Signal s(size_t(Frames(0.22)));
+    const int slide = Frames(0.15);
+    for (int i = 0; i < slide; ++i)
+    {
+        const double t = double(i) / slide;
+        s[size_t(i)] += 0.25 * Noise() * std::sin(3.14159265358979 * t);
+    }
+    LowPass(s, 1200);
+    for (int i = 0; i < Frames(0.05) && size_t(slide + i) < s.size(); ++i)
+        s[size_t(slide + i)] += 0.35 * Noise() * std::exp(-double(i) / (0.005 * kRate));
+    AddTone(s, 0.15, 0.06, 160, 0.2, 0.015);
+    Normalise(s, 0.4);
+    return s;
+}
+
 std::vector<Signal> VoiceIntro()
 {
     return Murmur({118, 3.5, 0.06, 0});
@@ -951,6 +985,8 @@ const std::vector<SoundAsset>& SoundAssets()
         {"MvSFX_gen_ObjectUsed", ".wav", Mono<ObjectUsed>},
         {"MvSFX_s5_sc5_arcade_machine_ball_rolls", ".wav", Mono<ArcadeBallRolls>},
         {"MvSFX_s5_sc5_arcade_machine_puzzle_failed", ".wav", Mono<ArcadePuzzleFailed>},
+        {"MV_SFX_JIGSAWPIECEFIT", ".wav", Mono<JigsawPieceFit>},
+        {"MV_SFX_JIGSAWPIECEINVENTORY", ".wav", Mono<JigsawPieceInventory>},
     };
     return assets;
 }

@@ -31,6 +31,7 @@ void RegisterPuzzleFunctions(lua_State* L)
         def("AddSequenceWidget", &AddSequenceWidget),
         def("AddPasswordPuzzleWidget", &AddPasswordPuzzleWidget),
         def("AddAnswerWidget", &AddAnswerWidget),
+        def("AddJigsawWidget", &AddJigsawWidget),
         // Animated panels.
         def("AddNumberLockWidget", &AddNumberLockWidget),
         def("AddElectricPuzzleWidget", &AddElectricPuzzleWidget),

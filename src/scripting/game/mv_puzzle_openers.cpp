@@ -27,6 +27,7 @@
 #include "puzzles/boards/mv_arcade_widget.h"
 #include "puzzles/boards/mv_pwd_puzzle.h"
 #include "puzzles/boards/mv_question_answer.h"
+#include "puzzles/boards/mv_jigsaw.h"
 
 #include <stdexcept>
 
@@ -187,4 +188,11 @@ void AddAnswerWidget(XeLevelPlayData* level, const std::string& key, const std::
                      const std::string& question)
 {
     MvQuestionAnswer::OpenOver(PuzzleHostOf(level, "AddAnswerWidget"), key, answer, question);
+}
+
+void AddJigsawWidget(XeLevelPlayData* level, const std::string& key, int index)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddJigsawWidget");
+    MvJigsaw::OpenOver(std::move(host), index, key,
+                       level->mGobj->LevelData().GetJigsawInfo(index));
 }

@@ -114,3 +114,8 @@ void AddPasswordPuzzleWidget(XeLevelPlayData* level, const std::string& key, int
 // the level's information line. The cursor is left as it is.
 void AddAnswerWidget(XeLevelPlayData* level, const std::string& key, const std::string& answer,
                      const std::string& question);
+// The jigsaw of jigsaw record index; Bools[key] = true once all 35 pieces
+// are placed and the panel has closed. A record short of 35 pieces (a bad
+// index reads as an empty one) or a missing picture throws before anything
+// is made. The first opening for a profile shows the help box.
+void AddJigsawWidget(XeLevelPlayData* level, const std::string& key, int index);

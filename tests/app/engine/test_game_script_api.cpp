@@ -109,7 +109,7 @@ const FunctionCase kFunctions[] = {
     {"AddSequenceWidget", ""},
     {"AddMemoryWidget", ""},
     {"AddSliderWidget", ""},
-    {"AddJigsawWidget", "the jigsaw, MvJigsaw"},
+    {"AddJigsawWidget", ""},
     {"AddShowWidget", ""},
     {"AddInfoOverlayWidget", ""},
     {"AddInfoWidget", ""},
