@@ -81,6 +81,8 @@ std::vector<ArtEntry> SliderPanelArt();
 std::vector<ArtEntry> WardenHallArt();
 // The Warden's Hall's portal meter: plate, glass, button, gauges (Stage1).
 std::vector<ArtEntry> PortalMeterArt();
+// Orvund's element battle: arena, two health bars, three elements (Stage1).
+std::vector<ArtEntry> BattleArt();
 std::vector<ArtEntry> PagesArt();  // Common (journal, book, sheets), Map
 // Images written by other sub-commands but listed in the manifest.
 std::vector<ArtEntry> ParticleArt();

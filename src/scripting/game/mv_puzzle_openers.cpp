@@ -23,6 +23,7 @@
 #include "puzzles/contraptions/mv_safe_slider.h"
 #include "puzzles/contraptions/mv_slider_panel.h"
 #include "puzzles/contraptions/mv_portal_meter_widget.h"
+#include "puzzles/boards/mv_battle_widget.h"
 
 #include <stdexcept>
 
@@ -152,4 +153,12 @@ void AddPortalMeterWidget(XeLevelPlayData* level, int fireValue, int waterValue,
 {
     MvPortalMeterWidget::OpenOver(PuzzleHostOf(level, "AddPortalMeterWidget"), fireValue,
                                   waterValue, name);
+}
+
+void AddBattleWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddBattleWidget");
+    if (!object)
+        throw std::runtime_error("AddBattleWidget(): no object");
+    MvBattleWidget::OpenOver(std::move(host), object, key);
 }

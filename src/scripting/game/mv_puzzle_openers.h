@@ -93,3 +93,9 @@ void AddSliderPanelWidget(XeLevelPlayData* level, MvGameObject* object, const st
 // kept, not shown. It writes nothing.
 void AddPortalMeterWidget(XeLevelPlayData* level, int fireValue, int waterValue,
                           const std::string& name);
+// The element battle against the object, its music over the level's until
+// it closes; the object's Ints "FightNumber" counts the fights (each later
+// one easier). Bools "s07_sc01_half_battle", "s07_sc01_player_won" or
+// "s07_sc01_orvund_won", "s07_sc01_battle_end" and [key] = whether the
+// player won (false written on a loss).
+void AddBattleWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);

@@ -93,7 +93,7 @@ const FunctionCase kFunctions[] = {
     {"AddCnBLockWidget", ""},
     {"AddArcadeWidget", "the arcade maze, MvArcadeWidget"},
     {"AddMoboWidget", ""},
-    {"AddBattleWidget", "the battle, MvBattleWidget"},
+    {"AddBattleWidget", ""},
     {"AddFifteenPuzzleWidget", ""},
     {"AddVaultRevolveWidget", ""},
     {"AddStoryArrangeWidget", ""},
@@ -384,6 +384,7 @@ TEST_F(GameScriptApi, TheEngineKeepsOnlyItsOwnObjects)
              "AddMoboWidget(level, MvGameObject(gGobj), 'Open')",
              "AddSafeSliderWidget(level, MvGameObject(gGobj), 'Open')",
              "AddSliderPanelWidget(level, MvGameObject(gGobj), 'Open')",
+             "AddBattleWidget(level, MvGameObject(gGobj), 'BattleOver')",
          })
     {
         const std::string error = Run(script);
