@@ -1,9 +1,9 @@
 -- Stage 1, level 1: the Warden's Hall, the last level of the demo. The Tide
 -- Lantern's gauges open the portal meter: fire low and water high while the
--- lantern is cold. Orvund keeps the flame-heart; until his conversation and
--- the element battle are built, a click on him stands in for the battle won:
--- he gives up the heart and fades away. The heart held over the lantern
--- relights it and ends the game.
+-- lantern is cold. Orvund keeps the flame-heart: a click opens his
+-- conversation, which may start the element battle. Won, he gives up the
+-- heart and fades away; lost, he says so and can be fought again. The heart
+-- held over the lantern relights it and ends the game.
 
 TideLantern = ObjectTable({})
 
@@ -61,7 +61,8 @@ function TideLantern.OnClick(obj, heldName, held, poly, x, y)
 end
 
 -- Orvund bobs in the water at sub-pixel offsets with an additive glow over
--- him; his click stands in for the battle won.
+-- him; his click opens his conversation, whose first answer starts the
+-- battle.
 Orvund = ObjectTable({})
 
 local ORVUND_FADE = 80
@@ -75,15 +76,40 @@ function Orvund.OnClick(obj, heldName, held, poly, x, y)
   if Demo.Flag(obj.mCsData, "Fading") then
     return false
   end
-  Demo.Log("stub", "BattleOver")
-  level.mCsData:SetVal("s07_sc01_player_won", true)
-  obj.mCsData:SetVal("Fading", true)
-  obj.mAlpha:SetupChange(255, 0, ORVUND_FADE, XeAutoNumChgr.XE_ANCM_LINEAR)
-  Demo.Give(level, "inv_heart", x, y)
+  AddDialogWidget(level, obj, "DLG_ORVUND_1", true)
+  Demo.Log("dialog", "DLG_ORVUND_1")
   return true
 end
 
+-- The conversation's late action: the battle, which counts its fights in
+-- his custom data.
+function Orvund.StartBattle(obj)
+  AddBattleWidget(obj.mPdata, obj, "BattleOver")
+  Demo.Log("battle", "start")
+end
+
+-- Once the battle has closed: won, the heart is given where he floats and
+-- he fades; lost, he says so and waits for the next fight.
+function Orvund.AfterBattle(obj)
+  local level = obj.mPdata
+  level.mCsData:SetVal("s07_sc01_battle_end", false)
+  if Demo.Flag(level.mCsData, "BattleOver") and Demo.Flag(level.mCsData, "s07_sc01_player_won") then
+    Demo.Log("battle", "BattleOver won")
+    obj.mCsData:SetVal("Fading", true)
+    obj.mAlpha:SetupChange(255, 0, ORVUND_FADE, XeAutoNumChgr.XE_ANCM_LINEAR)
+    local pos = obj.mMover:GetPos()
+    Demo.Give(level, "inv_heart", pos.x + 120, pos.y + 180)
+  else
+    Demo.Log("battle", "BattleOver lost")
+    level.mCsData:SetVal("s07_sc01_orvund_won", false)
+    level:ShowImportantInfo(Demo.Text("MV_TXT_ORVUND_WINS"))
+  end
+end
+
 function Orvund.OnUpdate(obj)
+  if Demo.Flag(obj.mPdata.mCsData, "s07_sc01_battle_end") then
+    Orvund.AfterBattle(obj)
+  end
   if Demo.Flag(obj.mCsData, "Fading") and obj.mAlpha:FinishedChange() and not obj.mIsDone then
     obj.mIsDone = true
     Demo.Log("orvund", "gone")

@@ -1,7 +1,7 @@
 # Runs the Warden's Hall's portal meter on a fresh per-user folder, then
 # checks the cold lantern opened the meter at 15/95, its button was pressed
 # once (its sound) before the meter closed and Orvund took the next click,
-# the stand-in gave the flame-heart, and the heart relit the lantern; the
+# the battle was won and gave the flame-heart, and the heart relit the lantern; the
 # frame of the open meter was kept.
 #   -DGAME=<morvessa> -DSCRIPT=<script> -DWORK=<scratch folder> -DCFG=<cfg.xml>
 include("${CMAKE_CURRENT_LIST_DIR}/run_game.cmake")
@@ -11,7 +11,7 @@ xe_expect_in_order("${log}"
   "MvSFX_gen_CloseLook"
   "DEMO: lantern meter 15/95"
   "MvSFX_s5_sc5_arcade_machine_button_pressed"
-  "DEMO: stub BattleOver"
+  "DEMO: battle BattleOver won"
   "DEMO: item inv_heart"
   "DEMO: hold inv_heart"
   "DEMO: used inv_heart"

@@ -90,6 +90,8 @@ std::vector<ArtEntry> ArcadeArt();
 std::vector<ArtEntry> PasswordArt();
 // The typed answer's bronze-framed slate tablet (Interface).
 std::vector<ArtEntry> AnswerArt();
+// Orvund's element battle: arena, two health bars, three elements (Stage1).
+std::vector<ArtEntry> BattleArt();
 std::vector<ArtEntry> PagesArt();  // Common (journal, book, sheets), Map
 // Images written by other sub-commands but listed in the manifest.
 std::vector<ArtEntry> ParticleArt();

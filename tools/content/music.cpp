@@ -17,6 +17,9 @@
 //   music/Ambient_OutsideAHouseFX, Ambient_Menu_Rain, Ambient_Menu_Night
 //                           the menu's ambience: a looped noise bed (breeze,
 //                           rain, night air) with birds, drops or crickets
+//   music/SuspenseDangerLoop
+//                           Orvund's battle: a tense loop in E minor over a
+//                           pounding low pedal
 //
 // Each piece seeds the project's generator with a hash of its name first.
 
@@ -402,6 +405,19 @@ std::string MenuNightRainyModule()
     return ShellPiece("MenuNightRainy", 8, lead, bass, bell);
 }
 
+// Orvund's battle: a restless minor line over a pedal that will not move,
+// looping without a seam.
+std::string SuspenseDangerModule()
+{
+    const char* const lead[2] = {"E-2 --- G-2 F#2 E-2 --- A#2 --- B-2 --- A#2 G-2 F#2 --- --- ---",
+                                 "E-2 F#2 G-2 --- B-2 --- C-3 B-2 A#2 --- G-2 --- F#2 --- E-2 ---"};
+    const char* const bass[2] = {"E-1 E-1 E-1 E-1 E-1 E-1 F-1 E-1",
+                                 "E-1 E-1 E-1 E-1 C-1 C-1 B-1 B-1"};
+    const char* const bell[2] = {"--- B-2 --- --- --- A#2 --- ---",
+                                 "--- B-2 --- --- --- F-2 --- ---"};
+    return ShellPiece("SuspenseDangerLoop", 5, lead, bass, bell);
+}
+
 // Noise filtered to a band and looped whole, for rain and wind. `rate` is the
 // rate the sample plays at for C-2, which the filter is designed for.
 ModSample NoiseSample(const std::string& name, int length, double cutoffHz, int volume)
@@ -635,7 +651,8 @@ bool MakeMusic(Output& out)
                 {"MenuNightRainy", MenuNightRainyModule},
                 {"Ambient_OutsideAHouseFX", OutsideAmbience},
                 {"Ambient_Menu_Rain", RainAmbience},
-                {"Ambient_Menu_Night", NightAmbience}};
+                {"Ambient_Menu_Night", NightAmbience},
+                {"SuspenseDangerLoop", SuspenseDangerModule}};
     for (const auto& m : menu)
     {
         platform::SeedRand(HashName(m.name));

@@ -52,6 +52,12 @@
 //   sounds/MvSFX_LanternLit.wav               the lantern relit: a rush of flame, a bell chord
 //   sounds/MvSFX_s5_sc5_arcade_machine_ball_rolls.wav   a ball rolling: a rumble with ticks, looping
 //   sounds/MvSFX_s5_sc5_arcade_machine_puzzle_failed.wav  falling beeps and a low buzz
+//   sounds/MvSFX_s7_sc1_{air,fire,water}_rune_launched.wav
+//                                             a rune thrown: a rising whoosh of wind, a
+//                                             roar of flame or a gush of water
+//   sounds/MvSFX_s7_sc1_{air,fire,water}_rune_effect.wav
+//                                             a rune striking: a gust that tears, a flame
+//                                             burst or a splash, each under a low thud
 //
 // Every random choice comes from the project's generator seeded with a hash
 // of the sound's id, and the Ogg serial numbers come from the same hash.
@@ -784,6 +790,53 @@ Signal LanternLit()
     return s;
 }
 
+// The battle's runes by kind, 0 air, 1 fire, 2 water: filtered noise for
+// the element's body (airy and high, roaring and low, gurgling), a glide
+// that rises as the rune is thrown, and a thud as it strikes.
+template <int Kind> Signal RuneLaunched()
+{
+    const double length = 0.8;
+    Signal s(size_t(Frames(length)), 0.0);
+    Resonator body;
+    const double centre[3] = {1800, 500, 900};
+    const double width[3] = {1400, 300, 500};
+    for (size_t i = 0; i < s.size(); ++i)
+    {
+        const double t = double(i) / kRate;
+        const double env = std::min(1.0, t / 0.12) * std::exp(-std::max(0.0, t - 0.25) / 0.18);
+        const double sweep = 1 + 0.8 * t / length;
+        double n = Noise();
+        if (Kind == 2)
+            n *= 0.6 + 0.4 * std::sin(kTwoPi * 22 * t); // gurgles
+        s[i] += 0.7 * env * body.Step(n, centre[Kind] * sweep, width[Kind]);
+    }
+    AddGlide(s, 0.0, 0.5, 180 + 120 * Kind, 520 + 160 * Kind, 0.25, kRate);
+    LowPass(s, Kind == 0 ? 7000 : 4500);
+    Normalise(s, 0.75);
+    return s;
+}
+
+template <int Kind> Signal RuneEffect()
+{
+    const double length = 1.0;
+    Signal s(size_t(Frames(length)), 0.0);
+    Resonator body;
+    const double centre[3] = {2200, 700, 1200};
+    for (size_t i = 0; i < s.size(); ++i)
+    {
+        const double t = double(i) / kRate;
+        const double env = std::exp(-t / (Kind == 1 ? 0.3 : 0.2));
+        s[i] += 0.8 * env * body.Step(Noise(), centre[Kind] * (1 - 0.4 * t), 900);
+        s[i] += 0.6 * std::exp(-t / 0.08) * std::sin(kTwoPi * (70 - 30 * t) * t);
+    }
+    if (Kind == 2)
+        for (int z = 0; z < 6; ++z)
+            AddGlide(s, 0.05 + 0.07 * z, 0.06, 900 + 150 * z, 1500 + 200 * z, 0.15, kRate);
+    LowPass(s, 6000);
+    Normalise(s, 0.85);
+    return s;
+}
+
 template <Signal (*Make)()> std::vector<Signal> Mono()
 {
     return {Make()};
@@ -987,6 +1040,12 @@ const std::vector<SoundAsset>& SoundAssets()
         {"MvSFX_s5_sc5_arcade_machine_puzzle_failed", ".wav", Mono<ArcadePuzzleFailed>},
         {"MV_SFX_JIGSAWPIECEFIT", ".wav", Mono<JigsawPieceFit>},
         {"MV_SFX_JIGSAWPIECEINVENTORY", ".wav", Mono<JigsawPieceInventory>},
+        {"MvSFX_s7_sc1_air_rune_launched", ".wav", Mono<RuneLaunched<0>>},
+        {"MvSFX_s7_sc1_fire_rune_launched", ".wav", Mono<RuneLaunched<1>>},
+        {"MvSFX_s7_sc1_water_rune_launched", ".wav", Mono<RuneLaunched<2>>},
+        {"MvSFX_s7_sc1_air_rune_effect", ".wav", Mono<RuneEffect<0>>},
+        {"MvSFX_s7_sc1_fire_rune_effect", ".wav", Mono<RuneEffect<1>>},
+        {"MvSFX_s7_sc1_water_rune_effect", ".wav", Mono<RuneEffect<2>>},
     };
     return assets;
 }

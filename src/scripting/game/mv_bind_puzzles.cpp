@@ -23,6 +23,7 @@ void RegisterPuzzleFunctions(lua_State* L)
         def("AddSafeSliderWidget", &AddSafeSliderWidget, XeEngineOwned(_2)),
         def("AddSliderPanelWidget", &AddSliderPanelWidget, XeEngineOwned(_2)),
         def("AddArcadeWidget", &AddArcadeWidget, XeEngineOwned(_2)),
+        def("AddBattleWidget", &AddBattleWidget, XeEngineOwned(_2)),
         // Data dialogs.
         def("AddSliderWidget", &AddSliderWidget),
         def("AddMemoryWidget", &AddMemoryWidget),

@@ -28,6 +28,7 @@
 #include "puzzles/boards/mv_pwd_puzzle.h"
 #include "puzzles/boards/mv_question_answer.h"
 #include "puzzles/boards/mv_jigsaw.h"
+#include "puzzles/boards/mv_battle_widget.h"
 
 #include <stdexcept>
 
@@ -195,4 +196,12 @@ void AddJigsawWidget(XeLevelPlayData* level, const std::string& key, int index)
     std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddJigsawWidget");
     MvJigsaw::OpenOver(std::move(host), index, key,
                        level->mGobj->LevelData().GetJigsawInfo(index));
+}
+
+void AddBattleWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key)
+{
+    std::shared_ptr<MvPuzzleHost> host = PuzzleHostOf(level, "AddBattleWidget");
+    if (!object)
+        throw std::runtime_error("AddBattleWidget(): no object");
+    MvBattleWidget::OpenOver(std::move(host), object, key);
 }

@@ -119,3 +119,9 @@ void AddAnswerWidget(XeLevelPlayData* level, const std::string& key, const std::
 // index reads as an empty one) or a missing picture throws before anything
 // is made. The first opening for a profile shows the help box.
 void AddJigsawWidget(XeLevelPlayData* level, const std::string& key, int index);
+// The element battle against the object, its music over the level's until
+// it closes; the object's Ints "FightNumber" counts the fights (each later
+// one easier). Bools "s07_sc01_half_battle", "s07_sc01_player_won" or
+// "s07_sc01_orvund_won", "s07_sc01_battle_end" and [key] = whether the
+// player won (false written on a loss).
+void AddBattleWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);

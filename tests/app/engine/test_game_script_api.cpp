@@ -93,7 +93,7 @@ const FunctionCase kFunctions[] = {
     {"AddCnBLockWidget", ""},
     {"AddArcadeWidget", ""},
     {"AddMoboWidget", ""},
-    {"AddBattleWidget", "the battle, MvBattleWidget"},
+    {"AddBattleWidget", ""},
     {"AddFifteenPuzzleWidget", ""},
     {"AddVaultRevolveWidget", ""},
     {"AddStoryArrangeWidget", ""},
@@ -385,6 +385,7 @@ TEST_F(GameScriptApi, TheEngineKeepsOnlyItsOwnObjects)
              "AddSafeSliderWidget(level, MvGameObject(gGobj), 'Open')",
              "AddSliderPanelWidget(level, MvGameObject(gGobj), 'Open')",
              "AddArcadeWidget(level, MvGameObject(gGobj), 'Open')",
+             "AddBattleWidget(level, MvGameObject(gGobj), 'BattleOver')",
          })
     {
         const std::string error = Run(script);
