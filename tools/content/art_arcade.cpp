@@ -10,6 +10,7 @@
 // digit a cell: 1 up, 2 left, 4 down, 8 right open).
 
 #include "art.h"
+#include "art_grain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,22 +51,6 @@ int Open(int row, int col)
 {
     const char ch = kMaze[row][col];
     return ch <= '9' ? ch - '0' : ch - 'A' + 10;
-}
-
-double Grain(int x, int y, uint32_t seed)
-{
-    uint32_t h = seed ^ (uint32_t(x) * 0x9E3779B1u) ^ (uint32_t(y) * 0x85EBCA77u);
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    h *= 0x297A2D39u;
-    h ^= h >> 15;
-    return double(h & 0xFFFF) / 32767.5 - 1.0;
-}
-
-Rgba Grained(Rgba c, double n)
-{
-    return n >= 0 ? Lighter(c, n) : Darker(c, -n);
 }
 
 // Lit from the top left over the box, with grain.

@@ -12,6 +12,7 @@
 // (511, 371); the elements centred near y 105 and y 662.
 
 #include "art.h"
+#include "art_grain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,33 +43,6 @@ constexpr int kEnemyBarH = 26;
 constexpr int kPlayerBarW = 488;
 constexpr int kPlayerBarH = 30;
 constexpr int kElement = 128;
-
-double Grain(int x, int y, uint32_t seed)
-{
-    uint32_t h = seed ^ (uint32_t(x) * 0x9E3779B1u) ^ (uint32_t(y) * 0x85EBCA77u);
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    h *= 0x297A2D39u;
-    h ^= h >> 15;
-    return double(h & 0xFFFF) / 32767.5 - 1.0;
-}
-
-double Smooth(double x, double y, double cell, uint32_t seed)
-{
-    const double gx = x / cell, gy = y / cell;
-    const int ix = int(std::floor(gx)), iy = int(std::floor(gy));
-    const double fx = gx - ix, fy = gy - iy;
-    const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    const double a = Grain(ix, iy, seed), b = Grain(ix + 1, iy, seed);
-    const double c = Grain(ix, iy + 1, seed), d = Grain(ix + 1, iy + 1, seed);
-    return (a + (b - a) * sx) * (1 - sy) + (c + (d - c) * sx) * sy;
-}
-
-Rgba Grained(Rgba c, double n)
-{
-    return n >= 0 ? Lighter(c, n) : Darker(c, -n);
-}
 
 std::function<Rgba(int, int)> Lit(Rgba base, int x0, int y0, int w, int h, uint32_t seed,
                                   double grain = 0.05, double light = 0.4)

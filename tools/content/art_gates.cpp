@@ -10,6 +10,7 @@
 // board lays them out on the 1024 x 768 panel.
 
 #include "art.h"
+#include "art_grain.h"
 
 #include <cmath>
 
@@ -38,30 +39,6 @@ struct P
 {
     double x, y;
 };
-
-// Grain in -1..1 for a pixel, the same for the same seed.
-double Grain(int x, int y, uint32_t seed)
-{
-    uint32_t h = seed ^ (uint32_t(x) * 0x9E3779B1u) ^ (uint32_t(y) * 0x85EBCA77u);
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    h *= 0x297A2D39u;
-    h ^= h >> 15;
-    return double(h & 0xFFFF) / 32767.5 - 1.0;
-}
-
-// Smooth noise in -1..1, blended between the grain of a coarse grid.
-double Smooth(double x, double y, double cell, uint32_t seed)
-{
-    const double gx = x / cell, gy = y / cell;
-    const int ix = int(std::floor(gx)), iy = int(std::floor(gy));
-    const double fx = gx - ix, fy = gy - iy;
-    const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    const double a = Grain(ix, iy, seed), b = Grain(ix + 1, iy, seed);
-    const double c = Grain(ix, iy + 1, seed), d = Grain(ix + 1, iy + 1, seed);
-    return (a + (b - a) * sx) * (1 - sy) + (c + (d - c) * sx) * sy;
-}
 
 // A surface lit from the top left, with grain.
 std::function<Rgba(int, int)> Lit(Rgba base, int x0, int y0, int w, int h, uint32_t seed,

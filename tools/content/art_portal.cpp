@@ -12,6 +12,7 @@
 // caption from (146, 188); the button at (106, 219).
 
 #include "art.h"
+#include "art_grain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,35 +40,6 @@ constexpr int kMeterW = 340;
 constexpr int kMeterH = 260;
 constexpr int kBarW = 90;
 constexpr int kBarH = 170;
-
-// Grain in -1..1 for a pixel, the same for the same seed.
-double Grain(int x, int y, uint32_t seed)
-{
-    uint32_t h = seed ^ (uint32_t(x) * 0x9E3779B1u) ^ (uint32_t(y) * 0x85EBCA77u);
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    h *= 0x297A2D39u;
-    h ^= h >> 15;
-    return double(h & 0xFFFF) / 32767.5 - 1.0;
-}
-
-// Smooth noise in -1..1 over cells of the given size.
-double Smooth(double x, double y, double cell, uint32_t seed)
-{
-    const double gx = x / cell, gy = y / cell;
-    const int ix = int(std::floor(gx)), iy = int(std::floor(gy));
-    const double fx = gx - ix, fy = gy - iy;
-    const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    const double a = Grain(ix, iy, seed), b = Grain(ix + 1, iy, seed);
-    const double c = Grain(ix, iy + 1, seed), d = Grain(ix + 1, iy + 1, seed);
-    return (a + (b - a) * sx) * (1 - sy) + (c + (d - c) * sx) * sy;
-}
-
-Rgba Grained(Rgba c, double n)
-{
-    return n >= 0 ? Lighter(c, n) : Darker(c, -n);
-}
 
 // A surface lit from the top left, with grain.
 std::function<Rgba(int, int)> Lit(Rgba base, int x0, int y0, int w, int h, uint32_t seed,

@@ -11,6 +11,7 @@
 // lie at (83, 256) and (179, 258), the lamp at (75, 116).
 
 #include "art.h"
+#include "art_grain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,30 +44,6 @@ const Rgba kBrassLight = Hex(0xF0D28A);
 const Rgba kBrassDark = Hex(0x5E4218);
 const Rgba kIvory = Hex(0xE9E2C8);
 const Rgba kRed = Hex(0xA3321F);
-
-// Grain in -1..1 for a pixel, the same for the same seed.
-double Grain(int x, int y, uint32_t seed)
-{
-    uint32_t h = seed ^ (uint32_t(x) * 0x9E3779B1u) ^ (uint32_t(y) * 0x85EBCA77u);
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    h *= 0x297A2D39u;
-    h ^= h >> 15;
-    return double(h & 0xFFFF) / 32767.5 - 1.0;
-}
-
-// Smooth noise in -1..1, blended between the corners of a coarse grid.
-double Smooth(double x, double y, double cell, uint32_t seed)
-{
-    const double gx = x / cell, gy = y / cell;
-    const int ix = int(std::floor(gx)), iy = int(std::floor(gy));
-    const double fx = gx - ix, fy = gy - iy;
-    const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    const double a = Grain(ix, iy, seed), b = Grain(ix + 1, iy, seed);
-    const double c = Grain(ix, iy + 1, seed), d = Grain(ix + 1, iy + 1, seed);
-    return (a + (b - a) * sx) * (1 - sy) + (c + (d - c) * sx) * sy;
-}
 
 // A surface lit from the top left: brighter towards the light, with grain.
 std::function<Rgba(int, int)> Lit(Rgba base, double x0, double y0, double w, double h,

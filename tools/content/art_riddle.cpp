@@ -8,6 +8,7 @@
 // corner thirds. Light from the top; the wood carries a seeded grain.
 
 #include "art.h"
+#include "art_grain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,23 +27,6 @@ const Rgba kBrassDark = Hex(0x54391A);
 
 constexpr int kPanelW = 540;
 constexpr int kPanelH = 300;
-
-// Grain in -1..1 for a pixel, the same for the same seed.
-double Grain(int x, int y, uint32_t seed)
-{
-    uint32_t h = seed ^ (uint32_t(x) * 0x9E3779B1u) ^ (uint32_t(y) * 0x85EBCA77u);
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    h *= 0x297A2D39u;
-    h ^= h >> 15;
-    return double(h & 0xFFFF) / 32767.5 - 1.0;
-}
-
-Rgba Grained(Rgba c, double n)
-{
-    return n >= 0 ? Lighter(c, n) : Darker(c, -n);
-}
 
 Mask Shape(const Canvas& c, const Contour& contour)
 {

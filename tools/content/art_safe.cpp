@@ -9,6 +9,7 @@
 // lie where the puzzle lays its pieces on the 600 x 420 door.
 
 #include "art.h"
+#include "art_grain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,17 +38,6 @@ const Rgba kShadow = Hex(0x140C06);
 // Bolts and buttons on the door, as the puzzle places them.
 constexpr int kBoltAt[6][2] = {{111, 5}, {182, 5}, {262, 4}, {331, 3}, {409, 2}, {475, 4}};
 constexpr int kButtonAt[4][2] = {{230, 227}, {283, 227}, {338, 227}, {389, 222}};
-
-double Grain(int x, int y, uint32_t seed)
-{
-    uint32_t h = seed ^ (uint32_t(x) * 0x9E3779B1u) ^ (uint32_t(y) * 0x85EBCA77u);
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    h *= 0x297A2D39u;
-    h ^= h >> 15;
-    return double(h & 0xFFFF) / 32767.5 - 1.0;
-}
 
 Rgba Shade(Rgba c, double n)
 {

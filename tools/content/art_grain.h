@@ -1,0 +1,44 @@
+#pragma once
+// The puzzle pictures' texture: per-pixel grain, smooth value noise over it
+// and a colour nudged lighter or darker by either. Deterministic for a seed,
+// so pictures come out the same on every run.
+
+#include "painter.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace content
+{
+
+// Grain in -1..1 for a pixel, the same for the same seed.
+inline double Grain(int x, int y, uint32_t seed)
+{
+    uint32_t h = seed ^ (uint32_t(x) * 0x9E3779B1u) ^ (uint32_t(y) * 0x85EBCA77u);
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    return double(h & 0xFFFF) / 32767.5 - 1.0;
+}
+
+// Smooth noise in -1..1 over cells of the given size.
+inline double Smooth(double x, double y, double cell, uint32_t seed)
+{
+    const double gx = x / cell, gy = y / cell;
+    const int ix = int(std::floor(gx)), iy = int(std::floor(gy));
+    const double fx = gx - ix, fy = gy - iy;
+    const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const double a = Grain(ix, iy, seed), b = Grain(ix + 1, iy, seed);
+    const double c = Grain(ix, iy + 1, seed), d = Grain(ix + 1, iy + 1, seed);
+    return (a + (b - a) * sx) * (1 - sy) + (c + (d - c) * sx) * sy;
+}
+
+// The colour lighter for positive n, darker for negative.
+inline Rgba Grained(Rgba c, double n)
+{
+    return n >= 0 ? Lighter(c, n) : Darker(c, -n);
+}
+
+} // namespace content
