@@ -59,10 +59,18 @@ xe_read_single_save(save)
 # The Hall, the flags of the first visit, the cabinet emptied and the coin
 # carried in the bar.
 foreach(part "<mCurLevel Value=\"0\"" "<IntroSeen Value=\"1\"" "<NoticeRead Value=\"1\""
-    "<CoinTaken Value=\"1\"" "<mObjs0>" "<mName Value=\"inv_coin\"" "<InBar Value=\"1\"")
+    "<CoinTaken Value=\"1\"")
   string(FIND "${save}" "${part}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the level save lacks ${part}:\n${save}")
+  endif()
+endforeach()
+# The first carried object is the coin, in the bar with its count.
+xe_save_element("${save}" mObjs0 carried)
+foreach(part "<mName Value=\"inv_coin\"" "<InBar Value=\"1\"" "<StackCount Value=\"1\"")
+  string(FIND "${carried}" "${part}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the level save carries no coin in the bar (${part}):\n${save}")
   endif()
 endforeach()
 

@@ -1,0 +1,96 @@
+# Two players keep their own progress and saves, over three starts on one
+# per-user folder: Ash plays into the Hall and takes a coin (A_SCRIPT); Bea
+# is made and plays into the Hall (B_SCRIPT); Bea is deleted
+# (DELETE_SCRIPT). Ash's level save stays byte for byte what his own exit
+# wrote, and his progress keys what they were; Bea's profile and save are
+# hers (a new game's Hall, no coin) and both go with her, and only they.
+#   -DGAME=<morvessa> -DWORK=<scratch folder>
+#   -DA_SCRIPT=<script> -DB_SCRIPT=<script> -DDELETE_SCRIPT=<script>
+set(ash_keys NewGame CurrentStage InLocation GameFinished ShowHints TotalPlayTime
+  Stage_0_Level_0 Stage_0_Time SwitchTo SaveGameFile)
+# The values of `ash_keys` in the profile file, as one list of key=value.
+function(xe_progress file var)
+  file(READ "${file}" profile)
+  set(values "")
+  foreach(key IN LISTS ash_keys)
+    if(NOT profile MATCHES "<${key} Value=\"([^\"]*)\"")
+      message(FATAL_ERROR "${file} lacks ${key}:\n${profile}")
+    endif()
+    list(APPEND values "${key}=${CMAKE_MATCH_1}")
+  endforeach()
+  set(${var} "${values}" PARENT_SCOPE)
+endfunction()
+function(xe_expect_files folder want)
+  file(GLOB names RELATIVE "${folder}" "${folder}/*")
+  list(SORT names)
+  if(NOT names STREQUAL "${want}")
+    message(FATAL_ERROR "${folder} holds \"${names}\", not \"${want}\"")
+  endif()
+endfunction()
+
+set(SCRIPT "${A_SCRIPT}")
+include("${CMAKE_CURRENT_LIST_DIR}/run_game.cmake")
+xe_expect_clean_log()
+xe_expect_in_order("${log}" "DEMO: item inv_coin" "handle_game_state(): Stage end.")
+xe_expect_files("${user}/saves" "AshSave.xml")
+file(READ "${user}/saves/AshSave.xml" ash_save)
+# The first carried object is the coin, in the bar.
+xe_save_element("${ash_save}" mObjs0 carried)
+foreach(part "<mName Value=\"inv_coin\"" "<InBar Value=\"1\"" "<StackCount Value=\"1\"")
+  string(FIND "${carried}" "${part}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "Ash's level save carries no coin (${part}):\n${ash_save}")
+  endif()
+endforeach()
+if(NOT ash_save MATCHES "<CoinTaken Value=\"1\"")
+  message(FATAL_ERROR "Ash's level save has the coin in the cabinet:\n${ash_save}")
+endif()
+xe_progress("${user}/profiles/Ash.xml" ash_progress)
+
+set(KEEP 1)
+set(SCRIPT "${B_SCRIPT}")
+include("${CMAKE_CURRENT_LIST_DIR}/run_game.cmake")
+xe_expect_clean_log()
+# A new game for Bea: the intro movie and the Hall's overlay.
+xe_expect_in_order("${log}" "handle_menu_state(): Switching to cutscene." "DEMO: hall overlay"
+  "handle_game_state(): Stage end.")
+xe_expect_files("${user}/profiles" "Ash.xml;Bea.xml")
+xe_expect_files("${user}/saves" "AshSave.xml;BeaSave.xml")
+file(READ "${user}/profiles/Bea.xml" bea)
+foreach(pair "IsCurrent=1" "SaveGameFile=BeaSave.xml" "InLocation=1" "NewGame=0")
+  string(REPLACE "=" ";" kv "${pair}")
+  list(GET kv 0 key)
+  list(GET kv 1 value)
+  if(NOT bea MATCHES "<${key} Value=\"${value}\"")
+    message(FATAL_ERROR "Bea's profile lacks ${key} ${value}:\n${bea}")
+  endif()
+endforeach()
+file(READ "${user}/saves/BeaSave.xml" bea_save)
+foreach(part "<CoinTaken Value=\"1\"" "<mObjs0>")
+  string(FIND "${bea_save}" "${part}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "Bea's level save holds Ash's ${part}:\n${bea_save}")
+  endif()
+endforeach()
+
+# Ash's files as his own exit left them.
+function(xe_expect_ash_untouched when)
+  file(READ "${user}/saves/AshSave.xml" now)
+  if(NOT now STREQUAL ash_save)
+    message(FATAL_ERROR "Ash's level save changed ${when}")
+  endif()
+  xe_progress("${user}/profiles/Ash.xml" progress)
+  if(NOT progress STREQUAL ash_progress)
+    message(FATAL_ERROR "Ash's progress changed ${when}: ${progress}, was ${ash_progress}")
+  endif()
+endfunction()
+xe_expect_ash_untouched("while Bea played")
+
+set(SCRIPT "${DELETE_SCRIPT}")
+include("${CMAKE_CURRENT_LIST_DIR}/run_game.cmake")
+xe_expect_clean_log()
+xe_expect_files("${user}/profiles" "Ash.xml")
+xe_expect_files("${user}/saves" "AshSave.xml")
+xe_expect_ash_untouched("when Bea was deleted")
+xe_expect_frames(two-players-delete.png)
+message("two players: ok")
