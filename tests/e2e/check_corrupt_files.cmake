@@ -55,7 +55,9 @@ if(NOT aside STREQUAL corrupt)
   message(FATAL_ERROR "the set-aside save is not the unreadable one:\n${aside}")
 endif()
 file(READ "${user}/saves/AshSave.xml" save)
-foreach(part "<XELEVELPLAYSTATE" "<mCurLevel Value=\"1\"" "<IntroSeen Value=\"1\"")
+# The Workshop, with the Hall's flags of this run kept through the resume.
+foreach(part "<XELEVELPLAYSTATE" "<mCurLevel Value=\"1\"" "<IntroSeen Value=\"1\""
+    "<TobbTrusts Value=\"1\"" "<KnockerAnswered Value=\"1\"" "<SafeOpen Value=\"1\"")
   string(FIND "${save}" "${part}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the new level save lacks ${part}:\n${save}")
