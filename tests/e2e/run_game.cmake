@@ -7,6 +7,9 @@
 #   KEEP=<set: run on the per-user folder a run before left, not a fresh one>
 #   SETTINGS=<optional file installed as the per-user settings.xml>
 #   EXTRA_ENV=<optional NAME=VALUE entries added to the game's environment>
+#   SAVES=<optional folder whose profiles/ and saves/ are copied into the
+#          fresh per-user folder: a game prepared up to a point, resumed by
+#          the menu's Play>
 # Leaves the per-user folder in `user` and the program's output in `out`.
 if(NOT TIMEOUT)
   set(TIMEOUT 240)
@@ -21,6 +24,13 @@ if(CFG)
 endif()
 if(SETTINGS)
   configure_file("${SETTINGS}" "${user}/settings.xml" COPYONLY)
+endif()
+if(SAVES)
+  foreach(sub profiles saves)
+    if(EXISTS "${SAVES}/${sub}")
+      file(COPY "${SAVES}/${sub}" DESTINATION "${user}")
+    endif()
+  endforeach()
 endif()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env
