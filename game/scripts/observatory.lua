@@ -383,3 +383,8 @@ function MapTable.OnUpdate(obj)
     Demo.Give(level, "inv_coin", pos.x + 110, pos.y + 20)
   end
 end
+
+-- The mouse sparkle follows the hand: the map table, paid, shows neither.
+function MapTable.GetParticleSystemInfo(obj, poly, heldName)
+  return { [0] = not Demo.Flag(obj.mCsData, "Paid"), [1] = "MV_PSYS_MOUSE_SPARKLE" }
+end

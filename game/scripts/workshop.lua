@@ -399,3 +399,12 @@ function WallMarks.OnClick(obj, heldName, held, poly, x, y)
   Demo.Log("workshop", "wall marks read")
   return true
 end
+
+-- The mouse sparkle follows the hand: an object with nothing more to do
+-- shows neither.
+for _, t in ipairs({ FusePanel, BlockDrawer, WindingMachine, CardTable, LampPanel }) do
+  local tableOf = t
+  function tableOf.GetParticleSystemInfo(obj, poly, heldName)
+    return { [0] = tableOf.GetCursorInfo(obj, poly, heldName)[0], [1] = "MV_PSYS_MOUSE_SPARKLE" }
+  end
+end

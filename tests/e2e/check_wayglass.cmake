@@ -1,7 +1,8 @@
 # Runs the Wayglass on a fresh per-user folder holding a game prepared in
 # the Observatory (SAVES: the crank and three coins in the bar, the story
-# told), then checks the step refused before the glass was fed, the crank
-# was fitted before the coins were fed, the glass hummed on a loop and its
+# told), then checks the step refused before the glass was fed, the coins
+# were refused before the crank, the crank was fitted before the coins were
+# fed, the glass hummed on a loop and its
 # glow came on, the step ended the stage with the level's three keys set,
 # and the profile names the stage movie next.
 #   -DGAME=<morvessa> -DSCRIPT=<script> -DWORK=<scratch folder> -DCFG=<cfg.xml>
@@ -11,6 +12,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/run_game.cmake")
 xe_expect_in_order("${log}"
   "DEMO: level 0.2 enter"
   "DEMO: wayglass glow off"
+  "DEMO: wayglass MV_TXT_WAYGLASS_STILL"
+  "DEMO: hold inv_coin"
   "DEMO: wayglass MV_TXT_WAYGLASS_STILL"
   "DEMO: hold inv_crank"
   "DEMO: used inv_crank"
