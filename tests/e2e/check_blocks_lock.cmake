@@ -10,6 +10,8 @@ xe_expect_in_order("${log}"
   "DEMO: level 0.1 enter"
   "DEMO: puzzle electric circuit"
   "DEMO: workshop lights"
+  "DEMO: puzzle winding machine"
+  "DEMO: workshop drawer reachable"
   "DEMO: puzzle sliding blocks"
   "DEMO: item inv_lens"
   "DEMO: workshop drawer freed"
@@ -24,6 +26,8 @@ xe_expect_in_order("${out}"
   "MvSFX_RuneSlideNumLock"
   "MvSFX_gen_NumlockUnlocks"
   "DEMO: workshop gate open")
+# The workbench lamp fades in with the power.
+xe_expect_in_order("${log}" "DEMO: puzzle electric circuit" "DEMO: workshop lamp lit")
 xe_expect_clean_log()
 string(REGEX MATCHALL "sound: play [0-9]+ MvSFX_RuneSlideNumLock" turns "${out}")
 list(LENGTH turns count)

@@ -154,5 +154,7 @@ Contour ArrowContour(double cx, double cy, double length, double width, double d
 
 // The Observatory map table's jigsaw: table, piece sheet, guide, chart (Stage0).
 std::vector<ArtEntry> JigsawArt();
+// The Observatory's Wayglass pictures and the Workshop's workbook (Stage0).
+std::vector<ArtEntry> WayglassArt();
 
 } // namespace content

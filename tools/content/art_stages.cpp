@@ -864,17 +864,6 @@ std::vector<ArtEntry> Stage0Art()
     for (const ObjectArt& o : kObjects)
         art.push_back(Picture(0, o.mName, o.mWidth, o.mHeight, 1, o.mCels,
                               [&o](const ArtEntry& e) { return PaintObject(e, o); }));
-    for (int i = 0; i < 6; ++i)
-        art.push_back(Picture(0, "WAYGLASS_" + std::to_string(i), 240, 420, 1, 1,
-                              [i](const ArtEntry& e)
-                              {
-                                  Canvas c(240, 420);
-                                  static const ObjectArt mirror = {
-                                      "WAYGLASS", 240, 420, 1, Kind::Mirror, "", -1, &kObservatory};
-                                  ObjectPainter(c, mirror, 0).Mirror(i);
-                                  MarkCels(c, e);
-                                  return c;
-                              }));
     art.push_back(Picture(0, "EASEL_SKETCHES", 170, 260, 1, 1,
                           [](const ArtEntry& e) { return EaselPicture(e, false); }));
     art.push_back(Picture(0, "EASEL_DIAGRAM", 170, 260, 1, 1,
