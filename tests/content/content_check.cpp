@@ -524,6 +524,7 @@ private:
             {"NextStageIcon", "Value", Kind::Image, false},
             {"SliderPrefix", "Value", Kind::Image, true},
             {"ThumbPrefix", "Value", Kind::Image, true},
+            {"ImagePrefix", "Value", Kind::Image, true},
             {"", "VoiceOverID", Kind::Sound, false},
             {"StackTextFont", "Value", Kind::Font, false},
         };
