@@ -42,6 +42,14 @@ function GatePlaque.OnMouseEnter(obj, held)
   Demo.ShowName(obj, "MV_OBJ_PLAQUE", 10)
 end
 
+-- "PlaqueRead" comes when the sheet closes; reported once.
+function GatePlaque.OnUpdate(obj)
+  if Demo.Flag(obj.mPdata.mCsData, "PlaqueRead") and not Demo.Flag(obj.mCsData, "Reported") then
+    obj.mCsData:SetVal("Reported", true)
+    Demo.Log("gallery", "plaque read")
+  end
+end
+
 function GatePlaque.OnClick(obj, heldName, held, poly, x, y)
   AddInfoWidget(obj.mPdata, obj, "PlaqueRead", "GalleryPlaque", "MV_FONT_TEXT")
   Demo.Log("gallery", "plaque")
@@ -330,8 +338,15 @@ function SteamValve.OnClick(obj, heldName, held, poly, x, y)
     return true
   end
   AddPressureControllerWidget(level, PRESSURE_OK, PRESSURE_LOST, false)
+  -- Steam fills the vault while the gauge is fought: the drips stop, and
+  -- the needle's drift is the only draw on the shared generator.
+  level:FindObjectByName("gallery_director"):StopParticleEmission(false)
   Demo.Log("valve", "gauge")
   return true
+end
+
+local function DripsAgain(level)
+  level:FindObjectByName("gallery_director"):StartParticleEmission()
 end
 
 function SteamValve.OnUpdate(obj)
@@ -341,11 +356,13 @@ function SteamValve.OnUpdate(obj)
     data:SetVal(PRESSURE_LOST, false)
     level:ShowInfo(Demo.Text("MV_TXT_VALVE_LOST"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO,
                    LOST_LINE_TIME)
+    DripsAgain(level)
     Demo.Log("valve", "lost")
   end
   if Demo.Flag(data, PRESSURE_OK) and not Demo.Flag(obj.mCsData, "DoorShownOpen") then
     obj.mCsData:SetVal("DoorShownOpen", true)
     level:FindObjectByName("warden_door").mCurCell = DOOR_OPEN_CEL
+    DripsAgain(level)
     Demo.Log("valve", "door open")
   end
 end

@@ -7,6 +7,9 @@
 #   KEEP=<set: run on the per-user folder a run before left, not a fresh one>
 #   SETTINGS=<optional file installed as the per-user settings.xml>
 #   EXTRA_ENV=<optional NAME=VALUE entries added to the game's environment>
+#   SAVES=<optional folder copied into the per-user folder before the run: a
+#          prepared profile and level save, so that a run starts deep in a
+#          stage without replaying the road there>
 # Leaves the per-user folder in `user` and the program's output in `out`.
 if(NOT TIMEOUT)
   set(TIMEOUT 240)
@@ -21,6 +24,9 @@ if(CFG)
 endif()
 if(SETTINGS)
   configure_file("${SETTINGS}" "${user}/settings.xml" COPYONLY)
+endif()
+if(SAVES)
+  file(COPY "${SAVES}/" DESTINATION "${user}")
 endif()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env
