@@ -23,29 +23,13 @@ namespace
 using contentcheck::CheckGame;
 using contentcheck::Options;
 
-// Faults of the shipped game whose content is on its way. Each must still
-// be a fault: once the content is there, its line goes, so that the check
-// guards it from then on.
-const char* const kAwaitingContent[] = {
-    // Orvund's conversation names his voice-over; the sound is not made yet.
-    "data/misc/dialogs.xml: MvSFX_VO_Orvund: not declared as a sound",
-};
-
 TEST(GameContentCheck, TheShippedGameHoldsTogether)
 {
     Options options;
     options.mGame = XE_TEST_DATA_DIR "/../game";
     options.mChecksums = XE_TEST_DATA_DIR "/../content/checksums.txt";
     options.mFixed = contentcheck::GameFixedPictures();
-    std::vector<std::string> faults = CheckGame(options);
-    for (const char* awaited : kAwaitingContent)
-    {
-        const auto it = std::find(faults.begin(), faults.end(), awaited);
-        if (it == faults.end())
-            ADD_FAILURE() << "no longer a fault, take it off the awaited list: " << awaited;
-        else
-            faults.erase(it);
-    }
+    const std::vector<std::string> faults = CheckGame(options);
     std::string all;
     for (const std::string& f : faults)
         all += f + "\n";
