@@ -488,13 +488,14 @@ private:
                     else
                         Fault(d.first, "-", "a book without a BookName");
                 }
-        // Music by the file's name without its extension.
+        // Music by the file's name: a module has no extension, a stream
+        // is named with its ".ogg".
         if (!mMusicDir.empty())
             for (const std::string& rel : mFiles)
                 if (rel.compare(0, mMusicDir.size() + 1, mMusicDir + "/") == 0)
                 {
                     const std::string name = rel.substr(mMusicDir.size() + 1);
-                    mIds[Kind::Music].insert(name.substr(0, name.rfind('.')));
+                    mIds[Kind::Music].insert(name);
                 }
         // The data files' references, by prefix or by field.
         for (const auto& d : mDocs)

@@ -111,7 +111,7 @@ std::map<std::string, std::string> GoodFiles()
          "  Demo.Sound(\"MvSFX_Click\")\n"
          "  obj:ShowInfo(Demo.Text('MV_TXT_HELLO'))\n"
          "  local frame = \"MV_IMG_ST\" .. 1\n"
-         "  gGobj.mSoundPlayer:PlayMusic(\"Theme\")\n"
+         "  gGobj.mSoundPlayer:PlayMusic(\"Theme.ogg\")\n"
          "  AddBookWidget(obj.mPdata, obj, \"Read\", \"Rules\", \"MV_FONT_TEXT\")\n"
          "  Demo.Log(\"a\\tb\")\n"
          "end\n"},
@@ -213,8 +213,8 @@ TEST(GameContentCheck, EachRuleCatchesItsFault)
         {"a script names a string that is not there",
          file("scripts/a.lua", "'MV_TXT_HELLO'", "'MV_TXT_BYE'"),
          "scripts/a.lua: MV_TXT_BYE: not declared as a string"},
-        {"a script names unknown music", file("scripts/a.lua", "\"Theme\"", "\"Storm\""),
-         "scripts/a.lua: Storm: not declared as a music"},
+        {"a script names unknown music", file("scripts/a.lua", "\"Theme.ogg\"", "\"Theme\""),
+         "scripts/a.lua: Theme: not declared as a music"},
         {"a script names an unknown book", file("scripts/a.lua", "\"Rules\"", "\"Laws\""),
          "scripts/a.lua: Laws: not declared as a book"},
         {"a conversation's face is a sound",
