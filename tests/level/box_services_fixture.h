@@ -54,6 +54,7 @@ struct TextCall
     int x = 0;
     int y = 0;
     int alpha = 0;
+    Color color; // the colour the text was drawn in
 };
 
 class FakeFont : public FrameworkX::Font
@@ -71,7 +72,8 @@ public:
         // Measuring draws into the empty image.
         if (FrameworkX::Graphics::IsEmptyImage(g->mImage))
             return;
-        mLog->push_back({text, x + int(g->mTranslateX), y + int(g->mTranslateY), color.mAlpha});
+        mLog->push_back(
+            {text, x + int(g->mTranslateX), y + int(g->mTranslateY), color.mAlpha, color});
     }
     Font* Clone() override { return new FakeFont(*this); }
 
