@@ -73,6 +73,7 @@ void XeLevelPlayData::ShowObjInfo(const std::string& text, const XeVector2d& pos
     mObjInfo.mMarginX = 10;
     mObjInfo.mMarginY = 10;
     mObjInfo.SetText(text, pos);
+    mObjInfoOwner = mHoverObj;
 }
 
 void XeLevelPlayData::ShowHelp(const std::string& text, const XeVector2d& pos, bool flip,
