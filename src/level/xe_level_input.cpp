@@ -417,9 +417,11 @@ void XeLevelPlayData::UpdateMouseSparkle()
     const bool covered = IsPointerCovered();
     if (covered || mInfo.IsAlive() || !mIsOver)
     {
-        // The pointer is on a box over the level (or off the level): a name
-        // label would linger beside the box, or show and sound over it.
-        mObjInfo.Close();
+        // A box over the level: a name label would linger beside it, or show
+        // and sound over it. The pointer off the level (on a box that takes
+        // it): the label of the object it left goes with it.
+        if (covered || mInfo.IsAlive() || mObjInfoOwner)
+            mObjInfo.Close();
         mLpStats.mMouseObjIdx = -1;
         StopSparkle(mLpStats.mSparkle);
         return;
