@@ -110,6 +110,8 @@ class FakeBoxServices : public XeBoxServices
 {
 public:
     std::map<std::string, std::unique_ptr<CelImage>> mImages;
+    // Pictures with pixels, owned by the test; found before mImages.
+    std::map<std::string, FrameworkX::Image*> mPictures;
     std::map<std::string, std::unique_ptr<FakeFont>> mFonts;
     std::map<std::string, std::vector<XeParticleInitInfo>> mEmitters;
     std::map<std::string, std::string> mStrings;
@@ -149,6 +151,8 @@ public:
 
     FrameworkX::Image* BoxImage(const std::string& id) override
     {
+        if (auto picture = mPictures.find(id); picture != mPictures.end())
+            return picture->second;
         auto it = mImages.find(id);
         return it == mImages.end() ? nullptr : it->second.get();
     }
