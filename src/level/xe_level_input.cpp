@@ -255,6 +255,7 @@ void XeLevelPlayData::MouseLeave()
     UnMouseObject();
     mLpStats.mMouseObjIdx = -1;
     mLpStats.mMousePolyIdx = -1;
+    mHoverObj = nullptr;
 }
 
 // --- The object held at the mouse -----------------------------------------------------------
