@@ -16,19 +16,24 @@ xe_expect_in_order("${log}"
   "MvSFX_VO_Hall"
   "DEMO: dialog DLG_TOBB_1"
   "MvSFX_VO_Tobb"
+  "DEMO: help ysolde asked=true"
   "DEMO: flag AskedYsolde"
   "DEMO: riddle open"
   "DEMO: riddle TobbRiddle=1"
   "DEMO: dialog DLG_TOBB_3"
   "DEMO: help portrait"
   "DEMO: flag TobbTrusts"
+  "DEMO: portrait swung safe=true"
   "DEMO: cabinet open"
   "DEMO: item inv_coin"
   "DEMO: cabinet shut"
+  "DEMO: help bar"
   "DEMO: desk lock"
   "DEMO: desk unlocked level=true obj=true"
   "DEMO: desk note"
   "DEMO: flag NoteRead"
+  "DEMO: item inv_key"
+  "DEMO: knocker answered level=true"
   "DEMO: door open 3"
   "DEMO: level 0.1 enter"
   "DEMO: exit back_door 1"
@@ -54,10 +59,10 @@ foreach(pair "DEMO: hall overlay=1" "DEMO: hall info=1" "DEMO: cabinet shut=1")
 endforeach()
 
 xe_read_single_save(save)
-# Set at the click (AskedYsolde), after the conversation's close
-# (RiddleOffered on Tobb, TobbTrusts), at the overlay's click (IntroSeen)
-# and after the close look (NoteRead).
-foreach(flag AskedYsolde RiddleOffered TobbTrusts IntroSeen NoteRead)
+# Set at the click (AskedYsolde, AskedWhere on Tobb), after the
+# conversation's close (RiddleOffered on Tobb, TobbTrusts), at the overlay's
+# click (IntroSeen) and after the close look (NoteRead).
+foreach(flag AskedYsolde AskedWhere RiddleOffered TobbTrusts IntroSeen NoteRead)
   if(NOT save MATCHES "<${flag} Value=\"1\"")
     message(FATAL_ERROR "the level save lacks ${flag}:\n${save}")
   endif()
