@@ -118,6 +118,29 @@ function Tobb.OnClick(obj, heldName, held, poly, x, y)
   return true
 end
 
+-- "Who are you?" stops the clocks: the Hall holds still (a pause without
+-- the pause screen) while Tobb speaks of himself. The level's objects do not
+-- update while it is paused, so the conversation itself restarts them: his
+-- answer's options do, and the asking option leaves a late action that runs
+-- however the conversation closes (its close button too).
+function Tobb.StopClocks(obj)
+  if Demo.Flag(obj.mCsData, "ClocksStopped") then
+    return
+  end
+  obj.mCsData:SetVal("ClocksStopped", true)
+  obj.mPdata:PauseLevel(false)
+  Demo.Log("tobb", "clocks stopped playing=" .. tostring(obj.mPdata:IsPlaying()))
+end
+
+function Tobb.StartClocks(obj)
+  if not Demo.Flag(obj.mCsData, "ClocksStopped") then
+    return
+  end
+  obj.mCsData:SetVal("ClocksStopped", false)
+  obj.mPdata:UnpauseLevel()
+  Demo.Log("tobb", "clocks run playing=" .. tostring(obj.mPdata:IsPlaying()))
+end
+
 -- The riddle's result in the level: 1 answered right, -1 not, 0 while
 -- it is open (or nil before the first asking).
 function Tobb.RiddleResult(level)

@@ -1,6 +1,7 @@
 # Runs the Hall's widgets and the level changes on a fresh per-user folder,
-# then checks the steps came in order, the voice-overs of the overlay, the
-# level info box and Tobb's conversation played, the level save written at
+# then checks the steps came in order (the Hall paused while Tobb speaks of
+# himself), the voice-overs of the overlay, the level info box and Tobb's
+# conversation played, the level save written at
 # the last level change holds the flags set by the conversation (at once and
 # after its close), by the overlay's click and after the close look, the
 # zoom frame called NormalSize once, and the frames were kept.
@@ -15,7 +16,9 @@ xe_expect_in_order("${log}"
   "DEMO: hall info"
   "MvSFX_VO_Hall"
   "DEMO: dialog DLG_TOBB_1"
+  "DEMO: tobb clocks stopped playing=false"
   "MvSFX_VO_Tobb"
+  "DEMO: tobb clocks run playing=true"
   "DEMO: help ysolde asked=true"
   "DEMO: flag AskedYsolde"
   "DEMO: riddle open"
