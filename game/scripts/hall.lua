@@ -226,9 +226,9 @@ function CoatCabinet.OnClick(obj, heldName, held, poly, x, y)
     obj.mCsData:SetVal("CoinTaken", true)
     obj.mCurCell = 1
     obj:SetActive(1, COIN_IN_CABINET, false)
-    -- The first of the three tide coins: the stack starts at one.
-    local coin = Demo.Give(level, "inv_coin", x, y)
-    coin.mCsData:SetVal("StackCount", 1)
+    -- The first tide coin (its item starts a stack of one), or one more
+    -- on the Workshop's.
+    Demo.Give(level, "inv_coin", x, y)
     return true
   end
   return false

@@ -71,6 +71,17 @@ foreach(flag AskedYsolde AskedWhere RiddleOffered TobbTrusts IntroSeen NoteRead)
   endif()
 endforeach()
 
+# The cabinet's coin is the first tide coin: its stack counts one.
+string(FIND "${save}" "<mName Value=\"inv_coin\"" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the level save carries no tide coin:\n${save}")
+endif()
+string(SUBSTRING "${save}" ${at} -1 coin)
+string(REGEX MATCH "<StackCount Value=\"([0-9]+)\"" count "${coin}")
+if(NOT CMAKE_MATCH_1 STREQUAL "1")
+  message(FATAL_ERROR "the tide coin's stack is \"${CMAKE_MATCH_1}\", not 1")
+endif()
+
 xe_expect_frames(widgets-overlay.png widgets-dialog.png widgets-dialog-voice.png
   widgets-riddle.png widgets-portrait-help.png widgets-frame.png widgets-note.png
   widgets-tunnel-3.png widgets-tunnel-1.png widgets-tunnel-4.png widgets-tunnel-2.png
