@@ -185,9 +185,11 @@ function Tobb.ShowPortraitHelp(obj)
 end
 
 -- "Where is Ysolde?" marks Tobb at once (an action run at the click) and
--- calls this at once too: a help box, flipped to open leftwards from the
--- workshop door, shows the way she went.
-local YSOLDE_HELP_AT = XeVector2d(900, 300)
+-- calls this at once too: a help box, flipped, points at the workshop
+-- door's edge and shows the way she went (the 400-pixel box reaches 200
+-- pixels either side of its point, so the point stays that far from the
+-- screen's edge).
+local YSOLDE_HELP_AT = XeVector2d(822, 330)
 
 function Tobb.ShowYsoldeHelp(obj)
   obj.mPdata:ShowHelp(Demo.Text("MV_TXT_HELP_YSOLDE"), YSOLDE_HELP_AT, true, false)

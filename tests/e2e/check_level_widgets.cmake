@@ -83,7 +83,7 @@ if(NOT CMAKE_MATCH_1 STREQUAL "1")
 endif()
 
 xe_expect_frames(widgets-overlay.png widgets-dialog.png widgets-dialog-voice.png
-  widgets-riddle.png widgets-portrait-help.png widgets-frame.png widgets-note.png
+  widgets-ysolde-help.png widgets-riddle.png widgets-portrait-help.png widgets-frame.png widgets-note.png
   widgets-tunnel-3.png widgets-tunnel-1.png widgets-tunnel-4.png widgets-tunnel-2.png
   widgets-tunnel-0.png widgets-workshop.png)
 message("level widgets: ok")
