@@ -124,14 +124,14 @@ if(NOT at EQUAL -1)
 endif()
 
 # Fails unless `text` (the file `what`) holds <Key Value="value"> for each
-# "Key=value" of ARGN; "Key=*" takes any number.
+# "Key=value" of ARGN; "Key=*" takes any number above 0.
 function(xe_expect_values what text)
   foreach(pair IN LISTS ARGN)
     string(REPLACE "=" ";" kv "${pair}")
     list(GET kv 0 key)
     list(GET kv 1 value)
     if(value STREQUAL "*")
-      set(value "[0-9]+")
+      set(value "[1-9][0-9]*")
     endif()
     if(NOT text MATCHES "<${key} Value=\"${value}\"")
       message(FATAL_ERROR "${what} lacks ${key} ${value}:\n${text}")
