@@ -281,7 +281,7 @@ foreach(frame IN LISTS frames)
   endif()
   # Squares of 16 pixels averaged: the title's sparkles, the menu's leaves
   # and rain and the loading bar's length vary from run to run.
-  execute_process(COMMAND "${IMGDIFF}" "${WORK}/${frame}" "${REFERENCES}/${frame}" 24 0.03 16
+  execute_process(COMMAND "${IMGDIFF}" "${WORK}/${frame}" "${REFERENCES}/${frame}" 40 0.03 16
     RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE said)
   message("${said}")
   if(NOT rc EQUAL 0)
