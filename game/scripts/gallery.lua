@@ -62,7 +62,7 @@ end
 WardenDoor = ObjectTable({})
 
 local DOOR_TRANSITION = 5
-local DOOR_LINE_TIME = 200
+local DOOR_LINE_TIME = 400
 
 function WardenDoor.OnMouseEnter(obj, held)
   Demo.ShowName(obj, "MV_OBJ_WARDEN_DOOR", 30)
@@ -219,7 +219,7 @@ local function ArcadeShown(obj)
 end
 
 local function ArcadeLine(obj, textId)
-  obj.mPdata:ShowInfo(Demo.Text(textId), XeLevelPlayData.XE_LPIDM_NORMAL_INFO, 150)
+  obj.mPdata:ShowInfo(Demo.Text(textId), XeLevelPlayData.XE_LPIDM_NORMAL_INFO, 350)
 end
 
 function ArcadeMachine.OnMouseEnter(obj, held)
@@ -277,7 +277,7 @@ local function ArcadeReacts(obj)
   end
   obj.mCsData:SetVal("BoltDrawn", true)
   level:FindObjectByName("warden_door").mCsData:SetVal("BoltWithdrawn", true)
-  level:ShowInfo(Demo.Text("MV_TXT_DOOR_BOLT"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO, 200)
+  level:ShowInfo(Demo.Text("MV_TXT_DOOR_BOLT"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO, 400)
   Demo.Log("arcade", MAZE_KEY .. " " .. tostring(level.mCsData:GetInt(MAZE_KEY)) .. ": the door bolt withdraws")
 end
 
@@ -316,7 +316,7 @@ SteamValve = ObjectTable({})
 
 local PRESSURE_OK = "DoorPressureOk"
 local PRESSURE_LOST = "DoorPressureLost"
-local LOST_LINE_TIME = 200
+local LOST_LINE_TIME = 400
 local DOOR_OPEN_CEL = 1
 
 function SteamValve.OnMouseEnter(obj, held)

@@ -14,12 +14,13 @@
 -- typed, and the door opens onto the Workshop only once the knocker knows
 -- the player and the brass key is held.
 
--- Screen shake of the locked door, and how long its line stays.
+-- Screen shake of the locked door, and how long its line stays fully
+-- shown (updates: 4 s, long enough to read while the door shakes).
 local SHAKE_AMPLITUDE = 6
 local SHAKE_FRAMES = 30
-local LOCKED_LINE_TIME = 150
+local LOCKED_LINE_TIME = 400
 -- How long the knocker's line stays once it is answered.
-local KNOCKER_LINE_TIME = 200
+local KNOCKER_LINE_TIME = 400
 
 -- Level changes through the door: the long tunnel the first time, the
 -- short one afterwards.
@@ -304,7 +305,7 @@ end
 -- the bar.
 WallSafe = ObjectTable({})
 
-local SAFE_EMPTY_LINE_TIME = 150
+local SAFE_EMPTY_LINE_TIME = 350
 
 function WallSafe.OnMouseEnter(obj, held)
   Demo.ShowName(obj, "MV_OBJ_SAFE", 20)
@@ -385,7 +386,7 @@ end
 -- and the bar slides out of the picture's way.
 Projector = ObjectTable({})
 
-local NO_SLIDE_LINE_TIME = 200
+local NO_SLIDE_LINE_TIME = 400
 local BAR_HIDE_TIME = 20
 
 function Projector.OnMouseEnter(obj, held)

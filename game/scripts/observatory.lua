@@ -65,7 +65,7 @@ Wayglass = ObjectTable({})
 local WAYGLASS_PSYS = "MV_PSYS_WAYGLASS"
 local WAYGLASS_HUM = "MvSFX_WayglassHum"
 local COINS_WANTED = 3
-local WAYGLASS_LINE_TIME = 220
+local WAYGLASS_LINE_TIME = 400
 -- Glow colours per picture of the glass, start, middle and end: deep
 -- violet while still, tide green as the passage opens.
 local GLOW = {
@@ -215,7 +215,7 @@ end
 
 function Easel.OnClick(obj, heldName, held, poly, x, y)
   if Demo.Flag(obj.mCsData, "StoryDone") then
-    obj.mPdata:ShowInfo(Demo.Text("MV_TXT_EASEL_DIAGRAM"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO, 220)
+    obj.mPdata:ShowInfo(Demo.Text("MV_TXT_EASEL_DIAGRAM"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO, 400)
     Demo.Log("easel", "diagram")
     return true
   end
@@ -316,7 +316,7 @@ end
 function Telescope.OnClick(obj, heldName, held, poly, x, y)
   local level = obj.mPdata
   if Demo.Flag(level.mCsData, "StarsAligned") then
-    level:ShowInfo(Demo.Text("MV_TXT_STARS_ALIGNED"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO, 220)
+    level:ShowInfo(Demo.Text("MV_TXT_STARS_ALIGNED"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO, 400)
     Demo.Log("telescope", "aligned")
     return true
   end

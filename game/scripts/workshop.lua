@@ -140,7 +140,7 @@ end
 WindingMachine = ObjectTable({})
 
 local WINDING_ORDER = "3012"
-local NO_POWER_LINE_TIME = 200
+local NO_POWER_LINE_TIME = 400
 
 function WindingMachine.OnMouseEnter(obj, held)
   Demo.ShowName(obj, "MV_OBJ_WINDER", 40)
@@ -171,7 +171,7 @@ end
 -- the block drawer. The drawer itself stays reachable either way.
 GreatClock = ObjectTable({})
 
-local CLOCK_LINE_TIME = 200
+local CLOCK_LINE_TIME = 400
 
 function GreatClock.OnMouseEnter(obj, held)
   Demo.ShowName(obj, "MV_OBJ_GREAT_CLOCK", 30)
@@ -245,7 +245,7 @@ end
 -- the object between openings).
 LampPanel = ObjectTable({})
 
-local LAMP_NO_POWER_LINE_TIME = 200
+local LAMP_NO_POWER_LINE_TIME = 400
 
 function LampPanel.OnMouseEnter(obj, held)
   Demo.ShowName(obj, "MV_OBJ_LAMP_PANEL", 20)
@@ -294,7 +294,7 @@ end
 WorkbenchLamp = ObjectTable({})
 
 local LAMP_FADE_TIME = 60
-local LAMP_LINE_TIME = 200
+local LAMP_LINE_TIME = 400
 local LAMP_LIT = 2
 
 function WorkbenchLamp.OnMouseEnter(obj, held)
@@ -395,7 +395,7 @@ function WallMarks.OnClick(obj, heldName, held, poly, x, y)
   if obj.mState < 1 then
     return false
   end
-  obj.mPdata:ShowInfo(Demo.Text("MV_TXT_WALL_MARKS"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO, 200)
+  obj.mPdata:ShowInfo(Demo.Text("MV_TXT_WALL_MARKS"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO, 400)
   Demo.Log("workshop", "wall marks read")
   return true
 end
