@@ -73,8 +73,9 @@ void Lit(Canvas& c, const Mask& shape, Rgba colour, uint32_t seed, Rgba light = 
             [&](int x, int y)
             {
                 const double t = std::clamp((x - b.x0) / bw * 0.35 + (y - b.y0) / bh * 0.65, 0.0, 1.0);
-                return Grained(Mix(top, bottom, t),
-                               Smooth(x, y, 14, seed) * 0.05 + Smooth(x, y, 3.5, seed + 7) * 0.025);
+                // Smooth texture only: per-pixel grain would cost the PNG
+                // files several times their size.
+                return Grained(Mix(top, bottom, t), Smooth(x, y, 14, seed) * 0.05);
             });
     c.Paint(Minus(shape, Shifted(shape, 1, 1)),
             WithAlpha(Lighter(Mix(colour, light, 0.3), 0.5), colour.a * 2 / 3));
@@ -96,8 +97,10 @@ void SoftShadow(Canvas& c, const Mask& shape, int dx, int dy, int alpha)
 // light and the light's source, fittings along the ceiling, darker corners,
 // and the location's name in the top left corner. The objects stand over
 // most of the wall, so no furniture is painted in.
-void Room(Canvas& c, int top, const Palette& p, const std::string& name, bool dark)
+void Room(Canvas& c, int top, const Palette& p, const std::string& name, bool dark, bool jpeg)
 {
+    // Fine grain only where JPEG keeps it cheap.
+    const double fine = jpeg ? 1.0 : 0.0;
     const int w = c.Width(), floorY = top + 520, bottom = top + 768;
     const uint32_t seed = HashName(name);
     const Light light = LightOf(p);
@@ -110,8 +113,8 @@ void Room(Canvas& c, int top, const Palette& p, const std::string& name, bool da
             if (sy < 520)
             {
                 base = Mix(p.wallTop, p.wallBottom, sy / 520.0);
-                base = Grained(base, Smooth(x, sy, 70, seed) * 0.07 + Smooth(x, sy, 11, seed + 1) * 0.03 +
-                                         Grain(x, sy, seed) * 0.015);
+                base = Grained(base, Smooth(x, sy, 70, seed) * 0.07 + Smooth(x, sy, 11, seed + 1) * 0.03 * fine +
+                                         Grain(x, sy, seed) * 0.015 * fine);
                 if (sy >= 430)
                 {
                     // The wainscot: panels with a lit top rail.
@@ -132,7 +135,7 @@ void Room(Canvas& c, int top, const Palette& p, const std::string& name, bool da
                 const double u = (x - 512) / (0.35 + t * 0.65);
                 base = Grained(base, boards ? Smooth(u * 0.15, sy * 2.0, 9, seed + 2) * 0.08
                                             : Smooth(u, sy * 3.0, 40, seed + 3) * 0.07);
-                base = Grained(base, Grain(x, sy, seed + 4) * 0.02);
+                base = Grained(base, Grain(x, sy, seed + 4) * 0.02 * fine);
             }
             // The pool of light.
             const double d = std::hypot((x - light.x) / light.reach,
@@ -737,9 +740,16 @@ private:
         Silhouette(mC, body, Hex(0x5B6068));
         if (Open())
         {
-            mC.Paint(Rect(kM + 10, kM + 10, mW - 2 * kM - 20, mH - 2 * kM - 20), kDark);
+            const Mask inside = Rect(kM + 10, kM + 10, mW - 2 * kM - 20, mH - 2 * kM - 20);
+            mC.Paint(inside, [&](int, int y) { return Mix(Hex(0x2A2C30), kDark, y / mH); });
+            mC.Paint(Rect(kM + 10, mH * 0.55, mW - 2 * kM - 20, 4), Hex(0x4A4E56));
             return;
         }
+        // Hinges on the left, the dial and a lever handle.
+        for (double y : {mH * 0.2, mH * 0.72})
+            Silhouette(mC, Rect(kM + 2, y, 7, 16), Hex(0x3A3E46));
+        Silhouette(mC, Bar(mW / 2, mH * 0.72, mW / 2 + 22, mH * 0.72, 6), Hex(0xB89A5A));
+        Silhouette(mC, Disc(mW / 2, mH * 0.72, 6), Hex(0xB89A5A));
         Silhouette(mC, Disc(mW / 2, mH * 0.42, mW * 0.18), Hex(0x8D949E));
         for (int i = 0; i < 8; ++i)
         {
@@ -843,6 +853,14 @@ private:
         if (Open())
             mC.Paint(Rect(mW * 0.36, mH * 0.3 + 22 + dy, mW * 0.2, 8), kPaper);
         Silhouette(mC, Disc(mW / 2, mH * 0.3 + 37 + dy, 4), mAccent);
+        // On the top: a sheet of paper, the inkwell and a quill.
+        mC.Paint(Shape(Contour{{mX + mW * 0.2, mH * 0.3 + 2},
+                               {mX + mW * 0.42, mH * 0.3 - 4},
+                               {mX + mW * 0.44, mH * 0.3 + 3},
+                               {mX + mW * 0.22, mH * 0.3 + 6}}),
+                 kPaper);
+        Silhouette(mC, Round(mW * 0.7, mH * 0.3 - 14, 18, 16, 4), Hex(0x1E2430));
+        Silhouette(mC, Bar(mW * 0.7 + 9, mH * 0.3 - 12, mW * 0.7 + 30, mH * 0.3 - 44, 3), Hex(0xEDE6D6));
     }
 
     // A wall panel with rows of small fittings.
@@ -985,33 +1003,74 @@ private:
         Silhouette(mC, frame, Hex(0x57524C));
     }
 
+    // A brass refractor on a tripod with its eyepiece low and its objective
+    // high; the objective's cell is empty until the star lens is fitted (cel
+    // 1), which then catches the moonlight.
     void Telescope()
     {
+        const Rgba brass = Mix(Hex(0xB08A48), mColour, 0.3);
         for (double x : {mW * 0.3, mW * 0.5, mW * 0.7})
-            Silhouette(mC, Bar(mW / 2, mH * 0.55, x, mH - kM - 2, 6), Darker(mColour, 0.2));
-        Silhouette(mC, Bar(mW * 0.15, mH * 0.7, mW * 0.85, mH * 0.2, 26), mColour);
-        Silhouette(mC, Bar(mW * 0.78, mH * 0.25, mW * 0.88, mH * 0.17, 34),
-                   Mix(mColour, mAccent, 0.5));
+            Silhouette(mC, Bar(mW / 2, mH * 0.55, x, mH - kM - 2, 6), Hex(0x4A3A2A));
+        Silhouette(mC, Disc(mW / 2, mH * 0.53, 9), Darker(brass, 0.2));
+        Silhouette(mC, Bar(mW * 0.15, mH * 0.7, mW * 0.85, mH * 0.2, 26), brass);
+        for (double f : {0.35, 0.55})
+            Silhouette(mC, Bar(mW * (0.15 + 0.7 * f), mH * (0.7 - 0.5 * f) + 0, mW * (0.15 + 0.7 * f) + 4,
+                               mH * (0.7 - 0.5 * f) - 3, 30),
+                       Darker(brass, 0.15));
+        Silhouette(mC, Bar(mW * 0.1, mH * 0.74, mW * 0.17, mH * 0.69, 12), Hex(0x3A3028));
+        Silhouette(mC, Bar(mW * 0.78, mH * 0.25, mW * 0.88, mH * 0.17, 34), Lighter(brass, 0.1));
+        const Contour cell = EllipseContour(mX + mW * 0.885, mH * 0.165, 9, 14);
         if (Open())
-            mC.Paint(Shape(StarContour(mX + mW * 0.88, mH * 0.17, 16, 4, 4)), Hex(0xFFFFFF, 230));
+        {
+            mC.Paint(Shape(cell), [&](int, int y) { return Mix(Hex(0xCFE8FF), Hex(0x4A6AB0), (y - mH * 0.12) / 28); });
+            mC.Paint(Shape(StarContour(mX + mW * 0.88, mH * 0.155, 14, 3, 4)), Hex(0xFFFFFF, 230));
+        }
+        else
+            mC.Paint(Shape(cell), Hex(0x0A0808));
     }
 
+    // A round door: the star vault (brass, its face engraved with stars, a
+    // hub and spokes) or the steam valve's handwheel on its pipe.
     void Vault()
     {
         const double r = std::min(mW, mH) / 2 - kM;
+        const bool valve = std::string(mO.mName) == "STEAM_VALVE";
         if (Open())
         {
             Silhouette(mC, Disc(mW / 2, mH / 2, r), kDark);
             Silhouette(mC, Shape(EllipseContour(mX + kM + 10, mH / 2, 10, r)), mColour);
             return;
         }
+        if (valve)
+        {
+            Silhouette(mC, Rect(mW / 2 - 12, mH / 2, 24, mH / 2 - kM), Hex(0x4A5A54));
+            Silhouette(mC, Shape(std::vector<Contour>{EllipseContour(mX + mW / 2, mH / 2, r, r),
+                                                      EllipseContour(mX + mW / 2, mH / 2, r - 9, r - 9)}),
+                       Hex(0xA83A2A));
+            for (int i = 0; i < 5; ++i)
+            {
+                const double t = i * 2 * kPi / 5 - kPi / 2;
+                Silhouette(mC, Bar(mW / 2, mH / 2, mW / 2 + std::cos(t) * (r - 6), mH / 2 + std::sin(t) * (r - 6), 6),
+                           Hex(0xA83A2A));
+            }
+            Silhouette(mC, Disc(mW / 2, mH / 2, r * 0.22), Hex(0xC8A050));
+            return;
+        }
         Silhouette(mC, Disc(mW / 2, mH / 2, r), mColour);
+        mC.Paint(Shape(std::vector<Contour>{EllipseContour(mX + mW / 2, mH / 2, r - 8, r - 8),
+                                            EllipseContour(mX + mW / 2, mH / 2, r - 10, r - 10)}),
+                 WithAlpha(Darker(mColour, 0.5), 200));
+        for (int i = 0; i < 8; ++i)
+        {
+            const double t = i * kPi / 4 + kPi / 8;
+            mC.Paint(Shape(StarContour(mX + mW / 2 + std::cos(t) * r * 0.78, mH / 2 + std::sin(t) * r * 0.78, 5, 2, 4)),
+                     WithAlpha(Lighter(mAccent, 0.3), 200));
+        }
         for (int i = 0; i < 6; ++i)
         {
             const double t = i * kPi / 3;
-            mC.Paint(Bar(mW / 2, mH / 2, mW / 2 + std::cos(t) * r * 0.8,
-                         mH / 2 + std::sin(t) * r * 0.8, 6),
-                     Darker(mColour, 0.35));
+            Silhouette(mC, Bar(mW / 2, mH / 2, mW / 2 + std::cos(t) * r * 0.62, mH / 2 + std::sin(t) * r * 0.62, 6),
+                       Darker(mColour, 0.2));
         }
         Silhouette(mC, Disc(mW / 2, mH / 2, r * 0.2), mAccent);
     }
@@ -1174,10 +1233,9 @@ std::vector<std::string> Wrap(const std::string& text, double px, int width)
     return lines;
 }
 
-// One line of handwriting: the text leaning right (each row shifted by its
-// height above the baseline) in ink that thins here and there.
-void Handwriting(Canvas& c, const std::string& text, double px, Rgba ink, int x, int y,
-                 uint32_t seed)
+// One line of handwriting: the text leaning right, each row shifted by its
+// height above the baseline.
+void Handwriting(Canvas& c, const std::string& text, double px, Rgba ink, int x, int y)
 {
     const Mask m = TextMask(RegularFace(), text, px, 2);
     const double lean = 0.22;
@@ -1189,8 +1247,7 @@ void Handwriting(Canvas& c, const std::string& text, double px, Rgba ink, int x,
                 continue;
             const double shift = (m.Height() - my) * lean;
             const int tx = x + mx + int(shift), ty = y + my;
-            const double thin = 0.85 + 0.15 * Smooth(tx, ty, 5, seed);
-            c.Blend(tx, ty, WithAlpha(ink, int(ink.a * a * thin)));
+            c.Blend(tx, ty, WithAlpha(ink, int(ink.a * a)));
         }
 }
 
@@ -1213,7 +1270,7 @@ Canvas Note(const ArtEntry& e)
                 Rgba p = Mix(Hex(0xF3E9CF), Hex(0xE2D1AA), double(y) / h * 0.6 + 0.2);
                 if (edge < 24)
                     p = Darker(p, (24 - std::max(0.0, edge)) / 24 * 0.18);
-                p = Grained(p, Smooth(x, y, 40, seed) * 0.05 + Grain(x, y, seed) * 0.025);
+                p = Grained(p, Smooth(x, y, 40, seed) * 0.05);
                 // Laid lines of the paper.
                 if (y % 6 == 0)
                     p = Darker(p, 0.03);
@@ -1222,51 +1279,96 @@ Canvas Note(const ArtEntry& e)
     c.Paint(Minus(Dilated(paper, 1), paper), Hex(0x8A7658, 200));
     const Rgba ink = Hex(0x1C1838, 250);
     const double px = 20;
-    Handwriting(c, "Apprentice \x97", 24, ink, 44, 30, seed);
+    Handwriting(c, "Apprentice \x97", 24, ink, 44, 30);
     const std::vector<std::string> lines = Wrap(kNoteText, px, w - 110);
     int y = 76;
     for (size_t i = 0; i < lines.size(); ++i)
     {
-        Handwriting(c, lines[i], px, ink, 52 + int(i % 2) * 2, y, seed + uint32_t(i));
+        Handwriting(c, lines[i], px, ink, 52 + int(i % 2) * 2, y);
         y += 32;
     }
-    Handwriting(c, "\x97 Y. M.", 24, ink, w - 150, std::min(y + 6, h - 62), seed + 99);
+    Handwriting(c, "\x97 Y. M.", 24, ink, w - 150, std::min(y + 6, h - 62));
     return c;
 }
 
+// Inside the coat cabinet, lit from the open doors: plank back, a row of
+// hooks, two coats hanging at the sides and, on the floor of cel 0, the
+// tide coin stamped with Tobb's T.
 Canvas CabinetBig(const ArtEntry& e)
 {
-    Canvas c(e.mCelWidth * 2, e.mCelHeight);
+    const int cw = e.mCelWidth, ch = e.mCelHeight;
+    Canvas c(cw * 2, ch);
+    const uint32_t seed = HashName(e.mId);
+    auto fill = [&](const Contour& k) { return FillPolygon(c.Width(), c.Height(), k); };
     for (int cel = 0; cel < 2; ++cel)
     {
-        const double x = cel * e.mCelWidth;
-        Shaded(c,
-                   FillPolygon(c.Width(), c.Height(),
-                               RectContour(x + 6, 6, e.mCelWidth - 12, e.mCelHeight - 12)),
-                   Hex(0x2A1A10));
+        const double x = cel * cw;
+        const Mask back = fill(RectContour(x + 6, 6, cw - 12, ch - 12));
+        c.Paint(Dilated(back, 2), Hex(0x120A06));
+        c.Paint(back,
+                [&](int px, int py)
+                {
+                    const double d = std::hypot((px - x - cw * 0.5) / cw, (py - ch * 0.35) / ch);
+                    Rgba wood = Mix(Hex(0x5A3A22), Hex(0x1A0E08), std::min(1.0, d * 1.5));
+                    wood = Grained(wood, Smooth((px - x) * 0.2, py, 8, seed) * 0.05);
+                    if (int(px - x - 6) % 64 < 2)
+                        wood = Darker(wood, 0.4);
+                    return wood;
+                });
+        // The floor board and its shadowed edge.
+        Shaded(c, fill(RectContour(x + 6, ch - 70, cw - 12, 64)), Hex(0x4A2E1A));
+        c.Gradient(int(x) + 6, ch - 70, cw - 12, 10, Hex(0x000000, 120), Hex(0x000000, 0));
+        // The hook rail and hooks.
+        Shaded(c, fill(RectContour(x + 30, 34, cw - 60, 10)), Hex(0x6A4428));
         for (int i = 0; i < 4; ++i)
-            Shaded(c,
-                       FillPolygon(c.Width(), c.Height(),
-                                   SegmentContour(x + 90 + i * 110, 40, x + 90 + i * 110, 90, 6)),
-                       kHall.accent);
+        {
+            const double hx = x + 90 + i * 110;
+            Shaded(c, fill(SegmentContour(hx, 40, hx, 90, 6)), kHall.accent);
+            Shaded(c, fill(SegmentContour(hx, 88, hx + 12, 78, 5)), kHall.accent);
+        }
+        // Coats on the outer hooks.
+        for (double hx : {x + 90, x + 420})
+        {
+            const Contour coat = {{hx - 22, 84},  {hx + 22, 84},  {hx + 60, 110},
+                                  {hx + 66, 250}, {hx + 46, 252}, {hx + 44, 300},
+                                  {hx - 44, 300}, {hx - 46, 252}, {hx - 66, 250},
+                                  {hx - 60, 110}};
+            c.Paint(Shifted(fill(coat), 8, 6), Hex(0x000000, 70));
+            Shaded(c, fill(coat), hx < x + 200 ? Hex(0x5A2A2A) : Hex(0x2E3A4A));
+            c.Paint(fill(SegmentContour(hx, 90, hx, 296, 2)), Hex(0x000000, 90));
+        }
         if (cel == 0)
         {
-            Shaded(c, FillPolygon(c.Width(), c.Height(), EllipseContour(x + 300, 300, 26, 26)),
-                       Hex(0xD9B45A));
+            c.Paint(fill(EllipseContour(x + 303, 306, 28, 9)), Hex(0x000000, 90));
+            Shaded(c, fill(EllipseContour(x + 300, 300, 26, 26)), Hex(0xD9B45A));
             Label(c, "T", 30, Hex(0x8A6A2A), Hex(0xF0D890), int(x + 300), 300, 1);
         }
     }
     return c;
 }
 
+// Tobb's face for the conversation box: the domed head, lit eyes, the
+// speaking grille and the collar's points.
 Canvas TobbFace(const ArtEntry& e)
 {
     Canvas c(e.mCelWidth, e.mCelHeight);
     const Rgba brass = Mix(kHall.object, kHall.accent, 0.5);
-    Shaded(c, FillPolygon(96, 96, EllipseContour(48, 50, 40, 42)), brass);
+    auto fill = [&](const Contour& k) { return FillPolygon(96, 96, k); };
     for (int side : {-1, 1})
-        c.Paint(FillPolygon(96, 96, EllipseContour(48 + side * 15, 44, 7, 7)), Hex(0xFFE08A));
-    c.Paint(FillPolygon(96, 96, RectContour(32, 70, 32, 5)), Darker(brass, 0.5));
+        Shaded(c, fill(Contour{{48, 84}, {48 + side * 24.0, 78}, {48 + side * 18.0, 95}}),
+               Hex(0xF2EEE4));
+    for (int side : {-1, 1})
+        Shaded(c, fill(EllipseContour(48 + side * 38, 48, 7, 9)), Darker(brass, 0.1));
+    Shaded(c, fill(EllipseContour(48, 46, 36, 38)), brass);
+    Shaded(c, fill(EllipseContour(48, 8, 5, 5)), kHall.accent);
+    for (int side : {-1, 1})
+    {
+        c.Paint(fill(EllipseContour(48 + side * 14, 42, 10, 10)), Hex(0x2A1A08));
+        c.Paint(fill(EllipseContour(48 + side * 14, 42, 6.5, 6.5)), Hex(0xFFE08A));
+        c.Paint(fill(EllipseContour(48 + side * 14 - 2, 40, 2, 2)), Hex(0xFFFFFF));
+    }
+    for (int i = -1; i <= 1; ++i)
+        c.Paint(fill(RectContour(48 + i * 9 - 2, 62, 4, 11)), Hex(0x2A1A08));
     return c;
 }
 
@@ -1373,7 +1475,7 @@ std::vector<ArtEntry> Stage0Art()
         [](const ArtEntry&)
         {
             Canvas c(1024, 768);
-            Room(c, 0, kHall, "MARROW HOUSE - HALL", false);
+            Room(c, 0, kHall, "MARROW HOUSE - HALL", false, true);
             return c;
         },
         ArtFormat::Jpeg));
@@ -1382,8 +1484,8 @@ std::vector<ArtEntry> Stage0Art()
         [](const ArtEntry&)
         {
             Canvas c(1024, 768 * 2);
-            Room(c, 0, kWorkshop, "MARROW HOUSE - WORKSHOP", true);
-            Room(c, 768, kWorkshop, "MARROW HOUSE - WORKSHOP", false);
+            Room(c, 0, kWorkshop, "MARROW HOUSE - WORKSHOP", true, true);
+            Room(c, 768, kWorkshop, "MARROW HOUSE - WORKSHOP", false, true);
             return c;
         },
         ArtFormat::Jpeg));
@@ -1391,7 +1493,7 @@ std::vector<ArtEntry> Stage0Art()
                           [](const ArtEntry&)
                           {
                               Canvas c(1024, 768);
-                              Room(c, 0, kObservatory, "MARROW HOUSE - OBSERVATORY", false);
+                              Room(c, 0, kObservatory, "MARROW HOUSE - OBSERVATORY", false, false);
                               return c;
                           }));
     for (const ObjectArt& o : kObjects)
@@ -1439,7 +1541,7 @@ std::vector<ArtEntry> Stage1Art()
         [](const ArtEntry&)
         {
             Canvas c(1024, 768);
-            Room(c, 0, kGallery, "THE UNDERTIDE - SLUICE GALLERY", false);
+            Room(c, 0, kGallery, "THE UNDERTIDE - SLUICE GALLERY", false, true);
             return c;
         },
         ArtFormat::Jpeg));
