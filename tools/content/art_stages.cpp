@@ -640,8 +640,8 @@ private:
         for (int i = 0; i < 3; ++i)
             Silhouette(mC, Disc(cx, bodyTop + 42 + i * 26, 3.5), Hex(0xE8C66A));
         for (int side : {-1, 1})
-            for (int i = 0; i < 5; ++i)
-                mC.Paint(Disc(cx + side * mW * 0.26, bodyTop + 20 + i * 22, 2), Darker(brass, 0.45));
+            for (double y = bodyTop + 20; y < legTop - 14; y += 22)
+                mC.Paint(Disc(cx + side * mW * 0.26, y, 2), Darker(brass, 0.45));
         // Collar and bow tie.
         for (int side : {-1, 1})
             Silhouette(mC,
@@ -789,7 +789,11 @@ private:
                 const double bw = 8 + platform::Rand() % 9,
                              bh = inner * (0.55 + (platform::Rand() % 30) / 100.0);
                 const Rgba spine = Hex(0x703030 + uint32_t(platform::Rand() % 4) * 0x102010);
-                mC.Paint(Rect(x, base - 4 - bh, bw, bh), spine);
+                const Mask book = Rect(x, base - 4 - bh, bw, bh);
+                mC.Paint(book, [&](int px, int)
+                         { return Mix(Lighter(spine, 0.2), Darker(spine, 0.35), (px - mX - x) / bw); });
+                mC.Paint(Rect(x, base - bh + 2, bw, 2), WithAlpha(Hex(0xE0C070), 170));
+                mC.Paint(Rect(x, base - 14, bw, 2), WithAlpha(Hex(0xE0C070), 170));
                 x += bw + 2;
             }
         }
@@ -1008,7 +1012,7 @@ private:
     // 1), which then catches the moonlight.
     void Telescope()
     {
-        const Rgba brass = Mix(Hex(0xB08A48), mColour, 0.3);
+        const Rgba brass = Mix(Hex(0xB08A48), mColour, 0.15);
         for (double x : {mW * 0.3, mW * 0.5, mW * 0.7})
             Silhouette(mC, Bar(mW / 2, mH * 0.55, x, mH - kM - 2, 6), Hex(0x4A3A2A));
         Silhouette(mC, Disc(mW / 2, mH * 0.53, 9), Darker(brass, 0.2));
