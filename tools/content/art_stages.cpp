@@ -159,6 +159,25 @@ void Room(Canvas& c, int top, const Palette& p, const std::string& name, bool da
     c.Gradient(0, floorY - 10, w, 10, Darker(p.object, 0.3), Darker(p.object, 0.55));
     c.Fill(0, floorY - 10, w, 1, WithAlpha(Lighter(p.object, 0.3), 160));
     c.Gradient(0, floorY, w, 14, Hex(0x000000, 90), Hex(0x000000, 0));
+    // Pipes along the ceiling of the Workshop and the Gallery, a picture
+    // rail in the Hall.
+    if (&p == &kWorkshop || &p == &kGallery)
+        for (int i = 0; i < 2; ++i)
+        {
+            const Rgba metal = &p == &kGallery ? Hex(0x4A6A60) : Hex(0x8A6A3A);
+            const Mask pipe =
+                FillPolygon(w, c.Height(), RectContour(0, top + 44 + i * 16, w, 10 - i * 3));
+            SoftShadow(c, pipe, 0, 4, 50);
+            Lit(c, pipe, metal, seed + 20 + i, light.colour);
+            for (int x = 60 + i * 90; x < w; x += 180)
+                Lit(c, FillPolygon(w, c.Height(), RectContour(x, top + 42 + i * 16, 8, 14 - i * 3)),
+                    Darker(metal, 0.25), seed + 30, light.colour);
+        }
+    else if (&p == &kHall)
+    {
+        c.Fill(0, top + 96, w, 5, Darker(p.wallTop, 0.3));
+        c.Fill(0, top + 96, w, 1, Lighter(p.wallTop, 0.25));
+    }
     // The light's source.
     if (&p == &kWorkshop || &p == &kHall)
     {
@@ -246,25 +265,6 @@ void Room(Canvas& c, int top, const Palette& p, const std::string& name, bool da
                                     {wx + 200, double(bottom)},
                                     {wx - 200, double(bottom)}}),
                 WithAlpha(light.colour, 24));
-    }
-    // Pipes along the ceiling of the Workshop and the Gallery, a picture
-    // rail in the Hall.
-    if (&p == &kWorkshop || &p == &kGallery)
-        for (int i = 0; i < 2; ++i)
-        {
-            const Rgba metal = &p == &kGallery ? Hex(0x4A6A60) : Hex(0x8A6A3A);
-            const Mask pipe =
-                FillPolygon(w, c.Height(), RectContour(0, top + 44 + i * 16, w, 10 - i * 3));
-            SoftShadow(c, pipe, 0, 4, 50);
-            Lit(c, pipe, metal, seed + 20 + i, light.colour);
-            for (int x = 60 + i * 90; x < w; x += 180)
-                Lit(c, FillPolygon(w, c.Height(), RectContour(x, top + 42 + i * 16, 8, 14 - i * 3)),
-                    Darker(metal, 0.25), seed + 30, light.colour);
-        }
-    else if (&p == &kHall)
-    {
-        c.Fill(0, top + 96, w, 5, Darker(p.wallTop, 0.3));
-        c.Fill(0, top + 96, w, 1, Lighter(p.wallTop, 0.25));
     }
     Text(c, name, 24, Hex(0x000000, 150), 18, top + 12, true);
     Text(c, name, 24, WithAlpha(shell::kCream, 215), 16, top + 10, true);
@@ -867,17 +867,49 @@ private:
         Silhouette(mC, Bar(mW * 0.7 + 9, mH * 0.3 - 12, mW * 0.7 + 30, mH * 0.3 - 44, 3), Hex(0xEDE6D6));
     }
 
-    // A wall panel with rows of small fittings.
+    // A wall panel with rows of fittings: ceramic fuses between brass clips
+    // on the Workshop's fuse board, the Gallery's sluice board a gauge over
+    // three levers.
     void Board()
     {
         Silhouette(mC, Round(kM, kM, mW - 2 * kM, mH - 2 * kM, 5), Hex(0x4C4A46));
+        for (double x : {kM + 6, mW - kM - 10})
+            for (double y : {kM + 6, mH - kM - 10})
+                Silhouette(mC, Disc(x + 2, y + 2, 2.5), Hex(0x9A9084));
         const int cols = std::max(2, int(mW / 40)), rows = std::max(2, int(mH / 45));
+        const double cw = (mW - 2 * kM - 20) / cols, rh = (mH - 2 * kM - 20) / rows;
+        if (std::string(mO.mName) == "SLUICE_PANEL")
+        {
+            const double gx = mW / 2, gy = kM + 20 + mW * 0.2;
+            Silhouette(mC, Disc(gx, gy, mW * 0.22), Hex(0xB08A48));
+            Silhouette(mC, Disc(gx, gy, mW * 0.18), kPaper);
+            for (int i = 0; i <= 6; ++i)
+            {
+                const double t = kPi * (0.8 + i * 1.4 / 6);
+                mC.Paint(Bar(gx + std::cos(t) * mW * 0.13, gy + std::sin(t) * mW * 0.13,
+                             gx + std::cos(t) * mW * 0.17, gy + std::sin(t) * mW * 0.17, 1.5),
+                         Hex(0x2A2018));
+            }
+            mC.Paint(Bar(gx, gy, gx - mW * 0.1, gy + mW * 0.06, 2.5), Hex(0xA83A2A));
+            for (int i = 0; i < 3; ++i)
+            {
+                const double lx = kM + 30 + i * (mW - 2 * kM - 60) / 2, ly = mH * 0.72;
+                mC.Paint(Round(lx - 6, ly - 30, 12, 60, 5), Hex(0x1E1C1A));
+                Silhouette(mC, Bar(lx, ly + 10, lx + (i - 1) * 6, ly - 22, 6), Hex(0x8A8F96));
+                Silhouette(mC, Disc(lx + (i - 1) * 6, ly - 24, 7), Hex(0xA83A2A));
+            }
+            return;
+        }
         for (int r = 0; r < rows; ++r)
             for (int k = 0; k < cols; ++k)
-                mC.Paint(Rect(kM + 10 + k * (mW - 2 * kM - 20) / cols,
-                              kM + 10 + r * (mH - 2 * kM - 20) / rows,
-                              (mW - 2 * kM - 20) / cols - 6, (mH - 2 * kM - 20) / rows - 6),
-                         Hex(0x2A2826));
+            {
+                const double x = kM + 10 + k * cw, y = kM + 10 + r * rh;
+                mC.Paint(Rect(x, y, cw - 6, rh - 6), Hex(0x2A2826));
+                const double fx = x + (cw - 6) / 2;
+                Silhouette(mC, Round(fx - 7, y + 8, 14, rh - 22, 6), Hex(0xE8E0D0));
+                for (double cy : {y + 8, y + rh - 18})
+                    Silhouette(mC, Rect(fx - 9, cy, 18, 4), Hex(0xB08A48));
+            }
     }
 
     void Lamp()
@@ -905,6 +937,12 @@ private:
                        Mix(mColour, mAccent, 0.6));
             mC.Paint(Disc(g[0] * mW, g[1] * mH + mH * 0.1, r * 0.3), kDark);
         }
+        // The winding crank on the side and a dial on the case's face.
+        Silhouette(mC, Bar(mW * 0.86, mH * 0.62, mW * 0.95, mH * 0.8, 7), Hex(0x8A8F96));
+        Silhouette(mC, Disc(mW * 0.95, mH * 0.8, 6), Hex(0x5A2A1A));
+        Silhouette(mC, Disc(mW * 0.86, mH * 0.62, 8), Mix(mColour, mAccent, 0.6));
+        Silhouette(mC, Disc(mW * 0.3, mH * 0.75, mW * 0.1), kPaper);
+        mC.Paint(Bar(mW * 0.3, mH * 0.75, mW * 0.36, mH * 0.71, 2), kDark);
     }
 
     // A long-case clock: arched hood with finials, a dial with its hour marks
