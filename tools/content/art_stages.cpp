@@ -760,8 +760,28 @@ private:
         }
     }
 
+    // A notice pinned to the wall; in the Gallery a brass plaque screwed to
+    // the stone, its lines engraved.
     void Sheet()
     {
+        if (std::string(mO.mName) == "GATE_PLAQUE")
+        {
+            const Rgba brass = Hex(0xB08A48);
+            Silhouette(mC, Round(kM, kM, mW - 2 * kM, mH - 2 * kM, 6), brass);
+            mC.Paint(Minus(Round(kM + 6, kM + 6, mW - 2 * kM - 12, mH - 2 * kM - 12, 4),
+                           Round(kM + 7, kM + 7, mW - 2 * kM - 14, mH - 2 * kM - 14, 4)),
+                     WithAlpha(Darker(brass, 0.5), 200));
+            for (double x : {kM + 8, mW - kM - 8})
+                for (double y : {kM + 8, mH - kM - 8})
+                    Silhouette(mC, Disc(x, y, 3), Darker(brass, 0.2));
+            for (int i = 0; i < 3; ++i)
+            {
+                const double y = kM + 22 + i * 14, len = mW - 2 * kM - 40 - (i % 2) * 16;
+                mC.Paint(Rect((mW - len) / 2, y, len, 2), Darker(brass, 0.55));
+                mC.Paint(Rect((mW - len) / 2, y + 2, len, 1), WithAlpha(Lighter(brass, 0.5), 180));
+            }
+            return;
+        }
         Silhouette(mC,
                    Shape(Contour{{mX + kM + 4, kM + 6},
                                  {mX + mW - kM, kM},
@@ -815,6 +835,12 @@ private:
             return;
         }
         Silhouette(mC, Rect(kM - 2, lidY - 14, mW - 2 * kM + 4, 16), Lighter(mColour, 0.1));
+        // An inlay of tiles on the front, and a brass clasp.
+        for (int r = 0; r < 2; ++r)
+            for (int k = 0; k < 4; ++k)
+                mC.Paint(Rect(mW / 2 - 30 + k * 15, lidY + 10 + r * 15, 13, 13),
+                         (r + k) % 2 ? Hex(0xE8DCC0) : Hex(0x6A3A22));
+        Silhouette(mC, Rect(mW / 2 - 5, lidY - 4, 10, 10), mAccent);
     }
 
     // A magic lantern on three short legs: a japanned box with a chimney and
