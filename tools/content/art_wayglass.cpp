@@ -199,19 +199,9 @@ std::vector<ArtEntry> WayglassArt()
     std::vector<ArtEntry> art;
     for (int i = 0; i < kGlassPictures; ++i)
         art.push_back(Stage0Picture("WAYGLASS_" + std::to_string(i), kGlassW, kGlassH,
-                                    [i](const ArtEntry& e)
-                                    {
-                                        Canvas c = Wayglass(i);
-                                        MarkCels(c, e);
-                                        return c;
-                                    }));
+                                    [i](const ArtEntry&) { return Wayglass(i); }));
     art.push_back(Stage0Picture("WORKBOOK", 96, 28,
-                                [](const ArtEntry& e)
-                                {
-                                    Canvas c = Workbook();
-                                    MarkCels(c, e);
-                                    return c;
-                                }));
+                                [](const ArtEntry&) { return Workbook(); }));
     return art;
 }
 

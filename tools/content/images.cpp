@@ -12,7 +12,7 @@
 namespace content
 {
 
-bool MakeImages(Output& out, const std::string& fontFolder)
+bool MakeImages(Output& out, const std::string& fontFolder, bool debugMarks)
 {
     std::string error;
     if (!LoadFaces(fontFolder, &error))
@@ -22,7 +22,7 @@ bool MakeImages(Output& out, const std::string& fontFolder)
          {ShellArt(), Stage0Art(), Stage1Art(), MenuArt(), CodeLockArt(), CircuitArt(), PagesArt(), StoryArt(),
           HydraulicArt(), VaultArt(), WindingArt(), RunesArt(), MemoryArt(), GatesArt(), PressureArt(), SafeArt(), SliderPanelArt(), PortalMeterArt(), RiddleArt(), ArcadeArt(), PasswordArt(), AnswerArt(), JigsawArt(), BattleArt(), WayglassArt()})
         for (const ArtEntry& e : table)
-            ok &= WriteArt(out, e);
+            ok &= WriteArt(out, e, debugMarks);
     ok &= out.Write("data/publisher1.png", EncodePng(PublisherPicture().View()));
     ok &= MakeManifest(out);
     return ok;
