@@ -785,7 +785,7 @@ Canvas PublisherPicture()
     Canvas c(512, 256, Hex(0x000000));
     Panel(c, 16, 16, 480, 224, Hex(0x1B2430), Hex(0x8A8F99), 18);
     Silhouette(c, FillPolygon(512, 256, StarContour(256, 96, 46, 20, 5)), Hex(0xC9CED6));
-    Label(c, "LODESTAR GAMES", FitPx("LODESTAR GAMES", 34, 440), Hex(0xE8ECF2),
+    Label(c, "MORVESSA HARBOUR PRESS", FitPx("MORVESSA HARBOUR PRESS", 34, 440), Hex(0xE8ECF2),
           kInk, 256, 186, 2);
     return c;
 }
