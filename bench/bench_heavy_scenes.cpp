@@ -19,12 +19,14 @@
 // The menu and the level road are two runs of the game, one a process: with
 // no option of its own the program runs a copy of itself for each
 // (--heavy_road=menu|level) and passes every other option (Google
-// Benchmark's) on. The level road is tests/e2e/level.txt with its kept
-// frames of the Hall and the Warden's Hall turned into checks, and the
-// options panel opened over the Hall of the new game it ends in. The
+// Benchmark's) on. The level road is the play-through,
+// tests/e2e/playthrough.txt, with its kept frames of the Hall and the
+// Warden's Hall turned into checks, and the options panel opened over the
+// Hall of the new game Play again starts before the run ends. The
 // program lives beside the game in the build's bin folder.
 
 #include "bench_common.h"
+#include "bench_road.h"
 
 #include "app/engine/xe_coordinator.h"
 #include "app/engine/xe_game_main.h"
@@ -53,7 +55,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,12 +66,12 @@ namespace
 constexpr const char* kRoadFlag = "--heavy_road=";
 constexpr int kMenuVariant = 1; // day, rain
 
-// The level road's kept frames that become checks, by file name.
+// The play-through's kept frames that become checks, by file name.
 const std::map<std::string, std::string>& LevelChecks()
 {
     static const std::map<std::string, std::string> checks = {
-        {"level-hall.png", "hall"},
-        {"level-warden.png", "warden"},
+        {"hall.png", "hall"},
+        {"warden.png", "warden"},
     };
     return checks;
 }
@@ -90,43 +91,14 @@ bool WriteFile(const std::string& path, const std::string& text)
     return bool(out.flush());
 }
 
+// The play-through (bench_road.h) with its frames of the Hall and the
+// Warden's Hall as checks, and the options panel, which the level's Menu
+// button opens over the Hall of the new game Play again starts, fully
+// revealed before its Exit is clicked (as bench_scenes reaches it).
 bool LevelScript(std::string* script, std::string* error)
 {
-    const std::string path = std::string(XE_SOURCE_DIR) + "/tests/e2e/level.txt";
-    std::ifstream in(path);
-    if (!in)
-    {
-        *error = "cannot read " + path;
-        return false;
-    }
-    std::ostringstream out;
-    std::string line;
-    std::set<std::string> seen;
-    while (std::getline(in, line))
-    {
-        const size_t at = line.find("screenshot ");
-        if (line.compare(0, 1, "#") != 0 && at != std::string::npos)
-        {
-            const std::string file = line.substr(at + std::strlen("screenshot "));
-            const auto check = LevelChecks().find(file);
-            seen.insert(file);
-            line = line.substr(0, at) + "check " +
-                   (check == LevelChecks().end() ? "-" + file : check->second);
-        }
-        out << line << "\n";
-    }
-    for (const auto& entry : LevelChecks())
-        if (!seen.count(entry.first))
-        {
-            *error = path + " keeps no frame " + entry.first + " any more";
-            return false;
-        }
-    // The new game's Hall opens under its intro overlay and info box; then
-    // the options panel opens over it (as bench_scenes reaches it).
-    out << "wait log \"DEMO: hall overlay\"\n+480 key RETURN\nwait log \"DEMO: hall info\"\n"
-           "+95 click 512 300\n+200 key ESCAPE\n+340 check options\n";
-    *script = out.str();
-    return true;
+    return xebench::PlaythroughRoad(LevelChecks(), {{"+310 click 65 735", "+450 check options"}},
+                                    script, error);
 }
 
 // ---- where the game stands ----------------------------------------------------------------

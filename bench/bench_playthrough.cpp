@@ -5,9 +5,9 @@
 // time, start-up and shutdown included. The game runs in a process of its
 // own: it starts and stops SDL and its globals once a process.
 //
-// The script is tests/e2e/playthrough.txt, or tests/e2e/level.txt while
-// there is no play-through; a run that ends with an error (the driver's
-// script failed, the game crashed) is an error row, not a time.
+// The script is tests/e2e/playthrough.txt; a run that ends with an error
+// (the driver's script failed, the game crashed) is an error row, not a
+// time.
 //   --script=PATH   another script
 //   --cfg=PATH      a configuration copied into the user folder first
 // Every other option is Google Benchmark's; one run is an iteration, so
@@ -48,8 +48,7 @@ std::string gCfg;
 
 std::string DefaultScript()
 {
-    const std::string e2e = std::string(XE_SOURCE_DIR) + "/tests/e2e/";
-    return fs::exists(e2e + "playthrough.txt") ? e2e + "playthrough.txt" : e2e + "level.txt";
+    return std::string(XE_SOURCE_DIR) + "/tests/e2e/playthrough.txt";
 }
 
 struct RunResult
