@@ -9,10 +9,11 @@
 // The scenes are not rebuilt here: the game itself runs, headless (SDL's
 // offscreen video and dummy audio unless the caller chose drivers), under
 // the whole-game driver, and the rows are timed from the driver's check hook
-// while the game stands at each scene. The level road is the one of
-// tests/e2e/level.txt, read at run time, its kept frames turned into checks;
-// the menus come from short runs whose configuration names the variant. So
-// the figures follow the game's content and drawing code as they change.
+// while the game stands at each scene. The level road is the play-through,
+// tests/e2e/playthrough.txt, read at run time, its kept frames turned into
+// checks (bench_road.h); the menus come from short runs whose configuration
+// names the variant. So the figures follow the game's content and drawing
+// code as they change.
 //
 // A row times the frame step at no elapsed time (so that whatever rewrites
 // its pictures per frame, as the tunnel does, still pays for it) and a
@@ -39,6 +40,7 @@
 
 #include "bench_common.h"
 #include "bench_level_host.h"
+#include "bench_road.h"
 
 #include "app/engine/xe_coordinator.h"
 #include "app/engine/xe_game_main.h"
@@ -140,16 +142,15 @@ const char* MenuRow(int variant)
     return rows[variant];
 }
 
-// The kept frames of the level road that become this program's checks, by
-// the frame's file name; the others are left out.
+// The play-through's kept frames that become this program's checks, by the
+// frame's file name; the others are left out.
 const std::map<std::string, std::string>& LevelRoadChecks()
 {
     static const std::map<std::string, std::string> checks = {
-        {"level-hall.png", "hall"},
-        {"level-tunnel.png", "tunnel"},
-        {"level-workshop-lit.png", "workshop"},
-        {"level-observatory.png", "observatory"},
-        {"level-gallery.png", "gallery"},
+        {"hall.png", "hall"},
+        {"tunnel.png", "tunnel"},
+        {"observatory.png", "observatory"},
+        {"gallery.png", "gallery"},
     };
     return checks;
 }
@@ -163,59 +164,22 @@ std::vector<std::string> RoadRows(const Road& road)
             "workshop", "observatory", "gallery",   "options"};
 }
 
-// The level road's script: tests/e2e/level.txt with its kept frames turned
-// into checks (the ones no row wants keep their time and check nothing);
-// before it the title screen's loading room, after it the options panel
-// opened over the Hall of the new game the road ends in, fully revealed.
+// The level road's script: the play-through (bench_road.h) with its kept
+// frames turned into checks, and three of this program's own: the title
+// screen's loading room before it; the Workshop once its lights have come
+// on (the play-through keeps its frame in the dark; the lit background
+// cross-fades in over 60 updates, and the lamp panel's click waits for the
+// check); and the options panel, which the level's Menu button opens over
+// the Hall of the new game Play again starts, fully revealed (its box opens
+// over 30 updates, then a control every 4) before its Exit is clicked.
 bool LevelRoadScript(std::string* script, std::string* error)
 {
-    const std::string path = std::string(XE_SOURCE_DIR) + "/tests/e2e/level.txt";
-    std::ifstream in(path);
-    if (!in)
-    {
-        *error = "cannot read " + path;
-        return false;
-    }
-    std::ostringstream out;
-    std::string line;
-    bool titleAdded = false;
-    std::set<std::string> seen;
-    while (std::getline(in, line))
-    {
-        const size_t at = line.find("screenshot ");
-        if (line.compare(0, 1, "#") != 0 && at != std::string::npos)
-        {
-            const std::string file = line.substr(at + std::strlen("screenshot "));
-            const auto check = LevelRoadChecks().find(file);
-            const std::string label = check == LevelRoadChecks().end() ? "-" + file : check->second;
-            seen.insert(file);
-            line = line.substr(0, at) + "check " + label;
-        }
-        out << line << "\n";
-        if (!titleAdded && line == "fast 10")
-        {
-            out << "title_loaded\ncheck title\n";
-            titleAdded = true;
-        }
-    }
-    for (const auto& entry : LevelRoadChecks())
-        if (!seen.count(entry.first))
-        {
-            *error = path + " keeps no frame " + entry.first + " any more";
-            return false;
-        }
-    if (!titleAdded)
-    {
-        *error = path + " no longer starts with \"fast 10\"";
-        return false;
-    }
-    // The new game's Hall opens under its intro overlay, which takes the
-    // keys until Return closes it at its prompt, then its info box; the
-    // panel's box opens over 30 updates, then a control every 4.
-    out << "wait log \"DEMO: hall overlay\"\n+480 key RETURN\nwait log \"DEMO: hall info\"\n"
-           "+95 click 512 300\n+200 key ESCAPE\n+340 check options\n";
-    *script = out.str();
-    return true;
+    return xebench::PlaythroughRoad(
+        LevelRoadChecks(),
+        {{"fast 10", "title_loaded\ncheck title"},
+         {"wait log \"DEMO: workshop lights\"", "+80 check workshop"},
+         {"+310 click 65 735", "+450 check options"}},
+        script, error);
 }
 
 std::string MenuRoadScript()

@@ -58,6 +58,13 @@ function Exit.GetCursorInfo(obj, poly, heldName)
   return { [0] = true, [1] = XeGobj[name] }
 end
 
+-- An exit with a custom string "NameId" names where it leads on hover.
+function Exit.OnMouseEnter(obj, held)
+  if obj.mCsData:IfExistsString("NameId") then
+    Demo.ShowName(obj, obj.mCsData:GetString("NameId"), 0)
+  end
+end
+
 function Exit.OnClick(obj, heldName, held, poly, x, y)
   local level = obj.mPdata
   local transition = obj.mCsData:GetInt("Transition")

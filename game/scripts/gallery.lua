@@ -1,28 +1,94 @@
 -- Stage 1, level 0: the Sluice Gallery, the first level of the last stage.
--- The locker's password grid gives the oil can, the
--- can poured into the sluice panel puts oil in the hydraulic panel, and
--- both of its levers up drain the sluice: the water fades away and the
--- arcade machine appears, its back panel holding the gate board. The
--- Warden's door leads on to the Warden's Hall (warden.lua).
+-- The chain runs: the plaque's hint; the locker's password grid gives the
+-- oil can; the can poured into the sluice panel puts oil in the hydraulic
+-- panel, and both of its levers up drain the sluice: the water fades away
+-- and the arcade machine appears. Its back panel holds the gate board, its
+-- front the ball maze; the maze won withdraws the Warden's door bolt, which
+-- lets steam reach the valve's pressure gauge; the pressure held opens the
+-- door onto the Warden's Hall (warden.lua).
 
+-- The director: drips from the vault's roof, and on the first visit the
+-- stage's music, its ambient layer and the level's info box with its voice.
+GalleryDirector = ObjectTable({})
+
+function GalleryDirector.OnLevelLoad(obj)
+  local level = obj.mPdata
+  obj:SetupParticleSystem("MV_PSYS_DRIPS")
+  obj:StartParticleEmission()
+  Demo.Log("level", "1.0 enter")
+  if not Demo.Flag(level.mCsData, "GallerySeen") then
+    level.mCsData:SetVal("GallerySeen", true)
+    gGobj.mSoundPlayer:PlayMusic("HarbourTide.ogg")
+    gGobj.mSoundPlayer:PlayAmbientLayer("Ambient_Undertide", 100, true)
+    level:ShowCurLevelInfo("MvSFX_VO_Gallery")
+    Demo.Log("gallery", "info")
+  end
+end
+
+-- No cursor and no sparkle: the director only sets the scene.
+function GalleryDirector.GetCursorInfo(obj, poly, heldName)
+  return { [0] = false, [1] = XeGobj.CURSOR_HAND }
+end
+
+function GalleryDirector.GetParticleSystemInfo(obj, poly, heldName)
+  return { [0] = false, [1] = "MV_PSYS_MOUSE_SPARKLE" }
+end
+
+-- The brass plaque by the locker: a "Wood" info sheet, the plaque's text
+-- hinting at the locker's word.
+GatePlaque = ObjectTable({})
+
+function GatePlaque.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_PLAQUE", 10)
+end
+
+-- "PlaqueRead" comes when the sheet closes; reported once.
+function GatePlaque.OnUpdate(obj)
+  if Demo.Flag(obj.mPdata.mCsData, "PlaqueRead") and not Demo.Flag(obj.mCsData, "Reported") then
+    obj.mCsData:SetVal("Reported", true)
+    Demo.Log("gallery", "plaque read")
+  end
+end
+
+function GatePlaque.OnClick(obj, heldName, held, poly, x, y)
+  AddInfoWidget(obj.mPdata, obj, "PlaqueRead", "GalleryPlaque", "MV_FONT_TEXT")
+  Demo.Log("gallery", "plaque")
+  return true
+end
+
+-- The Warden's door: barred until the arcade's maze withdraws its bolt and
+-- the steam valve's pressure is held; then it leads through every time (the
+-- back stairs of the Warden's Hall come back here), with the shrinking fade.
 WardenDoor = ObjectTable({})
 
-function WardenDoor.OnLevelLoad(obj)
-  Demo.Log("level", "1.0 enter")
+local DOOR_TRANSITION = 5
+local DOOR_LINE_TIME = 400
+
+function WardenDoor.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_WARDEN_DOOR", 30)
 end
 
 function WardenDoor.GetCursorInfo(obj, poly, heldName)
   return { [0] = true, [1] = XeGobj.CURSOR_RIGHT }
 end
 
--- Open once, the door leads through every time: the back stairs of the
--- Warden's Hall come back here.
 function WardenDoor.OnClick(obj, heldName, held, poly, x, y)
+  local level = obj.mPdata
+  if not Demo.Flag(level.mCsData, "DoorPressureOk") then
+    local line = "MV_TXT_DOOR_BOLTED"
+    if Demo.Flag(obj.mCsData, "BoltWithdrawn") then
+      line = "MV_TXT_DOOR_NO_STEAM"
+    end
+    level:ShowInfo(Demo.Text(line), XeLevelPlayData.XE_LPIDM_NORMAL_INFO, DOOR_LINE_TIME)
+    Demo.Sound("MvSFX_DoorLocked")
+    Demo.Log("gallery", "door shut")
+    return true
+  end
   obj.mCsData:SetVal("Opened", true)
   obj.mCurCell = 1
-  Demo.Log("gallery", "door")
-  obj.mPdata:SetNextLevel(1)
-  obj.mPdata:LevelComplete(false, 5)
+  Demo.Log("gallery", "door " .. DOOR_TRANSITION)
+  level:SetNextLevel(1)
+  level:LevelComplete(false, DOOR_TRANSITION)
   return true
 end
 
@@ -30,6 +96,15 @@ end
 -- plaque hints at); once the level learns "LockerOpen" the door swings open
 -- and the oil can drops out.
 Locker = ObjectTable({})
+
+function Locker.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_LOCKER", 30)
+end
+
+-- Open and empty, it takes no more clicks.
+function Locker.GetCursorInfo(obj, poly, heldName)
+  return { [0] = not Demo.Flag(obj.mCsData, "Opened"), [1] = XeGobj.CURSOR_HAND }
+end
 
 function Locker.OnClick(obj, heldName, held, poly, x, y)
   local level = obj.mPdata
@@ -61,6 +136,10 @@ SluicePanel = ObjectTable({})
 
 local SLUICE_KEYS = { "SluiceUpper", "SluiceLower" }
 local OIL_IN_PIPES = 2
+
+function SluicePanel.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_SLUICE_PANEL", 20)
+end
 
 function SluicePanel.OnClick(obj, heldName, held, poly, x, y)
   local level = obj.mPdata
@@ -99,46 +178,25 @@ function SluicePanel.OnUpdate(obj)
   end
 end
 
--- The flooded floor sways at sub-pixel offsets, with a faint additive
--- shimmer over it; once the sluice drains it fades out over 100 updates
--- and is gone.
+-- The flooded floor, drawn by the spawner style: in state 2 it takes the
+-- object's alpha, which runs from 255 to 0 over 100 updates once the sluice
+-- drains; then the water is gone for good.
 Water = ObjectTable({})
 
 local DRAIN_TIME = 100
+local DRAINING_STATE = 2
 
 function Water.OnUpdate(obj)
-  if Demo.Flag(obj.mCsData, "Draining") then
+  if obj.mState == DRAINING_STATE then
     if obj.mAlpha:FinishedChange() and not obj.mIsDone then
       obj.mIsDone = true
       Demo.Log("water", "gone")
     end
   elseif Demo.Flag(obj.mPdata.mCsData, "SluiceDrained") then
-    obj.mCsData:SetVal("Draining", true)
+    obj.mState = DRAINING_STATE
     obj.mAlpha:SetupChange(255, 0, DRAIN_TIME, XeAutoNumChgr.XE_ANCM_LINEAR)
     Demo.Log("water", "drains")
   end
-end
-
-function Water.OnDraw(obj, g)
-  local alpha = math.floor(obj.mAlpha:GetVal())
-  if alpha <= 0 then
-    return
-  end
-  -- Looked up at every draw, as the picture goes with the stage's group.
-  local waterImage = XeImageWrap("MV_IMG_S1_WATER")
-  local pos = obj.mMover:GetPos()
-  local t = obj.mUpdateCount
-  local sway = math.sin(t * 0.03) * 4
-  g:SetLinearBlend(true)
-  g:SetColorizeImages(true)
-  g:SetColor(Color(255, 255, 255, math.min(alpha, 255)))
-  g:DrawImageF(waterImage:GetImage(), pos.x + sway, pos.y)
-  local mode = g:GetDrawMode()
-  g:SetDrawMode(Graphics.DRAWMODE_ADDITIVE)
-  g:SetColor(Color(255, 255, 255, math.floor(40 * math.min(alpha, 255) / 255)))
-  g:DrawImageF(waterImage:GetImage(), pos.x - sway, pos.y + 2)
-  g:SetColorizeImages(false)
-  g:SetDrawMode(mode)
 end
 
 -- The arcade machine fades in once the sluice has drained. Its back panel
@@ -161,7 +219,7 @@ local function ArcadeShown(obj)
 end
 
 local function ArcadeLine(obj, textId)
-  obj.mPdata:ShowInfo(Demo.Text(textId), XeLevelPlayData.XE_LPIDM_NORMAL_INFO, 150)
+  obj.mPdata:ShowInfo(Demo.Text(textId), XeLevelPlayData.XE_LPIDM_NORMAL_INFO, 350)
 end
 
 function ArcadeMachine.OnMouseEnter(obj, held)
@@ -195,6 +253,11 @@ function ArcadeMachine.OnClick(obj, heldName, held, poly, x, y)
     Demo.Log("arcade", "board open")
     return true
   end
+  if obj.mPdata.mCsData:GetInt(MAZE_KEY) == MAZE_WON then
+    ArcadeLine(obj, "MV_TXT_ARCADE_DONE")
+    Demo.Log("arcade", "done")
+    return true
+  end
   if Demo.Flag(obj.mCsData, "ShowBall") then
     AddArcadeWidget(obj.mPdata, obj, MAZE_KEY)
     Demo.Log("arcade", "maze open")
@@ -206,8 +269,7 @@ function ArcadeMachine.OnClick(obj, heldName, held, poly, x, y)
 end
 
 -- The maze won ("MazeResult" 2, written when the panel closes): the Warden's
--- door bolt withdraws, once. The door and the steam valve do not wait for
--- it: the runs through the Gallery use them directly.
+-- door bolt withdraws, once, and steam can reach the valve's gauge.
 local function ArcadeReacts(obj)
   local level = obj.mPdata
   if level.mCsData:GetInt(MAZE_KEY) ~= MAZE_WON or Demo.Flag(obj.mCsData, "BoltDrawn") then
@@ -215,7 +277,7 @@ local function ArcadeReacts(obj)
   end
   obj.mCsData:SetVal("BoltDrawn", true)
   level:FindObjectByName("warden_door").mCsData:SetVal("BoltWithdrawn", true)
-  level:ShowInfo(Demo.Text("MV_TXT_DOOR_BOLT"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO, 200)
+  level:ShowInfo(Demo.Text("MV_TXT_DOOR_BOLT"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO, 400)
   Demo.Log("arcade", MAZE_KEY .. " " .. tostring(level.mCsData:GetInt(MAZE_KEY)) .. ": the door bolt withdraws")
 end
 
@@ -245,27 +307,46 @@ function ArcadeMachine.OnUpdate(obj)
   end
 end
 
--- The steam valve beside the Warden's door: its pressure gauge must be held
--- out of the red until the countdown ends. The design opens it only once
--- the arcade has drawn the door's bolt ("MazeResult" 2); the valve does not
--- wait for it, so the runs that use it directly keep working. A needle lost in the red shows a line
--- and clears the key for another try; held, the door swings to its open
--- cel.
+-- The steam valve beside the Warden's door: shut while the door's bolt is
+-- home (the maze not yet won, "MazeResult" 2); then its pressure gauge must
+-- be held out of the red until the countdown ends. A needle lost in the red
+-- shows a line and clears the key for another try; held, the door swings to
+-- its open cel.
 SteamValve = ObjectTable({})
 
 local PRESSURE_OK = "DoorPressureOk"
 local PRESSURE_LOST = "DoorPressureLost"
-local LOST_LINE_TIME = 200
+local LOST_LINE_TIME = 400
 local DOOR_OPEN_CEL = 1
+
+function SteamValve.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_STEAM_VALVE", 10)
+end
 
 function SteamValve.OnClick(obj, heldName, held, poly, x, y)
   local level = obj.mPdata
   if Demo.Flag(level.mCsData, PRESSURE_OK) then
-    return false
+    level:ShowInfo(Demo.Text("MV_TXT_VALVE_DONE"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO,
+                   LOST_LINE_TIME)
+    Demo.Log("valve", "done")
+    return true
+  end
+  if level.mCsData:GetInt(MAZE_KEY) ~= MAZE_WON then
+    level:ShowInfo(Demo.Text("MV_TXT_VALVE_BOLTED"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO,
+                   LOST_LINE_TIME)
+    Demo.Log("valve", "bolted")
+    return true
   end
   AddPressureControllerWidget(level, PRESSURE_OK, PRESSURE_LOST, false)
+  -- Steam fills the vault while the gauge is fought: the drips stop, and
+  -- the needle's drift is the only draw on the shared generator.
+  level:FindObjectByName("gallery_director"):StopParticleEmission(false)
   Demo.Log("valve", "gauge")
   return true
+end
+
+local function DripsAgain(level)
+  level:FindObjectByName("gallery_director"):StartParticleEmission()
 end
 
 function SteamValve.OnUpdate(obj)
@@ -275,11 +356,13 @@ function SteamValve.OnUpdate(obj)
     data:SetVal(PRESSURE_LOST, false)
     level:ShowInfo(Demo.Text("MV_TXT_VALVE_LOST"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO,
                    LOST_LINE_TIME)
+    DripsAgain(level)
     Demo.Log("valve", "lost")
   end
   if Demo.Flag(data, PRESSURE_OK) and not Demo.Flag(obj.mCsData, "DoorShownOpen") then
     obj.mCsData:SetVal("DoorShownOpen", true)
     level:FindObjectByName("warden_door").mCurCell = DOOR_OPEN_CEL
+    DripsAgain(level)
     Demo.Log("valve", "door open")
   end
 end

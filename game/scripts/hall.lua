@@ -1,23 +1,26 @@
 -- Stage 0, level 0: the Hall, played by the mouse. The first visit opens
 -- with the intro overlay; once it is read the level's journal text greets
--- the player with its voice. The brass key lies in the wall safe and goes
--- into the bar once the safe's six bolts are set; tide coins lie in three
--- places (one inside the coat cabinet's zoom frame) and stack on one item;
--- Brass Tobb talks and asks his riddle, and once it is answered right
--- points at the portrait; Ysolde's note lies in the writing desk; the tile box's puzzle
--- gives up the projector's glass slide, and the projector then throws its
--- movie over the Hall; the notice on the wall is a sheet of house rules and
--- the bookshelf holds the Tide Almanac, which reopens at the page it was
--- closed on; the workshop door's bronze knocker asks a riddle to be typed;
--- the door refuses anyone without the key and opens onto the Workshop with
--- it.
+-- the player with its voice. Brass Tobb talks and asks his riddle; once it
+-- is answered right and thanked for ("TobbTrusts"), the portrait swings
+-- aside and the wall safe behind it takes clicks: its six bolts set, the
+-- brass key goes into the bar. The first tide coin lies in the coat
+-- cabinet's close-up (the other two are the Workshop's and the
+-- Observatory's); Ysolde's note lies in the writing desk; the tile box's
+-- puzzle gives up the projector's glass slide and the card that came with
+-- it, and the projector then throws its movie over the Hall; the notice on
+-- the wall is a sheet of house rules and the bookshelf holds the Tide
+-- Almanac, which reopens at the page it was closed on and hints at the
+-- stair gate's code; the workshop door's bronze knocker asks a riddle to be
+-- typed, and the door opens onto the Workshop only once the knocker knows
+-- the player and the brass key is held.
 
--- Screen shake of the locked door, and how long its line stays.
+-- Screen shake of the locked door, and how long its line stays fully
+-- shown (updates: 4 s, long enough to read while the door shakes).
 local SHAKE_AMPLITUDE = 6
 local SHAKE_FRAMES = 30
-local LOCKED_LINE_TIME = 150
+local LOCKED_LINE_TIME = 400
 -- How long the knocker's line stays once it is answered.
-local KNOCKER_LINE_TIME = 200
+local KNOCKER_LINE_TIME = 400
 
 -- Level changes through the door: the long tunnel the first time, the
 -- short one afterwards.
@@ -28,8 +31,30 @@ HallDirector = ObjectTable({})
 
 -- Flags of the level the director reports once each, as they appear.
 local WATCHED = { "IntroSeen", "AskedYsolde", "TobbTrusts", "NoteRead", "NoticeRead",
-                  "AlmanacRead" }
+                  "AlmanacRead", "SlideCardRead" }
 local reported = {}
+
+-- The first item to reach the bar in a game brings a help box that points
+-- down at the bar and says how items are used; the level's flag keeps it to
+-- one showing (the level's data goes with the save and starts afresh with a
+-- new game).
+local BAR_HINT_AT = XeVector2d(200, 700)
+local HALL_ITEMS = { "inv_key", "inv_coin" }
+
+function HallDirector.ShowBarHint(level)
+  if Demo.Flag(level.mCsData, "BarHintShown") then
+    return
+  end
+  for _, name in ipairs(HALL_ITEMS) do
+    local item = level:FindGameObjectWset(name)
+    if item and Demo.Flag(item.mCsData, "InBar") and not Demo.Flag(item.mCsData, "MovingToSlot") then
+      level.mCsData:SetVal("BarHintShown", true)
+      level:ShowHelp(Demo.Text("MV_TXT_HELP_BAR"), BAR_HINT_AT, false, false)
+      Demo.Log("help", "bar")
+      return
+    end
+  end
+end
 
 function HallDirector.OnLevelLoad(obj)
   local level = obj.mPdata
@@ -54,6 +79,7 @@ function HallDirector.OnUpdate(obj)
     end
   end
   Tobb.ReportRiddle(level)
+  HallDirector.ShowBarHint(level)
   if Demo.Flag(level.mCsData, "IntroSeen") and not Demo.Flag(level.mCsData, "HallInfoShown") then
     level.mCsData:SetVal("HallInfoShown", true)
     level:ShowCurLevelInfo("MvSFX_VO_Hall")
@@ -93,6 +119,29 @@ function Tobb.OnClick(obj, heldName, held, poly, x, y)
   return true
 end
 
+-- "Who are you?" stops the clocks: the Hall holds still (a pause without
+-- the pause screen) while Tobb speaks of himself. The level's objects do not
+-- update while it is paused, so the conversation itself restarts them: his
+-- answer's options do, and the asking option leaves a late action that runs
+-- however the conversation closes (its close button too).
+function Tobb.StopClocks(obj)
+  if Demo.Flag(obj.mCsData, "ClocksStopped") then
+    return
+  end
+  obj.mCsData:SetVal("ClocksStopped", true)
+  obj.mPdata:PauseLevel(false)
+  Demo.Log("tobb", "clocks stopped playing=" .. tostring(obj.mPdata:IsPlaying()))
+end
+
+function Tobb.StartClocks(obj)
+  if not Demo.Flag(obj.mCsData, "ClocksStopped") then
+    return
+  end
+  obj.mCsData:SetVal("ClocksStopped", false)
+  obj.mPdata:UnpauseLevel()
+  Demo.Log("tobb", "clocks run playing=" .. tostring(obj.mPdata:IsPlaying()))
+end
+
 -- The riddle's result in the level: 1 answered right, -1 not, 0 while
 -- it is open (or nil before the first asking).
 function Tobb.RiddleResult(level)
@@ -121,11 +170,31 @@ function Tobb.ReportRiddle(level)
   end
 end
 
--- The help box with its pointer at the portrait's lower edge (the late
--- action of Tobb's closing conversation, and a click on the portrait).
+-- The help box hanging below the portrait's lower edge, its pointer up at
+-- the frame (the late action of Tobb's closing conversation, and a click on
+-- the portrait): before Tobb trusts the player the frame will not move.
+local PORTRAIT_HELP_AT = XeVector2d(520, 330)
+
 function Tobb.ShowPortraitHelp(obj)
-  obj.mPdata:ShowHelp(Demo.Text("MV_TXT_HELP_PORTRAIT"), XeVector2d(520, 330), false, false)
+  local level = obj.mPdata
+  local text = "MV_TXT_HELP_PORTRAIT_FAST"
+  if Demo.Flag(level.mCsData, "TobbTrusts") then
+    text = "MV_TXT_HELP_PORTRAIT"
+  end
+  level:ShowHelp(Demo.Text(text), PORTRAIT_HELP_AT, false, true)
   Demo.Log("help", "portrait")
+end
+
+-- "Where is Ysolde?" marks Tobb at once (an action run at the click) and
+-- calls this at once too: a help box, flipped, points at the workshop
+-- door's edge and shows the way she went (the 400-pixel box reaches 200
+-- pixels either side of its point, so the point stays that far from the
+-- screen's edge).
+local YSOLDE_HELP_AT = XeVector2d(822, 330)
+
+function Tobb.ShowYsoldeHelp(obj)
+  obj.mPdata:ShowHelp(Demo.Text("MV_TXT_HELP_YSOLDE"), YSOLDE_HELP_AT, true, false)
+  Demo.Log("help", "ysolde asked=" .. tostring(Demo.Flag(obj.mCsData, "AskedWhere")))
 end
 
 -- The coat cabinet's close-up: the big picture fades in over the scene in
@@ -159,6 +228,9 @@ function CoatCabinet.OnClick(obj, heldName, held, poly, x, y)
   if poly == COIN_IN_CABINET and not Demo.Flag(obj.mCsData, "CoinTaken") then
     obj.mCsData:SetVal("CoinTaken", true)
     obj.mCurCell = 1
+    obj:SetActive(1, COIN_IN_CABINET, false)
+    -- The first tide coin (its item starts a stack of one), or one more
+    -- on the Workshop's.
     Demo.Give(level, "inv_coin", x, y)
     return true
   end
@@ -183,8 +255,17 @@ function CoatCabinet.NormalSize(obj)
 end
 
 -- The portrait's eyes follow the visitor (its cel cycle is set in the
--- stage file). It hangs crooked, as the help box says.
+-- stage file) and it hangs in front of the wall safe (a higher mZ), whose
+-- polygon is off. Once Tobb trusts the player it swings aside: the drawer
+-- becomes a fade from the eyes to the swung cel, its own polygon goes off
+-- and the safe's comes on; the view gives a small settling zoom. When the
+-- fade is over the portrait drops behind the safe.
 Portrait = ObjectTable({})
+
+local SWUNG_CEL = 4
+local SWING_FADE = 30
+local SWING_ZOOM_FROM = 1.04
+local SWING_ZOOM_TIME = 40
 
 function Portrait.OnMouseEnter(obj, held)
   Demo.ShowName(obj, "MV_OBJ_PORTRAIT", 90)
@@ -195,14 +276,36 @@ function Portrait.OnClick(obj, heldName, held, poly, x, y)
   return true
 end
 
--- The wall safe behind the portrait: six bolts set by four buttons. The
--- portrait does not swing aside yet, so the safe hangs in front of it and
--- takes clicks from the start (it lies later in the screen order, so it is
--- drawn over the portrait and tested first). Solved, its door stands open
--- and the brass key goes into the bar.
+function Portrait.OnUpdate(obj)
+  local level = obj.mPdata
+  if Demo.Flag(obj.mCsData, "Swung") then
+    if obj.mZ ~= 0 and not Demo.Flag(obj.mCsData, "FadingToNext") then
+      obj.mZ = 0
+    end
+    return
+  end
+  if not Demo.Flag(level.mCsData, "TobbTrusts") then
+    return
+  end
+  obj.mCsData:SetVal("Swung", true)
+  obj.mDrawer = "DrawFadeMulti"
+  -- The fade starts from the cel shown now, so it goes first.
+  obj:StartFadeRects(SWING_FADE)
+  obj.mCurCell = SWUNG_CEL
+  obj:DisablePolys()
+  local safe = level:FindObjectByName("wall_safe")
+  safe:SetActive(0, 0, true)
+  level:SetupZoom(SWING_ZOOM_FROM, 1, XeAutoNumChgr.XE_ANCM_LINEAR, SWING_ZOOM_TIME, true)
+  Demo.Log("portrait", "swung safe=" .. tostring(safe:IsPolyActive(0, 0)))
+end
+
+-- The wall safe behind the portrait: six bolts set by four buttons. Its
+-- polygon stays off until the portrait swings aside (the stage file starts
+-- it inactive). Solved, its door stands open and the brass key goes into
+-- the bar.
 WallSafe = ObjectTable({})
 
-local SAFE_EMPTY_LINE_TIME = 150
+local SAFE_EMPTY_LINE_TIME = 350
 
 function WallSafe.OnMouseEnter(obj, held)
   Demo.ShowName(obj, "MV_OBJ_SAFE", 20)
@@ -279,10 +382,16 @@ function WritingDesk.OnUpdate(obj)
 end
 
 -- The magic-lantern projector: without the glass slide from the tile box
--- it has nothing to show; with it, a click throws its movie over the Hall.
+-- it has nothing to show; with it, a click throws its movie over the Hall,
+-- and the bar slides out of the picture's way.
 Projector = ObjectTable({})
 
-local NO_SLIDE_LINE_TIME = 200
+local NO_SLIDE_LINE_TIME = 400
+local BAR_HIDE_TIME = 20
+
+function Projector.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_PROJECTOR", 20)
+end
 
 function Projector.GetCursorInfo(obj, poly, heldName)
   return { [0] = true, [1] = XeGobj.CURSOR_HAND }
@@ -297,15 +406,21 @@ function Projector.OnClick(obj, heldName, held, poly, x, y)
     return true
   end
   obj.mCurCell = 1
+  level.mBar:HideBar(BAR_HIDE_TIME, false)
   AddVideoWidget(level, "CsTv")
-  Demo.Log("projector", "movie")
+  local bar = "shown"
+  if not level:ObjectBarState() then
+    bar = "hidden"
+  end
+  Demo.Log("projector", "movie bar=" .. bar)
   return true
 end
 
 -- The tile box: its lid is a fifteen puzzle, shuffled anew at every
 -- opening by the box's "InitialSlides"; 3 x 3 with the skip button while
 -- the player's hints are on. Solved, the box opens on the projector's
--- glass slide.
+-- glass slide; the card that lay with it then reads on a plain sheet (the
+-- box has neither "Paper" nor "Wood").
 TileBox = ObjectTable({})
 
 function TileBox.OnMouseEnter(obj, held)
@@ -319,8 +434,8 @@ end
 function TileBox.OnClick(obj, heldName, held, poly, x, y)
   local level = obj.mPdata
   if Demo.Flag(obj.mCsData, "BoxOpen") then
-    level:ShowInfo(Demo.Text("MV_TXT_BOX_EMPTY"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO,
-                   NO_SLIDE_LINE_TIME)
+    AddInfoWidget(level, obj, "SlideCardRead", "SlideCard", "MV_FONT_TEXT")
+    Demo.Log("tilebox", "card")
     return true
   end
   local easy = GetCurrentProfileDataBool(gGobj, "ShowHints")
@@ -383,24 +498,10 @@ function Bookshelf.OnClick(obj, heldName, held, poly, x, y)
   return true
 end
 
--- A tide coin lying in the open: a click adds it to the stack in the bar.
-CoinSpot = ObjectTable({})
-
-function CoinSpot.GetCursorInfo(obj, poly, heldName)
-  return { [0] = true, [1] = XeGobj.CURSOR_GRAB }
-end
-
-function CoinSpot.OnClick(obj, heldName, held, poly, x, y)
-  local pos = obj.mMover:GetPos()
-  obj.mDiscovered = false
-  obj.mIsDone = true
-  Demo.Give(obj.mPdata, "inv_coin", pos.x + 24, pos.y + 24)
-  return true
-end
-
--- The workshop door. Without the brass key held it stays shut: a line, a
--- rattle and its sound. With the key it is used up and the door opens onto
--- the Workshop; once open it lets the player through without a key.
+-- The workshop door. Until its knocker knows the player and the brass key
+-- is held it stays shut: a line, a rattle and its sound. Then the key is
+-- used up and the door opens onto the Workshop; once open it lets the
+-- player through without a key.
 WorkshopDoor = ObjectTable({})
 
 function WorkshopDoor.OnMouseEnter(obj, held)
@@ -418,7 +519,7 @@ function WorkshopDoor.OnClick(obj, heldName, held, poly, x, y)
   end
   local transition = LATER_PASS
   if not Demo.Flag(level.mCsData, "DoorOpened") then
-    if heldName ~= "inv_key" then
+    if heldName ~= "inv_key" or not Demo.Flag(level.mCsData, "KnockerAnswered") then
       Demo.Log("door", "locked " .. heldName)
       level:ShowInfo(Demo.Text("MV_TXT_LOCKED"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO_OVERLAY,
                      LOCKED_LINE_TIME)
@@ -439,8 +540,7 @@ end
 
 -- The typed answer writes the level's "KnockerAnswered" when the riddle is
 -- answered and nothing otherwise (its remark shows on the information
--- line). The door keeps its own flag so the knocker reacts once. The door
--- still opens to the key alone: the whole-game runs pass it that way.
+-- line). The door keeps its own flag so the knocker reacts once.
 function WorkshopDoor.OnUpdate(obj)
   local level = obj.mPdata
   if Demo.Flag(obj.mCsData, "KnockerAnswered") or not Demo.Flag(level.mCsData, "KnockerAnswered") then

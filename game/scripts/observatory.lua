@@ -1,7 +1,9 @@
 -- Stage 0, level 2: the Observatory. The stairs lead down to the Workshop
--- (an exit of common.lua); the step through the Wayglass ends the stage.
--- The telescope, once the star lens is fitted, opens the rune sequence.
--- What opens the Wayglass (the crank, the coins, the story) comes later.
+-- (an exit of common.lua). The telescope, once the star lens is fitted,
+-- opens the rune sequence; the aligned stars slide the star vault's cover
+-- open, and its dials give the Wayglass crank. The crank fitted, then the
+-- three tide coins fed, wake the Wayglass; with the easel's story told as
+-- well, its step ends the stage.
 
 ObservatoryBg = ObjectTable({})
 
@@ -9,17 +11,192 @@ function ObservatoryBg.OnLevelLoad(obj)
   Demo.Log("level", "0.2 enter")
 end
 
+-- The step through the Wayglass: it takes the player only once the crank
+-- is fitted, the coins are fed and the story is told (its polygon wakes
+-- then); the stage's movie comes next.
 WayglassStep = ObjectTable({})
+
+local function StepOpen(level)
+  return Demo.Flag(level, "CrankFitted") and Demo.Flag(level, "CoinsFed")
+     and Demo.Flag(level, "StoryDone")
+end
+
+function WayglassStep.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_WAYGLASS_STEP", 40)
+end
 
 function WayglassStep.GetCursorInfo(obj, poly, heldName)
   return { [0] = true, [1] = XeGobj.CURSOR_FORWARD }
 end
 
+function WayglassStep.OnUpdate(obj)
+  local open = StepOpen(obj.mPdata.mCsData)
+  if open ~= obj:IsPolyActive(0, 0) then
+    obj:SetActive(0, 0, open)
+    if open then
+      Demo.Log("wayglass", "step open")
+    end
+  end
+end
+
 function WayglassStep.OnClick(obj, heldName, held, poly, x, y)
+  local level = obj.mPdata
+  if not StepOpen(level.mCsData) then
+    return false
+  end
   SetCurrentProfileData(gGobj, "CurrentCutSceneId", "CsStage1")
-  obj.mPdata:LevelComplete(true, 3)
-  Demo.Log("observatory", "stage end")
+  level:LevelComplete(true, 3)
+  Demo.Log("observatory", "stage end CrankFitted=" .. tostring(Demo.Flag(level.mCsData, "CrankFitted"))
+           .. " CoinsFed=" .. tostring(Demo.Flag(level.mCsData, "CoinsFed"))
+           .. " StoryDone=" .. tostring(Demo.Flag(level.mCsData, "StoryDone")))
   return true
+end
+
+-- The Wayglass: a tall mirror in a brass frame. Held over it, the crank
+-- from the star vault is fitted (the level learns "CrankFitted" and the
+-- glass stirs); then the three tide coins, fed at once, wake it (the level
+-- learns "CoinsFed"): its pictures cycle from still glass to the open
+-- passage, its glow comes on coloured by the glass's custom colours, and
+-- it hums until the level is left. Fewer coins, and a line says how many
+-- it wants. The glow is set up dark on entry and kept burning once fed,
+-- its colours following the glass as it opens.
+Wayglass = ObjectTable({})
+
+local WAYGLASS_PSYS = "MV_PSYS_WAYGLASS"
+local WAYGLASS_HUM = "MvSFX_WayglassHum"
+local COINS_WANTED = 3
+local WAYGLASS_LINE_TIME = 400
+-- Glow colours per picture of the glass, start, middle and end: deep
+-- violet while still, tide green as the passage opens.
+local GLOW = {
+  [0] = { { 120, 90, 220 }, { 80, 60, 180 }, { 30, 20, 90 } },
+  [1] = { { 130, 110, 230 }, { 90, 80, 190 }, { 30, 30, 100 } },
+  [2] = { { 140, 140, 235 }, { 90, 110, 200 }, { 30, 40, 110 } },
+  [3] = { { 140, 180, 230 }, { 80, 140, 200 }, { 20, 60, 110 } },
+  [4] = { { 140, 220, 220 }, { 70, 170, 190 }, { 20, 80, 100 } },
+  [5] = { { 170, 250, 220 }, { 80, 200, 180 }, { 20, 90, 90 } },
+}
+
+local function WayglassLine(level, text)
+  level:ShowInfo(text, XeLevelPlayData.XE_LPIDM_NORMAL_INFO, WAYGLASS_LINE_TIME)
+end
+
+local function Rgb(c)
+  return Color(c[1], c[2], c[3])
+end
+
+local function HumOn(obj)
+  if not obj.mCsData:IfExistsInt("HumKey") or obj.mCsData:GetInt("HumKey") < 0 then
+    obj.mCsData:SetVal("HumKey", gGobj.mSoundPlayer:PlayLoopingSfx(WAYGLASS_HUM))
+  end
+end
+
+-- The glass comes alive: glow in the glass's own colours, cycling
+-- pictures, the hum.
+local function Wake(obj)
+  ChangeParticleSystemColor(obj.mPdata, obj, WAYGLASS_PSYS, 0)
+  obj:StartParticleEmission()
+  obj.mCsData:SetVal("GlowCel", 0)
+  obj.mCsData:SetVal("CycleImages", true)
+  HumOn(obj)
+end
+
+function Wayglass.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_WAYGLASS", 60)
+end
+
+function Wayglass.GetCursorInfo(obj, poly, heldName)
+  return { [0] = true, [1] = XeGobj.CURSOR_HAND }
+end
+
+-- The glow is made on entry but emits nothing until the coins are fed.
+function Wayglass.OnLevelLoad(obj)
+  obj.mCsData:SetVal("HumKey", -1)
+  -- The glow is the glass's own, not a sparkle the level stops.
+  obj.mCsData:SetVal("DontAutoStopParticleSystem", true)
+  obj:SetupParticleSystem(WAYGLASS_PSYS)
+  if Demo.Flag(obj.mPdata.mCsData, "CoinsFed") then
+    Wake(obj)
+    Demo.Log("wayglass", "awake")
+  else
+    obj:StopParticleEmission(true)
+    Demo.Log("wayglass", "glow off")
+  end
+end
+
+function Wayglass.OnLevelExit(obj)
+  if obj.mCsData:IfExistsInt("HumKey") and obj.mCsData:GetInt("HumKey") >= 0 then
+    gGobj.mSoundPlayer:StopLoopingSfx(obj.mCsData:GetInt("HumKey"))
+    obj.mCsData:SetVal("HumKey", -1)
+  end
+end
+
+local function FeedCoins(obj, coin)
+  local level = obj.mPdata
+  local count = 1
+  if coin.mCsData:IfExistsInt("StackCount") then
+    count = coin.mCsData:GetInt("StackCount")
+  end
+  if count < COINS_WANTED then
+    WayglassLine(level, string.format(Demo.Text("MV_TXT_WAYGLASS_FEW_COINS"), COINS_WANTED, count))
+    Demo.Log("wayglass", "coins " .. count .. " of " .. COINS_WANTED)
+    return
+  end
+  Demo.Take(level, "inv_coin")
+  level.mCsData:SetVal("CoinsFed", true)
+  Demo.Sound("MvSFX_gen_ObjectUsed")
+  Wake(obj)
+  WayglassLine(level, Demo.Text("MV_TXT_WAYGLASS_AWAKE"))
+  Demo.Log("wayglass", "coins fed")
+end
+
+function Wayglass.OnClick(obj, heldName, held, poly, x, y)
+  local level = obj.mPdata
+  local crank = Demo.Flag(level.mCsData, "CrankFitted")
+  if heldName == "inv_crank" and not crank then
+    Demo.Take(level, "inv_crank")
+    level.mCsData:SetVal("CrankFitted", true)
+    obj.mCurCell = 1
+    Demo.Sound("MvSFX_gen_ObjectInInv")
+    WayglassLine(level, Demo.Text("MV_TXT_WAYGLASS_CRANK"))
+    Demo.Log("wayglass", "crank fitted")
+    return true
+  end
+  if heldName == "inv_coin" and crank and not Demo.Flag(level.mCsData, "CoinsFed") then
+    FeedCoins(obj, held)
+    return true
+  end
+  local line = "MV_TXT_WAYGLASS_STILL"
+  if Demo.Flag(level.mCsData, "CoinsFed") then
+    line = "MV_TXT_WAYGLASS_OPEN"
+    if not Demo.Flag(level.mCsData, "StoryDone") then
+      line = "MV_TXT_WAYGLASS_NO_STORY"
+    end
+  elseif crank then
+    line = "MV_TXT_WAYGLASS_COINS"
+  end
+  WayglassLine(level, Demo.Text(line))
+  Demo.Log("wayglass", line)
+  return true
+end
+
+function Wayglass.OnUpdate(obj)
+  if not Demo.Flag(obj.mPdata.mCsData, "CoinsFed") then
+    return
+  end
+  -- Fed, the glow burns on: a system that died away is lit again.
+  if not obj:ParticleSystemOn() then
+    Wake(obj)
+    Demo.Log("wayglass", "glow relit")
+  end
+  -- The glow takes the colour of the picture the glass shows.
+  local cel = obj.mCurCell
+  if GLOW[cel] and obj.mCsData:GetInt("GlowCel") ~= cel + 1 then
+    -- (cel + 1: an absent key reads 0.)
+    obj.mCsData:SetVal("GlowCel", cel + 1)
+    local c = GLOW[cel]
+    obj:SetEmitterColors(0, Rgb(c[1]), Rgb(c[2]), Rgb(c[3]))
+  end
 end
 
 -- The easel of twelve sketches opens the story board; once they stand in
@@ -38,6 +215,8 @@ end
 
 function Easel.OnClick(obj, heldName, held, poly, x, y)
   if Demo.Flag(obj.mCsData, "StoryDone") then
+    obj.mPdata:ShowInfo(Demo.Text("MV_TXT_EASEL_DIAGRAM"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO, 400)
+    Demo.Log("easel", "diagram")
     return true
   end
   obj.mCsData:SetVal("SoundPicked", "MvSFX_gen_ObjectPickup")
@@ -59,23 +238,40 @@ function Easel.OnUpdate(obj)
   Demo.Log("observatory", "story done")
 end
 
--- The star vault: its dials (the easy dial while the profile shows hints)
--- open it. The dials write the level's "VaultOpen" when solved and nothing
--- when closed unsolved (each such closing shortens the vault's next shuffle,
--- its "InitialRevolve"); the vault then shows open and gives the Wayglass
--- crank.
+-- The star vault: hidden under its cover until the stars stand aligned
+-- ("StarsAligned", from the telescope's rune sequence); then the cover
+-- slides away (the vault fades in) and its dials (the easy dial while the
+-- profile shows hints) may be tried. The dials write the level's
+-- "VaultOpen" when solved and nothing when closed unsolved (each such
+-- closing shortens the vault's next shuffle, its "InitialRevolve"); the
+-- vault then shows open and gives the Wayglass crank.
 StarVault = ObjectTable({})
 
+local VAULT_SHOWN = 1
+local VAULT_FADE = 40
+
+local function VaultShown(obj)
+  return obj.mState >= VAULT_SHOWN
+end
+
 function StarVault.OnMouseEnter(obj, held)
-  Demo.ShowName(obj, "MV_OBJ_STAR_VAULT", 30)
+  if VaultShown(obj) then
+    Demo.ShowName(obj, "MV_OBJ_STAR_VAULT", 30)
+  end
 end
 
 function StarVault.GetCursorInfo(obj, poly, heldName)
-  return { [0] = not Demo.Flag(obj.mCsData, "Opened"), [1] = XeGobj.CURSOR_ZOOM }
+  return { [0] = VaultShown(obj) and not Demo.Flag(obj.mCsData, "Opened"),
+           [1] = XeGobj.CURSOR_ZOOM }
+end
+
+function StarVault.GetParticleSystemInfo(obj, poly, heldName)
+  return { [0] = VaultShown(obj) and not Demo.Flag(obj.mCsData, "Opened"),
+           [1] = "MV_PSYS_MOUSE_SPARKLE" }
 end
 
 function StarVault.OnClick(obj, heldName, held, poly, x, y)
-  if Demo.Flag(obj.mCsData, "Opened") then
+  if not VaultShown(obj) or Demo.Flag(obj.mCsData, "Opened") then
     return false
   end
   AddVaultRevolveWidget(obj.mPdata, obj, "VaultOpen")
@@ -85,12 +281,13 @@ end
 
 function StarVault.OnUpdate(obj)
   local level = obj.mPdata
-  -- The aligned stars slide the cover open: the vault fades in anew. The
-  -- vault stays shown and its dials reachable from the start.
-  if Demo.Flag(level.mCsData, "StarsAligned") and not Demo.Flag(obj.mCsData, "CoverOpen") then
-    obj.mCsData:SetVal("CoverOpen", true)
-    obj:StartFadeRects(40)
-    Demo.Log("vault", "cover open")
+  if not VaultShown(obj) then
+    if Demo.Flag(level.mCsData, "StarsAligned") then
+      obj.mState = VAULT_SHOWN
+      obj.mAlpha:SetupChange(0, 255, VAULT_FADE, XeAutoNumChgr.XE_ANCM_LINEAR)
+      Demo.Log("vault", "cover open")
+    end
+    return
   end
   if Demo.Flag(obj.mCsData, "Opened") or not Demo.Flag(level.mCsData, "VaultOpen") then
     return
@@ -119,7 +316,9 @@ end
 function Telescope.OnClick(obj, heldName, held, poly, x, y)
   local level = obj.mPdata
   if Demo.Flag(level.mCsData, "StarsAligned") then
-    return false
+    level:ShowInfo(Demo.Text("MV_TXT_STARS_ALIGNED"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO, 400)
+    Demo.Log("telescope", "aligned")
+    return true
   end
   if not Demo.Flag(level.mCsData, "LensFitted") then
     if heldName ~= "inv_lens" then
@@ -183,4 +382,9 @@ function MapTable.OnUpdate(obj)
     Demo.Log("observatory", "chart mended")
     Demo.Give(level, "inv_coin", pos.x + 110, pos.y + 20)
   end
+end
+
+-- The mouse sparkle follows the hand: the map table, paid, shows neither.
+function MapTable.GetParticleSystemInfo(obj, poly, heldName)
+  return { [0] = not Demo.Flag(obj.mCsData, "Paid"), [1] = "MV_PSYS_MOUSE_SPARKLE" }
 end

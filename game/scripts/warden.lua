@@ -35,6 +35,10 @@ function TideLantern.OnUpdate(obj)
   end
 end
 
+function TideLantern.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_LANTERN", 40)
+end
+
 function TideLantern.GetCursorInfo(obj, poly, heldName)
   return { [0] = true, [1] = XeGobj.CURSOR_ZOOM }
 end
@@ -67,6 +71,12 @@ Orvund = ObjectTable({})
 
 local ORVUND_FADE = 80
 
+function Orvund.OnMouseEnter(obj, held)
+  if not Demo.Flag(obj.mCsData, "Fading") then
+    Demo.ShowName(obj, "MV_OBJ_ORVUND", 80)
+  end
+end
+
 function Orvund.GetCursorInfo(obj, poly, heldName)
   return { [0] = not Demo.Flag(obj.mCsData, "Fading"), [1] = XeGobj.CURSOR_HAND }
 end
@@ -84,7 +94,12 @@ end
 -- The conversation's late action: the battle, which counts its fights in
 -- his custom data.
 function Orvund.StartBattle(obj)
-  AddBattleWidget(obj.mPdata, obj, "BattleOver")
+  local level = obj.mPdata
+  -- A fight after a lost one starts from a clean verdict.
+  level.mCsData:SetVal("BattleOver", false)
+  level.mCsData:SetVal("s07_sc01_player_won", false)
+  level.mCsData:SetVal("s07_sc01_orvund_won", false)
+  AddBattleWidget(level, obj, "BattleOver")
   Demo.Log("battle", "start")
 end
 
@@ -138,4 +153,13 @@ function Orvund.OnDraw(obj, g)
   g:DrawImageF(image:GetImage(), pos.x + sway, pos.y + bob - 1.5)
   g:SetColorizeImages(false)
   g:SetDrawMode(mode)
+end
+
+-- The back stairs down to the Sluice Gallery: the common exit, with its
+-- name on hover.
+BackStairs = ObjectTable({})
+setmetatable(BackStairs, { __index = Exit })
+
+function BackStairs.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_BACK_STAIRS", 0)
 end

@@ -7,6 +7,8 @@
 -- machine, once there is power, winds the great clock; the lamp panel,
 -- once there is power, focuses the lamp, which casts the winding order on
 -- the wall. The card table pays a tide coin for a won game of memory cards.
+-- The workbench lamp stands dark until the power comes; Ysolde's workbook
+-- lies open beside it, its pages written by this script.
 
 WorkshopBg = ObjectTable({})
 
@@ -29,6 +31,15 @@ end
 -- the key absent and the workshop dark.
 FusePanel = ObjectTable({})
 
+function FusePanel.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_FUSE_PANEL", 10)
+end
+
+-- Mended, it has nothing more to do: no hand over it.
+function FusePanel.GetCursorInfo(obj, poly, heldName)
+  return { [0] = not Demo.Flag(obj.mPdata.mCsData, "PowerOn"), [1] = XeGobj.CURSOR_HAND }
+end
+
 function FusePanel.OnClick(obj, heldName, held, poly, x, y)
   if Demo.Flag(obj.mPdata.mCsData, "PowerOn") then
     return false
@@ -40,11 +51,22 @@ end
 
 -- The jammed block drawer: the sliding blocks of record 0 free it. The level
 -- learns "DrawerFreed" when they are solved; a panel closed unsolved leaves
--- the key absent and the drawer shut.
+-- the key absent and the drawer shut. The drawer sits under the great
+-- clock's hatch: its polygon wakes only once the clock is wound.
 BlockDrawer = ObjectTable({})
 
+local SCREEN_LIST = 0
+
+function BlockDrawer.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_BLOCK_DRAWER", 20)
+end
+
+function BlockDrawer.GetCursorInfo(obj, poly, heldName)
+  return { [0] = not Demo.Flag(obj.mCsData, "Opened"), [1] = XeGobj.CURSOR_HAND }
+end
+
 function BlockDrawer.OnClick(obj, heldName, held, poly, x, y)
-  if Demo.Flag(obj.mCsData, "Opened") then
+  if Demo.Flag(obj.mCsData, "Opened") or not Demo.Flag(obj.mPdata.mCsData, "ClockWound") then
     return false
   end
   AddSliderWidget(obj.mPdata, "DrawerFreed", 0)
@@ -54,6 +76,13 @@ end
 
 function BlockDrawer.OnUpdate(obj)
   local level = obj.mPdata
+  local wound = Demo.Flag(level.mCsData, "ClockWound")
+  if wound ~= obj:IsPolyActive(SCREEN_LIST, 0) then
+    obj:SetActive(SCREEN_LIST, 0, wound)
+    if wound then
+      Demo.Log("workshop", "drawer reachable")
+    end
+  end
   if Demo.Flag(level.mCsData, "DrawerFreed") and not Demo.Flag(obj.mCsData, "Opened") then
     obj.mCsData:SetVal("Opened", true)
     obj.mCurCell = 1
@@ -73,6 +102,10 @@ local GATE_STAGES = 3
 
 local function GateOpen(obj)
   return Demo.Flag(obj.mPdata.mCsData, "GateOpen")
+end
+
+function StairGate.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_STAIR_GATE", 20)
 end
 
 function StairGate.GetCursorInfo(obj, poly, heldName)
@@ -107,13 +140,20 @@ end
 WindingMachine = ObjectTable({})
 
 local WINDING_ORDER = "3012"
-local NO_POWER_LINE_TIME = 200
+local NO_POWER_LINE_TIME = 400
+
+function WindingMachine.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_WINDER", 40)
+end
+
+function WindingMachine.GetCursorInfo(obj, poly, heldName)
+  return { [0] = not Demo.Flag(obj.mPdata.mCsData, "ClockWound"), [1] = XeGobj.CURSOR_HAND }
+end
 
 function WindingMachine.OnClick(obj, heldName, held, poly, x, y)
   local level = obj.mPdata
   if Demo.Flag(level.mCsData, "ClockWound") then
-    Demo.Log("workshop", "winder already wound")
-    return true
+    return false
   end
   if not Demo.Flag(level.mCsData, "PowerOn") then
     level:ShowInfo(Demo.Text("MV_TXT_WINDER_NO_POWER"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO,
@@ -130,6 +170,24 @@ end
 -- (its cels cycle back and forth) and the hatch under its face opens above
 -- the block drawer. The drawer itself stays reachable either way.
 GreatClock = ObjectTable({})
+
+local CLOCK_LINE_TIME = 400
+
+function GreatClock.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_GREAT_CLOCK", 30)
+end
+
+-- A click says what the clock is waiting for, or what its hatch let go.
+function GreatClock.OnClick(obj, heldName, held, poly, x, y)
+  local level = obj.mPdata
+  local line = "MV_TXT_CLOCK_STILL"
+  if Demo.Flag(level.mCsData, "ClockWound") then
+    line = "MV_TXT_CLOCK_RUNS"
+  end
+  level:ShowInfo(Demo.Text(line), XeLevelPlayData.XE_LPIDM_NORMAL_INFO, CLOCK_LINE_TIME)
+  Demo.Log("clock", line)
+  return true
+end
 
 function GreatClock.OnUpdate(obj)
   local level = obj.mPdata
@@ -153,6 +211,14 @@ end
 -- every pair is found, and the table pays a tide coin onto the stack in the
 -- bar, once; a game closed unfinished pays nothing and may be played again.
 CardTable = ObjectTable({})
+
+function CardTable.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_CARD_TABLE", 60)
+end
+
+function CardTable.GetCursorInfo(obj, poly, heldName)
+  return { [0] = not Demo.Flag(obj.mCsData, "Paid"), [1] = XeGobj.CURSOR_HAND }
+end
 
 function CardTable.OnClick(obj, heldName, held, poly, x, y)
   if Demo.Flag(obj.mCsData, "Paid") then
@@ -179,10 +245,14 @@ end
 -- the object between openings).
 LampPanel = ObjectTable({})
 
-local LAMP_NO_POWER_LINE_TIME = 200
+local LAMP_NO_POWER_LINE_TIME = 400
+
+function LampPanel.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_LAMP_PANEL", 20)
+end
 
 function LampPanel.GetCursorInfo(obj, poly, heldName)
-  return { [0] = true, [1] = XeGobj.CURSOR_HAND }
+  return { [0] = not Demo.Flag(obj.mPdata.mCsData, "LampFocused"), [1] = XeGobj.CURSOR_HAND }
 end
 
 function LampPanel.OnClick(obj, heldName, held, poly, x, y)
@@ -211,5 +281,130 @@ function WallMarks.OnUpdate(obj)
     obj:StartFadeRects(60)
     Demo.Log("workshop", "lamp focused")
     Demo.Log("workshop", "wall marks")
+  end
+  -- Shown (now or in a saved level), the marks can be read.
+  if obj.mState >= 1 and not obj:IsPolyActive(0, 0) then
+    obj:SetActive(0, 0, true)
+  end
+end
+
+-- The workbench lamp: dark (drawn at no alpha) until the fuse panel's power
+-- comes, then it fades in. A click says what it waits for, or points at
+-- the tuning panel that focuses its beam.
+WorkbenchLamp = ObjectTable({})
+
+local LAMP_FADE_TIME = 60
+local LAMP_LINE_TIME = 400
+local LAMP_LIT = 2
+
+function WorkbenchLamp.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_WORKBENCH_LAMP", 0)
+end
+
+function WorkbenchLamp.OnClick(obj, heldName, held, poly, x, y)
+  local level = obj.mPdata
+  local line = "MV_TXT_LAMP_DARK"
+  if Demo.Flag(level.mCsData, "LampFocused") then
+    line = "MV_TXT_LAMP_FOCUSED"
+  elseif Demo.Flag(level.mCsData, "PowerOn") then
+    line = "MV_TXT_LAMP_LOOSE"
+  end
+  level:ShowInfo(Demo.Text(line), XeLevelPlayData.XE_LPIDM_NORMAL_INFO, LAMP_LINE_TIME)
+  Demo.Log("lamp", line)
+  return true
+end
+
+function WorkbenchLamp.OnUpdate(obj)
+  if Demo.Flag(obj.mCsData, "Lit") or not Demo.Flag(obj.mPdata.mCsData, "PowerOn") then
+    return
+  end
+  obj.mCsData:SetVal("Lit", true)
+  obj.mState = LAMP_LIT
+  obj.mAlpha:SetupChange(0, 255, LAMP_FADE_TIME, XeAutoNumChgr.XE_ANCM_LINEAR)
+  Demo.Log("workshop", "lamp lit")
+end
+
+-- A saved level with the lamp lit shows it at once.
+function WorkbenchLamp.OnLoad(obj)
+  if Demo.Flag(obj.mCsData, "Lit") then
+    obj.mAlpha:SetupChange(255, 255, 1, XeAutoNumChgr.XE_ANCM_LINEAR)
+  end
+end
+
+-- Ysolde's workbook, open on the workbench: three pages this script writes
+-- (what she mended, what she left unmended, and where the stair gate's
+-- numbers are kept). The book reopens where it was closed.
+Workbook = ObjectTable({})
+
+local INK = { 60, 40, 20 }
+local HEADING = { 120, 30, 10 }
+
+local function WorkbookPages()
+  local pages = MvBookPages()
+  local ink = Color(INK[1], INK[2], INK[3])
+  local heading = Color(HEADING[1], HEADING[2], HEADING[3])
+  pages:AddPara(0, heading, 0, Demo.Text("MV_TXT_WORKBOOK_TITLE"))
+  pages:AddPara(0, ink, 1, Demo.Text("MV_TXT_WORKBOOK_MENDED1"))
+  pages:AddPara(0, ink, 1, Demo.Text("MV_TXT_WORKBOOK_MENDED2"))
+  pages:AddPara(0, ink, 1, Demo.Text("MV_TXT_WORKBOOK_MENDED3"))
+  pages:AddPara(1, heading, 0, Demo.Text("MV_TXT_WORKBOOK_TODO"))
+  pages:AddPara(1, ink, 1, Demo.Text("MV_TXT_WORKBOOK_TODO1"))
+  pages:AddPara(1, ink, 1, Demo.Text("MV_TXT_WORKBOOK_TODO2"))
+  pages:AddPara(2, heading, 0, Demo.Text("MV_TXT_WORKBOOK_GATE"))
+  pages:AddPara(2, ink, 1, Demo.Text("MV_TXT_WORKBOOK_GATE1"))
+  return pages
+end
+
+function Workbook.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_WORKBOOK", 0)
+end
+
+function Workbook.GetCursorInfo(obj, poly, heldName)
+  return { [0] = true, [1] = XeGobj.CURSOR_TEXT }
+end
+
+function Workbook.OnUpdate(obj)
+  if Demo.Flag(obj.mPdata.mCsData, "WorkbookRead") and not Demo.Flag(obj.mCsData, "Seen") then
+    obj.mCsData:SetVal("Seen", true)
+    Demo.Log("workbook", "read")
+  end
+end
+
+function Workbook.OnClick(obj, heldName, held, poly, x, y)
+  AddBookWidget(obj.mPdata, obj, "WorkbookRead", WorkbookPages(), "MV_FONT_TEXT")
+  Demo.Log("book", "workbook")
+  return true
+end
+
+function WallMarks.OnMouseEnter(obj, held)
+  if obj.mState >= 1 then
+    Demo.ShowName(obj, "MV_OBJ_WALL_MARKS", 60)
+  end
+end
+
+function WallMarks.GetCursorInfo(obj, poly, heldName)
+  return { [0] = obj.mState >= 1, [1] = XeGobj.CURSOR_HAND }
+end
+
+function WallMarks.GetParticleSystemInfo(obj, poly, heldName)
+  return { [0] = obj.mState >= 1, [1] = "MV_PSYS_MOUSE_SPARKLE" }
+end
+
+-- Shown, the marks read out the order the winding machine wants.
+function WallMarks.OnClick(obj, heldName, held, poly, x, y)
+  if obj.mState < 1 then
+    return false
+  end
+  obj.mPdata:ShowInfo(Demo.Text("MV_TXT_WALL_MARKS"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO, 400)
+  Demo.Log("workshop", "wall marks read")
+  return true
+end
+
+-- The mouse sparkle follows the hand: an object with nothing more to do
+-- shows neither.
+for _, t in ipairs({ FusePanel, BlockDrawer, WindingMachine, CardTable, LampPanel }) do
+  local tableOf = t
+  function tableOf.GetParticleSystemInfo(obj, poly, heldName)
+    return { [0] = tableOf.GetCursorInfo(obj, poly, heldName)[0], [1] = "MV_PSYS_MOUSE_SPARKLE" }
   end
 end

@@ -4,6 +4,7 @@
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
 #include "level/xe_box_services.h"
+#include "level/xe_text_contrast.h"
 #include "resources/xe_dsound_manager.h"
 
 #include <algorithm>
@@ -122,11 +123,22 @@ void MvShowInfo::Show(const std::string& text, const XeVector2d& pos, const std:
     FrameworkX::Image* box = services.BoxImage(kBoxImage);
     const int celW = box ? box->GetCelWidth() : 0;
     const int celH = box ? box->GetCelHeight() : 0;
+    mHasBackground =
+        xetext::MeanColor(box,
+                          FrameworkX::Rect(kSideMargin, kTopMargin, celW - 2 * kSideMargin,
+                                           std::max(1, celH - 2 * kTopMargin)),
+                          mBackground);
     mPos.SetCurrentPosition(XeVector2d(pos.x + static_cast<float>((celW - mWidth) / 2),
                                        pos.y + static_cast<float>((celH - mHeight) / 2)));
     StartLinear(mBoxAlpha, 0.0f, 1.0f, openTime);
     StartSparkle();
     mState = kOpening;
+}
+
+FrameworkX::Color MvShowInfo::TextColor(unsigned paletteIndex) const
+{
+    const FrameworkX::Color color = BoxServices(mGobj).BoxColor(paletteIndex);
+    return mHasBackground ? xetext::ReadableOn(mBackground, color) : color;
 }
 
 void MvShowInfo::Size(const std::string& text)
@@ -290,13 +302,13 @@ void MvShowInfo::Draw(FrameworkX::Graphics* g)
     if (FrameworkX::Font* font = services.BoxFont(kTextFont))
     {
         g->SetFont(font);
-        g->SetColor(services.BoxColor(2));
+        g->SetColor(TextColor(2));
         g->DrawStringWordWrapped(mText, left + kSideMargin, top + kTopMargin + font->GetAscent(),
                                  wrap, -1, -1, nullptr);
     }
     if (FrameworkX::Font* small = services.BoxFont(kSmallFont))
     {
-        FrameworkX::Color color = services.BoxColor(3);
+        FrameworkX::Color color = TextColor(3);
         color.mAlpha = static_cast<int>(static_cast<float>(color.mAlpha) * mTextAlpha.GetVal() *
                                         mBoxAlpha.GetVal());
         color.mAlpha = std::clamp(color.mAlpha, 0, 255);

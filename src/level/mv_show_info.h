@@ -4,6 +4,7 @@
 // continue" and blocks the scene until the level closes it on a click. The
 // level holds one for its whole life and starts it over with each Show.
 
+#include "graphics/xe_color.h"
 #include "widgets/xe_auto_mov.h"
 #include "widgets/xe_auto_numc.h"
 #include "widgets/xe_particle_tav.h"
@@ -79,6 +80,12 @@ public:
     bool IsAlive() const { return mState != kClosed && mState != kDone; }
 
 private:
+    // The mean colour under the text in the box picture, when the picture
+    // could be read: the palette's colours give way to an ink that reads on
+    // it (see xe_text_contrast.h).
+    bool mHasBackground = false;
+    FrameworkX::Color mBackground;
+    FrameworkX::Color TextColor(unsigned paletteIndex) const;
     // The emitter descriptions of the sparkle, kept for the second burst.
     std::vector<XeParticleInitInfo> mSparkleInfos;
 

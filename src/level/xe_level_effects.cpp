@@ -6,6 +6,7 @@
 #include "graphics/xe_transform.h"
 #include "level/xe_box_services.h"
 #include "level/xe_level_play_data.h"
+#include "level/xe_text_contrast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,7 @@ namespace
 
 constexpr int kHelpFadeIn = 30;
 constexpr int kInfoFadeIn = 30;
-// The help box's text and tint.
+// The help box's text colour, unless it does not read on the picture.
 const FrameworkX::Color kHelpColor(234, 181, 89);
 // The info line's band behind the text.
 constexpr int kBandAlpha = 160;
@@ -67,6 +68,12 @@ XeHelpEffect::XeHelpEffect(XeLevelPlayData* level, XeLevelHost* gobj, FrameworkX
     mMover.SetCurrentPosition(pos);
     mTextRect = FrameworkX::Rect(static_cast<int>(pos.x) + textLeft, static_cast<int>(pos.y) + top,
                                  w - right - left, h - bottom - top);
+    // Under the text, in the picture: mirroring swaps the side margins on
+    // screen, not in the picture.
+    const FrameworkX::Rect cel = image ? image->GetCelRect(lowerCel ? 1 : 0) : FrameworkX::Rect();
+    mTextColor = xetext::ReadableOnImage(
+        image, FrameworkX::Rect(cel.mX + left, cel.mY + top, w - right - left, h - bottom - top),
+        kHelpColor);
     mState = 1;
     mTimer = kHelpFadeIn;
     StartLinear(mAlpha, 255.0f, kHelpFadeIn);
@@ -103,11 +110,12 @@ void XeHelpEffect::Draw(FrameworkX::Graphics* g)
     if (!mImage || mState == 4)
         return;
     FrameworkX::GraphicsStateScope scope(g);
-    g->SetColor(kHelpColor);
     const int alpha = std::clamp(static_cast<int>(mAlpha.GetVal()), 0, 255);
+    // The fade keeps the picture's own colours: a tint in the text's colour
+    // would leave the text unreadable on it while the box fades.
     if (alpha != 255)
     {
-        g->SetColor(FrameworkX::Color(kHelpColor.mRed, kHelpColor.mGreen, kHelpColor.mBlue, alpha));
+        g->SetColor(FrameworkX::Color(255, 255, 255, alpha));
         g->SetColorizeImages(true);
     }
     const XeVector2d pos = mMover.GetPos();
@@ -119,6 +127,7 @@ void XeHelpEffect::Draw(FrameworkX::Graphics* g)
     if (mFont && !mText.empty())
     {
         g->SetFont(mFont);
+        g->SetColor(FrameworkX::Color(mTextColor.mRed, mTextColor.mGreen, mTextColor.mBlue, alpha));
         g->DrawStringWordWrapped(mText, mTextRect.mX, mTextRect.mY + mFont->GetAscent(),
                                  mTextRect.mWidth, -1, -1, nullptr);
     }

@@ -29,6 +29,9 @@ public:
     FrameworkX::Rect mTextRect; // where the text wraps, in screen coordinates
     FrameworkX::Font* mFont = nullptr;
     XeAutoNumChgr mAlpha; // 0..255
+    // The amber of the help text, or an ink that reads on the picture where
+    // the amber does not (a light bubble).
+    FrameworkX::Color mTextColor;
 
     // The box stands so that the anchor point of its picture (measured from
     // the right edge when mirrored) lies on the target; the margins keep the

@@ -10,6 +10,7 @@
 #include "level/xe_level_effects.h"
 #include "level/xe_level_host.h"
 #include "level/xe_level_profile.h"
+#include "level/xe_text_contrast.h"
 
 #include <cstdio>
 
@@ -69,10 +70,22 @@ void XeLevelPlayData::ShowObjInfo(const std::string& text, const XeVector2d& pos
 {
     mObjInfo.mFontId = "MV_FONT_HELP_TEXT";
     mObjInfo.mImageId = "MV_IMG_CMN_ObjectInfoBox";
-    mObjInfo.mTextColor = BoxServices(mGobj).BoxColor(0);
     mObjInfo.mMarginX = 10;
     mObjInfo.mMarginY = 10;
+    // The palette's colour, unless it does not read on the label's picture.
+    XeBoxServices& services = BoxServices(mGobj);
+    FrameworkX::Image* label = services.BoxImage(mObjInfo.mImageId);
+    FrameworkX::Rect inner;
+    if (label)
+    {
+        const FrameworkX::Rect cel = label->GetCelRect(0);
+        inner = FrameworkX::Rect(cel.mX + mObjInfo.mMarginX, cel.mY + mObjInfo.mMarginY / 2,
+                                 cel.mWidth - 2 * mObjInfo.mMarginX,
+                                 cel.mHeight - mObjInfo.mMarginY);
+    }
+    mObjInfo.mTextColor = xetext::ReadableOnImage(label, inner, services.BoxColor(0));
     mObjInfo.SetText(text, pos);
+    mObjInfoOwner = mHoverObj;
 }
 
 void XeLevelPlayData::ShowHelp(const std::string& text, const XeVector2d& pos, bool flip,

@@ -237,6 +237,7 @@ void XeLevelPlayData::MouseMove(int x, int y)
     const int now = FindObjectUnderMouse(poly, true);
     if (now != old)
     {
+        mHoverObj = now >= 0 && now < static_cast<int>(mLevelObjs.size()) ? mLevelObjs[now] : nullptr;
         if (old >= 0 && old < static_cast<int>(mLevelObjs.size()))
             mLevelObjs[old]->OnMouseLeave(poly, mMousedObj);
         if (now >= 0 && now < static_cast<int>(mLevelObjs.size()))
@@ -254,6 +255,7 @@ void XeLevelPlayData::MouseLeave()
     UnMouseObject();
     mLpStats.mMouseObjIdx = -1;
     mLpStats.mMousePolyIdx = -1;
+    mHoverObj = nullptr;
 }
 
 // --- The object held at the mouse -----------------------------------------------------------
@@ -416,9 +418,10 @@ void XeLevelPlayData::UpdateMouseSparkle()
     const bool covered = IsPointerCovered();
     if (covered || mInfo.IsAlive() || !mIsOver)
     {
-        // A name label the hover started before the panel came would show
-        // and sound over it.
-        if (covered)
+        // A box over the level: a name label would linger beside it, or show
+        // and sound over it. The pointer off the level (on a box that takes
+        // it): the label of the object it left goes with it.
+        if (covered || mInfo.IsAlive() || mObjInfoOwner)
             mObjInfo.Close();
         mLpStats.mMouseObjIdx = -1;
         StopSparkle(mLpStats.mSparkle);
@@ -443,7 +446,10 @@ void XeLevelPlayData::UpdateMouseSparkle()
     if (mLpStats.mMouseObjIdx != oldIdx || mLpStats.mMousePolyIdx != oldPoly)
     {
         StopSparkle(mLpStats.mSparkle);
-        mObjInfo.Close();
+        // The label the entered object's script has just asked for stays;
+        // one of another object goes.
+        if (obj != mObjInfoOwner)
+            mObjInfo.Close();
         XeVector2d origin;
         MvClickPoly cursorPoly;
         int cursor = 0;

@@ -140,6 +140,11 @@ public:
     XeEffect* mHelp = nullptr;     // owned
     MvShowInfo mInfo;
     MvObjInfoBox mObjInfo;
+    // The object the pointer last entered, and the one the name label was
+    // shown for: the label stays while the pointer stays on its object and
+    // leaves with it. Compared only, never followed.
+    const MorvessaObject* mHoverObj = nullptr;
+    const MorvessaObject* mObjInfoOwner = nullptr;
     // The level-to-level transition, and the level as it sees it.
     XeLevelTunnelView mTunnelView{this};
     MvTeleportTunnel mTunnel;

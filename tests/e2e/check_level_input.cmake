@@ -1,6 +1,8 @@
 # Runs the Hall by the mouse on a fresh per-user folder, then checks the
 # level's steps came in order (the door refused without the key and with a
-# coin, the key picked up and held, the door opening only then), the voice
+# coin, the portrait swung aside by Tobb's trust before the safe, the first
+# item's hint, the one coin from the cabinet, the knocker answered, the key
+# picked up and held, the door opening only then), the voice
 # and the door's sound played, the bar's slide sound played once for each
 # show (the key given by the safe's last button, and the tab) and never when the tab hid the bar or
 # the bar slid out by itself, and the frames were kept.
@@ -18,12 +20,13 @@ xe_expect_in_order("${log}"
   "DEMO: door locked \n"
   "MvSFX_DoorLocked"
   "DEMO: help portrait"
+  "DEMO: portrait swung safe=true"
   "DEMO: item inv_key"
-  "DEMO: item inv_coin\n"
-  "DEMO: item inv_coin 2"
+  "DEMO: help bar"
   "DEMO: cabinet open"
-  "DEMO: item inv_coin 3"
+  "DEMO: item inv_coin\n"
   "DEMO: cabinet shut"
+  "DEMO: knocker answered level=true"
   "DEMO: hold inv_coin"
   "DEMO: door locked inv_coin"
   "DEMO: hold inv_key"
@@ -32,6 +35,18 @@ xe_expect_in_order("${log}"
   "Stage 0, Level 0 Time taken: "
   "DEMO: level 0.1 enter")
 xe_expect_clean_log()
+# The Hall holds one tide coin (the cabinet's), and the bar's hint comes
+# once.
+foreach(pair "DEMO: item inv_coin=1" "DEMO: help bar=1")
+  string(REPLACE "=" ";" kv "${pair}")
+  list(GET kv 0 line)
+  list(GET kv 1 want)
+  string(REGEX MATCHALL "${line}" found "${log}")
+  list(LENGTH found got)
+  if(NOT got EQUAL want)
+    message(FATAL_ERROR "\"${line}\" came ${got} times, not ${want}")
+  endif()
+endforeach()
 # The door opened once, and only after the key was held.
 string(REGEX MATCHALL "DEMO: door open" opened "${log}")
 list(LENGTH opened count)

@@ -1,5 +1,6 @@
 # Runs the Observatory's telescope on a fresh per-user folder, started in
-# the Workshop by the configuration (the lens from the block drawer, up
+# the Workshop by the configuration (power, the clock wound, which frees
+# the way to the block drawer; the lens from the drawer, up
 # through the stair gate), then checks the telescope refused without the
 # lens and took it, the rune sequence opened and rolled 17 times, the level
 # learnt "StarsAligned" (the telescope and the vault saw it) and the frames
@@ -9,6 +10,9 @@ include("${CMAKE_CURRENT_LIST_DIR}/run_game.cmake")
 
 xe_expect_in_order("${log}"
   "DEMO: level 0.1 enter"
+  "DEMO: puzzle winding machine"
+  "DEMO: workshop drawer reachable"
+  "DEMO: puzzle sliding blocks"
   "DEMO: item inv_lens"
   "DEMO: workshop gate open"
   "DEMO: level 0.2 enter"
@@ -20,6 +24,16 @@ xe_expect_in_order("${log}"
   "DEMO: telescope stars aligned level=true")
 xe_expect_in_order("${log}" "DEMO: puzzle rune sequence" "DEMO: vault cover open")
 xe_expect_clean_log()
+# The drawer opened only once the clock was wound, and the vault's dials
+# never opened: the run's early clicks on them were refused.
+string(FIND "${log}" "DEMO: puzzle sliding blocks" blocks)
+string(FIND "${log}" "DEMO: workshop drawer reachable" reachable)
+if(blocks LESS reachable)
+  message(FATAL_ERROR "the block drawer opened before the clock was wound")
+endif()
+if(log MATCHES "DEMO: vault dials")
+  message(FATAL_ERROR "the star vault opened before the stars were aligned")
+endif()
 string(FIND "${out}" "DEMO: puzzle rune sequence" opened)
 string(SUBSTRING "${out}" ${opened} -1 after)
 string(REGEX MATCHALL "sound: play [0-9]+ MvSFX_RuneSlideNumLock" rolls "${after}")

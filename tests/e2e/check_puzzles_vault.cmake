@@ -1,9 +1,11 @@
-# Runs the star vault's dials in the game on a fresh per-user folder from a
-# start in the Observatory, then checks the easy dial came first and its
+# Runs the star vault's dials in the game on a fresh per-user folder holding
+# a game prepared in the Observatory with the stars aligned (PREPARED), then
+# checks the easy dial came first and its
 # unsolved closing shortened the shuffle, the hard dial's turns sounded, the
 # level's key arrived only after the last turn and the crank was given; the
 # frames of the open panels were kept.
 #   -DGAME=<morvessa> -DSCRIPT=<script> -DWORK=<scratch folder> -DCFG=<cfg.xml>
+#   -DPREPARED=<prepared profile and save>
 include("${CMAKE_CURRENT_LIST_DIR}/run_game.cmake")
 
 xe_expect_in_order("${log}"

@@ -7,6 +7,8 @@
 #   KEEP=<set: run on the per-user folder a run before left, not a fresh one>
 #   SETTINGS=<optional file installed as the per-user settings.xml>
 #   EXTRA_ENV=<optional NAME=VALUE entries added to the game's environment>
+#   PREPARED=<optional folder whose files (profiles/, saves/) are copied into
+#            the per-user folder before the run: a player part-way through>
 # Leaves the per-user folder in `user` and the program's output in `out`.
 if(NOT TIMEOUT)
   set(TIMEOUT 240)
@@ -21,6 +23,9 @@ if(CFG)
 endif()
 if(SETTINGS)
   configure_file("${SETTINGS}" "${user}/settings.xml" COPYONLY)
+endif()
+if(PREPARED)
+  file(COPY "${PREPARED}/" DESTINATION "${user}")
 endif()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env
@@ -79,4 +84,16 @@ function(xe_read_single_save var)
   endif()
   file(READ "${saves}" text)
   set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The element <tag>...</tag> of a level save, or an empty string.
+function(xe_save_element text tag var)
+  set(part "")
+  string(FIND "${text}" "<${tag}>" begin)
+  string(FIND "${text}" "</${tag}>" end)
+  if(NOT begin EQUAL -1 AND end GREATER begin)
+    math(EXPR len "${end} - ${begin}")
+    string(SUBSTRING "${text}" ${begin} ${len} part)
+  endif()
+  set(${var} "${part}" PARENT_SCOPE)
 endfunction()

@@ -54,6 +54,7 @@ struct TextCall
     int x = 0;
     int y = 0;
     int alpha = 0;
+    Color color; // the colour the text was drawn in
 };
 
 class FakeFont : public FrameworkX::Font
@@ -71,7 +72,8 @@ public:
         // Measuring draws into the empty image.
         if (FrameworkX::Graphics::IsEmptyImage(g->mImage))
             return;
-        mLog->push_back({text, x + int(g->mTranslateX), y + int(g->mTranslateY), color.mAlpha});
+        mLog->push_back(
+            {text, x + int(g->mTranslateX), y + int(g->mTranslateY), color.mAlpha, color});
     }
     Font* Clone() override { return new FakeFont(*this); }
 
@@ -108,6 +110,8 @@ class FakeBoxServices : public XeBoxServices
 {
 public:
     std::map<std::string, std::unique_ptr<CelImage>> mImages;
+    // Pictures with pixels, owned by the test; found before mImages.
+    std::map<std::string, FrameworkX::Image*> mPictures;
     std::map<std::string, std::unique_ptr<FakeFont>> mFonts;
     std::map<std::string, std::vector<XeParticleInitInfo>> mEmitters;
     std::map<std::string, std::string> mStrings;
@@ -147,6 +151,8 @@ public:
 
     FrameworkX::Image* BoxImage(const std::string& id) override
     {
+        if (auto picture = mPictures.find(id); picture != mPictures.end())
+            return picture->second;
         auto it = mImages.find(id);
         return it == mImages.end() ? nullptr : it->second.get();
     }

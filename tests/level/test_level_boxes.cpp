@@ -5,10 +5,12 @@
 #include "app/framework/xe_app_base.h"
 #include "gamedata/xe_profile_manager.h"
 #include "gamedata/xe_xml_data.h"
+#include "graphics/xe_memory_image.h"
 #include "level/xe_level_effects.h"
 #include "level/xe_level_host.h"
 #include "level/xe_level_play_data.h"
 #include "level/xe_level_profile.h"
+#include "level/xe_text_contrast.h"
 #include "widgets/xe_widget_manager.h"
 
 #include "box_services_fixture.h"
@@ -479,3 +481,69 @@ TEST_F(LevelBoxes, OnlySingleClicksCloseTheHelpAndTheLabel)
     EXPECT_EQ(help->mState, 3);
     EXPECT_EQ(mLevel.mObjInfo.mState, MvObjInfoBox::kClosing);
 }
+
+namespace
+{
+
+// The level info box and the name label write in the palette's amber and
+// cream where these read on the box pictures the content paints (dark
+// slate), and in an ink that reads where they would not (a light picture).
+TEST_F(LevelBoxes, InfoBoxAndLabelTextsReadOnTheirPictures)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t argb;
+        bool palette; // the palette's own colours stay
+    };
+    const Case cases[] = {
+        {"dark slate boxes", 0xFF323844u, true},
+        {"parchment boxes", 0xFFF3E9D8u, false},
+    };
+    const Color amber(234, 181, 89);
+    const Color text(255, 173, 30);
+    const Color cream(255, 209, 128);
+    mServices.mColors = {amber, Color(84, 22, 14), text, cream};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Color box((c.argb >> 16) & 0xFF, (c.argb >> 8) & 0xFF, c.argb & 0xFF);
+        FrameworkX::MemoryImage info;
+        info.Allocate(400, 200);
+        std::fill(info.GetBits(), info.GetBits() + 400 * 200, c.argb);
+        info.MarkBitsChanged();
+        FrameworkX::MemoryImage label;
+        label.Allocate(100, 40);
+        std::fill(label.GetBits(), label.GetBits() + 100 * 40, c.argb);
+        label.MarkBitsChanged();
+        mServices.mPictures = {{"MV_IMG_CMN_INFO_BOX", &info},
+                               {"MV_IMG_CMN_ObjectInfoBox", &label}};
+        const auto reads = [&](const Color& ink)
+        {
+            return xetext::ContrastRatio(Color(ink.mRed, ink.mGreen, ink.mBlue), box) >=
+                   xetext::kMinContrast;
+        };
+        const auto same = [](const Color& a, const Color& b)
+        { return a.mRed == b.mRed && a.mGreen == b.mGreen && a.mBlue == b.mBlue; };
+
+        mLevel.ShowImportantInfo("Listen.");
+        Step(200);
+        ASSERT_EQ(mLevel.mInfo.mState, MvShowInfo::kShown);
+        mServices.mTexts.clear();
+        mLevel.mInfo.Draw(&mG);
+        ASSERT_EQ(mServices.mTexts.size(), 2u);
+        EXPECT_TRUE(reads(mServices.mTexts[0].color));
+        EXPECT_TRUE(reads(mServices.mTexts[1].color));
+        EXPECT_EQ(same(mServices.mTexts[0].color, text), c.palette);
+        EXPECT_EQ(same(mServices.mTexts[1].color, cream), c.palette);
+        Click();
+        Step(200);
+
+        mLevel.ShowObjInfo("Door", XeVector2d(500, 300));
+        EXPECT_TRUE(reads(mLevel.mObjInfo.mTextColor));
+        EXPECT_EQ(same(mLevel.mObjInfo.mTextColor, amber), c.palette);
+        mServices.mPictures.clear();
+    }
+}
+
+} // namespace

@@ -1,9 +1,13 @@
 #include "level/xe_level_effects.h"
 
+#include "graphics/xe_memory_image.h"
+#include "level/xe_text_contrast.h"
+
 #include "box_services_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -218,6 +222,53 @@ TEST_F(LevelEffects, HelpBoxFadesInStaysAndFadesOutWhenDismissed)
         Step(help);
         EXPECT_TRUE(help.IsDone());
         EXPECT_EQ(help.mAlpha.GetVal(), 0.0f);
+    }
+}
+
+// The help text reads on its bubble whatever colour the content paints it:
+// the amber stays on a dark bubble and gives way to a darker ink on a light
+// one, in every phase of the fade; the fade keeps the bubble's own colours.
+TEST_F(LevelEffects, HelpTextReadsOnItsBubble)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t bubble; // ARGB of the whole picture
+        bool amber;      // the text keeps the help box's amber
+    };
+    const Case cases[] = {
+        {"cream bubble", 0xFFF3E9D8u, false},
+        {"dark slate bubble", 0xFF323844u, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FrameworkX::MemoryImage picture;
+        picture.Allocate(400, 600);
+        std::fill(picture.GetBits(), picture.GetBits() + 400 * 600, c.bubble);
+        picture.mRows = 2;
+        picture.MarkBitsChanged();
+        XeHelpEffect help(nullptr, nullptr, &picture, mServices.BoxFont("line"), 199, 240, 17, 18,
+                          18, 118, "Look behind the portrait", 500, 400, false, false);
+        for (int updates : {10, 30})
+        {
+            Step(help, updates == 10 ? 10 : 20);
+            mServices.mTexts.clear();
+            mTarget.mCalls.clear();
+            help.Draw(&mG);
+            ASSERT_EQ(mServices.mTexts.size(), 1u);
+            const Color ink = mServices.mTexts[0].color;
+            const Color bubble((c.bubble >> 16) & 0xFF, (c.bubble >> 8) & 0xFF, c.bubble & 0xFF);
+            EXPECT_GE(xetext::ContrastRatio(Color(ink.mRed, ink.mGreen, ink.mBlue), bubble),
+                      xetext::kMinContrast);
+            EXPECT_EQ(ink.mRed == 234 && ink.mGreen == 181 && ink.mBlue == 89, c.amber);
+            ASSERT_FALSE(mTarget.mCalls.empty());
+            const Color tint = mTarget.mCalls[0].mColor;
+            if (updates == 10) // still fading in
+            {
+                EXPECT_EQ(Color(tint.mRed, tint.mGreen, tint.mBlue), Color(255, 255, 255));
+            }
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/core/xe_profiler.h"
 #include "gamedata/xe_morvessa_object.h"
+#include "level/mv_obj_info_box.h"
 #include "level/mv_object_bar.h"
 #include "platform/window.h"
 
@@ -154,6 +155,47 @@ TEST_F(LevelInput, TheHoveredObjectSetsTheCursor)
     mRun.Update();
     EXPECT_EQ(Level().mLpStats.mMouseObjIdx, -1);
     EXPECT_EQ(mHost.mApp.CurrentCursor(), 0);
+}
+
+// The door's script asks for its name label as the pointer enters it: the
+// label shows after its wait, stays while the pointer does, and leaves with
+// the pointer, whether the pointer goes to the bare scene or onto a box laid
+// over the level (the level is then no longer under it).
+TEST_F(LevelInput, ANameLabelStaysWithThePointerOnItsObjectAndLeavesWithIt)
+{
+    mHost.Run("Obj.OnMouseEnter = function(o) "
+              "if o.mName == 'door' then o.mPdata:ShowObjInfo('Door', XeVector2d(15, 0)) end end");
+    struct Case
+    {
+        const char* name;
+        void (*leave)(XeLevelPlayData&);
+    };
+    const Case cases[] = {
+        {"to the bare scene", [](XeLevelPlayData& l) { l.MouseMove(600, 600); }},
+        {"onto a box", [](XeLevelPlayData& l) { l.mIsOver = false; }},
+        {"as the level info box opens",
+         [](XeLevelPlayData& l) { l.ShowImportantInfo("Listen."); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Level().mIsOver = true;
+        Level().MouseMove(600, 600);
+        mRun.Update();
+        Level().MouseMove(18, 2);
+        mRun.Update(60);
+        EXPECT_EQ(Level().mObjInfo.mText, "Door");
+        EXPECT_GE(Level().mObjInfo.mState, MvObjInfoBox::kShown);
+        EXPECT_LT(Level().mObjInfo.mState, MvObjInfoBox::kClosing);
+        c.leave(Level());
+        mRun.Update(30);
+        EXPECT_FALSE(Level().mObjInfo.IsOpen());
+        if (Level().mInfo.IsAlive())
+        {
+            Level().mInfo.Close();
+            mRun.Update(400);
+        }
+    }
 }
 
 } // namespace

@@ -122,7 +122,12 @@ public:
             throw FrameworkX::ResourceManagerException("Font resource not found: " + id);
         return it->second.get();
     }
-    std::string PuzzleString(const std::string& id) override { return id; }
+    // A string's text: its entry in mStrings, or its id.
+    std::string PuzzleString(const std::string& id) override
+    {
+        const auto it = mStrings.find(id);
+        return it == mStrings.end() ? id : it->second;
+    }
     void PuzzlePlaySfx(const std::string& id) override { mCalls.push_back("sfx " + id); }
     void PuzzleChangeCursor(int cursor) override
     {
@@ -230,6 +235,7 @@ public:
     MvCustomData mLevelData;
     std::map<std::string, std::unique_ptr<CelImage>> mImages;
     std::map<std::string, std::unique_ptr<FixedFont>> mFonts;
+    std::map<std::string, std::string> mStrings;
     std::map<std::string, int> mProfile;
     std::vector<std::string> mCalls;
     std::vector<FrameworkX::Widget*> mDeferred;

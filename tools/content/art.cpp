@@ -18,7 +18,7 @@ namespace
 constexpr double kPi = 3.14159265358979323846;
 
 // The id text's line height and the smallest cel that carries it.
-constexpr double kIdTextPx = 10;
+constexpr double kIdTextPx = 8;
 constexpr int kIdMinCelHeight = 48;
 
 } // namespace
@@ -159,11 +159,13 @@ std::string ArtExtension(ArtFormat format)
     return ".png";
 }
 
-bool WriteArt(Output& out, const ArtEntry& entry)
+bool WriteArt(Output& out, const ArtEntry& entry, bool debugMarks)
 {
     if (!entry.mPaint)
         return true;
-    const Canvas c = entry.mPaint(entry);
+    Canvas c = entry.mPaint(entry);
+    if (debugMarks)
+        MarkCels(c, entry);
     if (c.Width() != entry.mCelWidth * entry.mCols || c.Height() != entry.mCelHeight * entry.mRows)
         return out.Fail(entry.mId + ": painted " + std::to_string(c.Width()) + "x" +
                         std::to_string(c.Height()) + ", not the cel grid's size");

@@ -2,7 +2,7 @@
 // The pictures of the resource manifest: one table entry per image (group,
 // id, file, cel size and grid, format) with the function that paints it, and
 // the drawing pieces the entries share (palettes, panels, silhouettes,
-// labels, the id and cel marks every placeholder carries).
+// labels, and the id and cel marks a debugging run adds).
 
 #include "content.h"
 #include "painter.h"
@@ -103,8 +103,9 @@ Canvas PublisherPicture();
 
 // The file's extension for the format.
 std::string ArtExtension(ArtFormat format);
-// Paints the entry and writes its file(s).
-bool WriteArt(Output& out, const ArtEntry& entry);
+// Paints the entry and writes its file(s); with debugMarks the picture gets
+// MarkCels on top.
+bool WriteArt(Output& out, const ArtEntry& entry, bool debugMarks = false);
 
 // ---- shared drawing pieces ------------------------------------------------------------
 
@@ -141,6 +142,8 @@ void Text(Canvas& c, const std::string& text, double px, Rgba fill, int x, int y
           bool bold = false);
 // The id along the bottom edge of every cel and the cel's index in its top
 // right corner (where they fit): a wrong cel or id shows in a screenshot.
+// Only for debugging builds of the pictures (xe-content images
+// --debug-marks); WriteArt adds it, no painter does.
 void MarkCels(Canvas& c, const ArtEntry& entry);
 // A shape with a 2-px darker outline and a 1-px light top edge.
 void Silhouette(Canvas& c, const Mask& shape, Rgba colour);
@@ -154,5 +157,7 @@ Contour ArrowContour(double cx, double cy, double length, double width, double d
 
 // The Observatory map table's jigsaw: table, piece sheet, guide, chart (Stage0).
 std::vector<ArtEntry> JigsawArt();
+// The Observatory's Wayglass pictures and the Workshop's workbook (Stage0).
+std::vector<ArtEntry> WayglassArt();
 
 } // namespace content

@@ -34,8 +34,6 @@ Canvas SliderPanel(const ArtEntry& e)
     }
     // The way out on the key's row, right of the board.
     c.Fill(kBoardX + kBoardSize, kBoardY + 2 * kCell + 8, 4, kCell - 16, shell::kAmber);
-    Label(c, "SLIDING BLOCKS", 18, shell::kCream, Darker(kWood, 0.6), e.mCelWidth / 2, 20);
-    MarkCels(c, e);
     return c;
 }
 
@@ -49,7 +47,6 @@ Canvas Block(const ArtEntry& e, Rgba face)
     c.Paint(FillPolygon(e.mCelWidth, e.mCelHeight,
                         RoundRectContour(10, 10, e.mCelWidth - 20, e.mCelHeight - 20, 5)),
             WithAlpha(Lighter(face, 0.2), 160));
-    MarkCels(c, e);
     return c;
 }
 
@@ -66,9 +63,6 @@ Canvas GateLock(const ArtEntry& e, int stage)
     const int boltX = stage == 0 ? 40 : stage == 1 ? 20 : 0;
     c.Fill(boltX + 20, 215, 140, 34, kSteel);
     c.Fill(boltX + 20, 215, 140, 4, Lighter(kSteel, 0.3));
-    const char* names[] = {"GATE LOCK - SHUT", "GATE LOCK - TURNING", "GATE LOCK - OPEN"};
-    Label(c, names[stage], 20, shell::kInk, Lighter(kBrass, 0.3), e.mCelWidth / 2, 40);
-    MarkCels(c, e);
     return c;
 }
 

@@ -41,7 +41,6 @@ Canvas LockPanel(const ArtEntry& e)
         for (int col = 0; col < 3; ++col)
             c.Fill(44 + 87 * col, 161 + 87 * r, 88, 88, WithAlpha(kBrassDark, 120));
     c.Fill(44, 432, 262, 58, WithAlpha(kBrassDark, 120));
-    MarkCels(c, e);
     return c;
 }
 

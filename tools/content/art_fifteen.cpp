@@ -8,6 +8,7 @@
 // Three cels per tile: normal, hover (lit), pressed (darker, one pixel down).
 
 #include "art.h"
+#include "art_grain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,20 +29,6 @@ const Rgba kWalnutDark = Hex(0x2C1A0E);
 const Rgba kBrass = Hex(0xC9963A);
 const Rgba kFelt = Hex(0x1F2A24);
 const Rgba kLanternGlow = Hex(0xFFD27A);
-
-// A fixed value in -1..1 for each pixel and seed.
-double Grain(int x, int y, uint32_t seed)
-{
-    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return double(h & 0xFFFF) / 32767.5 - 1.0;
-}
-
-Rgba Shade(Rgba c, double amount)
-{
-    return amount >= 0 ? Lighter(c, amount) : Darker(c, -amount);
-}
 
 // Where the lantern burns in the painting.
 constexpr double kLanternX = 270, kLanternY = 118;

@@ -1,10 +1,12 @@
 #pragma once
-// The puzzle pictures' texture: per-pixel grain, smooth value noise over it
-// and a colour nudged lighter or darker by either. Deterministic for a seed,
+// The pictures' texture and light: per-pixel grain, smooth value noise over
+// it, a colour nudged lighter or darker by either, and a top-left light
+// ramp. Deterministic for a seed,
 // so pictures come out the same on every run.
 
 #include "painter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -39,6 +41,26 @@ inline double Smooth(double x, double y, double cell, uint32_t seed)
 inline Rgba Grained(Rgba c, double n)
 {
     return n >= 0 ? Lighter(c, n) : Darker(c, -n);
+}
+
+// The same, by another name where the amount is light rather than texture.
+inline Rgba Shade(Rgba c, double amount)
+{
+    return Grained(c, amount);
+}
+
+// The colour nudged by the pixel's grain, at most `amount` either way.
+inline Rgba Grained(Rgba c, int x, int y, uint32_t seed, double amount)
+{
+    return Grained(c, Grain(x, y, seed) * amount);
+}
+
+// Light falling from the top left: 0 at the box's top-left corner, 1 at its
+// bottom right, clamped outside.
+inline double Shade(int x, int y, int x0, int y0, int w, int h)
+{
+    const double t = (double(x - x0) / std::max(1, w) + double(y - y0) / std::max(1, h)) / 2.0;
+    return std::clamp(t, 0.0, 1.0);
 }
 
 } // namespace content

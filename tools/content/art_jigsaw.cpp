@@ -8,6 +8,7 @@
 // the board's felt at (39, 51) and the tray of five wells at (613, 50).
 
 #include "art.h"
+#include "art_grain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,19 +27,6 @@ const Rgba kParchment = Hex(0xD9C39A);
 const Rgba kNight = Hex(0x1B2350);
 const Rgba kViolet = Hex(0x5A3A7A);
 const Rgba kStarInk = Hex(0xF4E9C8);
-
-double Grain(int x, int y, uint32_t seed)
-{
-    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return double(h & 0xFFFF) / 32767.5 - 1.0;
-}
-
-Rgba Shade(Rgba c, double amount)
-{
-    return amount >= 0 ? Lighter(c, amount) : Darker(c, -amount);
-}
 
 // Light falling from the lamp: 1 near it, about 0.55 at the far corner.
 double Lamp(double x, double y)

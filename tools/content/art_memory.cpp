@@ -9,6 +9,7 @@
 // the panel is that plus the same margins.
 
 #include "art.h"
+#include "art_grain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,20 +33,6 @@ const Rgba kCream = Hex(0xF3E9D2);
 const Rgba kGlow = Hex(0xFFD27A);
 
 constexpr double kPi = 3.14159265358979323846;
-
-// A fixed value in -1..1 for each pixel and seed.
-double Grain(int x, int y, uint32_t seed)
-{
-    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return double(h & 0xFFFF) / 32767.5 - 1.0;
-}
-
-Rgba Shade(Rgba c, double amount)
-{
-    return amount >= 0 ? Lighter(c, amount) : Darker(c, -amount);
-}
 
 ArtEntry Entry(const std::string& group, const std::string& id, const std::string& path, int w,
                int h, int rows, int cols, std::function<Canvas(const ArtEntry&)> paint)

@@ -88,7 +88,6 @@ Canvas MenuBoard(const ArtEntry& e, const std::string& label)
         Label(c, label, FitPx(label, 34, e.mCelWidth - 40), kCream, Darker(face, 0.7), int(x + e.mCelWidth / 2),
               int(y + 22 + (e.mCelHeight - 30) / 2), 2);
     }
-    MarkCels(c, e);
     return c;
 }
 
@@ -150,7 +149,6 @@ Canvas SkyPicture(const ArtEntry& e, const Sky& sky)
         c.Paint(Fill(c, EllipseContour(x + len / 2, y, len / 2, 14 + platform::Rand() % 20)),
                 WithAlpha(Darker(sky.top, 0.35), 70));
     }
-    MarkCels(c, e);
     return c;
 }
 
@@ -256,19 +254,17 @@ Canvas Landscape(const std::string& seedName, const Land& l)
     return c;
 }
 
-Canvas DayGarden(const ArtEntry& e)
+Canvas DayGarden(const ArtEntry&)
 {
     Canvas c = Landscape("MV_IMG_MENU_MENU_BG", kDay);
-    MarkCels(c, e);
     return c;
 }
 
-Canvas NightGarden(const ArtEntry& e, int flash)
+Canvas NightGarden(const ArtEntry&, int flash)
 {
     Canvas c = Landscape("MV_IMG_MENU_MENU_BG_NIGHT", kNight);
     if (flash >= 0)
         c = Flashed(c, flash);
-    MarkCels(c, e);
     return c;
 }
 
@@ -294,7 +290,6 @@ Canvas Pole(const ArtEntry& e, int flash)
                    Hex(0x77736C));
     if (flash >= 0)
         c = Flashed(c, flash);
-    MarkCels(c, e);
     return c;
 }
 
@@ -317,7 +312,6 @@ Canvas BoardFrame(const ArtEntry& e)
                                 {EllipseContour(rx, b.y + 16, 8, 8), EllipseContour(rx, b.y + 16, 5, 5)}),
                     Hex(0xB8B0A0, 150));
         }
-    MarkCels(c, e);
     return c;
 }
 

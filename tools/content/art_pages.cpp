@@ -62,20 +62,62 @@ Canvas JournalPage(const ArtEntry& e)
     Parchment(c, 0, 0, w, h, 105, h - 154, 92, w - 94);
     Label(c, "JOURNAL", 40, kInkBrown, kParchment, w / 2, 58, 0);
     c.Fill(92, 92, w - 92 - 94, 2, WithAlpha(kInkBrown, 160));
-    MarkCels(c, e);
     return c;
 }
 
-// One scene per level of the demo, in the level's colours.
-Canvas Scene(const ArtEntry& e, Rgba sky, Rgba ground, const std::string& name)
+// One scene per level of the demo, in the level's colours, with the
+// level's emblem (an arched window, a gear, a dome under stars, waves, the
+// lantern) in place of a caption: the journal names the level beside it.
+Canvas Scene(const ArtEntry& e, Rgba sky, Rgba ground, int level)
 {
     const int w = e.mCelWidth, h = e.mCelHeight;
     Canvas c(w, h);
     c.Gradient(0, 0, w, h * 2 / 3, sky, Lighter(sky, 0.3));
     c.Gradient(0, h * 2 / 3, w, h - h * 2 / 3, ground, Darker(ground, 0.3));
     c.Paint(Fill(c, RectContour(0.5, 0.5, w - 1, h - 1)), WithAlpha(kInkBrown, 40));
-    Label(c, name, 26, kCream, kInk, w / 2, h / 2, 2);
-    MarkCels(c, e);
+    const double cx = w / 2.0, cy = h * 0.45;
+    const Rgba glow = Lighter(sky, 0.75);
+    c.Paint(Fill(c, EllipseContour(cx, cy, 60, 44)), WithAlpha(glow, 40));
+    switch (level)
+    {
+    case 0: // the Hall's arched window
+        c.Paint(Union(Fill(c, RectContour(cx - 22, cy - 10, 44, 52)),
+                      Fill(c, EllipseContour(cx, cy - 10, 22, 22))),
+                WithAlpha(glow, 200));
+        c.Fill(int(cx) - 1, int(cy) - 32, 2, 74, Darker(sky, 0.4));
+        c.Fill(int(cx) - 22, int(cy) + 10, 44, 2, Darker(sky, 0.4));
+        break;
+    case 1: // the Workshop's gear
+        c.Paint(FillPolygon(w, h, {StarContour(cx, cy, 34, 27, 12), EllipseContour(cx, cy, 10, 10)}),
+                WithAlpha(glow, 210));
+        break;
+    case 2: // the Observatory's dome under stars
+        for (int i = 0; i < 12; ++i)
+            c.Paint(Fill(c, StarContour(20 + (i * 97) % (w - 40), 10 + (i * 53) % 50, 3, 1.2, 4)),
+                    Hex(0xF4F0FF, 210));
+        c.Paint(Union(Fill(c, EllipseContour(cx, cy + 30, 46, 40)),
+                      Fill(c, RectContour(cx - 46, cy + 30, 92, 20))),
+                WithAlpha(glow, 190));
+        c.Paint(Fill(c, RectContour(cx - 6, cy - 10, 12, 40)), Darker(sky, 0.3));
+        break;
+    case 3: // the Sluice Gallery's waves
+        for (int row = 0; row < 3; ++row)
+        {
+            Contour wave;
+            for (int i = 0; i <= 30; ++i)
+                wave.push_back({cx - 70 + 140.0 * i / 30, cy - 10 + row * 16 + 5 * std::sin(i * 0.7)});
+            for (int i = 30; i >= 0; --i)
+                wave.push_back({cx - 70 + 140.0 * i / 30, cy - 6 + row * 16 + 5 * std::sin(i * 0.7)});
+            c.Paint(Fill(c, wave), WithAlpha(glow, 200 - row * 40));
+        }
+        break;
+    default: // the Warden's lantern
+        c.Paint(Fill(c, RoundRectContour(cx - 18, cy - 26, 36, 54, 6)), WithAlpha(glow, 200));
+        c.Paint(Fill(c, EllipseContour(cx, cy + 2, 9, 13)), Hex(0xF2A23C, 230));
+        c.Paint(Fill(c, RectContour(cx - 22, cy - 32, 44, 6)), Darker(sky, 0.3));
+        c.Paint(Fill(c, RectContour(cx - 22, cy + 28, 44, 6)), Darker(sky, 0.3));
+        break;
+    }
     return c;
 }
 
@@ -107,7 +149,6 @@ Canvas BookFrame(const ArtEntry& e, double t)
             Label(c, "TIDE ALMANAC", 26, kBrass, Darker(kLeather, 0.5), x0 + cw / 2, h / 2, 1);
     }
     c.Fill(spine - 2, top, 4, bottom - top, Darker(kLeather, 0.2));
-    MarkCels(c, e);
     return c;
 }
 
@@ -134,7 +175,6 @@ Canvas Sheet(const ArtEntry& e, int kind)
         Panel(c, 0, 0, w, h, WithAlpha(kSlate, 240), kAmberDark, 10);
         c.Fill(60, 84, w - 120, 416, Hex(0xE8E2D0, 240));
     }
-    MarkCels(c, e);
     return c;
 }
 
@@ -162,9 +202,6 @@ Canvas Study(const ArtEntry& e, bool finished)
     else
         c.Paint(Fill(c, EllipseContour(cx, cy, 200, 200)), Hex(0xF2B84B, 40));
     c.Paint(Fill(c, EllipseContour(570, 318, 118, 118)), WithAlpha(ring, 90));
-    Label(c, finished ? "THE CONTRAPTION, MENDED" : "THE CONTRAPTION", 30, kCream, kInk, w / 2,
-          h - 60, 2);
-    MarkCels(c, e);
     return c;
 }
 
@@ -200,14 +237,13 @@ std::vector<ArtEntry> PagesArt()
     struct SceneLook
     {
         uint32_t sky, ground;
-        const char* name;
     };
     // One per level of the demo, numbered over the whole game.
-    const SceneLook scenes[] = {{0x4A3A2A, 0x2A2018, "THE HALL"},
-                                {0x5A4A22, 0x3A2A10, "THE WORKSHOP"},
-                                {0x1E2F55, 0x2A3550, "THE OBSERVATORY"},
-                                {0x1E4A52, 0x123034, "THE SLUICE GALLERY"},
-                                {0x2A2040, 0x151022, "THE WARDEN'S HALL"}};
+    const SceneLook scenes[] = {{0x4A3A2A, 0x2A2018},
+                                {0x5A4A22, 0x3A2A10},
+                                {0x1E2F55, 0x2A3550},
+                                {0x1E4A52, 0x123034},
+                                {0x2A2040, 0x151022}};
     for (int i = 0; i < 5; ++i)
     {
         char id[32], path[48];
@@ -215,8 +251,8 @@ std::vector<ArtEntry> PagesArt()
         std::snprintf(path, sizeof path, "images/cmn/scene%02d", i + 1);
         const SceneLook look = scenes[i];
         art.push_back(Entry("Common", id, path, 300, 140,
-                            [look](const ArtEntry& e)
-                            { return Scene(e, Hex(look.sky), Hex(look.ground), look.name); }));
+                            [look, i](const ArtEntry& e)
+                            { return Scene(e, Hex(look.sky), Hex(look.ground), i); }));
     }
     // The book's eighteen frames on six files: 0 closed, 1-4, 5-8, 9-12 and
     // 13-16 opening, 17 open. The first id of a file paints it.

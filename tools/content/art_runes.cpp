@@ -9,6 +9,7 @@
 // x = 49 + gap + k (72 + gap) with gap = (466 - 4 x 72) / 5, y = 109.
 
 #include "art.h"
+#include "art_grain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,27 +37,6 @@ constexpr int kPanelW = 564, kPanelH = 300;
 constexpr int kRuneW = 72, kRuneH = 90;
 constexpr int kSlots = 4;
 constexpr int kBandX = 49, kBandW = 466, kSlotY = 109;
-
-double Grain(int x, int y, uint32_t seed)
-{
-    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return double(h & 0xFFFF) / 32767.5 - 1.0;
-}
-
-Rgba Grained(Rgba c, int x, int y, uint32_t seed, double amount)
-{
-    const double g = Grain(x, y, seed) * amount;
-    return g >= 0 ? Lighter(c, g) : Darker(c, -g);
-}
-
-// 0 at the lit top-left corner of the box, 1 at the far one.
-double Shade(int x, int y, int x0, int y0, int w, int h)
-{
-    const double t = (double(x - x0) / std::max(1, w) + double(y - y0) / std::max(1, h)) / 2.0;
-    return std::clamp(t, 0.0, 1.0);
-}
 
 void SoftShadow(Canvas& c, const Mask& shape, int offset, int blur, int alpha)
 {

@@ -39,11 +39,6 @@ const Rgba kShadow = Hex(0x140C06);
 constexpr int kBoltAt[6][2] = {{111, 5}, {182, 5}, {262, 4}, {331, 3}, {409, 2}, {475, 4}};
 constexpr int kButtonAt[4][2] = {{230, 227}, {283, 227}, {338, 227}, {389, 222}};
 
-Rgba Shade(Rgba c, double n)
-{
-    return n >= 0 ? Lighter(c, n) : Darker(c, -n);
-}
-
 // Lit from the top left across the box, with grain.
 std::function<Rgba(int, int)> Lit(Rgba base, int x0, int y0, int w, int h, uint32_t seed,
                                   double grain = 0.05, double light = 0.35)

@@ -100,7 +100,6 @@ Canvas LoadingRoom(const ArtEntry& e)
     // 420 x 160 area, so the logo's particles play over it.
     Label(c, "MORVESSA", FitPx("MORVESSA", 110, 400), kAmber, Hex(0x2A1706), 511, 268, 4);
     Label(c, "THE TIDE LANTERN", 30, kCream, Hex(0x14100C), 511, 336, 3);
-    MarkCels(c, e);
     return c;
 }
 
@@ -118,7 +117,6 @@ Canvas MakerLogo(const ArtEntry& e)
     c.Paint(Fill(c, {{cx, cy - 22}, {cx + 11, cy + 2}, {cx, cy + 12}, {cx - 11, cy + 2}}),
             Hex(0xE0631C));
     Label(c, "XENTHORA", FitPx("XENTHORA", 48, 360), kCream, Hex(0x3A2410), int(cx), 158, 3);
-    MarkCels(c, e);
     return c;
 }
 
@@ -136,7 +134,6 @@ Canvas GameLogo(const ArtEntry& e, Rgba fill, Rgba outline)
     for (int i = 40; i >= 0; --i)
         wave.push_back({w * 0.2 + w * 0.6 * i / 40, h * 0.86 + 4 * std::sin(i * 0.6) + 3});
     c.Paint(Fill(c, wave), fill);
-    MarkCels(c, e);
     return c;
 }
 
@@ -174,14 +171,12 @@ Canvas DialogBox(const ArtEntry& e)
 {
     Canvas c(e.mCelWidth, e.mCelHeight);
     Panel(c, 0, 0, e.mCelWidth, e.mCelHeight, WithAlpha(kSlate, 235), kAmberDark, 10);
-    MarkCels(c, e);
     return c;
 }
 
 Canvas Buttons(const ArtEntry& e, const std::string& label, Rgba face)
 {
     Canvas c = ButtonStrip(e.mCelWidth, e.mCelHeight, e.mCols, label, face);
-    MarkCels(c, e);
     return c;
 }
 
@@ -256,7 +251,6 @@ Canvas PlaqueButtons(const ArtEntry& e)
         c.Paint(field, face);
         c.Paint(Minus(field, Shifted(field, 0, 1)), Lighter(face, 0.35));
     }
-    MarkCels(c, e);
     return c;
 }
 
@@ -274,7 +268,6 @@ Canvas ObjectBar(const ArtEntry& e)
         c.Paint(FillPolygon(c.Width(), c.Height(),
                             {RectContour(x + 2, 23, 52, 52), RectContour(x + 4, 25, 48, 48)}),
                 Hex(0xC9A66B, 120));
-    MarkCels(c, e);
     return c;
 }
 
@@ -289,7 +282,6 @@ Canvas ZoomFrame(const ArtEntry& e)
     c.Paint(FillPolygon(w, h,
                         {RectContour(16, 16, w - 32, h - 32), RectContour(20, 20, w - 40, h - 40)}),
             kAmberDark);
-    MarkCels(c, e);
     return c;
 }
 
@@ -338,7 +330,6 @@ Canvas HelpBox(const ArtEntry& e)
         c.Paint(Dilated(box, 2), kAmberDark);
         c.Paint(box, Hex(0xF4ECD8));
     }
-    MarkCels(c, e);
     return c;
 }
 
@@ -346,7 +337,6 @@ Canvas PlainPanel(const ArtEntry& e, Rgba field)
 {
     Canvas c(e.mCelWidth, e.mCelHeight);
     Panel(c, 0, 0, e.mCelWidth, e.mCelHeight, field, kAmberDark, std::min(12, e.mCelHeight / 4));
-    MarkCels(c, e);
     return c;
 }
 
@@ -368,7 +358,6 @@ Canvas MovieBorder(const ArtEntry& e)
     c.Fill(0, top - 4, w, 2, Hex(0xB08A4A));
     c.Fill(0, bottom + 2, w, 2, Hex(0xB08A4A, 200));
     c.Fill(0, top - 1, w, 1, Hex(0x000000, 160));
-    MarkCels(c, e);
     return c;
 }
 
@@ -411,7 +400,6 @@ Canvas InfoOverlay(const ArtEntry& e)
                 const double below = std::clamp((y - h * 0.58) / (h * 0.2), 0.0, 1.0);
                 return Hex(0x000000, int(std::lround(255 * std::max(edge * 1.6, below * 0.92))));
             });
-    MarkCels(c, e);
     return c;
 }
 
@@ -441,7 +429,6 @@ Canvas InfoOverlayStrip(const ArtEntry& e)
                  {{w / 2.0, y - 5}, {w / 2.0 + 6, y + 1}, {w / 2.0, y + 7}, {w / 2.0 - 6, y + 1}}),
             kAmber);
     }
-    MarkCels(c, e);
     return c;
 }
 
@@ -534,7 +521,6 @@ Canvas InfoOverlayEmblem(const ArtEntry& e)
                          int(std::lround(acc[2] / acc[3])), int(std::lround(acc[3]))});
             }
     }
-    MarkCels(c, e);
     return c;
 }
 
@@ -560,7 +546,6 @@ Canvas CreditsLantern(const ArtEntry& e)
     c.Paint(Fill(c, {{cx, 62}, {cx + 10, 86}, {cx, 98}, {cx - 10, 86}}), Hex(0xE0631C));
     c.Paint(Fill(c, {{cx, 72}, {cx + 5, 88}, {cx, 95}, {cx - 5, 88}}), Hex(0xFFF4C8));
     Silhouette(c, Fill(c, RoundRectContour(cx - 34, 110, 68, 12, 3)), Hex(0x6B4A22));
-    MarkCels(c, e);
     return c;
 }
 
@@ -800,7 +785,7 @@ Canvas PublisherPicture()
     Canvas c(512, 256, Hex(0x000000));
     Panel(c, 16, 16, 480, 224, Hex(0x1B2430), Hex(0x8A8F99), 18);
     Silhouette(c, FillPolygon(512, 256, StarContour(256, 96, 46, 20, 5)), Hex(0xC9CED6));
-    Label(c, "PUBLISHER LOGO (SAMPLE)", FitPx("PUBLISHER LOGO (SAMPLE)", 34, 440), Hex(0xE8ECF2),
+    Label(c, "MORVESSA HARBOUR PRESS", FitPx("MORVESSA HARBOUR PRESS", 34, 440), Hex(0xE8ECF2),
           kInk, 256, 186, 2);
     return c;
 }

@@ -10,6 +10,7 @@
 // wide, as tall as a thumb).
 
 #include "art.h"
+#include "art_grain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,27 +39,6 @@ constexpr int kThumbW = 24;
 constexpr int kThumbH = 28;
 constexpr int kTrackH = 20;
 constexpr int kRows[5] = {140, 173, 204, 235, 267};
-
-double Grain(int x, int y, uint32_t seed)
-{
-    uint32_t h = uint32_t(x) * 2654435761u + uint32_t(y) * 2246822519u + seed * 3266489917u;
-    h = (h ^ (h >> 15)) * 668265263u;
-    h ^= h >> 13;
-    return double(h & 0xFFFF) / 32767.5 - 1.0;
-}
-
-Rgba Grained(Rgba c, int x, int y, uint32_t seed, double amount)
-{
-    const double g = Grain(x, y, seed) * amount;
-    return g >= 0 ? Lighter(c, g) : Darker(c, -g);
-}
-
-// 0 at the lit top-left corner of the box, 1 at the far one.
-double Shade(int x, int y, int x0, int y0, int w, int h)
-{
-    const double t = (double(x - x0) / std::max(1, w) + double(y - y0) / std::max(1, h)) / 2.0;
-    return std::clamp(t, 0.0, 1.0);
-}
 
 void SoftShadow(Canvas& c, const Mask& shape, int offset, int blur, int alpha)
 {

@@ -9,6 +9,7 @@
 // there, and each ring is a groove around its 76-pixel knob.
 
 #include "art.h"
+#include "art_grain.h"
 
 #include <cmath>
 #include <string>
@@ -33,29 +34,6 @@ const Rgba kStar = Hex(0xE8E4FF);
 constexpr int kPeg = 48;
 constexpr int kKnob = 76;
 constexpr double kPi = 3.14159265358979323846;
-
-// A small, fixed grain: the same pixel and seed give the same value in -1..1.
-double Grain(int x, int y, uint32_t seed)
-{
-    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return double(h & 0xFFFF) / 32767.5 - 1.0;
-}
-
-Rgba Grained(Rgba c, int x, int y, uint32_t seed, double amount)
-{
-    const double g = Grain(x, y, seed) * amount;
-    return g >= 0 ? Lighter(c, g) : Darker(c, -g);
-}
-
-// Light from the top left across a w x h box at (x0, y0): 0 at the lit
-// corner, 1 at the far one.
-double Shade(int x, int y, int x0, int y0, int w, int h)
-{
-    const double t = (double(x - x0) / std::max(1, w) + double(y - y0) / std::max(1, h)) / 2.0;
-    return std::clamp(t, 0.0, 1.0);
-}
 
 // A soft shadow of the shape, offset down and right.
 void SoftShadow(Canvas& c, const Mask& shape, int offset, int blur, int alpha)

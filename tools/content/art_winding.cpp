@@ -9,6 +9,7 @@
 // Marks: one cel per step 0 to 3.
 
 #include "art.h"
+#include "art_grain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,20 +29,6 @@ const Rgba kBrassLight = Hex(0xF0CB7A);
 const Rgba kBrassDark = Hex(0x5E3E16);
 const Rgba kAmberGlow = Hex(0xFFC45A);
 const Rgba kSoot = Hex(0x1A120A);
-
-// A fixed value in -1..1 for each pixel and seed.
-double Grain(int x, int y, uint32_t seed)
-{
-    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return double(h & 0xFFFF) / 32767.5 - 1.0;
-}
-
-Rgba Shade(Rgba c, double amount)
-{
-    return amount >= 0 ? Lighter(c, amount) : Darker(c, -amount);
-}
 
 ArtEntry WindingEntry(const std::string& id, const std::string& file, int w, int h, int cols,
                       std::function<Canvas(const ArtEntry&)> paint)

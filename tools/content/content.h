@@ -51,8 +51,11 @@ bool MakeFonts(Output& out);
 bool MakeSounds(Output& out);
 bool MakeMusic(Output& out);
 // The glyph sheets for the images' text are read from fontFolder (the
-// committed game/fonts), never from fonts made in the same run.
-bool MakeImages(Output& out, const std::string& fontFolder);
+// committed game/fonts), never from fonts made in the same run. With
+// debugMarks every picture carries its id along its bottom edge and every
+// cel its index, for finding a wrong picture in a screenshot; the shipped
+// pictures carry neither.
+bool MakeImages(Output& out, const std::string& fontFolder, bool debugMarks = false);
 bool MakeCursors(Output& out);
 // The cut scenes' movies (movies/).
 bool MakeMovies(Output& out);

@@ -12,7 +12,7 @@
 namespace content
 {
 
-bool MakeImages(Output& out, const std::string& fontFolder)
+bool MakeImages(Output& out, const std::string& fontFolder, bool debugMarks)
 {
     std::string error;
     if (!LoadFaces(fontFolder, &error))
@@ -20,9 +20,9 @@ bool MakeImages(Output& out, const std::string& fontFolder)
     bool ok = MakeParticles(out);
     for (const std::vector<ArtEntry>& table :
          {ShellArt(), Stage0Art(), Stage1Art(), MenuArt(), CodeLockArt(), CircuitArt(), PagesArt(), StoryArt(),
-          HydraulicArt(), VaultArt(), WindingArt(), RunesArt(), MemoryArt(), GatesArt(), PressureArt(), SafeArt(), SliderPanelArt(), PortalMeterArt(), RiddleArt(), ArcadeArt(), PasswordArt(), AnswerArt(), JigsawArt(), BattleArt()})
+          HydraulicArt(), VaultArt(), WindingArt(), RunesArt(), MemoryArt(), GatesArt(), PressureArt(), SafeArt(), SliderPanelArt(), PortalMeterArt(), RiddleArt(), ArcadeArt(), PasswordArt(), AnswerArt(), JigsawArt(), BattleArt(), WayglassArt()})
         for (const ArtEntry& e : table)
-            ok &= WriteArt(out, e);
+            ok &= WriteArt(out, e, debugMarks);
     ok &= out.Write("data/publisher1.png", EncodePng(PublisherPicture().View()));
     ok &= MakeManifest(out);
     return ok;

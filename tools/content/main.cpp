@@ -1,6 +1,6 @@
 // xe-content: makes the demo game's content under a game folder.
 //
-//   xe-content <kind> [-C <game folder>] [-F <fonts folder>]
+//   xe-content <kind> [-C <game folder>] [-F <fonts folder>] [--debug-marks]
 //       fonts    glyph sheets and descriptors (fonts/)
 //       sounds   sound effects (sounds/)
 //       music    tracker modules and the stage stream (music/)
@@ -9,6 +9,9 @@
 //       cursors  the cursor images and properties/win_mouse_*.cur
 //       movies   the cut scenes' movies (movies/)
 //       all      every kind above
+//       --debug-marks prints every picture's id along its bottom edge and
+//                every cel's index in its corner (never in the shipped game:
+//                use -C with a scratch folder)
 //   xe-content check [-C <game folder>] [-s <list>] [-w <folder>] [--write] [--keep]
 //       makes all but the fonts in a scratch folder inside <folder> (default
 //       $TMPDIR or /tmp) and compares every file with the list of SHA-256
@@ -36,7 +39,7 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: xe-content fonts|sounds|music|images|cursors|movies|all [-C <game folder>] "
-                 "[-F <fonts folder>]\n"
+                 "[-F <fonts folder>] [--debug-marks]\n"
                  "       xe-content check [-C <game folder>] [-s <list>] [-w <folder>] "
                  "[--write] [--keep]\n");
     return 2;
@@ -52,6 +55,7 @@ int main(int argc, char** argv)
     const bool check = command == "check";
     std::string game = "game";
     std::string fonts;
+    bool debugMarks = false;
     content::CheckOptions options;
     options.mSums = "content/checksums.txt";
     for (int i = 2; i < argc; ++i)
@@ -61,6 +65,8 @@ int main(int argc, char** argv)
             game = argv[++i];
         else if (!check && std::strcmp(argv[i], "-F") == 0 && hasValue)
             fonts = argv[++i];
+        else if (!check && std::strcmp(argv[i], "--debug-marks") == 0)
+            debugMarks = true;
         else if (check && std::strcmp(argv[i], "-s") == 0 && hasValue)
             options.mSums = argv[++i];
         else if (check && std::strcmp(argv[i], "-w") == 0 && hasValue)
@@ -89,14 +95,14 @@ int main(int argc, char** argv)
     else if (command == "music")
         ok = content::MakeMusic(out);
     else if (command == "images")
-        ok = content::MakeImages(out, fonts);
+        ok = content::MakeImages(out, fonts, debugMarks);
     else if (command == "cursors")
         ok = content::MakeCursors(out);
     else if (command == "movies")
         ok = content::MakeMovies(out);
     else if (command == "all")
         ok = content::MakeFonts(out) & content::MakeSounds(out) & content::MakeMusic(out) &
-             content::MakeImages(out, fonts) & content::MakeCursors(out) &
+             content::MakeImages(out, fonts, debugMarks) & content::MakeCursors(out) &
              content::MakeMovies(out);
     else
         return Usage();

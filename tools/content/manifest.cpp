@@ -105,7 +105,7 @@ bool MakeManifest(Output& out)
     std::vector<ArtEntry> art = CursorArt();
     for (const std::vector<ArtEntry>& more : {ParticleArt(), ShellArt(), Stage0Art(), Stage1Art(),
                                               MenuArt(), CodeLockArt(), CircuitArt(), PagesArt(), StoryArt(),
-                                              HydraulicArt(), VaultArt(), WindingArt(), RunesArt(), MemoryArt(), GatesArt(), PressureArt(), SafeArt(), SliderPanelArt(), PortalMeterArt(), RiddleArt(), ArcadeArt(), PasswordArt(), AnswerArt(), JigsawArt(), BattleArt()})
+                                              HydraulicArt(), VaultArt(), WindingArt(), RunesArt(), MemoryArt(), GatesArt(), PressureArt(), SafeArt(), SliderPanelArt(), PortalMeterArt(), RiddleArt(), ArcadeArt(), PasswordArt(), AnswerArt(), JigsawArt(), BattleArt(), WayglassArt()})
         art.insert(art.end(), more.begin(), more.end());
 
     std::string xml = "<?xml version=\"1.0\"?>\n"

@@ -17,6 +17,8 @@
 //   music/Ambient_OutsideAHouseFX, Ambient_Menu_Rain, Ambient_Menu_Night
 //                           the menu's ambience: a looped noise bed (breeze,
 //                           rain, night air) with birds, drops or crickets
+//   music/Ambient_Undertide the Undertide's ambient layer: a low swell with
+//                           far drips
 //   music/SuspenseDangerLoop
 //                           Orvund's battle: a tense loop in E minor over a
 //                           pounding low pedal
@@ -500,6 +502,20 @@ std::string NightAmbience()
                         crickets, echo);
 }
 
+// The Undertide: a deep, slow swell of water and far drips in the vaults.
+std::string UndertideAmbience()
+{
+    const char* const drips[2] = {"--- --- --- E-3 --- --- --- --- --- --- B-2 --- --- --- --- ---",
+                                  "--- --- --- --- --- --- G-3 --- --- --- --- --- --- D-3 --- ---"};
+    const char* const echo[2] = {"--- --- --- --- --- E-3 --- --- --- --- --- --- B-2 --- --- ---",
+                                 "--- --- --- --- --- --- --- --- G-3 --- --- --- --- --- --- D-3"};
+    ModSample drip = TickSample();
+    drip.name = "drip";
+    drip.volume = 24;
+    return AmbientPiece("Ambient_Undertide", NoiseSample("swell", 8192, 220, 18), drip, drips,
+                        echo);
+}
+
 // ---- the loading music ------------------------------------------------------------------
 
 // D minor over two octaves; melody notes are indices into it.
@@ -652,7 +668,8 @@ bool MakeMusic(Output& out)
                 {"Ambient_OutsideAHouseFX", OutsideAmbience},
                 {"Ambient_Menu_Rain", RainAmbience},
                 {"Ambient_Menu_Night", NightAmbience},
-                {"SuspenseDangerLoop", SuspenseDangerModule}};
+                {"SuspenseDangerLoop", SuspenseDangerModule},
+                {"Ambient_Undertide", UndertideAmbience}};
     for (const auto& m : menu)
     {
         platform::SeedRand(HashName(m.name));

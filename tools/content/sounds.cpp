@@ -22,6 +22,7 @@
 //   sounds/MvSFX_RuneSlideNumLock.wav         a wheel turns: three ratchet ticks
 //   sounds/MvSFX_gen_NumlockUnlocks.wav       a lock opens: a clunk and a rising ring
 //   sounds/MvSFX_VO_Intro.wav, _VO_Hall.wav, _VO_Tobb.wav   voice-overs, stereo
+//   sounds/MvSFX_VO_Gallery.wav, _VO_Orvund.wav             voice-overs, stereo
 //   sounds/MvSFX_ToolBoxOpens.wav             menu board hovered: a knock, a soft rise
 //   sounds/MvSFX_menu_boards_shake_1..3.wav   boards knocking in the wind
 //   sounds/MvSFX_menu_wind.wav                a gust
@@ -667,6 +668,18 @@ std::vector<Signal> VoiceTobb()
     return Murmur({92, 2.7, 0.03, 0.35});
 }
 
+// The Sluice Gallery's level info: a hushed voice, breathier than the Hall's.
+std::vector<Signal> VoiceGallery()
+{
+    return Murmur({116, 2.5, 0.12, 0});
+}
+
+// Orvund, the drowned warden: slow and deep, with a wet breath in it.
+std::vector<Signal> VoiceOrvund()
+{
+    return Murmur({68, 3.0, 0.16, 0.12});
+}
+
 // A valve wheel turning on a dry stem: a squeak sliding up, then the
 // seat's low clunk.
 Signal ValveTurned()
@@ -1046,6 +1059,8 @@ const std::vector<SoundAsset>& SoundAssets()
         {"MvSFX_s7_sc1_air_rune_effect", ".wav", Mono<RuneEffect<0>>},
         {"MvSFX_s7_sc1_fire_rune_effect", ".wav", Mono<RuneEffect<1>>},
         {"MvSFX_s7_sc1_water_rune_effect", ".wav", Mono<RuneEffect<2>>},
+        {"MvSFX_VO_Gallery", ".wav", VoiceGallery},
+        {"MvSFX_VO_Orvund", ".wav", VoiceOrvund},
     };
     return assets;
 }

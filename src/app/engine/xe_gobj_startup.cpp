@@ -280,6 +280,9 @@ void XeGobj::mGobjInit()
     }
 
     const std::string profileDir = XeWideToUtf8(fpath.profile_dir);
+    // A save left by a profile that cannot be read is not handed to a new
+    // player, whose first save would write over it.
+    mProfileManager.set_save_folder(XeWideToUtf8(fpath.save_dir));
     try
     {
         mProfileManager.load_profiles(profileDir, "\\");

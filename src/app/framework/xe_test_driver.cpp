@@ -49,6 +49,45 @@ std::string Environment(const char* name)
     return value ? value : "";
 }
 
+// Copies every regular file below `from` into `to`, keeping the relative
+// paths: the snapshot a whole-game run takes at each "check <label>", so that
+// its test can read the files as they were at that moment after the run.
+bool CopyTree(const std::string& from, const std::string& to, std::string* why)
+{
+    std::vector<platform::DirEntry> entries;
+    if (!platform::ListDirectory(from, "*", entries))
+    {
+        *why = from + ": cannot be read";
+        return false;
+    }
+    if (!platform::MakeDirectories(to))
+    {
+        *why = to + ": cannot be made";
+        return false;
+    }
+    for (const platform::DirEntry& entry : entries)
+    {
+        if (entry.isLink)
+            continue;
+        const std::string source = from + "/" + entry.name;
+        const std::string target = to + "/" + entry.name;
+        if (entry.isDirectory)
+        {
+            if (!CopyTree(source, target, why))
+                return false;
+            continue;
+        }
+        std::string data, error;
+        if (!platform::ReadRegularFile(source, data, &error) ||
+            !platform::AtomicWriteFile(target, data.data(), data.size(), &error))
+        {
+            *why = source + ": " + error;
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void XeTestClock::SleepMs(uint32_t ms)
@@ -82,6 +121,27 @@ std::unique_ptr<XeTestDriver> XeTestDriver::FromEnvironment(std::string* error)
         return nullptr;
     options.mUser = Environment("XE_TEST_USER");
     options.mLocalTime = Environment("XE_TEST_LOCALTIME");
+    // A run from the environment has no test in-process: with
+    // XE_TEST_CHECK_DIR its checks keep a copy of XE_TEST_CHECK_FROM (the
+    // per-user folder) under <dir>/<label>, read by the test afterwards.
+    const std::string snapshots = Environment("XE_TEST_CHECK_DIR");
+    const std::string watched = Environment("XE_TEST_CHECK_FROM");
+    if (!snapshots.empty())
+    {
+        if (watched.empty())
+        {
+            *error = "XE_TEST_CHECK_DIR needs XE_TEST_CHECK_FROM, the folder it copies";
+            return nullptr;
+        }
+        options.mCheck = [snapshots, watched](const std::string& label, std::string* why) {
+            if (!platform::IsBareFileName(label))
+            {
+                *why = "'" + label + "' cannot name a folder";
+                return false;
+            }
+            return CopyTree(watched, snapshots + "/" + label, why);
+        };
+    }
     auto driver = std::make_unique<XeTestDriver>(std::move(options));
     if (!driver->Load(error))
         return nullptr;

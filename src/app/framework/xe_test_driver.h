@@ -24,6 +24,8 @@
 //
 // A test that wants check hooks makes the driver itself and hands it to the
 // application before Initialize (StartTestDriver).
+// Without one, XE_TEST_CHECK_DIR=<dir> and XE_TEST_CHECK_FROM=<folder> make
+// each "check <label>" copy the folder's files to <dir>/<label>.
 
 #include "app/core/xe_log.h"
 #include "app/framework/xe_script_runner.h"

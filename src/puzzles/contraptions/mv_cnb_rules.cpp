@@ -2,9 +2,31 @@
 
 #include "puzzles/contraptions/mv_cnb_rules.h"
 
+#include <algorithm>
+
 std::string MvCnBScore::Text() const
 {
     return std::to_string(mCows) + " " + std::to_string(mBulls);
+}
+
+MvCnBLabels MvCnBLabels::Split(const std::string& text)
+{
+    size_t at = text.find('|');
+    size_t skip = 1;
+    if (at == std::string::npos)
+        at = text.find(' ');
+    if (at == std::string::npos)
+    {
+        at = text.size();
+        skip = 0;
+    }
+    return MvCnBLabels{text.substr(0, at), text.substr(std::min(text.size(), at + skip))};
+}
+
+std::string MvCnBGuessLine(const MvCnBGuess& guess, const MvCnBLabels& labels)
+{
+    return guess.mDigits + "   " + std::to_string(guess.mScore.mBulls) + " " + labels.mBulls +
+           "   " + std::to_string(guess.mScore.mCows) + " " + labels.mCows;
 }
 
 bool MvCnBRules::PressDigit(int digit)
@@ -28,6 +50,7 @@ bool MvCnBRules::PressEnter(MvCnBScore& score)
     mDigitCount = 0;
     mChecked = true;
     score = Score(std::to_string(mAnswer), mEntry);
+    mGuesses.push_back(MvCnBGuess{mEntry, score});
     mEntry = score.Text();
     return true;
 }

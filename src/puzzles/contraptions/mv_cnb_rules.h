@@ -6,6 +6,7 @@
 // code digit still left, so one entered 1 against the code 112 is two cows.
 
 #include <string>
+#include <vector>
 
 struct MvCnBScore
 {
@@ -20,6 +21,28 @@ struct MvCnBScore
     std::string Text() const;
 };
 
+// One checked entry and what it scored, for the panel's list of guesses.
+struct MvCnBGuess
+{
+    std::string mDigits;
+    MvCnBScore mScore;
+};
+
+// The labels of a guess's two counts from the sentence of its feedback
+// kind, "wrong place|right place": cows first, then bulls (the order the
+// counts are typed in). Without a bar the text splits at its first space.
+struct MvCnBLabels
+{
+    std::string mCows;
+    std::string mBulls;
+
+    static MvCnBLabels Split(const std::string& text);
+};
+
+// A listed guess as the panel shows it: the digits, then the right-place
+// count and the wrong-place count, each with its label.
+std::string MvCnBGuessLine(const MvCnBGuess& guess, const MvCnBLabels& labels);
+
 class MvCnBRules
 {
 public:
@@ -30,6 +53,8 @@ public:
     std::string mEntry;
     int mDigitCount = 0;
     bool mChecked = false;
+    // Every checked entry, oldest first.
+    std::vector<MvCnBGuess> mGuesses;
 
     explicit MvCnBRules(int answer) : mAnswer(answer) {}
 
@@ -37,7 +62,7 @@ public:
     // further digit is ignored. True when the digit was taken.
     bool PressDigit(int digit);
     // Enter: checks the entry, once; a second enter without new digits does
-    // nothing and answers false.
+    // nothing and answers false. A check is added to mGuesses.
     bool PressEnter(MvCnBScore& score);
 
     static MvCnBScore Score(std::string code, std::string entry);

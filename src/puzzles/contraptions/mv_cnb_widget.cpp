@@ -5,6 +5,7 @@
 #include "puzzles/contraptions/mv_cnb_widget.h"
 
 #include "gamedata/xe_custom_data.h"
+#include "graphics/xe_font.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
 #include "level/xe_game_object.h"
@@ -12,6 +13,7 @@
 #include "widgets/xe_widget_app_host.h"
 #include "widgets/xe_widget_button.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -28,11 +30,6 @@ constexpr float kEnterY = 436;
 // The panel is centred in the level less this band, raised by kRaise / 2.
 constexpr float kBottomBand = 80;
 constexpr float kRaise = 10;
-// Where the texts stand on the panel.
-constexpr float kTextX = 55;
-constexpr float kEntryY = 59;
-constexpr float kCountsY = 57;
-constexpr float kFeedbackX = 109;
 constexpr float kStartText = 1; // one letter per update
 
 } // namespace
@@ -90,11 +87,10 @@ void MvCnBWidget::Open()
     mRules = MvCnBRules(mRules.mAnswer);
     mTextDirty = false;
     FrameworkX::Font* font = mHost->PuzzleFont(mFontId);
-    for (MvTextReveal* text : {&mEntryText, &mFeedbackText})
-    {
-        text->SetText("0", font, 87);
-        text->Start(kStartText);
-    }
+    mEntryText.SetText("0", font, 87);
+    mEntryText.Start(kStartText);
+    // The list starts empty: no guess yet.
+    mFeedbackText.Reset();
     mEntryMode = true;
     mFeedbackKind = 0;
 }
@@ -124,6 +120,28 @@ const char* MvCnBWidget::FeedbackText(int kind)
     static const char* const kTexts[] = {"s04_sc05_cnb2", "s04_sc05_cnb3", "s04_sc05_cnb4",
                                          "s04_sc05_cnb5"};
     return kTexts[kind & 3];
+}
+
+std::string MvCnBWidget::GuessLine(const MvCnBGuess& guess) const
+{
+    return MvCnBGuessLine(guess, MvCnBLabels::Split(mHost->PuzzleString(
+                                     FeedbackText(guess.mScore.FeedbackKind()))));
+}
+
+int MvCnBWidget::ListedRows(FrameworkX::Font* font)
+{
+    const int step = font ? std::max(1, font->GetHeight()) : 1;
+    return std::max(1, (kWindowY + kWindowH - kListTop) / step);
+}
+
+std::vector<std::string> MvCnBWidget::ListedLines(FrameworkX::Font* font) const
+{
+    std::vector<std::string> lines;
+    const size_t rows = size_t(ListedRows(font));
+    for (auto it = mRules.mGuesses.rbegin(); it != mRules.mGuesses.rend() && lines.size() < rows;
+         ++it)
+        lines.push_back(GuessLine(*it));
+    return lines;
 }
 
 // --- Keys -------------------------------------------------------------------------------
@@ -183,12 +201,17 @@ void MvCnBWidget::RefreshText()
     mTextDirty = false;
     FrameworkX::Font* font = mHost->PuzzleFont(mFontId);
     mEntryText.Reset();
-    mEntryText.SetText(mRules.mEntry, font, mEntryMode ? kEntryWidth : kCountsWidth);
-    if (!mEntryMode)
+    if (mEntryMode)
     {
+        mEntryText.SetText(mRules.mEntry, font, kEntryWidth);
+    }
+    else if (!mRules.mGuesses.empty())
+    {
+        // The check's counts go to the top of the list; the top line waits
+        // for the next digits.
         mFeedbackText.Reset();
-        mFeedbackText.SetText(mHost->PuzzleString(FeedbackText(mFeedbackKind)), font,
-                              kFeedbackWidth);
+        mFeedbackText.SetText(GuessLine(mRules.mGuesses.back()), mHost->PuzzleFont(kCountsFont),
+                              kWindowW - 2 * kWindowPad);
         mFeedbackText.Start(kStartText);
     }
     mEntryText.Start(kStartText);
@@ -269,14 +292,27 @@ void MvCnBWidget::Draw(FrameworkX::Graphics* g)
     g->SetColor(FrameworkX::Color(255, 255, 255, a));
     g->DrawImage(panel, static_cast<int>(mPanelPos.x + 0.5f), static_cast<int>(mPanelPos.y + 0.5f),
                  panel->GetCelRect(0));
-    FrameworkX::Font* font = mHost->PuzzleFont(mFontId);
+    // Everything written stays inside the display window.
+    const float left = mPanelPos.x + float(kWindowX + kWindowPad);
+    g->ClipRect(static_cast<int>(mPanelPos.x + 0.5f) + kWindowX,
+                static_cast<int>(mPanelPos.y + 0.5f) + kWindowY, kWindowW, kWindowH);
     g->SetColor(FrameworkX::Color(50, 50, 50, a));
-    g->SetFont(font);
     if (mEntryMode)
-        mEntryText.Draw(g, font, mPanelPos.x + kTextX, mPanelPos.y + kEntryY);
-    else
     {
-        mEntryText.Draw(g, font, mPanelPos.x + kTextX, mPanelPos.y + kCountsY);
-        mFeedbackText.Draw(g, font, mPanelPos.x + kFeedbackX, mPanelPos.y + kCountsY);
+        FrameworkX::Font* font = mHost->PuzzleFont(mFontId);
+        g->SetFont(font);
+        mEntryText.Draw(g, font, left, mPanelPos.y + kEntryTop);
+    }
+    // The guesses, newest first: the newest as it is typed in.
+    FrameworkX::Font* list = mHost->PuzzleFont(kCountsFont);
+    g->SetFont(list);
+    float y = mPanelPos.y + kListTop;
+    mFeedbackText.Draw(g, list, left, y);
+    const std::vector<std::string> lines = ListedLines(list);
+    for (size_t row = 1; row < lines.size(); ++row)
+    {
+        y += float(list->GetHeight());
+        g->DrawString(lines[row], static_cast<int>(left + 0.5f),
+                      static_cast<int>(y + 0.5f) + list->GetAscent() - list->GetAscentPadding());
     }
 }

@@ -1,10 +1,14 @@
 #pragma once
 // The code lock: an object-bound panel playing cows and bulls against the
 // int "Answer" of the opening object's custom data (rules in
-// mv_cnb_rules.h). Three digits on a 3 x 3 keypad and enter; the panel types
-// the counts and a sentence for them; three bulls show the success text for
-// 200 updates after a wait of 100, then the panel closes and the level's
-// custom data gets the bool true under the key.
+// mv_cnb_rules.h). Three digits on a 3 x 3 keypad and enter. The panel's
+// window shows the digits being keyed in on its top line and, below it, the
+// guesses so far, newest first, each with its right-place and wrong-place
+// counts labelled by the sentence of its feedback kind (the newest typed in
+// letter by letter): a player reads the counts without knowing the game of
+// cows and bulls. Three bulls show the success text for 200 updates after a
+// wait of 100, then the panel closes and the level's custom data gets the
+// bool true under the key.
 //
 // Every key acts only while the panel plays (state 2): the buttons are
 // disabled in every other state, and a click that still reaches the panel
@@ -33,9 +37,17 @@ public:
     static constexpr int kSolvedWaitUpdates = 100;
     static constexpr int kSuccessTextUpdates = 200;
     static constexpr int kBackdropMax = 200;
-    static constexpr int kEntryWidth = 241;
-    static constexpr int kCountsWidth = 20;
-    static constexpr int kFeedbackWidth = 80;
+    static constexpr int kEntryWidth = 239;
+    // The display window of "cnb_lock_bg", from the panel's corner; the
+    // texts keep kWindowPad inside it.
+    static constexpr int kWindowX = 45;
+    static constexpr int kWindowY = 43;
+    static constexpr int kWindowW = 259;
+    static constexpr int kWindowH = 104;
+    static constexpr int kWindowPad = 10;
+    // The top line (keyed digits or the success text) and the list below it.
+    static constexpr int kEntryTop = 47;
+    static constexpr int kListTop = 88;
     static constexpr const char* kBgImage = "cnb_lock_bg";
     static constexpr const char* kCloseImage = "MV_IMG_CMN_BOOK_CLOSE";
     static constexpr const char* kEnterImage = "cnb_enter_button";
@@ -74,8 +86,15 @@ public:
 
     // The digit keys' pictures ("cnb_1".."cnb_9").
     static std::string DigitImage(int digit);
-    // The sentence id for a feedback kind 0..3.
+    // The sentence id for a feedback kind 0..3: the labels of the counts.
     static const char* FeedbackText(int kind);
+    // The listed line of a guess, labelled from the strings.
+    std::string GuessLine(const MvCnBGuess& guess) const;
+    // How many guesses the window lists with this font: the oldest are
+    // dropped when they would run past the window.
+    static int ListedRows(FrameworkX::Font* font);
+    // The lines of the list, newest first, as many as the window holds.
+    std::vector<std::string> ListedLines(FrameworkX::Font* font) const;
 
     void Update() override;
     void UpdateF(float pScaleFactor) override;

@@ -8,6 +8,7 @@
 #include "graphics/xe_font.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
+#include "graphics/xe_image_font.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
 #include "widgets/xe_widget_app_host.h"
 #include "widgets/xe_widget_button.h"
@@ -217,6 +218,55 @@ void MvNumlockPuzzle::UpdateF(float pScaleFactor)
 
 // --- Drawing ---------------------------------------------------------------------------------
 
+double MvNumlockPuzzle::WheelFitScale(FrameworkX::Font* font, int w, int h)
+{
+    if (!font)
+        return 1.0;
+    int widest = 0;
+    for (char d = '0'; d <= '9'; ++d)
+        widest = std::max(widest, font->StringWidth(std::string(1, d)));
+    const int tall = font->GetHeight() - font->GetAscentPadding();
+    double scale = 1.0;
+    if (widest > 0 && widest > w - 2 * kDigitPad)
+        scale = std::min(scale, double(std::max(1, w - 2 * kDigitPad)) / double(widest));
+    if (tall > 0 && tall > h - 2 * kDigitPad)
+        scale = std::min(scale, double(std::max(1, h - 2 * kDigitPad)) / double(tall));
+    return scale;
+}
+
+std::unique_ptr<FrameworkX::Font> MvNumlockPuzzle::FittedWheelFont(FrameworkX::Font* font, int w,
+                                                                   int h)
+{
+    auto* image = dynamic_cast<FrameworkX::ImageFont*>(font);
+    if (!image)
+        return nullptr;
+    double scale = WheelFitScale(font, w, h);
+    if (scale >= 1.0)
+        return nullptr;
+    std::unique_ptr<FrameworkX::ImageFont> fitted(
+        static_cast<FrameworkX::ImageFont*>(image->Clone()));
+    // Glyph sizes round at each scale: step down until the digits fit.
+    for (int round = 0; round < 20 && scale > 0.1; ++round)
+    {
+        fitted->SetScale(image->mSizeScale * scale);
+        if (WheelFitScale(fitted.get(), w, h) >= 1.0)
+            break;
+        scale *= 0.95;
+    }
+    return fitted;
+}
+
+FrameworkX::Font* MvNumlockPuzzle::WheelFont()
+{
+    FrameworkX::Font* font = mHost->PuzzleFont(mWheelFontId);
+    if (font != mFittedFrom)
+    {
+        mFittedFrom = font;
+        mFittedWheelFont = FittedWheelFont(font, mWheelWidth, mWheelHeight);
+    }
+    return mFittedWheelFont ? mFittedWheelFont.get() : font;
+}
+
 void MvNumlockPuzzle::Draw(FrameworkX::Graphics* g)
 {
     if (mState == kBuilt || mState == kGone)
@@ -242,7 +292,7 @@ void MvNumlockPuzzle::DrawWheel(FrameworkX::Graphics* g, const MvNumlockWheel& w
     FrameworkX::GraphicsStateScope scope(g);
     const FrameworkX::Rect& r = wheel.mRect;
     g->ClipRect(r.mX, r.mY, r.mWidth, r.mHeight);
-    FrameworkX::Font* font = mHost->PuzzleFont(mWheelFontId);
+    FrameworkX::Font* font = WheelFont();
     g->SetFont(font);
     const XeVector2d pos = wheel.mPosition.GetPos();
     auto digit = [&](int d, float top)

@@ -8,11 +8,15 @@
 //
 // A one-stage lock is centred in the level, with big wheels and an overlay;
 // a lock of several stages stands 78 pixels above the level's bottom with
-// small wheels.
+// small wheels. The wheel font is scaled down where its digits would not
+// fit their windows.
 
+#include "graphics/xe_font.h"
 #include "puzzles/contraptions/mv_numlock_rules.h"
 #include "puzzles/contraptions/mv_panel_animator.h"
 #include "puzzles/contraptions/mv_puzzle_widget.h"
+
+#include <memory>
 
 class MvNumlockPuzzle : public MvPuzzleWidget
 {
@@ -49,6 +53,16 @@ public:
     int mWheelWidth = 0;
     int mWheelHeight = 0;
     std::string mWheelFontId;
+    // Room kept free on each side of a digit in its window (the shadow of
+    // the stage font falls two pixels right and down).
+    static constexpr int kDigitPad = 3;
+
+    // The scale that makes the digits 0..9 of font fit a window w x h with
+    // kDigitPad to spare: 1 when they fit as they are.
+    static double WheelFitScale(FrameworkX::Font* font, int w, int h);
+    // A copy of font scaled to fit the window, or null when it fits as it
+    // is or cannot be scaled (a system font).
+    static std::unique_ptr<FrameworkX::Font> FittedWheelFont(FrameworkX::Font* font, int w, int h);
 
     // A stage count below 1 counts as 1 and a code outside 0..999 keeps its
     // last three digits; both are logged. The close button is made hidden
@@ -81,5 +95,10 @@ public:
     void ButtonClicked(int id) override;
 
 private:
+    // The font the wheels draw with: the fitted copy when one was needed.
+    FrameworkX::Font* WheelFont();
+    std::unique_ptr<FrameworkX::Font> mFittedWheelFont;
+    FrameworkX::Font* mFittedFrom = nullptr;
+
     void DrawWheel(FrameworkX::Graphics* g, const MvNumlockWheel& wheel);
 };

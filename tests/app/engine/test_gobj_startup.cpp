@@ -5,8 +5,10 @@
 #include "gobj_fixture.h"
 
 #include "app/engine/xe_coordinator.h"
+#include "gamedata/xe_profile_manager.h"
 #include "gamedata/xe_xml_data.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "support/xe_child_process.h"
 
 #include <gtest/gtest.h>
@@ -255,6 +257,42 @@ TEST_F(GobjStartup, StrayTemporariesAreRemovedAtStart)
     }
     for (const std::string& path : kept)
         EXPECT_EQ(ReadFileBytes(path), "x") << path;
+}
+
+// A level save whose profile cannot be read stays on disk beside it; a
+// player made afterwards, at start (no readable profile) or later, gets a
+// save file of their own instead of writing over it at their first save.
+TEST_F(GobjStartup, NewPlayersDoNotTakeTheSaveFileOfAnUnreadableProfile)
+{
+    GameFolder folder;
+    const std::string user = folder.UserDir();
+    std::string name = CleanProfileName(platform::UserName());
+    if (name.empty())
+        name = "NewPlayer";
+    ASSERT_TRUE(platform::MakeDirectories(user + "/profiles"));
+    ASSERT_TRUE(platform::MakeDirectories(user + "/saves"));
+    const std::string orphans[] = {user + "/saves/" + name + "Save.xml",
+                                   user + "/saves/BramSave.xml"};
+    ASSERT_TRUE(WriteFileBytes(user + "/profiles/" + name + ".xml", "<XE_PLAYER_DATA><Na"));
+    for (const std::string& path : orphans)
+        ASSERT_TRUE(WriteFileBytes(path, "<XELEVELPLAYSTATE/>"));
+    {
+        TestGobj game;
+        game.Initialize();
+        ASSERT_FALSE(game.mStartupFailed);
+        XeProfileManager& profiles = game.LevelProfiles();
+        ASSERT_TRUE(profiles.create_profile("Bram", false));
+        for (const std::string& player : {name, std::string("Bram")})
+        {
+            TiXmlDocument* doc = profiles.find_profile(player);
+            ASSERT_NE(doc, nullptr) << player;
+            std::string save;
+            XeXmlData::get_string(*doc, "SaveGameFile", save);
+            EXPECT_EQ(save, player + "Save1.xml");
+        }
+    }
+    for (const std::string& path : orphans)
+        EXPECT_EQ(ReadFileBytes(path), "<XELEVELPLAYSTATE/>") << path;
 }
 
 XE_TEST_CHILD(GobjWithoutManifest)

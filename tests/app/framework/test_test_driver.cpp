@@ -6,6 +6,7 @@
 #include "app/framework/xe_test_driver.h"
 #include "app_harness.h"
 #include "platform/device3d.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/random.h"
 #include "support/xe_child_process.h"
@@ -316,6 +317,43 @@ TEST(TestDriver, UserAndLocalTimeAreOverriddenOnlyUnderTheDriver)
         EXPECT_FALSE(XeTestDriver::FromEnvironment(&error)) << bad;
         EXPECT_EQ(error, std::string("XE_TEST_LOCALTIME: '") + bad + "' is no time of day (HH:MM)");
     }
+}
+
+// Without a test in-process, a check copies the watched folder (nested
+// folders too) under its label, as the files stand at that moment; a label
+// that would leave the snapshot folder, or a snapshot folder without the
+// folder it copies, is refused.
+TEST(TestDriver, ChecksFromTheEnvironmentKeepSnapshotsOfAFolder)
+{
+    xetest::TempDir dir;
+    ASSERT_TRUE(xetest::WriteFileBytes(dir / "empty.txt", "# nothing\n"));
+    ASSERT_TRUE(platform::MakeDirectories(dir / "user/profiles"));
+    ASSERT_TRUE(xetest::WriteFileBytes(dir / "user/cfg.xml", "<cfg/>"));
+    ASSERT_TRUE(xetest::WriteFileBytes(dir / "user/profiles/Ash.xml", "first"));
+    ScopedEnv script("XE_TEST_SCRIPT", (dir / "empty.txt").c_str());
+    ScopedEnv snapshots("XE_TEST_CHECK_DIR", (dir / "snap").c_str());
+    {
+        ScopedEnv from("XE_TEST_CHECK_FROM", nullptr);
+        std::string error;
+        EXPECT_FALSE(XeTestDriver::FromEnvironment(&error));
+        EXPECT_NE(error.find("XE_TEST_CHECK_FROM"), std::string::npos) << error;
+    }
+    ScopedEnv from("XE_TEST_CHECK_FROM", (dir / "user").c_str());
+    std::string error;
+    auto driver = XeTestDriver::FromEnvironment(&error);
+    ASSERT_TRUE(driver) << error;
+    std::string why;
+    ASSERT_TRUE(driver->Check("one", &why)) << why;
+    ASSERT_TRUE(xetest::WriteFileBytes(dir / "user/profiles/Ash.xml", "second"));
+    ASSERT_TRUE(driver->Check("two", &why)) << why;
+    EXPECT_EQ(xetest::ReadFileBytes(dir / "snap/one/profiles/Ash.xml"), "first");
+    EXPECT_EQ(xetest::ReadFileBytes(dir / "snap/two/profiles/Ash.xml"), "second");
+    EXPECT_EQ(xetest::ReadFileBytes(dir / "snap/one/cfg.xml"), "<cfg/>");
+    for (const char* bad : {"..", "a/b", ""})
+    {
+        EXPECT_FALSE(driver->Check(bad, &why)) << bad;
+    }
+    EXPECT_FALSE(platform::FileExists(dir / "snap/a"));
 }
 
 // "fail3d N" arms the next failure of one kind of 3D device call; a kind

@@ -55,55 +55,66 @@ protected:
     MvGameObject mObject{nullptr, nullptr};
 };
 
-TEST_F(CnBTest, CountsAndSentencesForKeySequences)
+TEST_F(CnBTest, CountsAndLabelledGuessesForKeySequences)
 {
     struct Case
     {
         int answer;
         const char* keys;
-        const char* shown;    // the entry text: digits, or "cows bulls"
-        const char* sentence; // empty while entering
-        const char* sound;    // the last sound
+        const char* counts; // the rules' entry: digits, or "cows bulls"
+        bool entryMode;     // the top line shows digits being keyed in
+        const char* listed; // the newest guess in the list, labelled
+        const char* sound;  // the last sound
         int state;
     };
     const Case cases[] = {
-        {123, "123E", "0 3", "s04_sc05_cnb2", "sfx MvSFX_s5_sc5_arcade_machine_puzzle_won",
-         MvCnBWidget::kSolvedWait},
-        {123, "321E", "2 1", "s04_sc05_cnb4", "sfx MvSFX_s0_sc6_ElectricPuzzle_Bad_Move",
-         MvCnBWidget::kPlaying},
-        {123, "456E", "0 0", "s04_sc05_cnb2", "sfx MvSFX_s0_sc6_ElectricPuzzle_Bad_Move",
-         MvCnBWidget::kPlaying},
+        {123, "123E", "0 3", false, "123   3 right places   0 wrong places",
+         "sfx MvSFX_s5_sc5_arcade_machine_puzzle_won", MvCnBWidget::kSolvedWait},
+        {123, "321E", "2 1", false, "321   1 right place   2 wrong places",
+         "sfx MvSFX_s0_sc6_ElectricPuzzle_Bad_Move", MvCnBWidget::kPlaying},
+        {123, "456E", "0 0", false, "456   0 right places   0 wrong places",
+         "sfx MvSFX_s0_sc6_ElectricPuzzle_Bad_Move", MvCnBWidget::kPlaying},
         // Two digits are checked as they are.
-        {123, "12E", "0 2", "s04_sc05_cnb2", "sfx MvSFX_s0_sc6_ElectricPuzzle_Bad_Move",
-         MvCnBWidget::kPlaying},
+        {123, "12E", "0 2", false, "12   2 right places   0 wrong places",
+         "sfx MvSFX_s0_sc6_ElectricPuzzle_Bad_Move", MvCnBWidget::kPlaying},
         // One entered 1 counts both 1s of the code.
-        {112, "231E", "3 0", "s04_sc05_cnb2", "sfx MvSFX_s0_sc6_ElectricPuzzle_Bad_Move",
-         MvCnBWidget::kPlaying},
-        {123, "152E", "1 1", "s04_sc05_cnb5", "sfx MvSFX_s0_sc6_ElectricPuzzle_Bad_Move",
-         MvCnBWidget::kPlaying},
-        {123, "415E", "1 0", "s04_sc05_cnb3", "sfx MvSFX_s0_sc6_ElectricPuzzle_Bad_Move",
-         MvCnBWidget::kPlaying},
+        {112, "231E", "3 0", false, "231   0 right places   3 wrong places",
+         "sfx MvSFX_s0_sc6_ElectricPuzzle_Bad_Move", MvCnBWidget::kPlaying},
+        {123, "152E", "1 1", false, "152   1 right place   1 wrong place",
+         "sfx MvSFX_s0_sc6_ElectricPuzzle_Bad_Move", MvCnBWidget::kPlaying},
+        {123, "415E", "1 0", false, "415   0 right places   1 wrong place",
+         "sfx MvSFX_s0_sc6_ElectricPuzzle_Bad_Move", MvCnBWidget::kPlaying},
         // A fourth digit is ignored.
-        {123, "1234E", "0 3", "s04_sc05_cnb2", "sfx MvSFX_s5_sc5_arcade_machine_puzzle_won",
-         MvCnBWidget::kSolvedWait},
-        // The next digit after a check clears the counts and starts anew.
-        {123, "456E7", "7", "", "sfx MvSFX_cnbBtn", MvCnBWidget::kPlaying},
+        {123, "1234E", "0 3", false, "123   3 right places   0 wrong places",
+         "sfx MvSFX_s5_sc5_arcade_machine_puzzle_won", MvCnBWidget::kSolvedWait},
+        // The next digit after a check starts a new entry; the guess stays
+        // listed.
+        {123, "456E7", "7", true, "456   0 right places   0 wrong places", "sfx MvSFX_cnbBtn",
+         MvCnBWidget::kPlaying},
         // A second enter checks nothing more.
-        {123, "456EE", "0 0", "s04_sc05_cnb2", "sfx MvSFX_cnbBtn", MvCnBWidget::kPlaying},
+        {123, "456EE", "0 0", false, "456   0 right places   0 wrong places", "sfx MvSFX_cnbBtn",
+         MvCnBWidget::kPlaying},
     };
+    // Labels told apart by the counts' kind, as the strings allow.
+    mHost->mStrings = {{"s04_sc05_cnb2", "wrong places|right places"},
+                       {"s04_sc05_cnb3", "wrong place|right places"},
+                       {"s04_sc05_cnb4", "wrong places|right place"},
+                       {"s04_sc05_cnb5", "wrong place|right place"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.answer) + " / " + c.keys);
         mHost->mCalls.clear();
         MvCnBWidget* lock = OpenLock(c.answer);
         Press(lock, c.keys);
-        EXPECT_EQ(lock->mRules.mEntry, c.shown);
-        EXPECT_EQ(lock->mEntryText.mText, c.shown);
-        EXPECT_EQ(lock->mEntryMode, *c.sentence == 0);
-        if (*c.sentence)
-        {
-            EXPECT_EQ(lock->mFeedbackText.mText, c.sentence);
-        }
+        EXPECT_EQ(lock->mRules.mEntry, c.counts);
+        EXPECT_EQ(lock->mEntryMode, c.entryMode);
+        EXPECT_EQ(lock->mEntryText.mText, c.entryMode ? c.counts : "");
+        // The newest guess heads the list, typed in letter by letter.
+        EXPECT_EQ(lock->mFeedbackText.mText, c.listed);
+        const std::vector<std::string> listed =
+            lock->ListedLines(mHost->PuzzleFont(MvCnBWidget::kCountsFont));
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(listed[0], c.listed);
         EXPECT_EQ(mHost->mCalls.back(), c.sound);
         EXPECT_EQ(lock->mState, c.state);
         // Each key sounds once; a check adds its verdict.
@@ -112,6 +123,26 @@ TEST_F(CnBTest, CountsAndSentencesForKeySequences)
         EXPECT_FALSE(mHost->mLevelData.IfExistsBool("LockOpen"));
         mHost->ClearUp();
     }
+}
+
+TEST_F(CnBTest, TheWindowListsTheGuessesNewestFirstAsManyAsFit)
+{
+    // Nothing is listed before the first check.
+    MvCnBWidget* lock = OpenLock(472);
+    FrameworkX::Font* font = mHost->PuzzleFont(MvCnBWidget::kCountsFont);
+    EXPECT_TRUE(lock->ListedLines(font).empty());
+    EXPECT_TRUE(lock->mFeedbackText.mText.empty());
+    Press(lock, "123E456E478E");
+    // Without a bar the labels split at the first space.
+    mHost->mStrings["s04_sc05_cnb2"] = "misplaced in place";
+    mHost->mStrings["s04_sc05_cnb4"] = "misplaced|in place";
+    const std::vector<std::string> listed = lock->ListedLines(font);
+    // Rows of 20 pixels from 88 to the window's bottom at 147: two.
+    ASSERT_EQ(MvCnBWidget::ListedRows(font), 2);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0], "478   2 in place   0 misplaced");
+    EXPECT_EQ(listed[1], "456   1 in place   0 misplaced");
+    EXPECT_EQ(lock->mRules.mGuesses.size(), 3u);
 }
 
 TEST_F(CnBTest, TheWinShowsItsTextThenClosesAndWritesTheKey)

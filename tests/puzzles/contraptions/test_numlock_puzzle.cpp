@@ -4,6 +4,8 @@
 
 #include "puzzles/contraptions/mv_numlock_puzzle.h"
 
+#include "graphics/xe_font_data.h"
+#include "graphics/xe_image_font.h"
 #include "widgets/xe_widget_button.h"
 
 #include "../fake_puzzle_host.h"
@@ -208,3 +210,42 @@ TEST_F(NumlockTest, RefusesAMissingPictureBeforeAddingAnything)
         EXPECT_TRUE(mHost->mCalls.empty()) << c.name;
     }
 }
+
+namespace
+{
+
+// The gate lock's wheels draw in the game's title font (MV_FONT_DLG_HEADER)
+// in windows of 22 x 42: at its own size its digits overrun a window, so the
+// lock draws them with a copy scaled to fit, kDigitPad to spare on each side.
+TEST(NumlockWheelFont, TheTitleDigitsAreScaledToFitTheGateWindows)
+{
+    const std::string path = std::string(XE_TEST_DATA_DIR) + "/../game/fonts/title.txt";
+    // The manager brings the picture decoders the glyph sheets need.
+    FrameworkX::ResourceManager manager;
+    FrameworkX::ImageFont title(static_cast<FrameworkX::ImageRegistryHost*>(nullptr), path);
+    ASSERT_TRUE(title.mSharedData && title.mSharedData->mLoaded);
+    title.AddTag("Shadow");
+    title.Prepare();
+    const int w = 22;
+    const int h = 42;
+    ASSERT_GT(title.StringWidth("8"), 0);
+    EXPECT_LT(MvNumlockPuzzle::WheelFitScale(&title, w, h), 1.0);
+
+    std::unique_ptr<FrameworkX::Font> fitted = MvNumlockPuzzle::FittedWheelFont(&title, w, h);
+    ASSERT_TRUE(fitted);
+    EXPECT_EQ(MvNumlockPuzzle::WheelFitScale(fitted.get(), w, h), 1.0);
+    for (char d = '0'; d <= '9'; ++d)
+    {
+        SCOPED_TRACE(d);
+        const int width = fitted->StringWidth(std::string(1, d));
+        EXPECT_LE(width, w - 2 * MvNumlockPuzzle::kDigitPad);
+        // Still a wheel's digit, not a speck.
+        EXPECT_GE(width, 8);
+    }
+    EXPECT_LE(fitted->GetHeight() - fitted->GetAscentPadding(),
+              h - 2 * MvNumlockPuzzle::kDigitPad);
+    // A font that fits is drawn as it is.
+    EXPECT_FALSE(MvNumlockPuzzle::FittedWheelFont(&title, 200, 200));
+}
+
+} // namespace

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -194,6 +195,8 @@ TEST(SoundFiles, ReadBackInTheirFormatsAndLengths)
         {"MvSFX_VO_Intro", 3.4, 3.6},
         {"MvSFX_VO_Hall", 1.5, 3.5},
         {"MvSFX_VO_Tobb", 1.5, 3.5},
+        {"MvSFX_VO_Gallery", 1.5, 3.5},
+        {"MvSFX_VO_Orvund", 1.5, 3.5},
     };
     int voicesSeen = 0;
     for (const SoundAsset& a : SoundAssets())
@@ -230,7 +233,7 @@ TEST(SoundFiles, ReadBackInTheirFormatsAndLengths)
             EXPECT_GT(differ, pcm->Frames() / 4);
         }
     }
-    EXPECT_EQ(voicesSeen, 3);
+    EXPECT_EQ(voicesSeen, int(std::size(voices)));
 }
 
 // The fingerprints `check` compares: a wrong one would pass any drift.
