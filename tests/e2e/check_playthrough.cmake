@@ -1,9 +1,10 @@
-# Runs the play-through (playthrough.txt) on a fresh per-user folder, with a
-# copy of the folder kept at each of its `check <label>` points, then checks
-# the checkpoint table below against the log, the copies, the files the run
-# left and the sound and music log, and compares four frames with their
-# reference pictures.
+# Runs the play-through (playthrough.txt) on a per-user folder holding only
+# an unreadable profile and level save, with a copy of the folder kept at
+# each of its `check <label>` points, then checks the checkpoint table below
+# against the log, the copies, the files the run left and the sound and
+# music log, and compares four frames with their reference pictures.
 #   -DGAME=<morvessa> -DSCRIPT=<script> -DWORK=<scratch folder>
+#   -DPREPARED=<the folder the run starts on>
 #   -DIMGDIFF=<xe-imgdiff> -DREFERENCES=<folder of the reference frames>
 #   -DUPDATE_REFERENCES=1 (or the environment's UPDATE_REFERENCES=1): the
 #   run's frames are written as the new references instead of compared.
@@ -11,6 +12,20 @@ set(EXTRA_ENV "XE_TEST_CHECK_DIR=${WORK}/checks"
   "XE_TEST_CHECK_FROM=${WORK}/xdg/Xenthora/MorvessaTn")
 include("${CMAKE_CURRENT_LIST_DIR}/run_game.cmake")
 xe_expect_clean_log()
+
+# The folder held an unreadable profile and an unreadable level save of a
+# player nobody plays: the profile is skipped with a line naming it, and
+# both are left as they were, whatever the run makes and deletes.
+if(NOT log MATCHES "Profile file skipped, it cannot be read: [^\n]*Zed\\.xml")
+  message(FATAL_ERROR "the unreadable profile's line does not name Zed.xml")
+endif()
+foreach(file profiles/Zed.xml saves/ZedSave.xml)
+  file(READ "${PREPARED}/${file}" before)
+  file(READ "${user}/${file}" after)
+  if(NOT before STREQUAL after)
+    message(FATAL_ERROR "the unreadable ${file} was changed")
+  endif()
+endforeach()
 
 # The story in the order the chain allows it: each stage's steps, the level
 # changes, the movies and loaders between them, the end and the new game.
@@ -171,6 +186,7 @@ xe_read_checkpoint(profile menu profiles/Wren.xml)
 xe_expect_values("Wren.xml at the menu" "${profile}" "Name=Wren" "SaveName=Wren.xml"
   "SaveGameFile=PipSave.xml" "IsCurrent=1")
 file(GLOB others "${WORK}/checks/menu/profiles/*" "${WORK}/checks/menu/saves/*")
+list(FILTER others EXCLUDE REGEX "/Zed(Save)?\\.xml$")
 if(NOT others MATCHES "/Wren\\.xml$" OR others MATCHES ";")
   message(FATAL_ERROR "the profiles dialog left more than Wren.xml: ${others}")
 endif()
@@ -233,10 +249,17 @@ xe_expect_values("Wren.xml at the end" "${profile}" "CurrentStage=0" "OldStage=1
   "GameFinished=0" "GameCompletedCount=1" "GameExited=1" "PreviousMenuScene=*"
   "TotalPlayTime=*" "SwitchTo=SwitchToMenu")
 file(GLOB profiles "${user}/profiles/*")
+list(FILTER profiles EXCLUDE REGEX "/Zed\\.xml$")
 if(NOT profiles MATCHES "/Wren\\.xml$" OR profiles MATCHES ";")
   message(FATAL_ERROR "the profiles at the end: ${profiles}")
 endif()
-xe_read_single_save(save)
+file(GLOB saves "${user}/saves/*")
+list(FILTER saves EXCLUDE REGEX "/ZedSave\\.xml$")
+list(LENGTH saves count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "expected one level save beside ZedSave.xml, found: ${saves}")
+endif()
+file(READ "${saves}" save)
 xe_expect_values("the save at the end" "${save}" "mCurLevel=0" "IntroSeen=1" "HallInfoShown=1")
 if(save MATCHES "TobbTrusts|SafeOpen")
   message(FATAL_ERROR "the new game's Hall kept the first game's steps:\n${save}")
