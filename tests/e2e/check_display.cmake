@@ -22,6 +22,8 @@ xe_expect_in_order("${log}"
   "DEMO: cabinet open"
   "DEMO: item inv_coin"
   "DEMO: cabinet shut"
+  "DEMO: desk lock"
+  "DEMO: desk unlocked level=true"
   "handle_game_state(): Stage end."
   "handle_menu_state(): Exit Request")
 xe_read_single_save(save)
@@ -34,5 +36,5 @@ if(MODE STREQUAL "windowed")
     message(FATAL_ERROR "the windowed game left the settings store:\n${settings}")
   endif()
 endif()
-xe_expect_frames(display-closeup.png display-hall.png)
+xe_expect_frames(display-closeup.png display-lock.png display-hall.png)
 message("display ${MODE}: ok")
