@@ -211,6 +211,24 @@ void Room(Canvas& c, int top, const Palette& p, const std::string& name, bool da
                 c.Paint(FillPolygon(w, c.Height(), EllipseContour(x, y - 16, 10, 12)),
                         Hex(0xFFD070, 40));
             }
+            // Two wall sconces whose candles the Hall's flame emitters burn
+            // on (their tips at x 195 and 390, y 186): clear of the
+            // cabinet, the notice and the portrait.
+            for (const double x : {195.0, 390.0})
+            {
+                const double y = top + 186;
+                for (int i = 0; i < 4; ++i)
+                    c.Paint(FillPolygon(w, c.Height(), EllipseContour(x, y - 4, 44 - i * 9, 40 - i * 8)),
+                            WithAlpha(light.colour, 10));
+                Lit(c, FillPolygon(w, c.Height(), EllipseContour(x, y + 44, 9, 16)), Hex(0x9A7030),
+                    seed + 40, light.colour);
+                Lit(c, FillPolygon(w, c.Height(), SegmentContour(x, y + 40, x, y + 26, 4)),
+                    Hex(0xB8883A), seed + 41, light.colour);
+                Lit(c, FillPolygon(w, c.Height(), EllipseContour(x, y + 24, 12, 4)), Hex(0xB8883A),
+                    seed + 42, light.colour);
+                c.Fill(int(x) - 4, int(y), 8, 22, Hex(0xF2E8D0));
+                c.Fill(int(x) + 2, int(y), 2, 22, Hex(0xD8CCB0));
+            }
         }
     }
     else
