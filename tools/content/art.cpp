@@ -159,6 +159,22 @@ std::string ArtExtension(ArtFormat format)
     return ".png";
 }
 
+ArtEntry MakeArt(std::string group, std::string id, std::string path, int celWidth, int celHeight,
+                 int rows, int cols, std::function<Canvas(const ArtEntry&)> paint, ArtFormat format)
+{
+    ArtEntry e;
+    e.mGroup = std::move(group);
+    e.mId = std::move(id);
+    e.mPath = std::move(path);
+    e.mCelWidth = celWidth;
+    e.mCelHeight = celHeight;
+    e.mRows = rows;
+    e.mCols = cols;
+    e.mFormat = format;
+    e.mPaint = std::move(paint);
+    return e;
+}
+
 bool WriteArt(Output& out, const ArtEntry& entry, bool debugMarks)
 {
     if (!entry.mPaint)

@@ -41,6 +41,12 @@ struct ArtEntry
     std::function<Canvas(const ArtEntry&)> mPaint;
 };
 
+// An entry of the tables: its group, id and path, one cel's size, the cel
+// grid and the painter.
+ArtEntry MakeArt(std::string group, std::string id, std::string path, int celWidth, int celHeight,
+                 int rows, int cols, std::function<Canvas(const ArtEntry&)> paint,
+                 ArtFormat format = ArtFormat::Png);
+
 // The tables, in manifest order within each group.
 std::vector<ArtEntry> ShellArt();  // TitleScreen, LevelLoader, Interface, Menu, Common
 std::vector<ArtEntry> Stage0Art(); // Stage0

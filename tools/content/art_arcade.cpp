@@ -57,13 +57,7 @@ int Open(int row, int col)
 std::function<Rgba(int, int)> Lit(Rgba base, int x0, int y0, int w, int h, uint32_t seed,
                                   double grain = 0.05, double light = 0.35)
 {
-    return [=](int x, int y)
-    {
-        const double t = (double(x - x0) / std::max(1, w) + double(y - y0) / std::max(1, h)) / 2;
-        const Rgba c =
-            t < 0.5 ? Lighter(base, light * (0.5 - t) * 2) : Darker(base, light * (t - 0.5) * 2);
-        return Grained(c, Grain(x, y, seed) * grain);
-    };
+    return LitFrom(base, x0, y0, w, h, seed, grain, light);
 }
 
 void SoftShadow(Canvas& c, const Mask& shape, int dx, int dy, int alpha)
@@ -262,15 +256,7 @@ Canvas Button(const ArtEntry& e, int dir)
 ArtEntry Arcade(const std::string& id, int w, int h, int cols,
                 std::function<Canvas(const ArtEntry&)> paint)
 {
-    ArtEntry e;
-    e.mGroup = "Stage1";
-    e.mId = id;
-    e.mPath = "images/puzzles/" + id;
-    e.mCelWidth = w;
-    e.mCelHeight = h;
-    e.mCols = cols;
-    e.mPaint = std::move(paint);
-    return e;
+    return MakeArt("Stage1", id, "images/puzzles/" + id, w, h, 1, cols, std::move(paint));
 }
 
 } // namespace

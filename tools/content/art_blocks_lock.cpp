@@ -85,14 +85,7 @@ Canvas LockOverlay(const ArtEntry& e)
 ArtEntry Art(const std::string& id, const std::string& path, int w, int h,
              std::function<Canvas(const ArtEntry&)> paint)
 {
-    ArtEntry e;
-    e.mGroup = "Stage0";
-    e.mId = id;
-    e.mPath = path;
-    e.mCelWidth = w;
-    e.mCelHeight = h;
-    e.mPaint = std::move(paint);
-    return e;
+    return MakeArt("Stage0", id, path, w, h, 1, 1, std::move(paint));
 }
 
 } // namespace

@@ -34,15 +34,7 @@ const Rgba kGlow = Hex(0xFFB43C);
 ArtEntry CircuitEntry(const std::string& id, const std::string& file, int w, int h, int cols,
                       std::function<Canvas(const ArtEntry&)> paint)
 {
-    ArtEntry e;
-    e.mGroup = "Stage0";
-    e.mId = id;
-    e.mPath = "images/puzzles/" + file;
-    e.mCelWidth = w;
-    e.mCelHeight = h;
-    e.mCols = cols;
-    e.mPaint = std::move(paint);
-    return e;
+    return MakeArt("Stage0", id, "images/puzzles/" + file, w, h, 1, cols, std::move(paint));
 }
 
 Mask Shape(int w, int h, const Contour& contour)

@@ -18,15 +18,7 @@ const Rgba kWindow = Hex(0xD8D0B8);
 ArtEntry LockEntry(const std::string& id, int w, int h, int cols,
                    std::function<Canvas(const ArtEntry&)> paint)
 {
-    ArtEntry e;
-    e.mGroup = "Stage0";
-    e.mId = id;
-    e.mPath = "images/puzzles/" + id;
-    e.mCelWidth = w;
-    e.mCelHeight = h;
-    e.mCols = cols;
-    e.mPaint = std::move(paint);
-    return e;
+    return MakeArt("Stage0", id, "images/puzzles/" + id, w, h, 1, cols, std::move(paint));
 }
 
 Canvas LockPanel(const ArtEntry& e)

@@ -36,15 +36,7 @@ constexpr double kLanternX = 270, kLanternY = 118;
 ArtEntry FifteenEntry(const std::string& id, int w, int h, int cols,
                       std::function<Canvas(const ArtEntry&)> paint)
 {
-    ArtEntry e;
-    e.mGroup = "Stage0";
-    e.mId = id;
-    e.mPath = "images/puzzles/" + id;
-    e.mCelWidth = w;
-    e.mCelHeight = h;
-    e.mCols = cols;
-    e.mPaint = std::move(paint);
-    return e;
+    return MakeArt("Stage0", id, "images/puzzles/" + id, w, h, 1, cols, std::move(paint));
 }
 
 // The harbour at dusk, 384 x 384: sky, the cliff with Marrow House, the

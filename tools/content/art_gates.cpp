@@ -44,14 +44,7 @@ struct P
 std::function<Rgba(int, int)> Lit(Rgba base, int x0, int y0, int w, int h, uint32_t seed,
                                   double grain = 0.06, double light = 0.35)
 {
-    return [=](int x, int y)
-    {
-        const double t = (double(x - x0) / std::max(1, w) + double(y - y0) / std::max(1, h)) / 2;
-        Rgba c =
-            t < 0.5 ? Lighter(base, light * (0.5 - t) * 2) : Darker(base, light * (t - 0.5) * 2);
-        const double n = Grain(x, y, seed) * grain;
-        return n >= 0 ? Lighter(c, n) : Darker(c, -n);
-    };
+    return LitFrom(base, x0, y0, w, h, seed, grain, light);
 }
 
 void SoftShadow(Canvas& c, const Mask& shape, int dx = 3, int dy = 4, int alpha = 40)
@@ -426,15 +419,7 @@ Canvas ArcadeMachine(const ArtEntry& e)
 ArtEntry Gates(const std::string& id, int w, int h, int cols,
                std::function<Canvas(const ArtEntry&)> paint)
 {
-    ArtEntry e;
-    e.mGroup = "Stage1";
-    e.mId = id;
-    e.mPath = "images/puzzles/" + id;
-    e.mCelWidth = w;
-    e.mCelHeight = h;
-    e.mCols = cols;
-    e.mPaint = std::move(paint);
-    return e;
+    return MakeArt("Stage1", id, "images/puzzles/" + id, w, h, 1, cols, std::move(paint));
 }
 
 std::function<Canvas(const ArtEntry&)> Module(int type, double tilt)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 namespace content
 {
@@ -61,6 +62,21 @@ inline double Shade(int x, int y, int x0, int y0, int w, int h)
 {
     const double t = (double(x - x0) / std::max(1, w) + double(y - y0) / std::max(1, h)) / 2.0;
     return std::clamp(t, 0.0, 1.0);
+}
+
+// A surface lit from the top left across the box (x0, y0, w, h), not
+// clamped: up to `light` lighter at that corner, as much darker at the far
+// one, with grain of `grain` over it.
+inline std::function<Rgba(int, int)> LitFrom(Rgba base, double x0, double y0, double w, double h,
+                                             uint32_t seed, double grain, double light)
+{
+    return [=](int x, int y)
+    {
+        const double t = ((x - x0) / std::max(1.0, w) + (y - y0) / std::max(1.0, h)) / 2;
+        const Rgba c =
+            t < 0.5 ? Lighter(base, light * (0.5 - t) * 2) : Darker(base, light * (t - 0.5) * 2);
+        return Grained(c, Grain(x, y, seed) * grain);
+    };
 }
 
 } // namespace content

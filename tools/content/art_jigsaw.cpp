@@ -281,14 +281,7 @@ Canvas Table(const ArtEntry&)
 ArtEntry Entry(const std::string& id, const std::string& file, int w, int h,
                std::function<Canvas(const ArtEntry&)> paint)
 {
-    ArtEntry e;
-    e.mGroup = "Stage0";
-    e.mId = id;
-    e.mPath = "images/puzzles/" + file;
-    e.mCelWidth = w;
-    e.mCelHeight = h;
-    e.mPaint = std::move(paint);
-    return e;
+    return MakeArt("Stage0", id, "images/puzzles/" + file, w, h, 1, 1, std::move(paint));
 }
 
 } // namespace

@@ -34,21 +34,6 @@ const Rgba kGlow = Hex(0xFFD27A);
 
 constexpr double kPi = 3.14159265358979323846;
 
-ArtEntry Entry(const std::string& group, const std::string& id, const std::string& path, int w,
-               int h, int rows, int cols, std::function<Canvas(const ArtEntry&)> paint)
-{
-    ArtEntry e;
-    e.mGroup = group;
-    e.mId = id;
-    e.mPath = path;
-    e.mCelWidth = w;
-    e.mCelHeight = h;
-    e.mRows = rows;
-    e.mCols = cols;
-    e.mPaint = std::move(paint);
-    return e;
-}
-
 // A shape painted lit from the top left: its colour lighter up and left,
 // darker down and right, with a soft shadow below and right.
 void Lit(Canvas& c, const Mask& shape, Rgba colour, double cx, double cy, double size)
@@ -421,12 +406,12 @@ Canvas Faces(const ArtEntry& e)
 
 std::vector<ArtEntry> MemoryArt()
 {
-    return {Entry("Stage0", "MV_IMG_CMN_MEMORY_BG", "images/puzzles/memory_table", kPanelW, kPanelH,
-                  1, 1, Table),
-            Entry("Stage0", "MV_IMG_CMN_MEMORY_CARD", "images/puzzles/memory_faces", kCardW, kCardH,
-                  3, 5, Faces),
-            Entry("Stage0", "MV_IMG_CMN_MEMORY_CARD_COVER", "images/puzzles/memory_cover", kCardW,
-                  kCardH, 1, 1, Cover)};
+    return {MakeArt("Stage0", "MV_IMG_CMN_MEMORY_BG", "images/puzzles/memory_table", kPanelW,
+                    kPanelH, 1, 1, Table),
+            MakeArt("Stage0", "MV_IMG_CMN_MEMORY_CARD", "images/puzzles/memory_faces", kCardW,
+                    kCardH, 3, 5, Faces),
+            MakeArt("Stage0", "MV_IMG_CMN_MEMORY_CARD_COVER", "images/puzzles/memory_cover", kCardW,
+                    kCardH, 1, 1, Cover)};
 }
 
 } // namespace content

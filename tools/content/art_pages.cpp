@@ -27,15 +27,7 @@ ArtEntry Entry(const std::string& group, const std::string& id, const std::strin
                int h, std::function<Canvas(const ArtEntry&)> paint,
                ArtFormat format = ArtFormat::Png)
 {
-    ArtEntry e;
-    e.mGroup = group;
-    e.mId = id;
-    e.mPath = path;
-    e.mCelWidth = w;
-    e.mCelHeight = h;
-    e.mFormat = format;
-    e.mPaint = std::move(paint);
-    return e;
+    return MakeArt(group, id, path, w, h, 1, 1, std::move(paint), format);
 }
 
 Mask Fill(const Canvas& c, const Contour& contour)

@@ -32,14 +32,7 @@ const Rgba kBrassLight = Hex(0xF0D28A);
 std::function<Rgba(int, int)> Lit(Rgba base, double x0, double y0, double w, double h,
                                   uint32_t seed, double grain = 0.06, double light = 0.4)
 {
-    return [=](int x, int y)
-    {
-        const double t = ((x - x0) / std::max(1.0, w) + (y - y0) / std::max(1.0, h)) / 2;
-        Rgba c =
-            t < 0.5 ? Lighter(base, light * (0.5 - t) * 2) : Darker(base, light * (t - 0.5) * 2);
-        const double n = Grain(x, y, seed) * grain;
-        return n >= 0 ? Lighter(c, n) : Darker(c, -n);
-    };
+    return LitFrom(base, x0, y0, w, h, seed, grain, light);
 }
 
 void SoftShadow(Canvas& c, const Mask& shape, int dx, int dy, int alpha)
@@ -150,15 +143,7 @@ Canvas LetterStud(const ArtEntry& e)
 ArtEntry Entry(const std::string& id, int w, int h, int cols,
                std::function<Canvas(const ArtEntry&)> paint)
 {
-    ArtEntry e;
-    e.mGroup = "Stage1";
-    e.mId = id;
-    e.mPath = "images/puzzles/" + id;
-    e.mCelWidth = w;
-    e.mCelHeight = h;
-    e.mCols = cols;
-    e.mPaint = std::move(paint);
-    return e;
+    return MakeArt("Stage1", id, "images/puzzles/" + id, w, h, 1, cols, std::move(paint));
 }
 
 } // namespace

@@ -45,13 +45,7 @@ constexpr int kBarH = 170;
 std::function<Rgba(int, int)> Lit(Rgba base, int x0, int y0, int w, int h, uint32_t seed,
                                   double grain = 0.05, double light = 0.4)
 {
-    return [=](int x, int y)
-    {
-        const double t = (double(x - x0) / std::max(1, w) + double(y - y0) / std::max(1, h)) / 2;
-        const Rgba c =
-            t < 0.5 ? Lighter(base, light * (0.5 - t) * 2) : Darker(base, light * (t - 0.5) * 2);
-        return Grained(c, Grain(x, y, seed) * grain);
-    };
+    return LitFrom(base, x0, y0, w, h, seed, grain, light);
 }
 
 void SoftShadow(Canvas& c, const Mask& shape, int dx = 3, int dy = 4, int alpha = 45)
@@ -81,16 +75,7 @@ void Glow(Canvas& c, double cx, double cy, double radius, Rgba colour, int alpha
 ArtEntry Entry(const std::string& id, const std::string& path, int w, int h, int cols,
                std::function<Canvas(const ArtEntry&)> paint, ArtFormat format = ArtFormat::Png)
 {
-    ArtEntry e;
-    e.mGroup = "Stage1";
-    e.mId = id;
-    e.mPath = path;
-    e.mCelWidth = w;
-    e.mCelHeight = h;
-    e.mCols = cols;
-    e.mFormat = format;
-    e.mPaint = std::move(paint);
-    return e;
+    return MakeArt("Stage1", id, path, w, h, 1, cols, std::move(paint), format);
 }
 
 // ---- the hall ----------------------------------------------------------------------------

@@ -113,15 +113,7 @@ Canvas RiddlePanel(const ArtEntry& e)
 ArtEntry Entry(const std::string& id, const std::string& path, int w, int h, int cols,
                std::function<Canvas(const ArtEntry&)> paint)
 {
-    ArtEntry e;
-    e.mGroup = "Stage0";
-    e.mId = id;
-    e.mPath = path;
-    e.mCelWidth = w;
-    e.mCelHeight = h;
-    e.mCols = cols;
-    e.mPaint = std::move(paint);
-    return e;
+    return MakeArt("Stage0", id, path, w, h, 1, cols, std::move(paint));
 }
 
 } // namespace

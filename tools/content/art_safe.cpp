@@ -43,13 +43,7 @@ constexpr int kButtonAt[4][2] = {{230, 227}, {283, 227}, {338, 227}, {389, 222}}
 std::function<Rgba(int, int)> Lit(Rgba base, int x0, int y0, int w, int h, uint32_t seed,
                                   double grain = 0.05, double light = 0.35)
 {
-    return [=](int x, int y)
-    {
-        const double t = (double(x - x0) / std::max(1, w) + double(y - y0) / std::max(1, h)) / 2;
-        const Rgba c =
-            t < 0.5 ? Lighter(base, light * (0.5 - t) * 2) : Darker(base, light * (t - 0.5) * 2);
-        return Shade(c, Grain(x, y, seed) * grain);
-    };
+    return LitFrom(base, x0, y0, w, h, seed, grain, light);
 }
 
 // Brushed steel: lit, with long horizontal streaks.
@@ -275,15 +269,7 @@ Canvas Button(const ArtEntry& e, int pips)
 ArtEntry Safe(const std::string& id, int w, int h, int cols,
               std::function<Canvas(const ArtEntry&)> paint)
 {
-    ArtEntry e;
-    e.mGroup = "Stage0";
-    e.mId = id;
-    e.mPath = "images/puzzles/" + id;
-    e.mCelWidth = w;
-    e.mCelHeight = h;
-    e.mCols = cols;
-    e.mPaint = std::move(paint);
-    return e;
+    return MakeArt("Stage0", id, "images/puzzles/" + id, w, h, 1, cols, std::move(paint));
 }
 
 } // namespace

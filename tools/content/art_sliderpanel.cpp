@@ -298,27 +298,14 @@ Canvas WallMarks(const ArtEntry& e)
 ArtEntry SceneEntry(const std::string& name, const std::string& file, int w, int h,
                     std::function<Canvas(const ArtEntry&)> paint)
 {
-    ArtEntry e;
-    e.mGroup = "Stage0";
-    e.mId = "MV_IMG_S0_" + name;
-    e.mPath = "images/s0/" + file;
-    e.mCelWidth = w;
-    e.mCelHeight = h;
-    e.mPaint = std::move(paint);
-    return e;
+    return MakeArt("Stage0", "MV_IMG_S0_" + name, "images/s0/" + file, w, h, 1, 1,
+                   std::move(paint));
 }
 
 ArtEntry PanelEntry(const std::string& id, int w, int h,
                     std::function<Canvas(const ArtEntry&)> paint)
 {
-    ArtEntry e;
-    e.mGroup = "Stage0";
-    e.mId = id;
-    e.mPath = "images/puzzles/" + id;
-    e.mCelWidth = w;
-    e.mCelHeight = h;
-    e.mPaint = std::move(paint);
-    return e;
+    return MakeArt("Stage0", id, "images/puzzles/" + id, w, h, 1, 1, std::move(paint));
 }
 
 } // namespace

@@ -590,14 +590,7 @@ Canvas ShutterShadow(const ArtEntry& e, int frame)
 
 ArtEntry StoryEntry(const std::string& id, int w, int h, std::function<Canvas(const ArtEntry&)> paint)
 {
-    ArtEntry e;
-    e.mGroup = "Stage0";
-    e.mId = id;
-    e.mPath = "images/puzzles/" + id;
-    e.mCelWidth = w;
-    e.mCelHeight = h;
-    e.mPaint = std::move(paint);
-    return e;
+    return MakeArt("Stage0", id, "images/puzzles/" + id, w, h, 1, 1, std::move(paint));
 }
 
 } // namespace

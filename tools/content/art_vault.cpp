@@ -353,16 +353,7 @@ Canvas PressButton(const ArtEntry& e, bool clockwise)
 ArtEntry VaultEntry(const std::string& id, int w, int h, int cols, int rows,
                     std::function<Canvas(const ArtEntry&)> paint)
 {
-    ArtEntry e;
-    e.mGroup = "Stage0";
-    e.mId = id;
-    e.mPath = "images/puzzles/" + id;
-    e.mCelWidth = w;
-    e.mCelHeight = h;
-    e.mCols = cols;
-    e.mRows = rows;
-    e.mPaint = std::move(paint);
-    return e;
+    return MakeArt("Stage0", id, "images/puzzles/" + id, w, h, rows, cols, std::move(paint));
 }
 
 } // namespace

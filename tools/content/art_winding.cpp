@@ -33,15 +33,7 @@ const Rgba kSoot = Hex(0x1A120A);
 ArtEntry WindingEntry(const std::string& id, const std::string& file, int w, int h, int cols,
                       std::function<Canvas(const ArtEntry&)> paint)
 {
-    ArtEntry e;
-    e.mGroup = "Stage0";
-    e.mId = id;
-    e.mPath = "images/puzzles/" + file;
-    e.mCelWidth = w;
-    e.mCelHeight = h;
-    e.mCols = cols;
-    e.mPaint = std::move(paint);
-    return e;
+    return MakeArt("Stage0", id, "images/puzzles/" + file, w, h, 1, cols, std::move(paint));
 }
 
 // Brushed brass at (x, y) of a w x h piece: lit from the top left, with fine
