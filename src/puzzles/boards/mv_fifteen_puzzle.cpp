@@ -245,17 +245,7 @@ void MvFifteenPuzzle::Draw(FrameworkX::Graphics* g)
     if (mState == kBuilt || mState == kGone)
         return;
     FrameworkX::GraphicsStateScope scope(g);
-    if (const int b = FadeAlpha(mBackdropAlpha, kBackdropMax); b > 0)
-    {
-        g->SetColor(FrameworkX::Color(0, 0, 0, b));
-        g->FillRect(0, 0, mWidth, mHeight);
-    }
-    const int a = FadeAlpha(mPanelAlpha, 255);
+    const int a = DrawBackdropAndPanel(g, kBackdropMax);
     if (a <= 0)
         return;
-    FrameworkX::Image* panel = mHost->PuzzleImage(mBgImageId);
-    g->SetColorizeImages(true);
-    g->SetColor(FrameworkX::Color(255, 255, 255, a));
-    g->DrawImage(panel, static_cast<int>(mPanelPos.x + 0.5f), static_cast<int>(mPanelPos.y + 0.5f),
-                 panel->GetCelRect(0));
 }

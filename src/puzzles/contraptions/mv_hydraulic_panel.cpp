@@ -421,21 +421,12 @@ void MvHydraulicPanel::Draw(FrameworkX::Graphics* g)
     if (mState == kBuilt || mState == kGone)
         return;
     FrameworkX::GraphicsStateScope scope(g);
-    if (const int b = FadeAlpha(mBackdropAlpha, kBackdropMax); b > 0)
-    {
-        g->SetColor(FrameworkX::Color(0, 0, 0, b));
-        g->FillRect(0, 0, mWidth, mHeight);
-    }
-    const int a = FadeAlpha(mPanelAlpha, 255);
+    const int a = DrawBackdropAndPanel(g, kBackdropMax);
     if (a <= 0)
         return;
     const int x = static_cast<int>(mPanelPos.x + 0.5f);
     const int y = static_cast<int>(mPanelPos.y + 0.5f);
     const FrameworkX::Color white(255, 255, 255, a);
-    g->SetColorizeImages(true);
-    g->SetColor(white);
-    FrameworkX::Image* panel = mHost->PuzzleImage(mBgImageId);
-    g->DrawImage(panel, x, y, panel->GetCelRect(0));
     if (InOilMode())
     {
         FrameworkX::Image* oil = mHost->PuzzleImage(mOilImageId);

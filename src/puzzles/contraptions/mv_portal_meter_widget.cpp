@@ -170,20 +170,11 @@ void MvPortalMeterWidget::Draw(FrameworkX::Graphics* g)
     if (mState == kBuilt || mState == kGone)
         return;
     FrameworkX::GraphicsStateScope scope(g);
-    if (const int b = FadeAlpha(mBackdropAlpha, kBackdropMax); b > 0)
-    {
-        g->SetColor(FrameworkX::Color(0, 0, 0, b));
-        g->FillRect(0, 0, mWidth, mHeight);
-    }
-    const int a = FadeAlpha(mPanelAlpha, 255);
+    const int a = DrawBackdropAndPanel(g, kBackdropMax);
     if (a <= 0)
         return;
-    g->SetColorizeImages(true);
-    g->SetColor(FrameworkX::Color(255, 255, 255, a));
     const int px = static_cast<int>(mPanelPos.x + 0.5f);
     const int py = static_cast<int>(mPanelPos.y + 0.5f);
-    FrameworkX::Image* panel = mHost->PuzzleImage(mBgImageId);
-    g->DrawImage(panel, px, py, panel->GetCelRect(0));
     DrawGauge(g, mFireImageId, mFireLevel.GetVal(), px + kFireX, py + kFireY);
     DrawGauge(g, mWaterImageId, mWaterLevel.GetVal(), px + kWaterX, py + kWaterY);
 

@@ -4,6 +4,7 @@
 #include "puzzles/contraptions/mv_puzzle_widget.h"
 
 #include "gamedata/xe_custom_data.h"
+#include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
 #include "widgets/xe_widget_button.h"
@@ -236,6 +237,24 @@ MvCustomData& MvPuzzleWidget::LevelData()
 int MvPuzzleWidget::FadeAlpha(const XeAutoNumChgr& fade, int max)
 {
     return std::clamp(static_cast<int>(fade.GetVal() * float(max)), 0, max);
+}
+
+int MvPuzzleWidget::DrawBackdropAndPanel(FrameworkX::Graphics* g, int backdropMax)
+{
+    if (const int b = FadeAlpha(mBackdropAlpha, backdropMax); b > 0)
+    {
+        g->SetColor(FrameworkX::Color(0, 0, 0, b));
+        g->FillRect(0, 0, mWidth, mHeight);
+    }
+    const int a = FadeAlpha(mPanelAlpha, 255);
+    if (a <= 0)
+        return 0;
+    FrameworkX::Image* panel = mHost->PuzzleImage(mBgImageId);
+    g->SetColorizeImages(true);
+    g->SetColor(FrameworkX::Color(255, 255, 255, a));
+    g->DrawImage(panel, static_cast<int>(mPanelPos.x + 0.5f), static_cast<int>(mPanelPos.y + 0.5f),
+                 panel->GetCelRect(0));
+    return a;
 }
 
 // --- Widget ---------------------------------------------------------------------------------

@@ -169,6 +169,11 @@ public:
 protected:
     // Fade values as drawing alphas: truncated and clamped to 0..max.
     static int FadeAlpha(const XeAutoNumChgr& fade, int max);
+    // The level darkened under the panel up to `backdropMax`, then the
+    // panel's picture (mBgImageId), both at their fades. Returns the panel's
+    // alpha, pictures left colourised white at it for what the puzzle draws
+    // next; 0 while the panel is faded out and nothing more is drawn.
+    int DrawBackdropAndPanel(FrameworkX::Graphics* g, int backdropMax);
     MvCustomData& LevelData();
 
 private:

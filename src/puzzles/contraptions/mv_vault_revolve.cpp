@@ -299,19 +299,9 @@ void MvVaultRevolve::Draw(FrameworkX::Graphics* g)
     if (mState == kBuilt || mState == kGone)
         return;
     FrameworkX::GraphicsStateScope scope(g);
-    if (const int a = FadeAlpha(mBackdropAlpha, kBackdropMax); a > 0)
-    {
-        g->SetColor(FrameworkX::Color(0, 0, 0, a));
-        g->FillRect(0, 0, mWidth, mHeight);
-    }
-    const int b = FadeAlpha(mPanelAlpha, 255);
+    const int b = DrawBackdropAndPanel(g, kBackdropMax);
     if (b <= 0)
         return;
-    g->SetColorizeImages(true);
-    FrameworkX::Image* panel = mHost->PuzzleImage(mBgImageId);
-    g->SetColor(FrameworkX::Color(255, 255, 255, b));
-    g->DrawImage(panel, static_cast<int>(mPanelPos.x + 0.5f), static_cast<int>(mPanelPos.y + 0.5f),
-                 panel->GetCelRect(0));
     FrameworkX::Image* knobs = mHost->PuzzleImage(kKnobImage);
     for (const Knob& knob : mKnobs)
     {
