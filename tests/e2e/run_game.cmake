@@ -3,7 +3,8 @@
 #   GAME=<morvessa> SCRIPT=<driver script> WORK=<scratch folder>
 #   CFG=<optional file installed as the per-user cfg.xml before the run>
 #   TIMEOUT=<optional seconds the run may take; 240 when not given>
-#   LOCALTIME=<optional HH:MM the game takes for the local time>
+#   LOCALTIME=<optional HH:MM the game takes for the local time; 10:15 when
+#            not given, so that no run depends on the hour it starts at>
 #   KEEP=<set: run on the per-user folder a run before left, not a fresh one>
 #   SETTINGS=<optional file installed as the per-user settings.xml>
 #   EXTRA_ENV=<optional NAME=VALUE entries added to the game's environment>
@@ -12,6 +13,11 @@
 # Leaves the per-user folder in `user` and the program's output in `out`.
 if(NOT TIMEOUT)
   set(TIMEOUT 240)
+endif()
+# The menu's weather and clock follow the local time: without this a run's
+# frames and log would change with the hour and the machine's time zone.
+if(NOT LOCALTIME)
+  set(LOCALTIME 10:15)
 endif()
 if(NOT KEEP)
   file(REMOVE_RECURSE "${WORK}")

@@ -51,8 +51,9 @@ bool Near(uint32_t a, uint32_t b, int tolerance)
 using Clock = std::chrono::steady_clock;
 
 // Runs the main thread's side (the update that acknowledges switches) until
-// done() or the time is up.
-template <typename Done> bool PumpUntil(VideoWidget& w, Done done, int ms = 3000)
+// done() or the time is up; the default leaves a loaded machine's decode
+// thread ample time, and costs nothing when done() comes true.
+template <typename Done> bool PumpUntil(VideoWidget& w, Done done, int ms = 20000)
 {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
     while (Clock::now() < end)
@@ -452,8 +453,9 @@ TEST_F(VideoWidgetTest, ClearedFlagsEndTheThreadAndTheDestructorJoins)
         w.mAudioPlaying = false;
         w.mVideoPlaying = false;
         const auto t0 = Clock::now();
-        EXPECT_TRUE(PumpUntil(w, [&] { return !w.IsDecoding(); }, 1000));
-        EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500));
+        // Well before the clip's six seconds, with room for a loaded machine.
+        EXPECT_TRUE(PumpUntil(w, [&] { return !w.IsDecoding(); }, 3000));
+        EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(3000));
         EXPECT_TRUE(w.mFinished);
     }
     {

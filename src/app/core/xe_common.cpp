@@ -1,4 +1,5 @@
 #include "app/core/xe_common.h"
+#include "app/core/xe_puzzle_random.h"
 
 #include "platform/files.h"
 
@@ -13,6 +14,7 @@ namespace
 {
 
 MersenneTwister gRandom;
+MersenneTwister gPuzzleRandom;
 std::string gAppDataDirectory;
 
 // Locale-free ASCII character classes: bytes above 127 are never letters or
@@ -90,9 +92,15 @@ int NextRandom()
     return static_cast<int>(gRandom.Next() & 0x7FFFFFFFu);
 }
 
+int NextPuzzleRandom()
+{
+    return static_cast<int>(gPuzzleRandom.Next() & 0x7FFFFFFFu);
+}
+
 void SeedRandom(uint32_t seed)
 {
     gRandom.Seed(seed);
+    gPuzzleRandom.Seed(seed);
 }
 
 // ---------------------------------------------------------------------------

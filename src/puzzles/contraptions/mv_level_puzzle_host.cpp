@@ -4,6 +4,7 @@
 
 #include "app/core/xe_common.h"
 #include "app/core/xe_log.h"
+#include "app/core/xe_puzzle_random.h"
 #include "app/framework/xe_app_base.h"
 #include "gamedata/xe_data_manager.h"
 #include "gamedata/xe_profile_manager.h"
@@ -119,7 +120,7 @@ int MvLevelPuzzleHost::PuzzleRand()
 
 int MvLevelPuzzleHost::PuzzleNextRandom()
 {
-    return FrameworkX::NextRandom();
+    return FrameworkX::NextPuzzleRandom();
 }
 
 // --- Looping sounds and music ----------------------------------------------------------------

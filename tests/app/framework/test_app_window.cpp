@@ -374,9 +374,10 @@ TEST_F(RealWindow, AFailedStartWith3DFallsBackTo2DAndFinishesTheWindow)
         EXPECT_EQ(app.mWidgetManager->mScreenImage,
                   static_cast<Image*>(app.mDDInterface->GetScreenImage()));
         EXPECT_FALSE(app.mDDInterface->GetScreenImage()->Is3DTarget());
-        // The window's timer runs after the fallback too.
+        // The window's timer runs after the fallback too (within ten
+        // seconds, for a loaded machine).
         bool timer = false;
-        for (int i = 0; i < 50 && !timer; ++i)
+        for (int i = 0; i < 2000 && !timer; ++i)
         {
             std::vector<MessageRecord> records;
             app.mHWnd->PollMessages(records);

@@ -285,26 +285,27 @@ TEST(TestDriver, UserAndLocalTimeAreOverriddenOnlyUnderTheDriver)
     xetest::TempDir dir;
     ASSERT_TRUE(xetest::WriteFileBytes(dir / "empty.txt", "# nothing\n"));
     const std::string systemUser = UserName();
-    const TimeOfDay systemTime = LocalTimeOfDay();
+    // Twelve hours from the system's time, so that the two cannot meet
+    // whatever the hour the test runs at.
+    const int hour = (LocalTimeOfDay().mHour + 12) % 24;
+    char hhmm[8];
+    std::snprintf(hhmm, sizeof hhmm, "%02d:15", hour);
     ScopedEnv user("XE_TEST_USER", "Ash");
-    ScopedEnv time("XE_TEST_LOCALTIME", "10:15");
+    ScopedEnv time("XE_TEST_LOCALTIME", hhmm);
     {
         ScopedEnv script("XE_TEST_SCRIPT", nullptr);
         ScopedEnv record("XE_TEST_RECORD", nullptr);
         TestApp app;
         EXPECT_FALSE(app.mTestDriver);
         EXPECT_EQ(UserName(), systemUser);
-        if (systemTime.mHour != 10 || systemTime.mMinute != 15)
-        {
-            EXPECT_FALSE(LocalTimeOfDay().mHour == 10 && LocalTimeOfDay().mMinute == 15);
-        }
+        EXPECT_NE(LocalTimeOfDay().mHour, hour);
     }
     {
         ScopedEnv script("XE_TEST_SCRIPT", (dir / "empty.txt").c_str());
         TestApp app;
         ASSERT_TRUE(app.mTestDriver);
         EXPECT_EQ(UserName(), "Ash");
-        EXPECT_EQ(LocalTimeOfDay().mHour, 10);
+        EXPECT_EQ(LocalTimeOfDay().mHour, hour);
         EXPECT_EQ(LocalTimeOfDay().mMinute, 15);
     }
     EXPECT_EQ(UserName(), systemUser) << "put back when the driver goes";

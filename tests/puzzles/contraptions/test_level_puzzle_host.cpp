@@ -1,16 +1,19 @@
 // The running game's puzzle host where it does more than forward: the mouse
 // position in the coordinates of a level that does not lie at the origin,
 // the colour table's default past its end, and the level's music coming back
-// after a puzzle cleared or replaced it.
+// after a puzzle cleared or replaced it, and a seed fixing what a puzzle
+// draws.
 
 #include "../../level/level_fixture.h"
 
+#include "app/core/xe_common.h"
 #include "puzzles/contraptions/mv_level_puzzle_host.h"
 #include "resources/player/xe_sound_player.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -59,6 +62,29 @@ protected:
     LevelHostFixture mHost;
     LevelRun mRun{mHost};
 };
+
+// After a seed a puzzle (the fifteen's shuffle, the vault's, Orvund's
+// elements) draws the same numbers whatever else draws from the shared
+// generator meanwhile: the menu's clouds of a game before, say.
+TEST_F(LevelPuzzleHostTest, ASeedFixesThePuzzlesDrawsWhateverElseDraws)
+{
+    MvLevelPuzzleHost host(mRun.mLevel);
+    const auto draws = [&](int othersBetween)
+    {
+        FrameworkX::SeedRandom(15);
+        std::vector<int> drawn;
+        for (int i = 0; i < 6; ++i)
+        {
+            for (int k = 0; k < othersBetween; ++k)
+                FrameworkX::NextRandom();
+            drawn.push_back(host.PuzzleNextRandom());
+        }
+        return drawn;
+    };
+    const std::vector<int> alone = draws(0);
+    EXPECT_EQ(draws(1), alone);
+    EXPECT_EQ(draws(3), alone);
+}
 
 TEST_F(LevelPuzzleHostTest, MousePositionIsInTheLevelsCoordinates)
 {
