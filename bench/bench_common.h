@@ -28,12 +28,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace xebench
 {
@@ -165,6 +169,35 @@ inline pixman_image_t* ColourMask(const FrameworkX::Color& c)
     return mask;
 }
 #endif
+
+// Processor seconds a process (by its pid) has used, user and system: utime
+// and stime, the 14th and 15th fields of its stat line; -1 when unreadable.
+inline double ProcessCpuSeconds(const std::string& pid)
+{
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return -1;
+    // The command in parentheses may hold blanks: the fields after it count
+    // from the 3rd.
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::vector<std::string> fields;
+    size_t at = close + 2;
+    while (at < line.size())
+    {
+        const size_t end = line.find(' ', at);
+        fields.push_back(line.substr(at, end - at));
+        if (end == std::string::npos)
+            break;
+        at = end + 1;
+    }
+    if (fields.size() < 13)
+        return -1;
+    const double ticks = std::atof(fields[11].c_str()) + std::atof(fields[12].c_str());
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
 
 // The console shows one line per benchmark, the median when repeated; the
 // best "Mpix/s" of each is kept for a closing table printed by Finalize,

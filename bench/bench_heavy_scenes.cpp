@@ -10,11 +10,13 @@
 // (Orvund's additive glow, the lantern's particles). The Hall alone, as the
 // new game first shows it, is timed beside them for comparison.
 //
-// A row "<scene>/ours" times the widget manager's whole redraw into a
-// memory image the screen's size; "<scene>/sdl_replay" replays the calls
-// that redraw made (recorded once, their pictures uploaded once) through
-// SDL's software renderer, and reports the calls, the ones SDL cannot draw
-// the same way and the share of pixels that differ from ours.
+// A row "<scene>/ours" times the widget manager's whole redraw into the
+// game's own screen image, its display surface, as the game draws a frame;
+// "<scene>/sdl_replay" replays the calls that redraw made (recorded once,
+// their pictures uploaded once) through SDL's software renderer, and
+// reports the calls, the ones SDL cannot draw the same way and the share of
+// pixels that differ from ours (ours then drawn once into a memory image
+// the screen's size, whose pixels can be read directly).
 //
 // The menu and the level road are two runs of the game, one a process: with
 // no option of its own the program runs a copy of itself for each
@@ -163,8 +165,8 @@ void RedrawInto(FrameworkX::Image* image)
     wm.mScreenImage = screen;
 }
 
-// Ours draws into it; made and dropped at each checkpoint, while the game
-// its pictures belong to is up.
+// The pixel comparison draws ours into it; made and dropped at each
+// checkpoint, while the game its pictures belong to is up.
 std::unique_ptr<FrameworkX::MemoryImage> gTarget;
 
 FrameworkX::MemoryImage& Target()
@@ -188,9 +190,15 @@ void TimeOurs(benchmark::State& state, const std::string& row)
         state.SkipWithError(why.c_str());
         return;
     }
+    FrameworkX::Image* screen = gGobj->mWidgetManager->mScreenImage;
+    if (!screen)
+    {
+        state.SkipWithError("no screen image");
+        return;
+    }
     for (auto _ : state)
     {
-        RedrawInto(&Target());
+        RedrawInto(screen);
         benchmark::ClobberMemory();
     }
 }

@@ -178,6 +178,13 @@ public:
         std::printf("\nFastest repetition, ours against the reference (ratio = ours / "
                     "reference):\n");
     }
+    // For the rows whose ours draws into a memory image, not the game's
+    // display surface.
+    static void MemoryImageNote()
+    {
+        std::printf("Ours draws into a memory image, not the game's display surface (2-3x "
+                    "slower); bench_scenes times the game's own path.\n");
+    }
     // One summary line; the error instead when either side failed, nothing
     // when either side did not run.
     void Line(const char* what, const char* ours, const char* reference, const char* goal) const

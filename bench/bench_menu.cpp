@@ -11,6 +11,11 @@
 // through the resource manager from game/. Every row builds its own scene
 // (rows run in any order) and checks it draws the variant's pictures.
 // Goal: the frame no slower than the replay.
+//
+// Ours draws into a memory image, not into the display surface the game
+// draws its frames into (a DDImage), which takes the surface blits: the
+// memory image's path is 2-3 times slower, so these rows compare drawings,
+// not the game's frame time; bench_scenes times the game's own path.
 
 #include "bench_common.h"
 
@@ -271,6 +276,7 @@ public:
     void PrintSummary() const
     {
         Heading();
+        MemoryImageNote();
         Line("menu, night rain frame", "BM_MenuNightRainFrame", "BM_SdlReplayMenuNightRainFrame",
              "goal at most 1x");
         Line("menu, day clear frame", "BM_MenuDayClearFrame", "BM_SdlReplayMenuDayClearFrame",

@@ -1,9 +1,14 @@
 // The whole game's speed headless: the built game plays a whole-game script
 // under the driver (its fixed clock, 10 ms of game time an update; SDL's
 // offscreen video and dummy audio; a fresh user folder each run, as the
-// whole-game tests run it), and a run's updates are put against its wall
-// time, start-up and shutdown included. The game runs in a process of its
+// whole-game tests run it), and a run's wall time is taken, start-up and
+// shutdown included. The game runs in a process of its
 // own: it starts and stops SDL and its globals once a process.
+//
+// The figure is the wall time of the fixed script: the update count is not
+// one, since the driver keeps updating while a stage loads on its thread
+// (the loading's pace is the machine's), so a slower load spins more
+// updates. The count is shown for what it is.
 //
 // The script is tests/e2e/playthrough.txt; a run that ends with an error
 // (the driver's script failed, the game crashed) is an error row, not a
@@ -170,10 +175,9 @@ void Playthrough(benchmark::State& state)
         updates += r.mUpdates;
         seconds += r.mSeconds;
     }
+    state.counters["wall_s"] = seconds / double(state.iterations());
+    // Updates spun while stages load included.
     state.counters["updates"] = double(updates) / double(state.iterations());
-    state.counters["updates_per_s"] = seconds > 0 ? double(updates) / seconds : 0;
-    // Game time (10 ms an update) against wall time.
-    state.counters["x_real_time"] = seconds > 0 ? double(updates) * 0.01 / seconds : 0;
 }
 
 } // namespace

@@ -26,6 +26,8 @@
 // own, display.PresentFrom(*drawSurface) on the thread that bound it
 // (see MakeRig below for the set-up).
 
+#include "bench_common.h"
+
 #include "platform/display.h"
 #include "platform/sdl/window_sdl.h"
 #include "platform/window.h"
@@ -36,7 +38,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -123,31 +124,8 @@ std::unique_ptr<Rig> MakeRig(PresentPath path, int windowW, int windowH)
 double ServerMicros()
 {
     static const char* pid = std::getenv("XE_BENCH_SERVER_PID");
-    if (!pid)
-        return -1;
-    std::ifstream stat(std::string("/proc/") + pid + "/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return -1;
-    // Fields after the command's closing parenthesis; utime and stime are
-    // the 14th and 15th of the line.
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::vector<std::string> fields;
-    size_t at = close + 2;
-    while (at < line.size())
-    {
-        const size_t end = line.find(' ', at);
-        fields.push_back(line.substr(at, end - at));
-        if (end == std::string::npos)
-            break;
-        at = end + 1;
-    }
-    if (fields.size() < 13)
-        return -1;
-    const double ticks = std::atof(fields[11].c_str()) + std::atof(fields[12].c_str());
-    return ticks * 1e6 / double(sysconf(_SC_CLK_TCK));
+    const double seconds = pid ? xebench::ProcessCpuSeconds(pid) : -1;
+    return seconds < 0 ? -1 : seconds * 1e6;
 }
 
 enum class Way

@@ -1,10 +1,14 @@
 // One frame of each of the game's real scenes as the running game draws it,
 // and one present, each against a full-frame memcpy (1024 x 768 x 4 bytes)
 // timed in the same process: the title screen's loading room, the main menu
-// in its four weather variants, the Hall, the options panel over the Hall,
-// the long tunnel mid-way, the Workshop with its lights on, the Observatory
-// and the Sluice Gallery. Goals: every scene within 5x the memcpy, the
-// present within 3x in processor time over all threads.
+// in its four weather variants and, over the first, the profiles dialog,
+// the options panel and the credits over it; the Hall's intro overlay, the
+// level's info box closing, the Hall, the options panel over the Hall, the
+// long tunnel mid-way, the Workshop with its lights on, the story board, the
+// Observatory, the Sluice Gallery, the arcade maze, the zoom transition to
+// the Warden's Hall mid-way and the battle. Goals: every scene within 5x
+// the memcpy, the present within 3x in processor time over all threads and,
+// in a window, the X server's too.
 //
 // The scenes are not rebuilt here: the game itself runs, headless (SDL's
 // offscreen video and dummy audio unless the caller chose drivers), under
@@ -24,7 +28,10 @@
 // times DDInterface::Redraw, the game's own present, of a frame unlike the
 // one before (presenting an unchanged frame is only a compare), and reports
 // the process's processor time (the renderer's threads included) as its CPU
-// column.
+// column; a second row does the same with the game's own cursors on. In a
+// window (SDL_VIDEODRIVER=x11, say under xvfb-run), the X server's
+// processor time over the presents is read from /proc (its pid from the
+// display's lock file) and shown beside it.
 //
 // Both vector settings: the blitters read XE_NO_AVX2 once, when the program
 // starts, so this program starts a fresh copy of itself for each setting and
@@ -53,11 +60,19 @@
 #include "graphics/xe_dd_interface.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_simd.h"
+#include "level/mv_info_overlay.h"
+#include "level/mv_show_info.h"
+#include "level/mv_teleport_tunnel.h"
 #include "level/xe_level_play_data.h"
 #include "platform/files.h"
 #include "platform/sanitizer_excuses.h"
+#include "puzzles/boards/mv_arcade_widget.h"
+#include "puzzles/boards/mv_battle_widget.h"
+#include "puzzles/boards/mv_story_arrange_widget.h"
 #include "resources/xe_image_lib.h"
 #include "screens/mv_menu.h"
+#include "screens/mv_profile_dialog.h"
+#include "screens/vu_credits_widget.h"
 #include "screens/vu_options_widget.h"
 #include "widgets/xe_widget_manager.h"
 
@@ -98,6 +113,10 @@ constexpr const char* kRoadsFlag = "--scenes_roads=";
 constexpr const char* kFramesFlag = "--scenes_frames=";
 constexpr const char* kMemcpyRow = "memcpy";
 constexpr const char* kPresentRow = "present";
+// The same present with the game's own cursors on.
+constexpr const char* kCursorsRow = "present_cursors";
+// The driver's own command that waits for a zoom transition mid-way.
+constexpr const char* kZoomWait = "zoom_mid";
 
 // ---- the rows and the game runs they are timed in ----------------------------------
 
@@ -114,12 +133,21 @@ const RowName kRows[] = {
     {"menu_day_rain", "menu, day rain"},
     {"menu_night_clear", "menu, night clear"},
     {"menu_night_rain", "menu, night rain"},
+    {"profiles_menu", "profiles dialog over the menu"},
+    {"options_menu", "options panel over the menu"},
+    {"credits_menu", "credits dialog over the menu"},
+    {"overlay", "Hall's intro overlay"},
+    {"infobox", "info box closing"},
     {"hall", "Hall"},
     {"options", "options panel over the Hall"},
     {"tunnel", "long tunnel, mid-way"},
     {"workshop", "Workshop, lights on"},
+    {"story", "story board"},
     {"observatory", "Observatory"},
     {"gallery", "Sluice Gallery"},
+    {"maze", "arcade maze, ball rolling"},
+    {"zoom", "zoom transition, mid-way"},
+    {"battle", "battle, runes in flight"},
 };
 
 // A game run: the rows its checks time, and the configuration it starts on
@@ -155,37 +183,66 @@ const std::map<std::string, std::string>& LevelRoadChecks()
     return checks;
 }
 
+// The dialogs over the menu, timed on the first variant's road only.
+const char* const kMenuDialogRows[] = {"profiles_menu", "options_menu", "credits_menu"};
+
 // The rows a road must reach.
 std::vector<std::string> RoadRows(const Road& road)
 {
-    if (road.mMenuVariant >= 0)
+    if (road.mMenuVariant > 0)
         return {MenuRow(road.mMenuVariant)};
-    return {"title",    "hall",        kPresentRow, "tunnel",
-            "workshop", "observatory", "gallery",   "options"};
+    if (road.mMenuVariant == 0)
+        return {MenuRow(0), kMenuDialogRows[0], kMenuDialogRows[1], kMenuDialogRows[2]};
+    return {"title",     "overlay", "infobox",  "hall",   kPresentRow,
+            kCursorsRow, "tunnel",  "workshop", "story",  "observatory",
+            "gallery",   "maze",    "zoom",     "battle", "options"};
 }
 
 // The level road's script: the play-through (bench_road.h) with its kept
-// frames turned into checks, and three of this program's own: the title
-// screen's loading room before it; the Workshop once its lights have come
-// on (the play-through keeps its frame in the dark; the lit background
-// cross-fades in over 60 updates, and the lamp panel's click waits for the
-// check); and the options panel, which the level's Menu button opens over
-// the Hall of the new game Play again starts, fully revealed (its box opens
-// over 30 updates, then a control every 4) before its Exit is clicked.
+// frames turned into checks, and checks of this program's own: the title
+// screen's loading room before it; the Hall's intro overlay, shown; the
+// level's info box 25 of its 100 closing updates after the click that
+// closes it; the Workshop once its lights have come on (the play-through
+// keeps its frame in the dark; the lit background cross-fades in over 60
+// updates, and the lamp panel's click waits for the check); the story
+// board a while after it opened; the arcade maze as the ball rolls after a
+// press (at the press's own update, so that the maze's timing is kept);
+// the zoom out of the Gallery at the Warden's door, mid-way (a wait of this
+// program's own: the log lines the script waits for next are kept until
+// matched); the battle as the first runes fly; and the options panel, which
+// the level's Menu button opens over the Hall of the new game Play again
+// starts, fully revealed (its box opens over 30 updates, then a control
+// every 4) before its Exit is clicked.
 bool LevelRoadScript(std::string* script, std::string* error)
 {
-    return xebench::PlaythroughRoad(
-        LevelRoadChecks(),
-        {{"fast 10", "title_loaded\ncheck title"},
-         {"wait log \"DEMO: workshop lights\"", "+80 check workshop"},
-         {"+310 click 65 735", "+450 check options"}},
-        script, error);
+    return xebench::PlaythroughRoad(LevelRoadChecks(),
+                                    {{"fast 10", "title_loaded\ncheck title"},
+                                     {"wait log \"DEMO: hall overlay\"", "+200 check overlay"},
+                                     {"+95 click 512 300", "+120 check infobox"},
+                                     {"wait log \"DEMO: workshop lights\"", "+80 check workshop"},
+                                     {"wait log \"DEMO: puzzle story board\"", "+600 check story"},
+                                     {"+100 click 873 222", "+100 check maze"},
+                                     {"+80 click 950 440", std::string(kZoomWait) + "\ncheck zoom"},
+                                     {"+60 click 513 658", "+120 check battle"},
+                                     {"+310 click 65 735", "+450 check options"}},
+                                    script, error);
 }
 
-std::string MenuRoadScript()
+// Exit is the board at the bottom right. On the first variant's road the
+// dialogs open over the menu first, each timed fully revealed: the
+// profiles (its board, then Done), the options (its board) and over them
+// the credits (the panel's Credits, then Done, then the panel's Done).
+std::string MenuRoadScript(int variant)
 {
-    // Exit is the board at the bottom right.
-    return "fast 10\nwait coord 3\n+300 check menu\n+310 click 855 602\nwait coord 13\n";
+    std::string script = "fast 10\nwait coord 3\n+300 check menu\n";
+    if (variant == 0)
+        script += "+310 click 847 511\n+420 check profiles_menu\n+430 click 626 519\n"
+                  "+570 click 838 425\n+710 check options_menu\n+720 click 400 560\n"
+                  "+900 check credits_menu\n+910 click 512 559\n+1020 click 624 560\n"
+                  "+1150 click 855 602\n";
+    else
+        script += "+310 click 855 602\n";
+    return script + "wait coord 13\n";
 }
 
 // ---- what a row checks ------------------------------------------------------------------
@@ -202,6 +259,80 @@ std::string LocationName(XeLevelPlayData& level)
     if (!level.mStage || at >= level.mStage->mLocations.size())
         return std::string();
     return level.mStage->mLocations[at]->mName;
+}
+
+// The first widget of type T in the tree under w, w itself included.
+template <class T> T* FindWidget(FrameworkX::Widget* w)
+{
+    if (!w)
+        return nullptr;
+    if (T* found = dynamic_cast<T*>(w))
+        return found;
+    for (FrameworkX::Widget* child : w->mChildren)
+        if (T* found = FindWidget<T>(child))
+            return found;
+    return nullptr;
+}
+
+// A dialog fully open over the menu: the profiles, the options panel (with
+// nothing over it) or the credits over the panel, scrolling.
+bool AtMenuDialog(const std::string& row, XeCoordinator& c, std::string* why)
+{
+    MvMenu* menu = c.mState == XeCoordinator::kMenu ? c.mMenu : nullptr;
+    bool open = false;
+    if (row == "profiles_menu")
+    {
+        const auto* dialog = FindWidget<MvProfileDialog>(menu);
+        open = dialog && dialog->mState == MvProfileDialog::kOpen;
+    }
+    else if (row == "options_menu")
+    {
+        auto* panel = FindWidget<VuOptionsWidget>(menu);
+        open =
+            panel && panel->mState == VuOptionsWidget::kOpen && !FindWidget<VuCreditsWidget>(panel);
+    }
+    else
+    {
+        const auto* credits = FindWidget<VuCreditsWidget>(menu);
+        open = credits && credits->mState == VuCreditsWidget::kScrolling;
+    }
+    if (!open)
+        *why = "the dialog is not fully open over the menu (coordinator state " +
+               std::to_string(c.mState) + ")";
+    return open;
+}
+
+// A short transition that zooms, half of it done.
+bool ZoomMidway(const XeLevelPlayData& level)
+{
+    const MvTeleportTunnel& t = level.mTunnel;
+    return (level.mState == XeLevelPlayData::kStateTunnelStart ||
+            level.mState == XeLevelPlayData::kStateTunnel) &&
+           t.mPhase == MvTeleportTunnel::kPhaseFade &&
+           (t.mStyle == MvTeleportTunnel::kStyleZoomIn ||
+            t.mStyle == MvTeleportTunnel::kStyleZoomOut) &&
+           t.mCounter > 0 && t.mCounter <= MvTeleportTunnel::kShortUpdates / 2;
+}
+
+// The level rows that show something over the level or between its
+// locations, and whether the level shows it now.
+bool AtLevelMoment(const std::string& row, XeLevelPlayData& level, bool* at)
+{
+    if (row == "overlay")
+        *at = FindWidget<MvInfoOverlayWidget>(&level) != nullptr;
+    else if (row == "infobox")
+        *at = level.mInfo.mState == MvShowInfo::kClosing;
+    else if (row == "zoom")
+        *at = ZoomMidway(level);
+    else if (row == "maze")
+        *at = FindWidget<MvArcadeWidget>(&level) != nullptr;
+    else if (row == "battle")
+        *at = FindWidget<MvBattleWidget>(&level) != nullptr;
+    else if (row == "story")
+        *at = FindWidget<MvStoryArrangeWidget>(&level) != nullptr;
+    else
+        return false;
+    return true;
 }
 
 // Whether the game shows the row's scene now; the reason when not.
@@ -222,6 +353,9 @@ bool AtScene(const std::string& row, int menuVariant, std::string* why)
             "not at the loaded title screen (coordinator state " + std::to_string(c->mState) + ")";
         return false;
     }
+    if (std::find(std::begin(kMenuDialogRows), std::end(kMenuDialogRows), row) !=
+        std::end(kMenuDialogRows))
+        return AtMenuDialog(row, *c, why);
     if (row.compare(0, 5, "menu_") == 0)
     {
         const MvMenu* m = c->mState == XeCoordinator::kMenu ? c->mMenu : nullptr;
@@ -238,6 +372,13 @@ bool AtScene(const std::string& row, int menuVariant, std::string* why)
         return false;
     }
     const std::string location = LocationName(*level);
+    if (bool at = false; AtLevelMoment(row, *level, &at))
+    {
+        if (!at)
+            *why = "the level (in state " + std::to_string(level->mState) + " at '" + location +
+                   "') does not show it";
+        return at;
+    }
     if (row == "tunnel")
     {
         if (level->mState == XeLevelPlayData::kStateTunnel)
@@ -259,6 +400,7 @@ bool AtScene(const std::string& row, int menuVariant, std::string* why)
         {"observatory", "Observatory"},
         {"gallery", "Sluice Gallery"},
         {kPresentRow, "Hall"},
+        {kCursorsRow, "Hall"},
     };
     const auto want = locations.find(row);
     if (want == locations.end())
@@ -414,7 +556,26 @@ std::string RendererName()
     return name + " video";
 }
 
-void TimePresent(benchmark::State& state)
+// The X server's pid when the game's window is on one: DISPLAY's number
+// names its lock file, which holds it; "" when there is none or SDL does
+// not present through X.
+std::string XServerPid()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* display = std::getenv("DISPLAY");
+    if (!driver || std::strcmp(driver, "x11") != 0 || !display || display[0] != ':')
+        return std::string();
+    std::ifstream lock("/tmp/.X" + std::to_string(std::atoi(display + 1)) + "-lock");
+    long pid = 0;
+    lock >> pid;
+    return pid > 0 ? std::to_string(pid) : std::string();
+}
+
+// The game's own present of frames unlike the one before, with the game's
+// cursors as asked (the present draws them into its copy). In a window, the
+// X server's processor time over the timing goes into the counter "x_cpu",
+// seconds an iteration.
+void TimePresent(benchmark::State& state, bool cursors)
 {
     std::string why;
     FrameworkX::DDInterface* display = gGobj->mDDInterface.get();
@@ -429,28 +590,44 @@ void TimePresent(benchmark::State& state)
         return;
     }
     gChild.mRenderer = RendererName();
+    const bool cursorsBefore = gGobj->mCustomCursors;
+    gGobj->UseCustomCursors(cursors);
     const uint64_t before = display->mDD ? display->mDD->PresentCount() : 0;
+    const std::string server = XServerPid();
+    const double serverBefore = server.empty() ? -1 : xebench::ProcessCpuSeconds(server);
     // Each present shows a frame unlike the one before it (two marker
     // colours by turns, filled outside the timing): a present of an
     // unchanged frame costs only a compare of its rows.
     FrameworkX::Image* screen = gGobj->mWidgetManager->mScreenImage;
     int64_t presents = 0;
+    bool failed = false;
     for (auto _ : state)
     {
         state.PauseTiming();
         {
             Graphics g(screen);
-            g.SetColor(presents % 2 ? FrameworkX::Color(255, 0, 255) : FrameworkX::Color(0, 255, 0));
+            g.SetColor(presents % 2 ? FrameworkX::Color(255, 0, 255)
+                                    : FrameworkX::Color(0, 255, 0));
             g.FillRect(0, 0, screen->GetWidth(), screen->GetHeight());
         }
         state.ResumeTiming();
         if (!display->Redraw())
         {
-            state.SkipWithError("the present failed");
-            return;
+            failed = true;
+            break;
         }
         ++presents;
     }
+    const double serverAfter = server.empty() ? -1 : xebench::ProcessCpuSeconds(server);
+    gGobj->UseCustomCursors(cursorsBefore);
+    if (failed)
+    {
+        state.SkipWithError("the present failed");
+        return;
+    }
+    if (serverBefore >= 0 && serverAfter >= 0)
+        state.counters["x_cpu"] =
+            benchmark::Counter(serverAfter - serverBefore, benchmark::Counter::kAvgIterations);
     // Every iteration showed a frame: a present that skipped the frame
     // would be timed as a fast one.
     const uint64_t after = display->mDD ? display->mDD->PresentCount() : 0;
@@ -470,6 +647,8 @@ public:
     {
         double mReal = 0;
         double mCpu = 0;
+        // The X server's processor seconds an iteration, when counted.
+        double mXCpu = 0;
         std::string mError;
     };
 
@@ -506,6 +685,8 @@ public:
             {
                 r.mReal = real;
                 r.mCpu = cpu;
+                const auto x = run.counters.find("x_cpu");
+                r.mXCpu = x == run.counters.end() ? 0 : double(x->second);
             }
         }
     }
@@ -525,8 +706,9 @@ void RunCheckpoint(const std::vector<std::string>& rows)
     benchmark::RegisterBenchmark(kMemcpyRow, TimeMemcpy)->Unit(benchmark::kMicrosecond);
     for (const std::string& row : rows)
     {
-        if (row == kPresentRow)
-            benchmark::RegisterBenchmark(kPresentRow, TimePresent)
+        if (row == kPresentRow || row == kCursorsRow)
+            benchmark::RegisterBenchmark(row.c_str(), [row](benchmark::State& state)
+                                         { TimePresent(state, row == kCursorsRow); })
                 ->Unit(benchmark::kMicrosecond)
                 ->MeasureProcessCPUTime();
         else
@@ -543,12 +725,12 @@ void RunCheckpoint(const std::vector<std::string>& rows)
 bool CheckHook(const std::string& label, std::string* why)
 {
     std::vector<std::string> rows;
+    const std::vector<std::string> owed = RoadRows(gChild.mRoad);
     if (label == "menu" && gChild.mRoad.mMenuVariant >= 0)
         rows = {MenuRow(gChild.mRoad.mMenuVariant)};
     else if (label == "hall")
-        rows = {"hall", kPresentRow};
-    else if (label == "title" || label == "tunnel" || label == "workshop" ||
-             label == "observatory" || label == "gallery" || label == "options")
+        rows = {"hall", kPresentRow, kCursorsRow};
+    else if (std::find(owed.begin(), owed.end(), label) != owed.end())
         rows = {label};
     else
         return true;
@@ -616,7 +798,7 @@ int RunRoad(const std::string& roadName, const std::string& resultsPath, int arg
 
     std::string script, error;
     if (gChild.mRoad.mMenuVariant >= 0)
-        script = MenuRoadScript();
+        script = MenuRoadScript(gChild.mRoad.mMenuVariant);
     else if (!LevelRoadScript(&script, &error))
     {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -632,13 +814,24 @@ int RunRoad(const std::string& roadName, const std::string& resultsPath, int arg
     options.mUser = "Ash";
     options.mTraceOut = trace;
     options.mCheck = CheckHook;
-    // Until the title screen's room is up with the loading done.
-    options.mOwnCommands = {{"title_loaded", 0, 0}};
-    options.mOwnCommand = [](const FrameworkX::ScriptStep&)
+    // Until the title screen's room is up with the loading done; until a
+    // zoom transition is half done.
+    options.mOwnCommands = {{"title_loaded", 0, 0}, {kZoomWait, 0, 0}};
+    options.mOwnCommand = [](const FrameworkX::ScriptStep& step)
     {
         FrameworkX::ScriptHost::OwnWait wait;
-        wait.mName = "the loaded title screen";
         wait.mTimeout = FrameworkX::kDefaultWaitTimeout;
+        if (step.command == kZoomWait)
+        {
+            wait.mName = "a zoom transition mid-way";
+            wait.mUntil = []
+            {
+                XeLevelPlayData* level = Level();
+                return level && ZoomMidway(*level);
+            };
+            return wait;
+        }
+        wait.mName = "the loaded title screen";
         wait.mUntil = []
         {
             XeCoordinator* c = gGobj ? gGobj->mCoordinator : nullptr;
@@ -688,7 +881,8 @@ int RunRoad(const std::string& roadName, const std::string& resultsPath, int arg
                        "; see " + tracePath + ")";
         else
             continue; // filtered out
-        results << row << "\t" << r.mReal << "\t" << r.mCpu << "\t" << r.mError << "\n";
+        results << row << "\t" << r.mReal << "\t" << r.mCpu << "\t" << r.mError << "\t" << r.mXCpu
+                << "\n";
     }
     const auto memcpyTime = reporter.mResults.find(kMemcpyRow);
     if (memcpyTime != reporter.mResults.end())
@@ -785,6 +979,8 @@ void ReadResults(const std::string& path, Column& column)
         r.mCpu = std::atof(f[2].c_str());
         if (f.size() > 3)
             r.mError = f[3];
+        if (f.size() > 4)
+            r.mXCpu = std::atof(f[4].c_str());
         if (f[0] == kMemcpyRow)
             memcpyTime = r.mError.empty() ? r.mReal : 0;
         else
@@ -803,15 +999,28 @@ void ReadResults(const std::string& path, Column& column)
     }
 }
 
-std::string Cell(const Column& column, const std::string& row, bool cpu)
+// Which time of a row a cell shows: wall, the process's processor time, or
+// that and the X server's.
+enum class Time
+{
+    kWall,
+    kCpu,
+    kCpuAndServer
+};
+
+std::string Cell(const Column& column, const std::string& row, Time time)
 {
     const auto r = column.mRows.find(row);
     if (r == column.mRows.end())
         return "not run";
     if (!r->second.mError.empty())
         return "ERROR";
+    if (time == Time::kCpuAndServer && r->second.mXCpu <= 0)
+        return "no X server counted";
     const double memcpyTime = column.mMemcpyOfRow.at(row);
-    const double t = cpu ? r->second.mCpu : r->second.mReal;
+    const double t = time == Time::kWall  ? r->second.mReal
+                     : time == Time::kCpu ? r->second.mCpu
+                                          : r->second.mCpu + r->second.mXCpu;
     char text[64];
     if (memcpyTime > 0)
         std::snprintf(text, sizeof text, "%8.3f ms %7.1fx", t * 1e3, t / memcpyTime);
@@ -899,23 +1108,28 @@ int RunAll(int argc, char** argv)
     std::printf("\nOne frame of each scene as the game draws it, and one present, against a "
                 "full-frame memcpy\n(1024 x 768 x 4 bytes) timed in the same process; fastest "
                 "repetition. Goals: every\nscene within 5x, the present within 3x in processor "
-                "time over all threads.\n\n");
+                "time over all threads and,\nin a window, the X server's.\n\n");
     std::printf("  %-40s", "");
     for (const Column& c : columns)
         std::printf("  %-26s", c.mVectors.substr(0, 26).c_str());
     std::printf("\n");
-    auto line = [&](const char* title, const std::string& row, bool cpu)
+    auto line = [&](const char* title, const std::string& row, Time time)
     {
         std::printf("  %-40s", title);
         for (const Column& c : columns)
-            std::printf("  %-26s", Cell(c, row, cpu).c_str());
+            std::printf("  %-26s", Cell(c, row, time).c_str());
         std::printf("\n");
     };
-    line("full-frame memcpy (fastest)", kMemcpyRow, false);
+    line("full-frame memcpy (fastest)", kMemcpyRow, Time::kWall);
     for (const RowName& r : kRows)
-        line(r.mTitle, r.mRow, false);
-    line("present, wall time", kPresentRow, false);
-    line("present, processor time (all threads)", kPresentRow, true);
+        line(r.mTitle, r.mRow, Time::kWall);
+    for (const auto& [row, what] :
+         {std::pair(kPresentRow, "present"), std::pair(kCursorsRow, "present, game's cursors")})
+    {
+        line((std::string(what) + ", wall time").c_str(), row, Time::kWall);
+        line((std::string(what) + ", processor time").c_str(), row, Time::kCpu);
+        line((std::string(what) + ", with the X server").c_str(), row, Time::kCpuAndServer);
+    }
     for (const Column& c : columns)
         if (!c.mRenderer.empty())
             std::printf("  %s: presented through SDL's %s\n", c.mVectors.c_str(),

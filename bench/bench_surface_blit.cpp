@@ -778,6 +778,83 @@ BENCHMARK(BM_RotateSdl)->Apply(RotateArgsAll);
 BENCHMARK(BM_RotatePixman)->Apply(RotateArgsAll);
 #endif
 
+// ---------------------------------------------------------------------------
+// Full-frame nearest stretches, as the zoom transitions, the info box and the
+// projector's movie draw them: a 1024 x 768 picture zoomed by 5/4 (its
+// middle 819 x 614 onto the whole target) or a 512 x 384 one doubled, onto
+// 32-bit, white, faded (white at alpha 180), tinted and additive, from an
+// opaque picture or one translucent everywhere. Ours by its row kernels
+// ("new") and by its per-pixel loop ("old"); compare with BM_Memcpy/2/0/0,
+// the full frame's copy.
+
+// Arguments: the shade (see StretchShade), 1 for the doubled picture, 1 for
+// the translucent one.
+enum StretchShade
+{
+    STR_WHITE,
+    STR_FADE,
+    STR_TINT,
+    STR_ADD,
+    STR_SHADE_COUNT
+};
+const char* const kStretchShadeNames[] = {"white", "fade 180", "tint", "add"};
+
+void RunStretchOurs(benchmark::State& state, bool scalar)
+{
+    const int shade = int(state.range(0)), grow = int(state.range(1));
+    const SourceAlpha content = state.range(2) == 0 ? SourceAlpha::kOpaque : ContentArg(1);
+    Target tg(0);
+    NativeDisplay display = NativeDisplay::Format8888();
+    const std::vector<int> add = AddTable(8);
+    SurfaceTarget t;
+    t.mBits = tg.bytes.data();
+    t.mPitch = tg.Pitch();
+    t.mWidth = kDestW;
+    t.mHeight = kDestH;
+    t.mBitCount = 32;
+    t.mFormat = &display;
+    t.mRedAddTable = t.mGreenAddTable = t.mBlueAddTable = add.data();
+    t.mRGBOrder = true;
+
+    const Size s = grow ? Size{kDestW / 2, kDestH / 2} : Size{kDestW, kDestH};
+    const std::vector<uint32_t> sp = xebench::SourcePixels(s.w, s.h, content);
+    MemoryImage src;
+    src.SetBits(sp.data(), s.w, s.h, true);
+    const Rect part =
+        grow ? Rect(0, 0, s.w, s.h) : Rect(s.w / 10, s.h / 10, s.w * 4 / 5, s.h * 4 / 5);
+    const Rect all(0, 0, kDestW, kDestH);
+    const Color colour = shade == STR_FADE ? kCloud : shade == STR_TINT ? kTint : Color::White;
+    const int mode = shade == STR_ADD ? 1 : 0;
+    surface_blit::UseScalarStretch(scalar);
+    for (auto _ : state)
+    {
+        BlitStretched(t, src, all, part, all, colour, mode, true);
+        benchmark::ClobberMemory();
+    }
+    surface_blit::UseScalarStretch(false);
+    ReportPixelRate(state, double(kDestW) * kDestH);
+}
+
+void BM_StretchNew(benchmark::State& state)
+{
+    RunStretchOurs(state, false);
+}
+void BM_StretchOld(benchmark::State& state)
+{
+    RunStretchOurs(state, true);
+}
+
+void StretchArgsAll(benchmark::internal::Benchmark* b)
+{
+    for (int shade = 0; shade < STR_SHADE_COUNT; ++shade)
+        for (int grow : {0, 1})
+            for (int translucent : {0, 1})
+                b->Args({shade, grow, translucent});
+}
+
+BENCHMARK(BM_StretchNew)->Apply(StretchArgsAll);
+BENCHMARK(BM_StretchOld)->Apply(StretchArgsAll);
+
 // After the usual output, one table of Mpixel/s with the ratios of ours to
 // each reference.
 class SummaryReporter : public BestRateReporter
@@ -838,9 +915,50 @@ public:
                     }
         SubpixelTable();
         RotateTable();
+        StretchTable();
     }
 
 private:
+    // ms a frame of the full-frame stretches, new and old, and as multiples
+    // of the full frame's memcpy.
+    void StretchTable() const
+    {
+        auto ms = [this](const std::string& name)
+        {
+            const double rate = Rate(name);
+            return rate > 0 ? double(kDestW) * kDestH / rate / 1000.0 : 0.0;
+        };
+        const double mem = ms("BM_Memcpy/0/2/0/0");
+        bool header = false;
+        for (int shade = 0; shade < STR_SHADE_COUNT; ++shade)
+            for (int grow : {0, 1})
+                for (int translucent : {0, 1})
+                {
+                    const std::string args = "/" + std::to_string(shade) + "/" +
+                                             std::to_string(grow) + "/" +
+                                             std::to_string(translucent);
+                    const double ours = ms("BM_StretchNew" + args),
+                                 old = ms("BM_StretchOld" + args);
+                    if (ours + old == 0)
+                        continue; // filtered out
+                    if (!header)
+                    {
+                        std::printf("\nFull-frame nearest stretch onto 32-bit: ms a frame; ours "
+                                    "%s; memcpy: the frame's copy, %.3f ms\n",
+                                    OurVectors(), mem);
+                        std::printf("new: our row kernels; old: our per-pixel loop\n");
+                        std::printf("%-9s %-8s %-12s %8s %8s %8s %8s %8s\n", "shade", "scale",
+                                    "source", "new", "old", "old/new", "new/mem", "old/mem");
+                        header = true;
+                    }
+                    auto over = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
+                    std::printf("%-9s %-8s %-12s %8.3f %8.3f %8.2f %8.2f %8.2f\n",
+                                kStretchShadeNames[shade], grow ? "2" : "5/4",
+                                translucent ? "translucent" : "opaque", ours, old, over(old, ours),
+                                over(ours, mem), over(old, mem));
+                }
+    }
+
     // ns per image pixel of the rotated rows, and how many times as long as
     // ours each takes.
     void RotateTable() const

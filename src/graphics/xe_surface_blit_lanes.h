@@ -299,8 +299,11 @@ void OverRect565(const RectJob& r)
 }
 
 // F-tint and F-grey-32 on byte channels: f = 256 - A * a / 255, or 0 for
-// alpha 255 under an opaque colour; c_r, c_g, c_b per channel lane.
-void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha)
+// alpha 255 under an opaque colour; c_r, c_g, c_b per channel lane. The
+// stretch's ends keep f = 1 there and leave every pixel whose A * a / 255 is
+// 0, not only those of alpha 0.
+void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha,
+              ShadeEnds ends)
 {
     const Vec full = Set32(255);
     const Vec c256 = Set32(256);
@@ -308,7 +311,8 @@ void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t 
     const Vec colourAlpha = Set32(alpha);
     const Vec krb = Set32(cr << 16 | cb);
     const Vec kg = Set32(cg);
-    const bool opaqueColour = alpha == 255;
+    const bool stretch = ends == ShadeEnds::kStretch;
+    const bool opaqueColour = alpha == 255 && !stretch;
     for (int row = 0; row < r.mHeight; ++row)
     {
         uint32_t* d = reinterpret_cast<uint32_t*>(RowBytes(r, row));
@@ -318,13 +322,13 @@ void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t 
         {
             const Vec s = Load(n + i);
             const Vec a = Srl32<24>(s);
-            const Vec clear = Eq32(a, Zero());
+            // A * a / 255 as (x * 0x8081) >> 23, exact for every 16-bit x.
+            const Vec scaled = Srl16<7>(MulHiU16(Mul16(a, colourAlpha), by255));
+            const Vec clear = Eq32(stretch ? scaled : a, Zero());
             const int clearBits = Bits(clear);
             if (clearBits == kAllBits)
                 continue;
-            // A * a / 255 as (x * 0x8081) >> 23, exact for every 16-bit x.
-            const Vec x = Mul16(a, colourAlpha);
-            Vec f = Sub32(c256, Srl16<7>(MulHiU16(x, by255)));
+            Vec f = Sub32(c256, scaled);
             if (opaqueColour)
                 f = Select(Eq32(a, full), Zero(), f);
             const Vec dd = Load(d + i);
@@ -332,58 +336,78 @@ void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t 
             Store(d + i, clearBits == 0 ? out : Select(clear, dd, out));
         }
         for (; i < r.mWidth; ++i)
-        {
-            const uint32_t v = n[i], A = v >> 24;
-            if (A == 0)
-                continue;
-            const uint32_t f = opaqueColour && A == 255 ? 0 : 256 - A * alpha / 255;
-            const uint32_t dv = d[i];
-            auto ch = [&](int shift, uint32_t k)
-            { return ((((dv >> shift) & 0xFF) * f + ((v >> shift) & 0xFF) * k) >> 8) & 0xFF; };
-            d[i] = ch(16, cr) << 16 | ch(8, cg) << 8 | ch(0, cb);
-        }
+            TintPixel32(d[i], n[i], cr, cg, cb, alpha, ends);
     }
 }
 
-// F-add on byte channels: the clamp tables are saturation. Black pixels stay.
-void AddRect(const RectJob& r)
+// F-add on byte channels: the clamp tables are saturation. Black pixels
+// stay; with the stretch's ends only values 0 do, black ones of any alpha
+// lose their top byte as the others.
+void AddRect(const RectJob& r, ShadeEnds ends)
 {
     const Vec rgb = Set32(0x00FFFFFF);
     const Vec top = Set32(0xFF000000u);
+    const Vec kept = ends == ShadeEnds::kStretch ? Set32(0xFFFFFFFFu) : rgb;
     for (int row = 0; row < r.mHeight; ++row)
     {
         uint32_t* d = reinterpret_cast<uint32_t*>(RowBytes(r, row));
         const uint32_t* n = r.mValues + size_t(row) * r.mStride;
         // Adding black leaves a channel as it is: only the top byte must be
-        // kept for black pixels and cleared for the others.
-        auto add = [&](int i, Vec s, Vec black)
-        { Store(d + i, And(AddSat8(Load(d + i), s), Or(rgb, And(black, top)))); };
+        // kept for the pixels left and cleared for the others.
+        auto add = [&](int i, Vec s, Vec left)
+        { Store(d + i, And(AddSat8(Load(d + i), And(s, rgb)), Or(rgb, And(left, top)))); };
         int i = 0;
         for (; i + 2 * kPixels <= r.mWidth; i += 2 * kPixels)
         {
-            const Vec s0 = And(Load(n + i), rgb), s1 = And(Load(n + i + kPixels), rgb);
-            const Vec black0 = Eq32(s0, Zero()), black1 = Eq32(s1, Zero());
-            if (Bits(And(black0, black1)) == kAllBits)
+            const Vec s0 = And(Load(n + i), kept), s1 = And(Load(n + i + kPixels), kept);
+            const Vec left0 = Eq32(s0, Zero()), left1 = Eq32(s1, Zero());
+            if (Bits(And(left0, left1)) == kAllBits)
                 continue;
-            add(i, s0, black0);
-            add(i + kPixels, s1, black1);
+            add(i, s0, left0);
+            add(i + kPixels, s1, left1);
         }
         if (i + kPixels <= r.mWidth)
         {
-            const Vec s = And(Load(n + i), rgb);
+            const Vec s = And(Load(n + i), kept);
             add(i, s, Eq32(s, Zero()));
             i += kPixels;
         }
         for (; i < r.mWidth; ++i)
-            if ((n[i] & 0xFFFFFF) != 0)
-            {
-                uint32_t out = 0;
-                for (int shift = 0; shift < 24; shift += 8)
-                    out |=
-                        std::min<uint32_t>(((d[i] >> shift) & 0xFF) + ((n[i] >> shift) & 0xFF), 255)
-                        << shift;
-                d[i] = out;
-            }
+            if (!AddLeaves(n[i], ends))
+                d[i] = AddTint32(d[i], n[i], 256, 256, 256);
+    }
+}
+
+// F-add-tint on byte channels, the stretch's: each channel adds
+// (n_c * k_c) >> 8, saturating (the clamp tables), k_r, k_g, k_b per channel
+// lane; values 0 are left, the others lose their top byte.
+void AddTintRect(const RectJob& r, uint32_t kr, uint32_t kg, uint32_t kb)
+{
+    const Vec lowBytes = Set32(0x00FF00FF);
+    const Vec rgb = Set32(0x00FFFFFF);
+    const Vec top = Set32(0xFF000000u);
+    const Vec krb = Set32(kr << 16 | kb);
+    const Vec kgv = Set32(kg);
+    for (int row = 0; row < r.mHeight; ++row)
+    {
+        uint32_t* d = reinterpret_cast<uint32_t*>(RowBytes(r, row));
+        const uint32_t* n = r.mValues + size_t(row) * r.mStride;
+        int i = 0;
+        for (; i + kPixels <= r.mWidth; i += kPixels)
+        {
+            const Vec s = Load(n + i);
+            const Vec left = Eq32(s, Zero());
+            if (Bits(left) == kAllBits)
+                continue;
+            // Each product is below 2^16 in the 16-bit lane where its
+            // channel lies; green's lane above it holds alpha times 0.
+            const Vec rb = Srl16<8>(Mul16(And(s, lowBytes), krb));
+            const Vec g = And(Mul16(Srl16<8>(s), kgv), Set32(0x0000FF00));
+            Store(d + i, And(AddSat8(Load(d + i), Or(rb, g)), Or(rgb, And(left, top))));
+        }
+        for (; i < r.mWidth; ++i)
+            if (n[i] != 0)
+                d[i] = AddTint32(d[i], n[i], kr, kg, kb);
     }
 }
 

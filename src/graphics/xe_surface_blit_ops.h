@@ -291,11 +291,27 @@ void GatherGrow(uint32_t* out, const uint32_t* s, const int* at, int count);
 // masks m of 5-6-5 in either channel order.
 void StretchRow32(uint32_t* d, const uint32_t* n, int w, const StretchSpan* spans, size_t count);
 void StretchRow565(uint16_t* d, const uint32_t* n, int w, const StretchSpan* spans, size_t count);
-// F-tint on 8-8-8 byte channels (F-grey-32 when the three are equal); pixels
-// of alpha 0 are left.
-void TintRect32(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha);
-// F-add on 8-8-8 byte channels, whose clamp tables are saturation; black stays.
-void AddRect32(const RectJob& r);
+// Where the shaded kernels below differ between the plain blits and the
+// nearest stretch. Plain: a tint copies an opaque pixel under an opaque
+// colour (cover 0) and leaves pixels of alpha 0; an add leaves black ones.
+// Stretch: a tint keeps the cover 256 - A * a / 255 throughout and leaves the
+// pixels where that product is 0; an add leaves values 0 only (black of any
+// alpha loses its top byte).
+enum class ShadeEnds
+{
+    kPlain,
+    kStretch
+};
+// F-tint on 8-8-8 byte channels (F-grey-32 when the three are equal), c_r,
+// c_g, c_b for the bytes 2, 1 and 0.
+void TintRect32(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha,
+                ShadeEnds ends = ShadeEnds::kPlain);
+// F-add on 8-8-8 byte channels, whose clamp tables are saturation.
+void AddRect32(const RectJob& r, ShadeEnds ends = ShadeEnds::kPlain);
+// F-add-tint on 8-8-8 byte channels as the nearest stretch draws it:
+// (n_c * k_c) >> 8 added to each channel, saturating, k_r, k_g, k_b for the
+// bytes 2, 1 and 0; values 0 are left.
+void AddTintRect32(const RectJob& r, uint32_t kr, uint32_t kg, uint32_t kb);
 // F-copy, keyed: N below 0x01000000 skipped.
 void KeyedRect32(const RectJob& r);
 void KeyedRect16(const RectJob& r);
@@ -375,6 +391,10 @@ struct RotatedRow
 // Whether the rotated blits' general walk takes the kernels below (vector
 // instructions are built and the scalar walk was not asked for).
 bool UseRotateKernels();
+// The nearest stretch takes its per-pixel loop for every operation when set
+// (so that tests and benchmarks can compare it with the row kernels; not
+// thread-safe, call before drawing).
+void UseScalarStretch(bool scalar);
 // The rotated blits' general walk stays scalar when set (so that tests and
 // benchmarks can compare the two; not thread-safe, call before drawing).
 void UseScalarRotateWalk(bool scalar);

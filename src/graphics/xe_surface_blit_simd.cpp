@@ -46,6 +46,40 @@ inline uint32_t BlendMasked565(uint32_t d, uint32_t n)
     return n + Scale(d, 0xF800u, f) + Scale(d, 0x07E0u, f) + Scale(d, 0x001Fu, f);
 }
 
+// Each byte channel plus (n_c * k_c) >> 8, saturating; the top byte becomes
+// 0. k = 256 is the plain saturating add.
+inline uint32_t AddTint32(uint32_t d, uint32_t n, uint32_t kr, uint32_t kg, uint32_t kb)
+{
+    const uint32_t k[3] = {kb, kg, kr};
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c)
+        out |= std::min<uint32_t>(((d >> (8 * c)) & 0xFF) + ((((n >> (8 * c)) & 0xFF) * k[c]) >> 8),
+                                  255)
+               << (8 * c);
+    return out;
+}
+
+// Whether an add leaves the pixel under n as it is, its top byte included.
+inline bool AddLeaves(uint32_t n, ShadeEnds ends)
+{
+    return (n & (ends == ShadeEnds::kStretch ? 0xFFFFFFFFu : 0xFFFFFFu)) == 0;
+}
+
+// F-tint of one pixel on byte channels, c_r, c_g, c_b for the bytes 2, 1
+// and 0; left where 'ends' says.
+inline void TintPixel32(uint32_t& d, uint32_t v, uint32_t cr, uint32_t cg, uint32_t cb,
+                        uint32_t alpha, ShadeEnds ends)
+{
+    const bool stretch = ends == ShadeEnds::kStretch;
+    const uint32_t A = v >> 24, scaled = A * alpha / 255;
+    if ((stretch ? scaled : A) == 0)
+        return;
+    const uint32_t f = !stretch && alpha == 255 && A == 255 ? 0 : 256 - scaled;
+    auto ch = [&](int shift, uint32_t k)
+    { return ((((d >> shift) & 0xFF) * f + ((v >> shift) & 0xFF) * k) >> 8) & 0xFF; };
+    d = ch(16, cr) << 16 | ch(8, cg) << 8 | ch(0, cb);
+}
+
 #if XE_SURFACE_SIMD
 
 #define XE_SB_SSE2 1
@@ -217,43 +251,43 @@ void StretchRow565(uint16_t* d, const uint32_t* n, int w, const StretchSpan* spa
 #endif
 }
 
-void TintRect32(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha)
+void TintRect32(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha,
+                ShadeEnds ends)
 {
 #if XE_SURFACE_SIMD
-    XE_SB_DISPATCH(TintRect(r, cr, cg, cb, alpha));
+    XE_SB_DISPATCH(TintRect(r, cr, cg, cb, alpha, ends));
+#else
+    EachPixel(r, [&](uint8_t* row, int i, uint32_t v)
+              { TintPixel32(reinterpret_cast<uint32_t*>(row)[i], v, cr, cg, cb, alpha, ends); });
+#endif
+}
+
+void AddRect32(const RectJob& r, ShadeEnds ends)
+{
+#if XE_SURFACE_SIMD
+    XE_SB_DISPATCH(AddRect(r, ends));
 #else
     EachPixel(r,
-              [&](uint8_t* row, int i, uint32_t v)
+              [&](uint8_t* row, int i, uint32_t n)
               {
                   uint32_t* d = reinterpret_cast<uint32_t*>(row) + i;
-                  const uint32_t A = v >> 24;
-                  if (A == 0)
-                      return;
-                  const uint32_t f = alpha == 255 && A == 255 ? 0 : 256 - A * alpha / 255;
-                  auto ch = [&](int shift, uint32_t k) {
-                      return ((((*d >> shift) & 0xFF) * f + ((v >> shift) & 0xFF) * k) >> 8) & 0xFF;
-                  };
-                  *d = ch(16, cr) << 16 | ch(8, cg) << 8 | ch(0, cb);
+                  if (!AddLeaves(n, ends))
+                      *d = AddTint32(*d, n, 256, 256, 256);
               });
 #endif
 }
 
-void AddRect32(const RectJob& r)
+void AddTintRect32(const RectJob& r, uint32_t kr, uint32_t kg, uint32_t kb)
 {
 #if XE_SURFACE_SIMD
-    XE_SB_DISPATCH(AddRect(r));
+    XE_SB_DISPATCH(AddTintRect(r, kr, kg, kb));
 #else
     EachPixel(r,
-              [](uint8_t* row, int i, uint32_t n)
+              [&](uint8_t* row, int i, uint32_t n)
               {
                   uint32_t* d = reinterpret_cast<uint32_t*>(row) + i;
-                  if ((n & 0xFFFFFF) == 0)
-                      return;
-                  uint32_t out = 0;
-                  for (int shift = 0; shift < 24; shift += 8)
-                      out |= std::min<uint32_t>(((*d >> shift) & 0xFF) + ((n >> shift) & 0xFF), 255)
-                             << shift;
-                  *d = out;
+                  if (n != 0)
+                      *d = AddTint32(*d, n, kr, kg, kb);
               });
 #endif
 }

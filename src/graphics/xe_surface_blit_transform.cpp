@@ -1,6 +1,9 @@
 // Stretched (nearest or smooth) and rotated (bilinear) surface blits, in 16.16
 // fixed point. The loops are generated per pixel size, operation and source
-// form like the plain blits. A rotated blit that steps one source pixel a
+// form like the plain blits. The nearest stretch gathers each source row it
+// draws through its column table and blends it by vector row kernels where
+// the target has them (white; tinted and additive onto byte channels), to
+// the loops' pixels. A rotated blit that steps one source pixel a
 // destination pixel (an image placed at a fraction of a pixel, as the
 // sub-pixel blit draws) has one set of weights a row and blends two source
 // rows by vector kernels instead, to the same pixels. At other angles the
@@ -12,6 +15,7 @@
 
 #include <cmath>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace FrameworkX
@@ -161,6 +165,85 @@ bool HasWhiteStretchKernel(const SurfaceTarget& t, const Context& c)
            ((r == 0xF800 && b == 0x001F) || (r == 0x001F && b == 0xF800));
 }
 
+// A stretched row's samples gathered through the column table, in drawing
+// order, into Out() (mirrored rows reversed). First() maps each source column
+// c from C0() to C1() + 1 to the first index whose column is c or more.
+template <typename Src> class StretchGather
+{
+public:
+    StretchGather(const Src& src, const std::vector<int>& cols, bool mirror)
+        : mSrc(src), mCols(cols.data()), mWidth(int(cols.size())), mC0(cols.front()),
+          mC1(cols.back()), mMirror(mirror)
+    {
+        const int w = mWidth, c0 = mC0, c1 = mC1;
+        // Kept between calls: a sprite drawn stretched every frame allocates
+        // nothing. Room for the values GatherGrow writes past either end.
+        mSamples.resize(size_t(w) + 8);
+        mFirst.resize(size_t(c1 - c0) + 2);
+        int most = 0, least = w;
+        for (int c = c0, j = 0; c <= c1 + 1; ++c)
+        {
+            while (j < w && cols[size_t(j)] < c)
+                ++j;
+            mFirst[size_t(c - c0)] = j;
+            if (c > c0)
+            {
+                const int n = j - mFirst[size_t(c - c0) - 1];
+                most = std::max(most, n);
+                least = std::min(least, n);
+            }
+        }
+        // Magnified at most four times, every column drawn: each source pixel
+        // is spread over its indices by a vector store, in place of reading
+        // one per index.
+        if constexpr (std::is_same_v<Src, DirectSource>)
+            mGrow = least >= 1 && most <= 4;
+        if (mGrow)
+        {
+            mAt.resize(size_t(c1 - c0) + 1);
+            for (int c = 0; c <= c1 - c0; ++c)
+                mAt[size_t(c)] = mirror ? w - 4 - mFirst[size_t(c)] : mFirst[size_t(c)];
+        }
+    }
+
+    // The row whose first source value is at base.
+    void Gather(size_t base)
+    {
+        uint32_t* out = Out();
+        const int w = mWidth;
+        if constexpr (std::is_same_v<Src, DirectSource>)
+            if (mGrow)
+            {
+                GatherGrow(out, mSrc.mValues + base + size_t(mC0), mAt.data(), mC1 - mC0 + 1);
+                return;
+            }
+        if (mMirror)
+            for (int j = 0; j < w; ++j)
+                out[w - 1 - j] = mSrc[base + size_t(mCols[j])];
+        else
+            for (int j = 0; j < w; ++j)
+                out[j] = mSrc[base + size_t(mCols[j])];
+    }
+
+    uint32_t* Out() { return mSamples.data() + 4; }
+    const int* First() const { return mFirst.data(); }
+    int C0() const { return mC0; }
+    int C1() const { return mC1; }
+
+private:
+    static thread_local std::vector<uint32_t> mSamples;
+    static thread_local std::vector<int> mFirst, mAt;
+    const Src& mSrc;
+    const int* mCols;
+    int mWidth, mC0, mC1;
+    bool mMirror;
+    bool mGrow = false;
+};
+
+template <typename Src> thread_local std::vector<uint32_t> StretchGather<Src>::mSamples;
+template <typename Src> thread_local std::vector<int> StretchGather<Src>::mFirst;
+template <typename Src> thread_local std::vector<int> StretchGather<Src>::mAt;
+
 // The white stretched blend by a vector kernel. Each distinct source row is
 // gathered once, in drawing order, with the spans of its opaque and
 // translucent pixels from the source's runs (null: one span of everything, a
@@ -173,50 +256,16 @@ void StretchWhite(const SurfaceTarget& target, const Rect& clipped, const Src& s
                   const std::vector<int>& rows, bool mirror)
 {
     const int w = clipped.mWidth;
-    const int c0 = cols.front(), c1 = cols.back();
+    StretchGather<Src> gather(src, cols, mirror);
+    const int c0 = gather.C0(), c1 = gather.C1();
     // Shrunk more than twice, a row holds more runs than it draws pixels:
     // walking them would cost more than blending what is gathered.
     if (c1 - c0 >= 2 * w)
         runs = nullptr;
-    // Kept between calls: a sprite drawn stretched every frame allocates
-    // nothing.
-    thread_local std::vector<uint32_t> samples;
-    thread_local std::vector<int> first, at;
+    uint32_t* out = gather.Out();
+    const int* firstAt = gather.First();
+    // At most one span a column; kept between calls as the samples are.
     thread_local std::vector<StretchSpan> spans;
-    // Room for the values GatherGrow writes past either end.
-    samples.resize(size_t(w) + 8);
-    uint32_t* out = samples.data() + 4;
-    // first[c - c0]: the first index whose column is c or more.
-    first.resize(size_t(c1 - c0) + 2);
-    int most = 0, least = w;
-    for (int c = c0, j = 0; c <= c1 + 1; ++c)
-    {
-        while (j < w && cols[size_t(j)] < c)
-            ++j;
-        first[size_t(c - c0)] = j;
-        if (c > c0)
-        {
-            const int n = j - first[size_t(c - c0) - 1];
-            most = std::max(most, n);
-            least = std::min(least, n);
-        }
-    }
-    // Magnified at most four times, every column drawn: each source pixel is
-    // spread over its indices by a vector store, in place of reading one per
-    // index.
-    const DirectSource* direct = nullptr;
-    if constexpr (std::is_same_v<Src, DirectSource>)
-        direct = &src;
-    const bool grow = direct && least >= 1 && most <= 4;
-    if (grow)
-    {
-        at.resize(size_t(c1 - c0) + 1);
-        for (int c = 0; c <= c1 - c0; ++c)
-            at[size_t(c)] = mirror ? w - 4 - first[size_t(c)] : first[size_t(c)];
-    }
-    const int* col = cols.data();
-    const int* firstAt = first.data();
-    // At most one span a column.
     spans.resize(size_t(c1 - c0) + 1);
     StretchSpan* const span = spans.data();
     size_t count = 0;
@@ -239,14 +288,7 @@ void StretchWhite(const SurfaceTarget& target, const Rect& clipped, const Src& s
     // translucent span may reach into them.
     auto gatherRow = [&](size_t base)
     {
-        if (grow)
-            GatherGrow(out, direct->mValues + base + size_t(c0), at.data(), c1 - c0 + 1);
-        else if (mirror)
-            for (int j = 0; j < w; ++j)
-                out[w - 1 - j] = src[base + size_t(col[j])];
-        else
-            for (int j = 0; j < w; ++j)
-                out[j] = src[base + size_t(col[j])];
+        gather.Gather(base);
         count = 0;
         if (!runs)
         {
@@ -302,6 +344,47 @@ void StretchWhite(const SurfaceTarget& target, const Rect& clipped, const Src& s
     }
 }
 
+// The tinted and additive stretched blends onto byte channels by the plain
+// blits' row kernels with the stretch's ends: each distinct source row is
+// gathered once and drawn onto every destination row that repeats it by one
+// call.
+template <typename Src>
+void StretchShaded(const SurfaceTarget& target, const Rect& clipped, const Src& src,
+                   size_t sourceWidth, const std::vector<int>& cols, const std::vector<int>& rows,
+                   bool mirror, StretchOp op, const Context& c)
+{
+    // The colour's factors for the bytes 0, 1 and 2, whatever the order.
+    uint32_t k[3] = {};
+    for (const auto& [ch, value] :
+         {std::pair(&c.mRed, c.mCR), std::pair(&c.mGreen, c.mCG), std::pair(&c.mBlue, c.mCB)})
+        k[ch->mShift / 8] = value;
+    StretchGather<Src> gather(src, cols, mirror);
+    RectJob r;
+    r.mPitch = target.mPitch;
+    r.mValues = gather.Out();
+    r.mStride = 0;
+    r.mWidth = clipped.mWidth;
+    for (int i = 0; i < clipped.mHeight;)
+    {
+        const int row = rows[size_t(i)];
+        int end = i + 1;
+        while (end < clipped.mHeight && rows[size_t(end)] == row)
+            ++end;
+        gather.Gather(size_t(row) * sourceWidth);
+        r.mDest = reinterpret_cast<uint8_t*>(RowAt<uint32_t>(target, clipped.mY + i) + clipped.mX);
+        r.mHeight = end - i;
+        if (op == StretchOp::kTint)
+            TintRect32(r, k[2], k[1], k[0], c.mA, ShadeEnds::kStretch);
+        else if (op == StretchOp::kAdd)
+            AddRect32(r, ShadeEnds::kStretch);
+        else
+            AddTintRect32(r, k[2], k[1], k[0]);
+        i = end;
+    }
+}
+
+bool gScalarStretch = false;
+
 // Samples N nearest-neighbour from the source part (sx, sy, sw, sh) into the
 // clipped destination, in 16.16 steps each truncated once.
 void StretchNearest(const SurfaceTarget& target, MemoryImage& src, const Rect& srcRect,
@@ -346,7 +429,7 @@ void StretchNearest(const SurfaceTarget& target, MemoryImage& src, const Rect& s
     job.mColumns = &cols;
     job.mRows = &rows;
 
-    if (op == StretchOp::kWhite && HasWhiteStretchKernel(target, c))
+    if (!gScalarStretch && op == StretchOp::kWhite && HasWhiteStretchKernel(target, c))
     {
         const uint8_t* runs = src.mVolatile ? nullptr : src.GetRLAlpha();
         WithSource(job.mValues, job.mIndices,
@@ -359,8 +442,17 @@ void StretchNearest(const SurfaceTarget& target, MemoryImage& src, const Rect& s
                            StretchWhite<uint16_t>(target, clipped, s, runs, job.mSourceWidth, cols,
                                                   rows, mirror);
                    });
+        return;
     }
-    else if (target.mBitCount == 32)
+    if (!gScalarStretch && op != StretchOp::kWhite && target.mBitCount == 32 && c.IsByteChannels())
+    {
+        WithSource(
+            job.mValues, job.mIndices,
+            [&](const auto& s)
+            { StretchShaded(target, clipped, s, job.mSourceWidth, cols, rows, mirror, op, c); });
+        return;
+    }
+    if (target.mBitCount == 32)
         mirror ? RunStretchOp<uint32_t, true>(job, op) : RunStretchOp<uint32_t, false>(job, op);
     else
         mirror ? RunStretchOp<uint16_t, true>(job, op) : RunStretchOp<uint16_t, false>(job, op);
@@ -940,6 +1032,11 @@ template <typename Pixel, RotateOp K> void RunRotate(const RotateJob& job, const
 }
 
 } // namespace
+
+void surface_blit::UseScalarStretch(bool scalar)
+{
+    gScalarStretch = scalar;
+}
 
 void BlitStretched(const SurfaceTarget& target, MemoryImage& src, const Rect& dest,
                    const Rect& srcRect, const Rect& clip, const Color& color, int mode,

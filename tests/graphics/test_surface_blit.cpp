@@ -1614,3 +1614,111 @@ TEST(SurfaceBlit, RotatedRowKernelsMatchTheScalarWalk)
     EXPECT_EQ(faults, 0);
     EXPECT_EQ(cases, 2 * 6 * 3 * 2 * 13 * 8);
 }
+
+// The tinted and additive nearest stretch gathers each source row and draws
+// it by the plain blits' row kernels; it must give exactly its per-pixel
+// loop's bytes, spare bytes and padding included: magnified by up to 4 (the
+// spread gather) and past it, 1:1, shrunk a little and more than twice,
+// clipped and partly off the surface, straight and mirrored, for translucent,
+// opaque, clear and zero-alpha colours, every source form, byte channels in
+// any order and either vector width.
+TEST(SurfaceBlit, ShadedStretchKernelsMatchTheScalarLoop)
+{
+    struct Geometry
+    {
+        const char* mName;
+        Rect mSrc, mDest, mClip;
+    };
+    const Rect all(0, 0, 70, 40);
+    const Geometry kGeometries[] = {
+        {"3/2", Rect(2, 1, 30, 12), Rect(3, 2, 45, 18), all},
+        {"4 times", Rect(0, 0, 11, 6), Rect(1, 1, 44, 24), all},
+        {"5 times", Rect(1, 2, 9, 5), Rect(0, 3, 45, 25), all},
+        {"1:1", Rect(0, 0, 41, 20), Rect(5, 5, 41, 20), all},
+        {"shrunk a little", Rect(0, 0, 47, 30), Rect(2, 0, 39, 26), all},
+        {"shrunk past twice", Rect(3, 0, 45, 30), Rect(0, 4, 19, 11), all},
+        {"clipped on every side", Rect(0, 0, 40, 24), Rect(-6, -3, 70, 40), Rect(9, 4, 37, 21)},
+        {"off the surface", Rect(0, 0, 40, 24), Rect(40, 25, 60, 36), all},
+        {"one pixel", Rect(7, 7, 1, 1), Rect(20, 10, 13, 9), all},
+    };
+    const struct
+    {
+        Color mColor;
+        int mMode;
+    } kShades[] = {
+        {Color(255, 255, 255, 180), DRAWMODE_NORMAL},  {Color(200, 120, 60, 255), DRAWMODE_NORMAL},
+        {Color(90, 200, 255, 100), DRAWMODE_NORMAL},   {Color(255, 255, 255, 1), DRAWMODE_NORMAL},
+        {Color(10, 20, 30, 0), DRAWMODE_NORMAL},       {Color::White, DRAWMODE_ADDITIVE},
+        {Color(128, 255, 64, 200), DRAWMODE_ADDITIVE}, {Color(255, 40, 0, 0), DRAWMODE_ADDITIVE},
+    };
+    // 16-bit formats keep the loop: nothing to compare.
+    std::vector<Format> formats;
+    for (const Format& f : kFormats)
+        if (f.mBits == 32)
+            formats.push_back(f);
+    formats.push_back({"GRB8888", 32, 0x00FF00, 0xFF0000, 0x0000FF, false});
+    const SourceKind kKinds[] = {SourceKind::kAlphaRuns, SourceKind::kKeyed, SourceKind::kOpaque};
+
+    std::mt19937 rng(4711);
+    int faults = 0;
+    for (bool baseline : {false, true})
+    {
+        surface_blit::UseBaselineVectors(baseline);
+        for (const Format& f : formats)
+        {
+            Surface loops[2] = {Surface(f, all.mWidth, all.mHeight),
+                                Surface(f, all.mWidth, all.mHeight)};
+            for (SourceKind kind : kKinds)
+                for (bool palettised : {false, true})
+                {
+                    auto img = MakeImage(SubpixelSource(50, 32, kind, palettised, rng), 50, 32);
+                    if (palettised)
+                    {
+                        ASSERT_TRUE(img->Palletize());
+                    }
+                    for (const Geometry& geo : kGeometries)
+                        for (bool mirror : {false, true})
+                            for (const auto& shade : kShades)
+                            {
+                                std::vector<uint8_t> before(loops[0].mBytes.size());
+                                for (uint8_t& b : before)
+                                    b = uint8_t(rng());
+                                for (int scalar : {0, 1})
+                                {
+                                    Surface& s = loops[scalar];
+                                    std::copy(before.begin(), before.end(), s.mBytes.begin());
+                                    surface_blit::UseScalarStretch(scalar == 1);
+                                    if (mirror)
+                                        BlitStretchedMirror(s.mTarget, *img, geo.mDest, geo.mSrc,
+                                                            geo.mClip, shade.mColor, shade.mMode);
+                                    else
+                                        BlitStretched(s.mTarget, *img, geo.mDest, geo.mSrc,
+                                                      geo.mClip, shade.mColor, shade.mMode, true);
+                                }
+                                surface_blit::UseScalarStretch(false);
+                                const std::vector<uint8_t>& got = loops[0].mBytes;
+                                const std::vector<uint8_t>& want = loops[1].mBytes;
+                                if (got == want)
+                                    continue;
+                                const size_t at = size_t(
+                                    std::mismatch(got.begin(), got.end(), want.begin()).first -
+                                    got.begin());
+                                const size_t pitch = size_t(loops[0].mTarget.mPitch);
+                                if (++faults <= 5)
+                                    ADD_FAILURE()
+                                        << f.mName << " kind " << int(kind)
+                                        << (palettised ? " palettised " : " ") << geo.mName
+                                        << (mirror ? " mirrored" : "")
+                                        << (baseline ? " baseline" : " widest") << " colour ("
+                                        << shade.mColor.mRed << "," << shade.mColor.mGreen << ","
+                                        << shade.mColor.mBlue << "," << shade.mColor.mAlpha
+                                        << ") mode " << shade.mMode << ": byte " << at % pitch
+                                        << " of row " << at / pitch << " is " << int(got[at])
+                                        << ", the scalar loop's " << int(want[at]);
+                            }
+                }
+        }
+    }
+    surface_blit::UseBaselineVectors(false);
+    EXPECT_EQ(faults, 0);
+}
