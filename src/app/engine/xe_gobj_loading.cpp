@@ -85,6 +85,7 @@ void XeGobj::LoadStage()
         }
     }
 
+    mLoadedStage = stage;
     mLoadingGroups.clear();
     mLoadingGroups.push_back(FrameworkX::FormatString("Stage%d", stage));
     mLoadingEvent.Set();
@@ -106,6 +107,14 @@ void XeGobj::LoadStage()
 void XeGobj::UnloadStage(int stage)
 {
     mResourceManager->UnloadGroup(FrameworkX::FormatString("Stage%d", stage));
+    if (stage == mLoadedStage)
+        mLoadedStage = -1;
+}
+
+void XeGobj::UnloadLoadedStage()
+{
+    if (mLoadedStage >= 0)
+        UnloadStage(mLoadedStage);
 }
 
 void XeLoadResourceGroup(FrameworkX::LumoAppBase* app, const std::string& group)
