@@ -464,6 +464,20 @@ const KeySpans* MemoryImage::GetKeySpans()
 // ---------------------------------------------------------------------------
 // Dropping and rebuilding forms
 
+void MemoryImage::PrepareForDrawing()
+{
+    NativeDisplay* display = mApp->GetNativeDisplay();
+    if (!display || mVolatile || mApp->Is3DActive())
+        return;
+    UpdateAlphaFlags();
+    if (!GetNativeAlpha(display))
+        return;
+    if (mHasAlpha)
+        GetRLAlpha();
+    else if (mHasTrans)
+        GetKeySpans();
+}
+
 void MemoryImage::DropBits()
 {
     mPurgeBits = true;

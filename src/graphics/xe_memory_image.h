@@ -153,6 +153,11 @@ public:
     // Built once. Null when the image has no pixels to read or is wider than
     // the spans can say (65535 pixels).
     const KeySpans* GetKeySpans();
+    // Builds now what the first plain draw onto the host's display would
+    // (the native pixels, then the alpha runs or the keyed spans), so that
+    // a loading thread spends the time instead of a frame. Nothing under 3D,
+    // before the display exists or for a volatile image.
+    void PrepareForDrawing();
     virtual void DropBits();
     virtual void DeleteSoftwareData();
     virtual void DeleteTextures();

@@ -151,11 +151,15 @@ void MvTeleportTunnel::SetImages(MvTunnelHost* level, const std::string& walls2D
     mWalls2D = walls2D.empty() ? FrameworkX::SharedImageHandle() : level->TunnelImage(walls2D);
     mEndImage = level->TunnelImage("MV_IMG_CMN_TunnelEnd");
 
-    mTables.reset();
-    FrameworkX::MemoryImage* texture = WallsTexture();
-    if (texture && w > 0 && h > 0 && texture->GetCelWidth() > 0 && texture->GetCelHeight() > 0)
-        mTables =
-            MvTunnelTables::Get(2 * h, 2 * w, texture->GetCelWidth(), texture->GetCelHeight());
+    mTables = TablesFor(w, h, WallsTexture());
+}
+
+std::shared_ptr<const MvTunnelTables> MvTeleportTunnel::TablesFor(int width, int height,
+                                                                  FrameworkX::MemoryImage* walls)
+{
+    if (!walls || width < 1 || height < 1)
+        return nullptr;
+    return MvTunnelTables::Get(2 * height, 2 * width, walls->GetCelWidth(), walls->GetCelHeight());
 }
 
 FrameworkX::MemoryImage* MvTeleportTunnel::WallsTexture()

@@ -158,6 +158,11 @@ public:
     // An empty walls id makes the snapshot the walls texture.
     void SetImages(MvTunnelHost* level, const std::string& walls2D, const std::string& walls,
                    const std::string& end);
+    // The tables of a level of this size whose tunnel walls are this picture,
+    // built now unless cached: the loading thread asks first, so that a
+    // level's start finds them ready. Null without a picture or a size.
+    static std::shared_ptr<const MvTunnelTables> TablesFor(int width, int height,
+                                                           FrameworkX::MemoryImage* walls);
     // A short style about (x, y): 0 fades, 1 also zooms in about the point,
     // 2 zooms out about the level's centre.
     void Start(int x, int y, int style, int frames);

@@ -224,7 +224,7 @@ void XeLevelPlayData::UpdateInit()
         throw std::runtime_error(error);
     }
 
-    mTunnel.SetImages(&mTunnelView, "MV_IMG_CMN_TunnelWalls2D", "MV_IMG_CMN_TunnelWalls",
+    mTunnel.SetImages(&mTunnelView, XeLevelTunnelView::kWalls2D, "MV_IMG_CMN_TunnelWalls",
                       "MV_IMG_CMN_ElTransparento");
 
     XeSoundPlayer& sound = mGobj->LevelSound();

@@ -9,6 +9,12 @@
 #include <exception>
 #include <vector>
 
+void XeLevelTunnelView::PrepareTables(FrameworkX::ResourceManager& resources, int width, int height)
+{
+    FrameworkX::SharedImageHandle walls = resources.FindLoadedImage(kWalls2D);
+    MvTeleportTunnel::TablesFor(width, height, walls.GetImage());
+}
+
 int XeLevelTunnelView::TunnelWidth()
 {
     return mLevel->mWidth;

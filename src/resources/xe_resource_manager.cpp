@@ -22,6 +22,7 @@ namespace
 {
 
 std::atomic<unsigned> gUnloadCount{0};
+thread_local bool tPrepareForDrawing = false;
 
 bool HasAttribute(const XMLItem& item, const char* name)
 {
@@ -532,6 +533,11 @@ bool ResourceManager::LoadNextInGroup()
     return false;
 }
 
+void ResourceManager::PrepareForDrawingOnThisThread(bool prepare)
+{
+    tPrepareForDrawing = prepare;
+}
+
 void ResourceManager::OnResourceLoaded(BaseRes*) {}
 
 bool ResourceManager::LoadImageEntry(ImageRes* res)
@@ -598,6 +604,8 @@ bool ResourceManager::LoadImageEntry(ImageRes* res)
             image->mCols = std::max(1, res->mCols);
             if (image->mPurgeBits)
                 image->DropBits();
+            if (tPrepareForDrawing)
+                image->PrepareForDrawing();
         }
         {
             std::lock_guard<std::recursive_mutex> guard(mLock);
@@ -821,6 +829,13 @@ Font* ResourceManager::FindLoadedFont(const std::string& id)
     std::lock_guard<std::recursive_mutex> guard(mLock);
     auto it = mFontMap.find(id);
     return it == mFontMap.end() ? nullptr : static_cast<FontRes*>(it->second)->mFont;
+}
+
+SharedImageHandle ResourceManager::FindLoadedImage(const std::string& id)
+{
+    std::lock_guard<std::recursive_mutex> guard(mLock);
+    auto it = mImageMap.find(id);
+    return it == mImageMap.end() ? SharedImageHandle() : static_cast<ImageRes*>(it->second)->mImage;
 }
 
 int ResourceManager::CountGroupResources(const std::string& group)

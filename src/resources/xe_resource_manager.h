@@ -202,6 +202,10 @@ public:
     virtual bool LoadImageEntry(ImageRes* res);
     virtual bool LoadFontEntry(FontRes* res);
     virtual bool LoadSoundEntry(SoundRes* res);
+    // Whether the pictures the calling thread loads from now on are also
+    // made ready to draw (MemoryImage::PrepareForDrawing): for a loading
+    // thread, whose time no frame waits for. Off until set, per thread.
+    static void PrepareForDrawingOnThisThread(bool prepare);
     // Loads the next entry of the started group that is not loaded yet: true
     // when it loaded, false when none is left or it failed (HasFailed tells).
     // The entry is consumed either way.
@@ -226,6 +230,9 @@ public:
     std::string FindResourcePath(const std::string& id);
     // The font of a loaded font entry; null otherwise.
     Font* FindLoadedFont(const std::string& id);
+    // The image of a loaded image entry; an empty handle otherwise. Records
+    // no error.
+    SharedImageHandle FindLoadedImage(const std::string& id);
     // A description of the current group and the loading position.
     void DumpGroup(std::string& out);
 

@@ -1,8 +1,10 @@
 // Blits of images whose premultiplied native form is their own 32-bit
 // pixels (opaque, cleanly keyed and black-shadow images on a 32-bit screen
 // of byte channels) against the same blits from a twin that has a separate
-// premultiplied copy, as every image had before.
+// premultiplied copy, as every image had before; and images whose forms were
+// made ready ahead of their first draw against images whose draw makes them.
 
+#include "graphics/xe_image_registry.h"
 #include "graphics/xe_memory_image.h"
 #include "graphics/xe_surface_blit.h"
 #include "graphics/xe_surface_blit_ops.h"
@@ -217,4 +219,53 @@ TEST(SurfaceBlitNative, OwnPixelsDrawAsASeparateCopyWould)
     }
     surface_blit::UseBaselineVectors(false);
     EXPECT_EQ(cases, 2 * 3 * 5 * 5 * 4 * 2);
+}
+
+// Forms made ready ahead of the first draw, for the host's display, draw to
+// the bit what forms made by the draw itself do, in every format: a form
+// built for another format than the one drawn to shows here.
+TEST(SurfaceBlitNative, PreparedPicturesDrawAsUnpreparedOnes)
+{
+    const Kind kKinds[] = {Kind::kOpaque, Kind::kKeyed, Kind::kShadow, Kind::kDirtyKeyed,
+                           Kind::kTranslucent};
+    const Color kColors[] = {Color::White, Color(255, 160, 80, 255), Color(255, 255, 255, 140)};
+    const Op kOps[] = {Op::kNormal, Op::kMirror, Op::kAdditive};
+    const int kW = 32, kH = 12, kSurfaceW = 40, kSurfaceH = 16;
+    const Rect src(0, 0, kW, kH);
+    std::mt19937 rng(5);
+    for (const Format& f : kFormats)
+        for (Kind kind : kKinds)
+            for (const Color& color : kColors)
+                for (Op op : kOps)
+                {
+                    const std::string label = std::string(f.mName) + " kind " +
+                                              std::to_string(int(kind)) + " " + OpName(op) +
+                                              " alpha " + std::to_string(color.mAlpha);
+                    NativeDisplay display;
+                    display.SetPixelFormat(f.mBits, f.mRed, f.mGreen, f.mBlue);
+                    DefaultImageRegistryHost host;
+                    host.SetNativeDisplay(display);
+                    const std::vector<uint32_t> pixels = Pixels(kW, kH, kind, rng);
+                    MemoryImage prepared(&host);
+                    MemoryImage plain(&host);
+                    for (MemoryImage* img : {&prepared, &plain})
+                        img->SetBits(pixels.data(), kW, kH, true);
+                    prepared.PrepareForDrawing();
+                    ASSERT_NE(prepared.mNativeAlpha, nullptr) << label;
+                    EXPECT_EQ(prepared.mRLAlpha != nullptr, prepared.mHasAlpha) << label;
+                    EXPECT_EQ(prepared.mKeySpans != nullptr,
+                              !prepared.mHasAlpha && prepared.mHasTrans)
+                        << label;
+
+                    xetest::SurfaceScreen ours(display, kSurfaceW, kSurfaceH);
+                    xetest::SurfaceScreen theirs(display, kSurfaceW, kSurfaceH);
+                    Draw(ours.mSurface.mTarget, prepared, op, color, src, 3, 2);
+                    Draw(theirs.mSurface.mTarget, plain, op, color, src, 3, 2);
+                    int faults = 0;
+                    for (int y = 0; y < kSurfaceH; ++y)
+                        for (int x = 0; x < kSurfaceW; ++x)
+                            if (ours.mSurface.Get(x, y) != theirs.mSurface.Get(x, y) &&
+                                ++faults <= 3)
+                                ADD_FAILURE() << label << " at " << x << "," << y;
+                }
 }

@@ -239,6 +239,10 @@ void XeCoordinator::FadeStep()
         mGobj->DeferWidgetDelete(mOutgoing);
         mOutgoing = nullptr;
     }
+    // The last level's pictures would otherwise stay through the menu: a
+    // stage is loaded again on the way back into a level.
+    if (mState == kMenu)
+        mGobj->UnloadLoadedStage();
     mIncomingTrigger->Trigger();
     mIncoming->Move(0, 0);
     manager->RemoveChild(mFader);

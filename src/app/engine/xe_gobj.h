@@ -87,6 +87,9 @@ public:
     uint32_t mPlayTime = 0;
     std::atomic<bool> mStageLoading{false};
     std::atomic<bool> mLoadingDone{false};
+    // The stage whose group LoadStage queued last and no unload has let go
+    // of; -1 for none.
+    int mLoadedStage = -1;
     // The engine start-up failed and asked the program to close: the process
     // ends with a non-zero code, and mStartupError (the log's line for it) goes
     // to standard error, since a full disk may have lost the log too.
@@ -118,6 +121,9 @@ public:
     // --- Stage loading ------------------------------------------------------
     void LoadStage();
     void UnloadStage(int stage);
+    // Unloads the group of the stage loaded last, if any: the menu keeps no
+    // level's pictures.
+    void UnloadLoadedStage();
 
     // --- MvDataOwner, ScriptAppServices, MvWidgetButtonHost -----------------
     std::string GetPropertyText(const std::string& id) override;

@@ -1,14 +1,16 @@
 // The loading thread's game side: the body that loads the queued groups one
-// entry at a time, the hand-over to the title screen on the main thread, and
-// the queueing of a stage's group. The thread's flags and counters are
-// atomics of the framework; the queue is only touched by the main thread
-// while no thread runs.
+// entry at a time (a stage's pictures ready to draw), and then builds what a
+// level's start would otherwise compute; the hand-over to the title screen
+// on the main thread, and the queueing of a stage's group. The thread's
+// flags and counters are atomics of the framework; the queue is only
+// touched by the main thread while no thread runs.
 
 #include "app/engine/xe_gobj.h"
 
 #include "app/core/xe_common.h"
 #include "app/engine/xe_title_screen.h"
 #include "gamedata/xe_xml_data.h"
+#include "level/xe_level_tunnel.h"
 #include "resources/xe_resource_manager.h"
 
 #include <stdexcept>
@@ -20,6 +22,9 @@ void XeGobj::LoadingThreadProc()
     // A close that released the wait ends the pass before any work.
     if (mShutdown)
         return;
+    // A stage's pictures are all drawn soon; most of the start-up groups'
+    // never are, and their forms would only take memory.
+    FrameworkX::ResourceManager::PrepareForDrawingOnThisThread(mStageLoading);
 
     for (size_t i = 0; i < mLoadingGroups.size(); ++i)
     {
@@ -48,6 +53,7 @@ void XeGobj::LoadingThreadProc()
             return;
         mLog.WriteFormat("XeGobj :: LoadingThreadProc(): %s Resource Loaded\n", group.c_str());
     }
+    XeLevelTunnelView::PrepareTables(*mResourceManager, mWidth, mHeight);
     mLoadingDone = true;
 }
 
@@ -79,6 +85,7 @@ void XeGobj::LoadStage()
         }
     }
 
+    mLoadedStage = stage;
     mLoadingGroups.clear();
     mLoadingGroups.push_back(FrameworkX::FormatString("Stage%d", stage));
     mLoadingEvent.Set();
@@ -100,6 +107,14 @@ void XeGobj::LoadStage()
 void XeGobj::UnloadStage(int stage)
 {
     mResourceManager->UnloadGroup(FrameworkX::FormatString("Stage%d", stage));
+    if (stage == mLoadedStage)
+        mLoadedStage = -1;
+}
+
+void XeGobj::UnloadLoadedStage()
+{
+    if (mLoadedStage >= 0)
+        UnloadStage(mLoadedStage);
 }
 
 void XeLoadResourceGroup(FrameworkX::LumoAppBase* app, const std::string& group)

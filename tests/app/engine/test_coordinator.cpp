@@ -156,6 +156,66 @@ TEST_F(Coordinator, FadeAddsAtTheMidpointAndTriggersAtTheEnd)
         h.mResources->mCalls.end());
 }
 
+// Back in the menu, the pictures of the stage played last go once the fade
+// has let go of the old screen; with no stage loaded nothing is unloaded.
+TEST_F(Coordinator, TheMenuLetsGoOfTheLastStage)
+{
+    struct Case
+    {
+        const char* name;
+        int from;
+        int loadedStage;
+    } cases[] = {
+        {"level", XeCoordinator::kLevel, 2},
+        {"credits", XeCoordinator::kCredits, 4},
+        {"credits, no stage", XeCoordinator::kCredits, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameHarness g;
+        g.AddProfile({{"SwitchTo", "SwitchToMenu"}, {"GameFinished", "1"}});
+        g.mApp->mLoadedStage = c.loadedStage;
+        XeCoordinator* co = new XeCoordinator(g.mApp.get());
+        co->Resize(0, 0, 1024, 768);
+        g.mApp->mWidgetManager->AddChild(co);
+        if (c.from == XeCoordinator::kLevel)
+        {
+            co->mPlayWidget = new XeLevelPlayData(g.mApp.get());
+            co->mPlayWidget->mState = XeLevelPlayData::kStateFinished;
+        }
+        else
+        {
+            co->mCredits = new MvCineCredits(g.mApp.get());
+            co->mCredits->mState = MvCineCredits::kEnded;
+        }
+        co->mState = c.from;
+        std::vector<std::string> stages;
+        bool oldScreenHeld = true;
+        g.mResources->mOnUnload = [&](const std::string& group)
+        {
+            if (group.rfind("Stage", 0) == 0)
+            {
+                stages.push_back(group);
+                oldScreenHeld = co->mOutgoing != nullptr;
+            }
+        };
+        g.UpdateUntil([&] { return co->mState == XeCoordinator::kMenu; });
+        if (c.loadedStage < 0)
+            EXPECT_TRUE(stages.empty());
+        else
+            EXPECT_EQ(stages, std::vector<std::string>{"Stage" + std::to_string(c.loadedStage)});
+        if (!stages.empty())
+        {
+            EXPECT_FALSE(oldScreenHeld);
+        }
+        EXPECT_EQ(g.mApp->mLoadedStage, -1);
+        g.mResources->mOnUnload = nullptr;
+        g.mApp->mWidgetManager->RemoveChild(co);
+        delete co;
+    }
+}
+
 TEST_F(Coordinator, PlayDecision)
 {
     struct Case

@@ -1,10 +1,12 @@
 // The loading thread's game side: the queued groups loaded in order with
-// their log lines, the hand-over on the main thread, and a stage's group
-// chosen by the configuration or the profile.
+// their log lines and made ready to draw, the hand-over on the main thread,
+// and a stage's group chosen by the configuration or the profile.
 
 #include "gobj_fixture.h"
 
 #include "gamedata/xe_xml_data.h"
+#include "graphics/xe_memory_image.h"
+#include "level/xe_level_tunnel.h"
 #include "resources/xe_resource_manager.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +27,15 @@ protected:
         if (!VideoAvailable(&why))
             GTEST_SKIP() << why;
     }
+    // Starts the game and runs the start-up loading pass to its end.
+    static void RunStartupLoading(TestGobj& game)
+    {
+        game.Initialize();
+        ASSERT_FALSE(game.mStartupFailed);
+        game.RestartLoadingThread();
+        game.mLoadingEvent.Set();
+        game.WaitForLoadingThread();
+    }
 };
 
 } // namespace
@@ -34,11 +45,7 @@ TEST_F(GobjLoading, TheQueuedGroupsLoadAfterTheSignalAndTheCompletionIsHandedOve
     GameFolder folder;
     {
         TestGobj game;
-        game.Initialize();
-        ASSERT_FALSE(game.mStartupFailed);
-        game.RestartLoadingThread();
-        game.mLoadingEvent.Set();
-        game.WaitForLoadingThread();
+        ASSERT_NO_FATAL_FAILURE(RunStartupLoading(game));
         EXPECT_TRUE(game.mLoadingDone);
         EXPECT_EQ(game.mCompletedLoadingThreadTasks, 6);
         game.LoadingThreadCompleted();
@@ -57,6 +64,49 @@ TEST_F(GobjLoading, TheQueuedGroupsLoadAfterTheSignalAndTheCompletionIsHandedOve
                        "LumoAppBase::LoadingThreadCompleted()\n",
                        at),
               std::string::npos);
+}
+
+// What a level's first frames would otherwise build is built on the loading
+// thread: the tunnel's tables for a level of the game's size, once its walls
+// are loaded, and the drawing forms of a stage's pictures (not of the
+// start-up groups', most of which are never drawn).
+TEST_F(GobjLoading, TheLoadingThreadLeavesTunnelTablesAndStagePicturesReady)
+{
+    GameFolder folder;
+    std::string manifest = GameManifest();
+    const std::string common = "<Resources id=\"Common\">\n";
+    manifest.insert(manifest.find(common) + common.size(),
+                    "    <SetDefaults path=\"images/effects\" idprefix=\"MV_IMG_CMN_\"/>\n"
+                    "    <Image id=\"TunnelWalls2D\" path=\"particle_leaf\"/>\n");
+    manifest.insert(manifest.find("</ResourceManifest>"),
+                    "  <Resources id=\"Stage3\">\n"
+                    "    <SetDefaults path=\"images/effects\" idprefix=\"MV_IMG_S3_\"/>\n"
+                    "    <Image id=\"PIC\" path=\"particle_dot\"/>\n"
+                    "  </Resources>\n");
+    folder.Write("properties/resources.xml", manifest);
+    TestGobj game;
+    ASSERT_NO_FATAL_FAILURE(RunStartupLoading(game));
+    ASSERT_TRUE(game.mLoadingDone);
+
+    FrameworkX::SharedImageHandle walls =
+        game.mResourceManager->FindLoadedImage(XeLevelTunnelView::kWalls2D);
+    ASSERT_NE(walls.GetImage(), nullptr);
+    const int built = MvTunnelTables::BuildCount();
+    EXPECT_NE(MvTeleportTunnel::TablesFor(game.mWidth, game.mHeight, walls.GetImage()), nullptr);
+    EXPECT_EQ(MvTunnelTables::BuildCount(), built);
+    EXPECT_EQ(walls.GetImage()->mNativeAlpha, nullptr);
+
+    XeXmlData::ensure_child(&game.mCfg, "XE_GAME_CONFIG");
+    XeXmlData::set_int(game.mCfg, "LoadStage", 3);
+    game.LoadStage();
+    game.WaitForLoadingThread();
+    ASSERT_TRUE(game.mLoadingDone) << folder.Log();
+    FrameworkX::SharedImageHandle stage = game.mResourceManager->FindLoadedImage("MV_IMG_S3_PIC");
+    FrameworkX::MemoryImage* picture = stage.GetImage();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(picture->mHasAlpha);
+    EXPECT_NE(picture->mNativeAlpha, nullptr);
+    EXPECT_NE(picture->mRLAlpha, nullptr);
 }
 
 TEST_F(GobjLoading, AStageGroupComesFromTheConfigurationBeforeTheProfile)
