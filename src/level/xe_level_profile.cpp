@@ -2,6 +2,7 @@
 
 #include "level/xe_level_profile.h"
 
+#include "app/core/xe_common.h"
 #include "gamedata/xe_profile_manager.h"
 #include "gamedata/xe_xml_data.h"
 #include "level/xe_level_host.h"
@@ -42,5 +43,7 @@ void XeLevelProfile::SetString(const std::string& key, const std::string& value)
 
 void XeLevelProfile::AddInt(const std::string& key, int amount)
 {
-    SetInt(key, GetInt(key, 0) + amount);
+    // The stored value comes from the player's file: a sum past the int
+    // range stops at its end.
+    SetInt(key, FrameworkX::SaturateToInt(static_cast<long long>(GetInt(key, 0)) + amount));
 }

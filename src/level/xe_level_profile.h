@@ -19,7 +19,7 @@ public:
     std::string GetString(const std::string& key, const std::string& fallback) const;
     void SetInt(const std::string& key, int value);
     void SetString(const std::string& key, const std::string& value);
-    // Adds to the key's int; a missing key counts as 0.
+    // Adds to the key's int; a missing key counts as 0, and the sum saturates.
     void AddInt(const std::string& key, int amount);
 
 private:

@@ -6,6 +6,7 @@
 #include "scripting/xe_script_call.h"
 
 #include <cassert>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -131,6 +132,32 @@ void GetField(lua_State* L, int tableIndex)
 }
 
 } // namespace
+
+int XeScriptToInt(lua_State* L, int index)
+{
+    const lua_Number n = lua_tonumber(L, index);
+    const lua_Number kTwo32 = 4294967296.0;
+    // The bounds are exact doubles; NaN fails every comparison.
+    if (n > static_cast<lua_Number>(INT_MIN) - 1 && n < static_cast<lua_Number>(INT_MAX) + 1)
+        return static_cast<int>(n);
+    // Colours are written 0xAARRGGBB, past INT_MAX: their 32 bits are taken
+    // as they always were.
+    if (n > 0 && n < kTwo32)
+        return static_cast<int>(static_cast<long long>(n) - static_cast<long long>(kTwo32));
+    // Arguments of a call sit at positive indices; anything else is a value
+    // being cast.
+    if (index <= 0)
+        throw luabind::cast_failed(L, typeid(int));
+    lua_Debug ar;
+    const bool named = lua_getstack(L, 0, &ar) && lua_getinfo(L, "n", &ar) && ar.name;
+    // A method's receiver is not counted, as Lua's own argument errors do.
+    const int argument = named && std::strcmp(ar.namewhat, "method") == 0 ? index - 1 : index;
+    char number[32];
+    std::snprintf(number, sizeof number, "%.14g", static_cast<double>(n));
+    // A function called from C (a class's constructor) has no name to give.
+    throw std::runtime_error((named ? std::string(ar.name) + "(): argument " : "argument ") +
+                             std::to_string(argument) + " is " + number + ", which no int holds");
+}
 
 XeLua::~XeLua()
 {

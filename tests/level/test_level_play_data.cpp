@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <stdexcept>
 
 namespace
@@ -205,18 +206,31 @@ TEST(LevelController, LeavingTheStageWritesItsProfileKeys)
 
 TEST(LevelController, LevelTimeIsLoggedAndAddedToBothStageKeys)
 {
-    LevelHostFixture host;
-    host.SetProfile("Stage_0_Time", 10);
-    LevelRun run(host);
-    run.Start();
-    run.mLevel.mLpStats.mLPlayTime = 6100; // 61 seconds at 10 ms an update
-    run.mLevel.LevelComplete(false, 0);
-    run.Update(2);
-    EXPECT_NE(host.LogText().find("Stage 0, Level 0 Time taken: 01Min:01Sec\n\n"),
-              std::string::npos)
-        << host.LogText();
-    EXPECT_EQ(host.ProfileInt("Stage_0_Level_0"), 61);
-    EXPECT_EQ(host.ProfileInt("Stage_0_Time"), 71);
+    struct Case
+    {
+        int storedTime;
+        int expectedTime;
+    } cases[] = {
+        {10, 71},
+        // A profile's sum near the int range's end stops there.
+        {INT_MAX - 10, INT_MAX},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.storedTime);
+        LevelHostFixture host;
+        host.SetProfile("Stage_0_Time", c.storedTime);
+        LevelRun run(host);
+        run.Start();
+        run.mLevel.mLpStats.mLPlayTime = 6100; // 61 seconds at 10 ms an update
+        run.mLevel.LevelComplete(false, 0);
+        run.Update(2);
+        EXPECT_NE(host.LogText().find("Stage 0, Level 0 Time taken: 01Min:01Sec\n\n"),
+                  std::string::npos)
+            << host.LogText();
+        EXPECT_EQ(host.ProfileInt("Stage_0_Level_0"), 61);
+        EXPECT_EQ(host.ProfileInt("Stage_0_Time"), c.expectedTime);
+    }
 }
 
 TEST(LevelController, PlayTimeCountsOnlyWhilePlaying)

@@ -11,8 +11,8 @@
 // Emitter descriptions, the colour table (white past its end), the frame
 // time and the last mouse position are scripted in their members. PuzzleRand is
 // platform::Rand (tests script it with platform::SetRandSource);
-// PuzzleNextRandom answers mNextRandoms in order and fails the test when they
-// run out.
+// PuzzleNextRandom answers mNextRandoms in order and throws std::logic_error
+// when they run out, which fails the test.
 //
 // PuzzleFixture owns one and clears up after the test: the puzzles still on
 // the level and those handed to the deferred delete are deleted.
@@ -34,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -221,11 +222,10 @@ public:
     int PuzzleRand() override { return platform::Rand(); }
     int PuzzleNextRandom() override
     {
+        // Thrown, not answered: a puzzle drawing until a number differs would
+        // spin forever on any made-up answer.
         if (mNextRandoms.empty())
-        {
-            ADD_FAILURE() << "NextRandom asked beyond the scripted numbers";
-            return 0;
-        }
+            throw std::logic_error("NextRandom asked beyond the scripted numbers");
         const int value = mNextRandoms.front();
         mNextRandoms.pop_front();
         return value;

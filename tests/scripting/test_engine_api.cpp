@@ -391,6 +391,42 @@ TEST_F(EngineApiTest, BadCallsAreScriptErrors)
     }
 }
 
+TEST_F(EngineApiTest, NumbersNoIntHoldsAreScriptErrorsNamingTheFunctionAndArgument)
+{
+    // Before, NaN, the infinities and 1e300 became 0 and 2^32 wrapped.
+    struct Case
+    {
+        const char* script;
+        const char* error; // "" when it runs
+    };
+    const Case cases[] = {
+        {"Graphics():SetDrawMode(0/0)", "SetDrawMode(): argument 1 is "},
+        {"Graphics():SetDrawMode(1/0)", "SetDrawMode(): argument 1 is inf, which no int holds"},
+        {"Graphics():SetDrawMode(-1/0)", "SetDrawMode(): argument 1 is -inf"},
+        {"Graphics():SetDrawMode(1e300)", "SetDrawMode(): argument 1 is 1e+300"},
+        {"Graphics():SetDrawMode(2^32)", "SetDrawMode(): argument 1 is 4294967296"},
+        {"Graphics():SetDrawMode(-2^31 - 1)", "argument 1 is -2147483649"},
+        {"local r = Rect(0, 0, 1/0, 1)", "is inf, which no int holds"},
+        {"local r = Rect() r.mWidth = 0/0", "which no int holds"},
+        // The ends of the range, and fractions cut toward zero as before.
+        {"local g = Graphics() g:SetDrawMode(2^31 - 1) assert(g:GetDrawMode() == 2^31 - 1)", ""},
+        {"local g = Graphics() g:SetDrawMode(-2^31) assert(g:GetDrawMode() == -2^31)", ""},
+        {"local g = Graphics() g:SetDrawMode(-2.9) assert(g:GetDrawMode() == -2)", ""},
+        {"local g = Graphics() g:SetDrawMode(2^31 - 0.5) assert(g:GetDrawMode() == 2^31 - 1)", ""},
+        // Past INT_MAX, a colour's 32 bits.
+        {"local g = Graphics() g:SetDrawMode(0xFFFFFFFF) assert(g:GetDrawMode() == -1)", ""},
+        {"local g = Graphics() g:SetDrawMode(2^31) assert(g:GetDrawMode() == -2^31)", ""},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string error = Run(c.script);
+        if (*c.error)
+            EXPECT_TRUE(Contains(error, c.error)) << c.script << ": " << error;
+        else
+            EXPECT_EQ(error, "") << c.script;
+    }
+}
+
 TEST_F(EngineApiTest, HandlesLookResourcesUpById)
 {
     TestScriptApp app;

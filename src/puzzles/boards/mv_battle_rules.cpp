@@ -7,6 +7,7 @@
 #include "puzzles/contraptions/mv_puzzle_host.h"
 
 #include <algorithm>
+#include <climits>
 
 void MvBattleBar::Reset(int maxHealth)
 {
@@ -46,6 +47,8 @@ int MvBattleRules::Outcome(int enemyElement, int playerElement)
 
 int MvBattleRules::EnemyMaxHealth(int fightsFought)
 {
+    // A negative count (only a damaged save holds one) is taken as no fight
+    // fought: left as it is, it would give the enemy more than its full 200.
     return 200 - 40 * std::clamp(fightsFought, 0, 2);
 }
 
@@ -120,7 +123,9 @@ void MvBattleRules::WriteEnding(MvCustomData& level, MvCustomData& object, const
     if (level.GetBool(kPlayerWonKey))
         level.SetVal(key, true);
     level.SetVal(kEndKey, true);
-    object.SetVal(kFightKey, object.GetInt(kFightKey) + 1);
+    // The count comes from a save file: one at the int range's end stays there.
+    const int fights = object.GetInt(kFightKey);
+    object.SetVal(kFightKey, fights < INT_MAX ? fights + 1 : fights);
 }
 
 int MvBattleRules::RedTintAlpha() const

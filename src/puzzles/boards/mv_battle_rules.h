@@ -62,7 +62,7 @@ public:
     // The outcome of the enemy's element (0..2) against the player's (3..5).
     static int Outcome(int enemyElement, int playerElement);
     // The enemy's health in the fight after `fightsFought` earlier ones:
-    // 200, 160, then 120 for good.
+    // 200, 160, then 120 for good; a negative count gives 200.
     static int EnemyMaxHealth(int fightsFought);
     // The sound of an outcome: the winning kind's, the shared kind's on a tie.
     static const char* EffectSound(int enemyElement, int playerElement);
@@ -76,7 +76,7 @@ public:
     // At the end of an exchange: the winner's keys; true when it has ended.
     bool CheckWinner(MvCustomData& level, const std::string& key) const;
     // At the end of the closing: the result key, the end key and the fight
-    // count, on every ending.
+    // count (which stops at the int range's end), on every ending.
     static void WriteEnding(MvCustomData& level, MvCustomData& object, const std::string& key);
     // The red over the screen as the player weakens: from 0 at 40 % of the
     // player's health to 150 at 0.

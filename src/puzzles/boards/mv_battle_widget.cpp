@@ -273,6 +273,8 @@ void MvBattleWidget::FinishBattle()
     MvBattleRules::WriteEnding(LevelData(), mObject->mCsData, mKey);
     FinishClosing(kGone);
     mHost->PuzzleClearMusic(100);
+    // Beyond the clear: the level's own music comes back, where clearing
+    // alone would leave the level silent until its next music change.
     mHost->PuzzleRestoreMusic();
 }
 

@@ -5,10 +5,23 @@
 
 #include "gamedata/xe_puzzle_data.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
+#include "resources/xe_image_lib.h"
 #include "widgets/xe_widget_app_host.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace
+{
+
+// Wholly inside (0, 0, w, h); NaN and the infinities fail the comparisons.
+bool Inside(const FrameworkX::FRect& r, float w, float h)
+{
+    return r.mX >= 0 && r.mY >= 0 && r.mWidth >= 0 && r.mHeight >= 0 && r.mX + r.mWidth <= w &&
+           r.mY + r.mHeight <= h;
+}
+
+} // namespace
 
 std::string MvJigsawBoard::CheckRecord(const MvJigsawInfo& info)
 {
@@ -16,6 +29,16 @@ std::string MvJigsawBoard::CheckRecord(const MvJigsawInfo& info)
         return "it holds " +
                std::to_string(std::min(info.mSrcRects.size(), info.mDstRects.size())) + " of " +
                std::to_string(kPieces) + " pieces";
+    // Build converts the rectangles to ints: each must lie on the board, and
+    // each cel on a sheet no image may exceed.
+    const float sheet = float(FrameworkX::ImageLib::kMaxImageSide);
+    for (int i = 0; i < kPieces; ++i)
+    {
+        if (!Inside(info.mSrcRects[size_t(i)], sheet, sheet))
+            return "piece " + std::to_string(i) + " is cut from outside any picture";
+        if (!Inside(info.mDstRects[size_t(i)], float(kBoardW), float(kBoardH)))
+            return "piece " + std::to_string(i) + " belongs off the board";
+    }
     return std::string();
 }
 

@@ -56,7 +56,8 @@ public:
 
     explicit MvJigsawBoard(MvPuzzleHost& host) : mHost(host) {}
 
-    // Empty when the record can make all 35 pieces, else what is wrong.
+    // Empty when the record can make all 35 pieces, each cut from inside a
+    // picture and placed wholly on the board; else what is wrong.
     static std::string CheckRecord(const MvJigsawInfo& info);
     // Deals the record's pieces for a panel at (panelX, panelY): turns and
     // the five first inventory pieces by PuzzleRand. The record must pass

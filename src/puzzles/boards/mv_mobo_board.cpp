@@ -129,7 +129,8 @@ std::string MvMoboBoard::Restore(const MvCustomData& data)
     mHeldState = kHeldNone;
     const int looseSize = data.GetInt(kInvSize);
     const int placedSize = data.GetInt(kPlacedSize);
-    if (looseSize < 0 || placedSize < 0 || looseSize + placedSize != 4)
+    // Compared without a sum, which stored sizes could overflow.
+    if (looseSize < 0 || looseSize > 4 || placedSize != 4 - looseSize)
         return std::to_string(looseSize) + " loose and " + std::to_string(placedSize) +
                " placed gates, not 4";
 
@@ -152,10 +153,13 @@ std::string MvMoboBoard::Restore(const MvCustomData& data)
         ++counts[gate.mType];
         const XeVector2d pos(data.GetFloat(Key((prefix + "_x_%d").c_str(), i)),
                              data.GetFloat(Key((prefix + "_y_%d").c_str(), i)));
-        gate.PlaceAt(pos);
-        // A gate off the panel could never be picked up again.
+        // A gate off the panel could never be picked up again. Tested before
+        // PlaceAt truncates the place into its rectangle: a stored place
+        // beyond the int range must fail here, not in the conversion.
+        gate.mPos = pos;
         if (!onPanel(gate.Centre()))
             return why = where + ": place off the panel", false;
+        gate.PlaceAt(pos);
         if (!placed)
         {
             if (pos.y >= kLooseBelow)

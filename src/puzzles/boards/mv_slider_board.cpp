@@ -15,6 +15,13 @@ int Trunc(float v)
     return static_cast<int>(v);
 }
 
+// Within a board of cols by rows cells, and at least one cell.
+bool OnBoard(const MvCellRect& r, int cols, int rows)
+{
+    return r.mX >= 0 && r.mY >= 0 && r.mW > 0 && r.mH > 0 && r.mW <= cols - r.mX &&
+           r.mH <= rows - r.mY;
+}
+
 } // namespace
 
 MvSliderLayout MvSliderLayoutOf(const std::vector<MvSliderPuzzleInfo>& table, int index)
@@ -46,11 +53,17 @@ std::string MvSliderBoard::BlockImage(const MvSliderEntry& entry, bool isKey)
 
 std::string MvSliderBoard::CheckLayout(const MvSliderLayout& layout)
 {
-    if (layout.mCols <= 0 || layout.mRows <= 0)
-        return "the board is " + std::to_string(layout.mCols) + " by " +
-               std::to_string(layout.mRows) + " cells";
+    const int cols = layout.mCols;
+    const int rows = layout.mRows;
+    // A cell is at least a pixel, and every block lies on the board, so no
+    // cell times a pixel size can overflow.
+    if (cols <= 0 || rows <= 0 || cols > kBoardSize || rows > kBoardSize)
+        return "the board is " + std::to_string(cols) + " by " + std::to_string(rows) + " cells";
     if (layout.mEntries.empty())
         return "it has no blocks";
+    for (const MvSliderEntry& e : layout.mEntries)
+        if (!OnBoard(e.mRect, cols, rows) || !OnBoard(e.mTarget, cols, rows))
+            return "block " + std::to_string(e.mId) + " or its target lies off the board";
     const bool hasKey = std::any_of(layout.mEntries.begin(), layout.mEntries.end(),
                                     [&](const MvSliderEntry& e) { return e.mId == layout.mKey; });
     if (!hasKey)

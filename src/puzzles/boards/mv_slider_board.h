@@ -59,8 +59,9 @@ public:
     // The picture of an entry: key, horizontal or vertical, two or three cells.
     static std::string BlockImage(const MvSliderEntry& entry, bool isKey);
     // Why a record cannot be played ("" when it can): no columns or rows
-    // (the cell size divides by the columns), no blocks, or no key block (it
-    // could never be solved).
+    // (the cell size divides by the columns) or more than the board has
+    // pixels, no blocks, a block or its target not wholly on the board, or
+    // no key block (it could never be solved).
     static std::string CheckLayout(const MvSliderLayout& layout);
 
     // Lays the blocks out on the board of a panel whose top-left corner is

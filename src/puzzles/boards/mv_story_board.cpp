@@ -90,7 +90,8 @@ std::string MvStoryBoard::Restore(const MvCustomData& data)
     mWinChecked = false;
     const int traySize = data.GetInt(kInvSize);
     const int boardSize = data.GetInt(kPlacedSize);
-    if (traySize < 0 || boardSize < 0 || traySize + boardSize != kPictures)
+    // Compared without a sum, which stored sizes could overflow.
+    if (traySize < 0 || traySize > kPictures || boardSize != kPictures - traySize)
         return std::to_string(traySize) + " tray and " + std::to_string(boardSize) +
                " board pictures, not " + std::to_string(kPictures);
 
@@ -119,8 +120,10 @@ std::string MvStoryBoard::Restore(const MvCustomData& data)
                    false;
         const float x = data.GetFloat(Key((prefix + "_x_%d").c_str(), i));
         const float y = data.GetFloat(Key((prefix + "_y_%d").c_str(), i));
-        // A picture off the panel could never be picked up again.
-        if (!std::isfinite(x) || !std::isfinite(y) || !InPanel(int(x) + kHalf, int(y) + kHalf))
+        // A picture off the panel could never be picked up again. Truncated
+        // as its rectangle will be, but in floats: a stored place beyond the
+        // int range must fail here, not in a conversion.
+        if (!InPanel(std::trunc(x) + kHalf, std::trunc(y) + kHalf))
             return why = where + ": place off the panel", false;
         image.PlaceAt(XeVector2d(x, y));
         image.mPlacedRight = board && data.GetBool(Key((prefix + "_rite_%d").c_str(), i));
@@ -169,10 +172,10 @@ void MvStoryBoard::Save(MvCustomData& data) const
 
 // --- Input ------------------------------------------------------------------------------------
 
-bool MvStoryBoard::InPanel(int x, int y) const
+bool MvStoryBoard::InPanel(float x, float y) const
 {
     return FrameworkX::FRect(mPanelPos.x, mPanelPos.y, mPanelSize.x, mPanelSize.y)
-        .Contains(float(x), float(y));
+        .Contains(x, y);
 }
 
 bool MvStoryBoard::InTray(int x, int y) const
@@ -214,7 +217,7 @@ void MvStoryBoard::SendToTray()
 MvStoryReaction MvStoryBoard::MouseDown(int x, int y, int clickCount)
 {
     MvStoryReaction out;
-    if (!InPanel(x, y))
+    if (!InPanel(float(x), float(y)))
         return out;
     const bool left = clickCount == 1 || clickCount == 2;
     const bool right = clickCount == -1 || clickCount == -2;

@@ -130,7 +130,7 @@ public:
     XeVector2d CellCentre(int col, int row) const;
 
 private:
-    bool InPanel(int x, int y) const;
+    bool InPanel(float x, float y) const;
     bool InTray(int x, int y) const;
     // Index of the last picture of the list under the point, or -1.
     static int TopmostAt(const std::vector<MvStoryImage>& list, int x, int y);

@@ -126,12 +126,28 @@ void MvPressureController::ButtonClicked(int id)
         return;
     if (mBlocked)
     {
-        ListenToDialog(kBlockedHelpDialog);
-        mHost->PuzzleOkDlg(mHost->PuzzleString(kBlockedHelpHeader),
-                           mHost->PuzzleString(kBlockedHelpBody), kBlockedHelpDialog, this);
+        ShowHelp(kBlockedHelpDialog, kBlockedHelpHeader, kBlockedHelpBody);
         return;
     }
     mRules.Press(id == kLeftId ? -1 : 1);
+}
+
+bool MvPressureController::ShowHelp(int dialogId, const char* headerId, const char* bodyId)
+{
+    try
+    {
+        ListenToDialog(dialogId);
+        mHost->PuzzleOkDlg(mHost->PuzzleString(headerId), mHost->PuzzleString(bodyId), dialogId,
+                           this);
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        mHost->PuzzleLog(std::string("MvPressureController: no ") +
+                         (dialogId == kStartHelpDialog ? "start" : "blocked") + " help: " +
+                         e.what());
+        return false;
+    }
 }
 
 void MvPressureController::DialogButtonClicked(int dialogId, int)
@@ -158,19 +174,10 @@ void MvPressureController::Update()
         }
         mRules.Start();
         mState = kStartHelp;
-        try
-        {
-            ListenToDialog(kStartHelpDialog);
-            mHost->PuzzleOkDlg(mHost->PuzzleString(kStartHelpHeader),
-                               mHost->PuzzleString(kStartHelpBody), kStartHelpDialog, this);
-        }
-        catch (const std::exception& e)
-        {
-            // Without its help box the gauge must not wait for an answer that
-            // cannot come: play starts at once.
-            mHost->PuzzleLog(std::string("MvPressureController: no start help: ") + e.what());
+        // Without its help box the gauge must not wait for an answer that
+        // cannot come: play starts at once.
+        if (!ShowHelp(kStartHelpDialog, kStartHelpHeader, kStartHelpBody))
             mState = kPlaying;
-        }
         break;
     case kPlaying:
         if (!mBlocked && mRules.Step(mHost->PuzzleRand()))

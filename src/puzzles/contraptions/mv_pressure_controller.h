@@ -90,4 +90,9 @@ public:
     void Draw(FrameworkX::Graphics* g) override;
     void ButtonClicked(int id) override;
     void DialogButtonClicked(int dialogId, int buttonId) override;
+
+private:
+    // Opens a help box; one that cannot be made (a missing picture or font)
+    // is logged and false comes back, so a click or an update never throws.
+    bool ShowHelp(int dialogId, const char* headerId, const char* bodyId);
 };

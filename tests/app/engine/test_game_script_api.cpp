@@ -419,6 +419,11 @@ TEST_F(GameScriptApi, TheFreeFunctionsAndWhatScriptsCannotCall)
     // Arguments of the wrong kinds match no registration.
     EXPECT_NE(Run("GetCurrentProfileDataBool(gDataManager, 'k')"), "");
     EXPECT_NE(Run("ChangeParticleSystemColor(gGobj, nil, 'FLAME', 1)"), "");
+    // A number no int holds is refused before the call, by name: 0/0 once
+    // opened jigsaw 0.
+    const std::string error = Run("AddJigsawWidget(nil, 'Mended', 0/0)");
+    EXPECT_NE(error.find("AddJigsawWidget(): argument 3 is "), std::string::npos) << error;
+    EXPECT_NE(error.find("nan, which no int holds"), std::string::npos) << error;
 }
 
 TEST_F(GameScriptApi, TheLevelOffersItsListAndNothingElse)

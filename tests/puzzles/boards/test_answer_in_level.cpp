@@ -94,14 +94,18 @@ TEST_F(AnswerInLevel, AWrongAnswersRemarkIsTheLevelsLineForItsTime)
     MvQuestionAnswer* puzzle = Open();
     ASSERT_NE(puzzle, nullptr);
     puzzle->EditTextEntered(2, "lamp");
+    // The line belongs to the level, which deletes it once done: it is
+    // looked up afresh after every run of updates, never kept.
+    auto remark = [this] { return dynamic_cast<XeEffectInfoText*>(Level().mInfoText); };
     Tick(25);
-    auto* line = dynamic_cast<XeEffectInfoText*>(Level().mInfoText);
-    ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->mText, "Those words had no magic");
-    EXPECT_FALSE(line->mKeep);
-    EXPECT_FALSE(line->mOnTop);
+    ASSERT_NE(remark(), nullptr);
+    EXPECT_EQ(remark()->mText, "Those words had no magic");
+    EXPECT_FALSE(remark()->mKeep);
+    EXPECT_FALSE(remark()->mOnTop);
     Tick(30 + 200 + 39);
-    EXPECT_FALSE(line->IsDone());
+    ASSERT_NE(remark(), nullptr);
+    EXPECT_EQ(remark()->mText, "Those words had no magic");
+    EXPECT_FALSE(remark()->IsDone());
     Tick(2);
     EXPECT_TRUE(Level().mInfoText == nullptr || Level().mInfoText->IsDone());
     EXPECT_FALSE(Level().mCsData.IfExistsBool("KnockerAnswered"));

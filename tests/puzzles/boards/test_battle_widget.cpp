@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <stdexcept>
+
 using namespace puzzletest;
 
 namespace
@@ -102,6 +105,9 @@ TEST_F(BattleTest, EnemyRepeatsAfterItsWinAndChangesAfterAWinOrTie)
     rules.mPlayerElement = 3; // a tie changes too
     rules.Apply(mHost->mLevelData);
     EXPECT_FALSE(rules.mEnemyRepeats);
+    // Past its scripted numbers the host fails the draw instead of answering
+    // 0 forever, on which this choice would never end.
+    EXPECT_THROW(rules.ChooseEnemy(*mHost), std::logic_error);
 }
 
 TEST_F(BattleTest, FirstFightWonStepByStep)
@@ -144,7 +150,9 @@ TEST_F(BattleTest, FirstFightWonStepByStep)
 
 TEST_F(BattleTest, EnemyHealthByFightsFought)
 {
-    for (auto [fights, health] : {std::pair{0, 200}, {1, 160}, {2, 120}, {5, 120}})
+    // A negative count from a damaged save is no fight fought.
+    for (auto [fights, health] : {std::pair{0, 200}, {1, 160}, {2, 120}, {5, 120}, {-1, 200},
+                                  {INT_MIN, 200}})
     {
         mObject.mCsData.SetVal(Rules::kFightKey, fights);
         Battle* battle = Open(0);
@@ -161,13 +169,16 @@ TEST_F(BattleTest, EndingsWriteTheirKeys)
     {
         int enemyHealth, playerHealth, enemy, player;
         bool playerWon, orvundWon;
+        int fights = 3, fightsAfter = 4;
     };
-    // A win, a loss, and a tie emptying both bars.
+    // A win, a loss, and a tie emptying both bars; a count at the int
+    // range's end stays there.
     for (const Case& c : {Case{12, 200, 0, 4, true, false}, Case{200, 8, 0, 5, false, true},
-                          Case{6, 4, 1, 4, true, true}})
+                          Case{6, 4, 1, 4, true, true},
+                          Case{12, 200, 0, 4, true, false, INT_MAX, INT_MAX}})
     {
         mHost->mLevelData.Clear();
-        mObject.mCsData.SetVal(Rules::kFightKey, 3);
+        mObject.mCsData.SetVal(Rules::kFightKey, c.fights);
         Battle* battle = Open(c.enemy);
         battle->mRules.mEnemy.mHealth = c.enemyHealth;
         battle->mRules.mPlayer.mHealth = c.playerHealth;
@@ -182,7 +193,7 @@ TEST_F(BattleTest, EndingsWriteTheirKeys)
         EXPECT_EQ(Level("BattleOver"), c.playerWon);
         EXPECT_TRUE(mHost->mLevelData.IfExistsBool("BattleOver"));
         EXPECT_TRUE(Level(Rules::kEndKey));
-        EXPECT_EQ(mObject.mCsData.GetInt(Rules::kFightKey), 4);
+        EXPECT_EQ(mObject.mCsData.GetInt(Rules::kFightKey), c.fightsAfter);
         mHost->ClearUp();
     }
 }

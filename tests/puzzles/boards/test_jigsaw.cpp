@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <stdexcept>
 
@@ -247,10 +248,27 @@ TEST_F(JigsawTest, RefusesAShortRecordOrAMissingPictureBeforeAddingAnything)
     };
     MvJigsawInfo fewTargets = Record();
     fewTargets.mDstRects.pop_back();
+    // One piece's rectangle spoilt: rectangles the board would convert to
+    // ints beyond their range, or that could never be drawn or placed.
+    auto spoilt = [](bool target, FrameworkX::FRect r)
+    {
+        MvJigsawInfo info = Record();
+        (target ? info.mDstRects : info.mSrcRects)[9] = r;
+        return info;
+    };
+    const float nan = std::nanf("");
+    const float inf = HUGE_VALF;
     const Case cases[] = {
         {"34 pieces", Record(34), "", "jigsaw 0 cannot be played: it holds 34 of 35 pieces"},
         {"34 targets", fewTargets, "", "it holds 34 of 35"},
         {"no record", MvJigsawInfo(), "", "it holds 0 of 35"},
+        {"a place of NaN", spoilt(true, {nan, 0, 80, 80}), "", "piece 9 belongs off the board"},
+        {"a place past the int range", spoilt(true, {0, 1e30f, 80, 80}), "", "piece 9 belongs off"},
+        {"a place off the board", spoilt(true, {481, 0, 80, 80}), "", "piece 9 belongs off"},
+        {"a negative place", spoilt(true, {-1, 0, 80, 80}), "", "piece 9 belongs off"},
+        {"an infinite cel", spoilt(false, {0, 0, inf, 80}), "", "piece 9 is cut from outside"},
+        {"a cel past any picture", spoilt(false, {16380, 0, 80, 80}), "", "piece 9 is cut from"},
+        {"a cel past the int range", spoilt(false, {0, 3e9f, 80, 80}), "", "piece 9 is cut from"},
         {"the piece sheet missing", Record(), "MV_IMG_CMN_JIGSAW_PCS_0", "MV_IMG_CMN_JIGSAW_PCS_0"},
         {"the finished picture missing", Record(), "MV_IMG_CMN_JIGSAW_IMG_ORIG_0",
          "MV_IMG_CMN_JIGSAW_IMG_ORIG_0"},

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -280,6 +281,13 @@ TEST(MoboBoard, KeptGatesRoundTripAndThoseThatDoNotFitAreRefused)
         {"slot twice", [](MvCustomData& d) { d.SetVal("GateImagePlaced_rect_1", 0); }},
         {"no slot", [](MvCustomData& d) { d.SetVal("GateImagePlaced_rect_2", 10); }},
         {"off the panel", [](MvCustomData& d) { d.SetValf("GateImagePlaced_x_0", 5000); }},
+        {"beyond the int range", [](MvCustomData& d) { d.SetValf("GateImageInv_y_0", -1e30f); }},
+        {"sizes whose sum overflows",
+         [](MvCustomData& d)
+         {
+             d.SetVal("GateImageInvSize", INT_MAX);
+             d.SetVal("GateImagePlacedSize", INT_MAX);
+         }},
         {"loose among the slots", [](MvCustomData& d) { d.SetValf("GateImageInv_y_0", 400); }},
         {"home among the slots",
          [](MvCustomData& d) { d.SetValf("GateImagePlaced_initial_y_0", 500); }},

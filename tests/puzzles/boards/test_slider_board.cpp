@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -113,6 +114,8 @@ TEST(SliderBoard, RefusesLayoutsThatCannotBePlayed)
         {"good", 6, 6, 0, true, true},          {"no columns", 6, 0, 0, true, false},
         {"no rows", 0, 6, 0, true, false},      {"a bad record's answers", 1, -1, 1, false, false},
         {"no key block", 6, 6, 9, true, false}, {"no blocks", 6, 6, 0, false, false},
+        {"more columns than pixels", 6, 351, 0, true, false},
+        {"more rows than pixels", INT_MAX, 6, 0, true, false},
     };
     for (const Case& c : cases)
     {
@@ -122,6 +125,33 @@ TEST(SliderBoard, RefusesLayoutsThatCannotBePlayed)
         layout.mKey = c.key;
         if (!c.entries)
             layout.mEntries.clear();
+        EXPECT_EQ(MvSliderBoard::CheckLayout(layout).empty(), c.ok) << c.name;
+    }
+
+    // A block (or its target) must lie wholly on the board: its cells are
+    // multiplied into pixels.
+    struct Off
+    {
+        const char* name;
+        MvCellRect rect;
+        bool target;
+        bool ok;
+    };
+    const Off offs[] = {
+        {"the board's last column", {5, 1, 1, 2}, false, true},
+        {"the board's last row", {3, 4, 1, 2}, true, true},
+        {"past the right edge", {5, 1, 2, 2}, false, false},
+        {"past the bottom edge", {3, 5, 1, 2}, true, false},
+        {"left of the board", {-1, 1, 1, 2}, false, false},
+        {"above the board", {3, -1, 1, 2}, true, false},
+        {"no width", {3, 1, 0, 2}, false, false},
+        {"a cell far beyond the int range's pixels", {INT_MAX, 1, 1, 2}, false, false},
+        {"a size far beyond it", {3, 1, 1, INT_MAX}, true, false},
+    };
+    for (const Off& c : offs)
+    {
+        MvSliderLayout layout = Board();
+        (c.target ? layout.mEntries[1].mTarget : layout.mEntries[1].mRect) = c.rect;
         EXPECT_EQ(MvSliderBoard::CheckLayout(layout).empty(), c.ok) << c.name;
     }
 }

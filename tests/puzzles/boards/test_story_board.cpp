@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <deque>
 
 namespace
@@ -361,6 +363,14 @@ TEST_F(StoryBoardTest, StoredPicturesThatDoNotFitAreRefused)
         {"a place off the panel", [](MvCustomData& d) { d.SetValf("StoryImageInv_x_1", 5000.0f); }},
         {"a place that is no number",
          [](MvCustomData& d) { d.SetValf("StoryImagePlaced_y_0", std::nanf("")); }},
+        {"a place beyond the int range",
+         [](MvCustomData& d) { d.SetValf("StoryImageInv_x_1", 1e30f); }},
+        {"sizes whose sum overflows",
+         [](MvCustomData& d)
+         {
+             d.SetVal("StoryImageInvSize", INT_MAX);
+             d.SetVal("StoryImagePlacedSize", INT_MAX);
+         }},
     };
     mBoard.Deal();
     CarryTop();

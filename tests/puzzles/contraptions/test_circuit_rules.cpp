@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <tuple>
+#include <vector>
 
 namespace
 {
@@ -255,6 +256,23 @@ TEST(CircuitRules, BuiltGridsAreFullWithTheirBreakersAndNeverWallAPlugIn)
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 6; ++c)
             EXPECT_EQ(a.At(r, c).kind, b.At(r, c).kind);
+}
+
+TEST(CircuitRules, ABreakerThatWouldWallAPlugInIsDrawnAgain)
+{
+    // 3 x 3, the start in the top-left corner: after a breaker right of
+    // it, one below it would wall it in and is taken back; the next draw
+    // counts. Draws come as column, then row; the fill follows.
+    const std::vector<int> draws = {1, 0, 0, 1, 1, 2};
+    size_t next = 0;
+    std::function<int()> fill = Lcg(3);
+    R rules;
+    ASSERT_TRUE(rules.Build(Record(0, 8, 2, 3),
+                            [&] { return next < draws.size() ? draws[next++] : fill(); }));
+    EXPECT_EQ(rules.At(0, 1).kind, R::kBreaker);
+    EXPECT_NE(rules.At(1, 0).kind, R::kBreaker);
+    EXPECT_EQ(rules.At(2, 1).kind, R::kBreaker);
+    EXPECT_FALSE(rules.IsWalledIn(0));
 }
 
 TEST(CircuitRules, BreakersThatCannotBePlacedLeaveNoGrid)

@@ -309,10 +309,11 @@ TEST_F(PressureTest, TheHelpBoxesCloseWithTheGauge)
     EXPECT_EQ(mHost->mCalls, std::vector<std::string>{"close-dialog 4"});
 }
 
-TEST_F(PressureTest, WithoutItsStartHelpPlayBeginsAtOnce)
+TEST_F(PressureTest, HelpBoxesThatCannotBeMadeAreLogged)
 {
-    // A help box that cannot be made is logged; the gauge does not wait for
-    // an answer that cannot come.
+    // A help box that cannot be made is logged: the gauge does not wait for
+    // a start help that cannot come, and a blocked button's click does not
+    // throw.
     class NoDialogs : public FakePuzzleHost
     {
     public:
@@ -334,6 +335,15 @@ TEST_F(PressureTest, WithoutItsStartHelpPlayBeginsAtOnce)
                                        "not found: box"});
     Step();
     EXPECT_EQ(gauge->mRules.mCountdown, MvPressureRules::kCountdownUpdates - 1);
+
+    mHost->mCalls.clear();
+    MvPressureController* blocked = Open(true);
+    Step(kFade);
+    EXPECT_NO_THROW(blocked->ButtonClicked(MvPressureController::kLeftId));
+    EXPECT_EQ(mHost->Calls("log"),
+              std::vector<std::string>{"log MvPressureController: no blocked help: Image "
+                                       "resource not found: box"});
+    EXPECT_EQ(blocked->mState, State::kPlaying);
 }
 
 TEST_F(PressureTest, TheSharedGeneratorDriftsTheNeedleAtMost1Point6AnUpdate)
