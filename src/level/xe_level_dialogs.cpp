@@ -130,3 +130,14 @@ XeEntryDialog* MakeEntryDlg(XeLevelHost& host, const std::string& header, int di
         StartBackdrop(*attached, backdropUpdates);
     return attached;
 }
+
+void CloseListenedDialogs(FrameworkX::LumoAppBase& app, FrameworkX::DialogListener* listener,
+                          std::initializer_list<int> dialogIds)
+{
+    for (int id : dialogIds)
+    {
+        FrameworkX::Dialog* dialog = app.FindDialog(id);
+        if (dialog && dialog->mDialogListener == listener)
+            app.CloseDialogById(id);
+    }
+}

@@ -7,6 +7,7 @@
 
 #include "widgets/xe_engine_dialogs.h"
 
+#include <initializer_list>
 #include <string>
 
 class XeLevelHost;
@@ -14,7 +15,8 @@ class XeLevelHost;
 namespace FrameworkX
 {
 class DialogListener;
-}
+class LumoAppBase;
+} // namespace FrameworkX
 
 // The dialogs' services over a level host: the data tables' palette and
 // strings, the application's screen size and widget manager.
@@ -53,3 +55,10 @@ XeThreeWayDialog* MakeYesNoDlg(XeLevelHost& host, const std::string& header,
 XeEntryDialog* MakeEntryDlg(XeLevelHost& host, const std::string& header, int dialogId,
                             FrameworkX::DialogListener* listener, const std::string& entryText,
                             bool backdrop, int backdropUpdates);
+
+// Closes the application's dialogs of these ids that still report to
+// listener. Called as a listener is deleted, so that no dialog it opened
+// answers into freed memory; a dialog of the same id that reports elsewhere
+// stays open.
+void CloseListenedDialogs(FrameworkX::LumoAppBase& app, FrameworkX::DialogListener* listener,
+                          std::initializer_list<int> dialogIds);

@@ -9,6 +9,7 @@
 
 #include "level/xe_level_play_data.h"
 
+#include "app/core/xe_exception.h"
 #include "app/core/xe_log.h"
 #include "app/core/xe_profiler.h"
 #include "app/framework/xe_app_base.h"
@@ -17,6 +18,7 @@
 #include "gamedata/xe_xml_data.h"
 #include "level/mv_play_menu_btn.h"
 #include "level/xe_effect.h"
+#include "level/xe_level_dialogs.h"
 #include "level/xe_level_host.h"
 #include "level/xe_level_key_cover.h"
 #include "level/xe_level_profile.h"
@@ -110,6 +112,8 @@ XeLevelPlayData::~XeLevelPlayData()
     // leave the application at a quarter of the player's volume.
     if (mState == kStatePaused && mLpStats.mDrawPause && mGobj)
         mGobj->LevelApp().SetMusicLevel(mLpStats.mOrigVolume);
+    if (mSaveFailedOpen && mGobj)
+        CloseListenedDialogs(mGobj->LevelApp(), this, {kSaveFailedDialogId});
     Reset();
     RemoveAllChildren(true, false);
     DeleteParticleSystem(mLpStats.mSparkle);
@@ -127,13 +131,16 @@ void XeLevelPlayData::Trigger()
 
 bool XeLevelPlayData::IsFinished()
 {
-    return mState == kStateFinished;
+    return mState == kStateFinished && !mSaveFailedOpen;
 }
 
 void XeLevelPlayData::DialogButtonClicked(int dialogId, int buttonId)
 {
-    (void)dialogId;
     (void)buttonId;
+    if (dialogId != kSaveFailedDialogId || !mSaveFailedOpen)
+        return;
+    mGobj->LevelApp().CloseDialogById(kSaveFailedDialogId);
+    mSaveFailedOpen = false;
 }
 
 // --- Update -------------------------------------------------------------------------
@@ -346,7 +353,7 @@ void XeLevelPlayData::UpdateLeaveLevel()
     mGobj->SaveAllProfiles();
 
     ChangeLevel();
-    SaveGame();
+    ShowSaveFailed(SaveGame());
 
     mGobj->LevelApp().ResetUpdateClock();
     mLpStats.mLevelFade = true;
@@ -402,14 +409,12 @@ void XeLevelPlayData::UpdateBeforeLeave()
 void XeLevelPlayData::UpdateLeaveStage()
 {
     mBar.Update();
+    std::string saveFailure;
     if (!mPstate.mPlayerLost)
     {
         if (mPstate.mPlayerExit)
         {
-            CallOnLevelExit();
-            MarkInLocation();
-            if (mPstate.mSaveOnExit)
-                SaveGame();
+            saveFailure = SaveForExit();
         }
         else if (mPstate.mStageDone)
         {
@@ -432,6 +437,66 @@ void XeLevelPlayData::UpdateLeaveStage()
     mGobj->LevelSound().ClearMusic(kLeaveStageFade);
     mGobj->LevelSound().FadeoutAmbient(kLeaveStageFade);
     mPrevState = kStateLeaveStage;
+    mState = kStateFinished;
+    // Left silently, the player would find at the next Play a game that
+    // starts afresh or from an older save, never knowing why.
+    if (!saveFailure.empty())
+        TellSaveFailedOnExit(saveFailure);
+}
+
+std::string XeLevelPlayData::SaveForExit()
+{
+    CallOnLevelExit();
+    MarkInLocation();
+    return mPstate.mSaveOnExit ? SaveGame() : std::string();
+}
+
+void XeLevelPlayData::ShowSaveFailed(const std::string& reason)
+{
+    // On top and kept until read: progress after the last good save would
+    // be lost with the game. The next level change or exit tries again.
+    if (!reason.empty())
+        ShowInfo(kSaveFailedText + reason,
+                 XE_LPIDM_NORMAL_INFO_FULL_STAY | XE_LPIDM_NORMAL_INFO_OVERLAY, kSaveFailedShowTime);
+}
+
+void XeLevelPlayData::TellSaveFailedOnExit(const std::string& reason)
+{
+    try
+    {
+        MakeOkDlg(*mGobj, kSaveFailedHeader, reason, kSaveFailedDialogId, this);
+        mSaveFailedOpen = true;
+    }
+    catch (const std::exception& e)
+    {
+        Log("XeLevelPlayData :: SaveGame(): the failed save cannot be shown: " +
+            std::string(e.what()) + "\n");
+    }
+}
+
+void XeLevelPlayData::SaveOnClose()
+{
+    const bool leaving = mPstate.mPlayerExit &&
+                         (mState == kStateLevelDone || mState == kStateBeforeLeave ||
+                          mState == kStateLeaveStage);
+    if (!mStage || mPstate.mPlayerLost ||
+        !(mState == kStatePlay || mState == kStatePaused || leaving))
+        return;
+    Log("XeLevelPlayData :: SaveOnClose(): the game closes in the level; saving it\n");
+    // As the player's own Exit with a save, unless a script already chose
+    // how the level leaves.
+    if (!mPstate.mPlayerExit)
+        ExitToMenu(true);
+    try
+    {
+        SaveForExit();
+        mGobj->SaveAllProfiles();
+    }
+    catch (const std::exception& e)
+    {
+        Log("XeLevelPlayData :: SaveOnClose(): " + XeExceptionText(e) + "\n");
+    }
+    mPrevState = mState;
     mState = kStateFinished;
 }
 

@@ -121,6 +121,10 @@ public:
     // system's reason, and how long it stays.
     static constexpr const char* kSaveFailedText = "The game could not be saved: ";
     static constexpr int kSaveFailedShowTime = 500;
+    // The message an exit to the menu whose save failed shows before the
+    // level goes: this header over the system's reason, one OK button.
+    static constexpr const char* kSaveFailedHeader = "The game could not be saved";
+    static constexpr int kSaveFailedDialogId = 16;
 
     XeLevelHost* mGobj = nullptr;
     unsigned int mState = kStateInit;
@@ -179,11 +183,13 @@ public:
     // --- ButtonListener ----------------------------------------------------------
     void ButtonClicked(int id) override;
 
-    // --- DialogListener: nothing -----------------------------------------------
+    // --- DialogListener: the failed save's message ---------------------------------
     void DialogButtonClicked(int dialogId, int buttonId) override;
 
     // --- XeTriggerable ---------------------------------------------------------
     void Trigger() override;
+    // Finished, and the message of a failed exit save (when one is open) was
+    // answered.
     bool IsFinished() override;
 
     // --- Controller ------------------------------------------------------------
@@ -231,7 +237,15 @@ public:
     void NewStage();
     void LoadSaveGame();
     void ChangeLevel();
-    void SaveGame();
+    // Why the save could not be written (logged with the file), or empty.
+    std::string SaveGame();
+    // The window is closing while the level runs (its close button, Alt+F4,
+    // the session's end): in play, paused, or already on its way out to the
+    // menu, the level is saved and the player's profiles written as the
+    // in-game Exit does, and the level is finished. In any other state
+    // (starting, in a tunnel, lost, finished) nothing is written. A failure,
+    // a script's included, is logged with its reason: the game closes anyway.
+    void SaveOnClose();
     void PartialReset();
     void Reset();
     void MarkInLocation();
@@ -304,9 +318,20 @@ private:
     // Throws when an object of the save (carried, in any location, or a
     // template) names a script table or a picture the game does not have.
     void CheckSaveContent();
-    // A failed write is logged with its reason and shown on the info line;
-    // the old save stays whole.
-    void WriteSave();
+    // A failed write is logged with its reason, which is returned without
+    // the writer's prefix; the old save stays whole.
+    std::string WriteSave();
+    // What the in-game Exit does to the objects, the profile and the save
+    // file: their OnLevelExit, "InLocation" and "NewGame", and the save when
+    // the exit keeps one. The save's failure, or empty.
+    std::string SaveForExit();
+    // The info line of a save that failed as the player goes on.
+    void ShowSaveFailed(const std::string& reason);
+    // The message of an exit save that failed. Once it is open the level
+    // waits for its OK before it counts as finished; one that cannot be
+    // made is logged and the level leaves.
+    void TellSaveFailedOnExit(const std::string& reason);
+    bool mSaveFailedOpen = false;
     // Back to the level as it was built, for a fresh start after a save that
     // could not be resumed; widgets opened over it meanwhile are removed.
     void StartAfresh();

@@ -241,14 +241,14 @@ void XeLevelPlayData::ChangeLevel()
 
 // --- Saves ---------------------------------------------------------------------------------
 
-void XeLevelPlayData::SaveGame()
+std::string XeLevelPlayData::SaveGame()
 {
     if (mMousedObj)
         UnMouseObject();
     const size_t n = mLevelObjs.size();
     for (size_t i = 0; i < n && i < mLevelObjs.size(); ++i)
         mLevelObjs[i]->OnSave();
-    WriteSave();
+    return WriteSave();
 }
 
 bool XeLevelPlayData::ResumeSave()
@@ -276,38 +276,29 @@ bool XeLevelPlayData::ResumeSave()
         [&log](const std::string& line) { log.WriteString(line + "\n"); });
 }
 
-void XeLevelPlayData::WriteSave()
+std::string XeLevelPlayData::WriteSave()
 {
     const std::string path =
         GetCurrentSaveGameFilePath(mGobj->LevelProfiles(), mGobj->LevelSaveFolder());
     if (path.empty())
-        return; // logged by the look-up; without a player there is nothing to keep
+        return ""; // logged by the look-up; without a player there is nothing to keep
     std::string reason;
     try
     {
         WriteLevelPlayState(this, path);
-        return;
-    }
-    catch (const XeException& e)
-    {
-        // Its what() is only "Xe Run Time Error": the writer's own message
-        // holds the system's reason.
-        reason = e.MessageUtf8();
+        return "";
     }
     catch (const std::exception& e)
     {
-        reason = e.what();
+        reason = XeExceptionText(e);
     }
-    // The old save stays whole; the player keeps playing and the next level
-    // change or exit tries again. The player is told: progress after the
-    // last good save would be lost with the game.
+    // The old save stays whole.
     mGobj->LevelLog().WriteString("XeLevelPlayData :: SaveGame(): could not write " + path + ": " +
                                   reason + "\n");
     static const std::string kWriterPrefix = "XeXmlData :: write(): ";
     if (reason.compare(0, kWriterPrefix.size(), kWriterPrefix) == 0)
         reason.erase(0, kWriterPrefix.size());
-    ShowInfo(kSaveFailedText + reason,
-             XE_LPIDM_NORMAL_INFO_FULL_STAY | XE_LPIDM_NORMAL_INFO_OVERLAY, kSaveFailedShowTime);
+    return reason;
 }
 
 void XeLevelPlayData::RelinkBar()

@@ -25,7 +25,8 @@ struct MessageRecord
 
 // Message numbers, with what the parameters carry:
 // WM_MOVE: lParam client x, y. WM_SIZE: wParam SIZE_*, lParam client width,
-// height. WM_ENDSESSION: wParam 1 (SIGTERM or SIGHUP arrived).
+// height. WM_ENDSESSION: wParam 1 (SIGTERM or SIGHUP arrived, or the system
+// ends the program).
 // WM_ACTIVATEAPP: wParam 1 activated, 0 deactivated. Key messages: wParam the
 // virtual key, lParam the repeat count and state bits; the SYS forms while
 // Alt is held, for Alt itself and for F10. WM_CHAR: wParam one cp1252 byte.

@@ -168,14 +168,3 @@ void DisableControls(const std::vector<FrameworkX::Widget*>& controls)
     for (FrameworkX::Widget* control : controls)
         control->SetDisabled(true);
 }
-
-void CloseListenedDialogs(FrameworkX::LumoAppBase& app, FrameworkX::DialogListener* listener,
-                          std::initializer_list<int> dialogIds)
-{
-    for (int id : dialogIds)
-    {
-        FrameworkX::Dialog* dialog = app.FindDialog(id);
-        if (dialog && dialog->mDialogListener == listener)
-            app.CloseDialogById(id);
-    }
-}

@@ -9,16 +9,13 @@
 #include "graphics/xe_geometry.h"
 #include "widgets/xe_auto_numc.h"
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace FrameworkX
 {
-class DialogListener;
 class Graphics;
 class Image;
-class LumoAppBase;
 class Widget;
 } // namespace FrameworkX
 
@@ -35,12 +32,6 @@ void HideLastControl(const std::vector<FrameworkX::Widget*>& controls, int timer
 // answers, though they stay shown until their turn to hide: a click on one
 // would open a dialog that outlives its listener.
 void DisableControls(const std::vector<FrameworkX::Widget*>& controls);
-// Closes the application's dialogs of these ids that still report to
-// listener. Called as a shell dialog is deleted, so that no dialog it opened
-// answers into freed memory; a dialog of the same id that reports elsewhere
-// stays open.
-void CloseListenedDialogs(FrameworkX::LumoAppBase& app, FrameworkX::DialogListener* listener,
-                          std::initializer_list<int> dialogIds);
 
 class MvDialogFrame
 {

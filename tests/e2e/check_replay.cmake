@@ -25,16 +25,8 @@ if(out MATCHES "sound: video play outro")
   message(FATAL_ERROR "the outro movie played again")
 endif()
 
-file(READ "${user}/profiles/Ash.xml" profile)
-foreach(pair "CurrentStage=0" "GameFinished=0" "CurrentCutSceneId=CsIntro"
-    "GameCompletedCount=1" "NewGame=0" "InLocation=1" "SwitchToMap=0")
-  string(REPLACE "=" ";" kv "${pair}")
-  list(GET kv 0 key)
-  list(GET kv 1 value)
-  if(NOT profile MATCHES "<${key} Value=\"${value}\"")
-    message(FATAL_ERROR "the profile lacks ${key} ${value}:\n${profile}")
-  endif()
-endforeach()
+xe_expect_profile("CurrentStage=0" "GameFinished=0" "CurrentCutSceneId=CsIntro"
+  "GameCompletedCount=1" "NewGame=0" "InLocation=1" "SwitchToMap=0")
 xe_read_single_save(save)
 if(NOT save MATCHES "<mCurLevel Value=\"0\"" OR NOT save MATCHES "<IntroSeen Value=\"1\"")
   message(FATAL_ERROR "the level save is not the new game's Hall:\n${save}")

@@ -45,15 +45,7 @@ foreach(bad "Switching to cutscene." "DEMO: hall overlay" "cannot be resumed"
   endif()
 endforeach()
 
-file(READ "${user}/profiles/Ash.xml" profile)
-foreach(pair "InLocation=1" "NewGame=0" "CurrentStage=0" "SwitchTo=SwitchToMenu")
-  string(REPLACE "=" ";" kv "${pair}")
-  list(GET kv 0 key)
-  list(GET kv 1 value)
-  if(NOT profile MATCHES "<${key} Value=\"${value}\"")
-    message(FATAL_ERROR "the profile lacks ${key} ${value}:\n${profile}")
-  endif()
-endforeach()
+xe_expect_profile("InLocation=1" "NewGame=0" "CurrentStage=0" "SwitchTo=SwitchToMenu")
 
 xe_read_single_save(save)
 # The Hall, the flags of the first visit, the cabinet emptied and the coin

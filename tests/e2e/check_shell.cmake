@@ -46,15 +46,7 @@ foreach(pair "SfxVolume=21" "MusicVolume=18" "ScreenMode=0" "CustomCursors=1")
   endif()
 endforeach()
 
-file(READ "${user}/profiles/Ash.xml" profile)
-foreach(pair "ShowHints=0" "SwitchTo=SwitchToMenu")
-  string(REPLACE "=" ";" kv "${pair}")
-  list(GET kv 0 key)
-  list(GET kv 1 value)
-  if(NOT profile MATCHES "<${key} Value=\"${value}\"")
-    message(FATAL_ERROR "the profile lacks ${key} ${value}:\n${profile}")
-  endif()
-endforeach()
+xe_expect_profile("ShowHints=0" "SwitchTo=SwitchToMenu")
 
 # Written by Exit: after the overlay's click, which no save at the level's
 # start could hold.

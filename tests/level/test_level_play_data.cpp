@@ -5,6 +5,8 @@
 
 #include "level_fixture.h"
 
+#include "box_services_fixture.h"
+
 #include "level/xe_box_services.h"
 #include "resources/player/xe_sound_player.h"
 #include "resources/xe_dsound_manager.h"
@@ -16,6 +18,9 @@
 #include "level/xe_level_effects.h"
 #include "platform/files.h"
 #include "platform/window.h"
+#include "widgets/xe_engine_dialogs.h"
+
+#include "../widgets/resource_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +44,35 @@ int Count(const std::vector<std::string>& calls, const std::string& call)
 {
     return static_cast<int>(std::count(calls.begin(), calls.end(), call));
 }
+
+// The engine dialogs' pictures and fonts on the level's application while
+// it lives; without them a level's message cannot be made.
+class DialogLooks
+{
+public:
+    explicit DialogLooks(LevelHostFixture& host) : mApp(host.mApp)
+    {
+        auto fake = std::make_unique<xetest::FakeResources>();
+        mBox.Allocate(60, 60);
+        mButton.Allocate(90, 90);
+        mButton.mRows = 3;
+        fake->mImages["MV_IMG_INTF_DIALOG_BOX"] = &mBox;
+        fake->mImages["MV_IMG_INTF_DIALOG_BUTTON"] = &mButton;
+        for (const char* id : {"MV_FONT_DLG_HEADER", "MV_FONT_DLG_TXT", "MV_FONT_DLG_BUTTON"})
+            fake->mFonts[id] = &mFont;
+        mOwn = std::move(mApp.mResourceManager);
+        mApp.mResourceManager = std::move(fake);
+    }
+    ~DialogLooks() { mApp.mResourceManager = std::move(mOwn); }
+
+private:
+    FrameworkX::LumoAppBase& mApp;
+    std::unique_ptr<FrameworkX::ResourceManager> mOwn;
+    FrameworkX::MemoryImage mBox;
+    FrameworkX::MemoryImage mButton;
+    std::vector<boxtest::TextCall> mTexts;
+    boxtest::FakeFont mFont{20, 15, mTexts};
+};
 
 // An effect whose end the test decides; counts its deletes.
 class TestEffect : public XeEffect
@@ -579,6 +613,170 @@ TEST(LevelStage, AFailedSaveIsLoggedWithItsReasonAndTold)
     EXPECT_EQ(run.mLevel.mInfoText, line) << "shown once the level plays";
     run.mLevel.ShowInfo("a script's line", 0, 100);
     EXPECT_EQ(run.mLevel.mInfoText, line) << "not replaced before it is read";
+}
+
+// An exit to the menu whose save fails (its place is a folder) keeps the
+// level until the player has read why: a message with the system's reason,
+// answered by OK. Without the message's pictures the level leaves at once
+// and the log says why nobody was told.
+TEST(LevelStage, AnExitWhoseSaveFailsTellsWhyBeforeTheLevelGoes)
+{
+    for (bool looks : {true, false})
+    {
+        SCOPED_TRACE(looks ? "message" : "no pictures");
+        LevelHostFixture host;
+        std::unique_ptr<DialogLooks> dialogLooks;
+        if (looks)
+            dialogLooks = std::make_unique<DialogLooks>(host);
+        ASSERT_TRUE(platform::MakeDirectories(host.SavePath()));
+        LevelRun run(host);
+        run.Start();
+        run.mLevel.ExitToMenu(true);
+        run.Update(3);
+        ASSERT_EQ(run.mLevel.mState, State::kStateFinished);
+        const int id = XeLevelPlayData::kSaveFailedDialogId;
+        auto* message = dynamic_cast<XeThreeWayDialog*>(host.mApp.FindDialog(id));
+        if (!looks)
+        {
+            EXPECT_EQ(message, nullptr);
+            EXPECT_TRUE(run.mLevel.IsFinished());
+            EXPECT_NE(host.LogText().find("the failed save cannot be shown: "), std::string::npos)
+                << host.LogText();
+            continue;
+        }
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->mHeader, "The game could not be saved");
+        EXPECT_EQ(message->mLines, "Is a directory");
+        EXPECT_EQ(message->mDialogListener, &run.mLevel);
+        run.Update(50);
+        EXPECT_FALSE(run.mLevel.IsFinished()) << "the level waits for the player";
+        message->ButtonClicked(message->mButtons[0]->mId);
+        EXPECT_EQ(host.mApp.FindDialog(id), nullptr);
+        EXPECT_TRUE(run.mLevel.IsFinished());
+    }
+
+    // A level that goes with its message still open takes the message along.
+    LevelHostFixture host;
+    DialogLooks looks(host);
+    ASSERT_TRUE(platform::MakeDirectories(host.SavePath()));
+    {
+        LevelRun run(host);
+        run.Start();
+        run.mLevel.ExitToMenu(true);
+        run.Update(3);
+        ASSERT_NE(host.mApp.FindDialog(XeLevelPlayData::kSaveFailedDialogId), nullptr);
+    }
+    EXPECT_EQ(host.mApp.FindDialog(XeLevelPlayData::kSaveFailedDialogId), nullptr);
+}
+
+// The window closing over a level: where the player could have left by the
+// in-game Exit, the level is saved as that Exit saves it (OnLevelExit, the
+// profile's keys, OnSave, the file, the profiles) and is finished; where
+// the save on disk already says all (starting, in a tunnel, lost, gone),
+// nothing is written.
+TEST(LevelStage, ClosingTheWindowSavesTheLevelAsItsExitDoes)
+{
+    enum How
+    {
+        kPlaying,
+        kPaused,
+        kLeavingToTheMenu,
+        kScriptExitWithoutSave,
+        kBeforeTheTrigger,
+        kInTheTunnel,
+        kLost,
+        kFinished,
+    };
+    struct Case
+    {
+        const char* name;
+        How how;
+        bool exits; // OnLevelExit and the profile's keys
+        bool saves;
+    } cases[] = {
+        {"playing", kPlaying, true, true},
+        {"paused", kPaused, true, true},
+        {"on its way to the menu", kLeavingToTheMenu, true, true},
+        {"a script's exit without a save", kScriptExitWithoutSave, true, false},
+        {"before its trigger", kBeforeTheTrigger, false, false},
+        {"in the tunnel", kInTheTunnel, false, false},
+        {"lost", kLost, false, false},
+        {"finished", kFinished, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LevelHostFixture host;
+        LevelRun run(host);
+        XeLevelPlayData& level = run.mLevel;
+        if (c.how == kBeforeTheTrigger)
+            run.Update();
+        else
+            run.Start();
+        level.AddKeyObject("inv_key", 0, 0);
+        switch (c.how)
+        {
+        case kPaused:
+            level.PauseLevel(true);
+            break;
+        case kLeavingToTheMenu:
+            level.ExitToMenu(true);
+            run.Update();
+            ASSERT_EQ(level.mState, State::kStateLevelDone);
+            break;
+        case kScriptExitWithoutSave:
+            level.ExitToMenu(false);
+            break;
+        case kInTheTunnel:
+            level.SetNextLevel(1);
+            level.LevelComplete(false, 0);
+            run.Update(3);
+            ASSERT_EQ(level.mState, State::kStateTunnelStart);
+            break;
+        case kLost:
+            level.mPstate.mPlayerLost = true;
+            break;
+        case kFinished:
+            level.ExitToMenu(true);
+            run.Update(3);
+            ASSERT_TRUE(level.IsFinished());
+            break;
+        default:
+            break;
+        }
+        platform::RemoveFile(host.SavePath());
+        host.SetProfile("InLocation", 0);
+        host.SetProfile("NewGame", 1);
+        host.TakeCalls();
+        const unsigned stateBefore = level.mState;
+        const int profileSaves = host.mProfileSaves;
+
+        level.SaveOnClose();
+        const std::vector<std::string> calls = host.TakeCalls();
+        EXPECT_EQ(Has(calls, "door:OnLevelExit"), c.exits);
+        EXPECT_EQ(Has(calls, "inv_key:OnSave"), c.saves);
+        EXPECT_EQ(platform::FileExists(host.SavePath()), c.saves);
+        EXPECT_EQ(host.ProfileInt("InLocation"), c.exits ? 1 : 0);
+        EXPECT_EQ(host.ProfileInt("NewGame"), c.exits ? 0 : 1);
+        EXPECT_EQ(host.mProfileSaves, profileSaves + (c.exits ? 1 : 0));
+        EXPECT_EQ(level.mState, c.exits ? unsigned(State::kStateFinished) : stateBefore);
+        if (!c.exits)
+            continue;
+        level.SaveOnClose();
+        EXPECT_TRUE(host.TakeCalls().empty()) << "saved once";
+    }
+
+    // The next Play resumes the level with what the player carried.
+    LevelHostFixture host;
+    {
+        LevelRun run(host);
+        run.Start();
+        run.mLevel.AddKeyObject("inv_key", 0, 0);
+        run.mLevel.SaveOnClose();
+    }
+    LevelRun resumed(host);
+    resumed.Start();
+    EXPECT_EQ(resumed.Names(), (std::vector<std::string>{"inv_key", "bg", "door"}));
 }
 
 TEST(LevelStage, BadIndexesAndNamesAreRefused)

@@ -325,6 +325,8 @@ TEST(WindowMessages, WindowEvents)
 {
     SDL_Event quit = {};
     quit.type = SDL_QUIT;
+    SDL_Event terminating = {};
+    terminating.type = SDL_APP_TERMINATING;
     const Records got = Translate({
         WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
         WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
@@ -334,6 +336,7 @@ TEST(WindowMessages, WindowEvents)
         WindowEvent(SDL_WINDOWEVENT_CLOSE),
         WindowEvent(SDL_WINDOWEVENT_ENTER), // the mouse-in-window test polls instead
         quit,
+        terminating,
     });
     const Records expected = {
         {WM_ACTIVATEAPP, 1, 0},
@@ -343,6 +346,7 @@ TEST(WindowMessages, WindowEvents)
         {WM_PAINT, 0, 0},
         {WM_CLOSE, 0, 0},
         {WM_CLOSE, 0, 0},
+        {WM_ENDSESSION, 1, 0},
     };
     EXPECT_EQ(got, expected);
 }

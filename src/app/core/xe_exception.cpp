@@ -29,3 +29,10 @@ XeException::XeException(const std::wstring& message)
       mMessageUtf8(ToUtf8Lenient(message))
 {
 }
+
+std::string XeExceptionText(const std::exception& e)
+{
+    if (const auto* xe = dynamic_cast<const XeException*>(&e))
+        return xe->MessageUtf8();
+    return e.what();
+}

@@ -18,3 +18,7 @@ private:
     std::wstring mMessage;
     std::string mMessageUtf8;
 };
+
+// What a handler tells of any exception: an XeException's own message (the
+// system's reason), anything else's what().
+std::string XeExceptionText(const std::exception& e);

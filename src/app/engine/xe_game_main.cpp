@@ -5,6 +5,7 @@
 
 #include "app/engine/xe_game_main.h"
 
+#include "app/core/xe_exception.h"
 #include "app/engine/xe_gobj.h"
 #include "platform/dialogs.h"
 #include "scripting/xe_lua_include.h"
@@ -64,7 +65,8 @@ std::string XeCriticalErrorText()
     }
     catch (const std::exception& e)
     {
-        text += e.what();
+        // A failed profile or save write says why, as its log line does.
+        text += XeExceptionText(e);
     }
     catch (...)
     {

@@ -5,6 +5,7 @@
 
 #include "app/engine/xe_gobj.h"
 
+#include "app/core/xe_exception.h"
 #include "app/core/xe_string.h"
 #include "app/engine/xe_coordinator.h"
 #include "gamedata/xe_xml_data.h"
@@ -96,7 +97,8 @@ XeGobj::~XeGobj()
     }
     catch (const std::exception& e)
     {
-        mLog.WriteFormat("XeGobj :: ~XeGobj(): Could not save the configuration: %s\n", e.what());
+        mLog.WriteFormat("XeGobj :: ~XeGobj(): Could not save the configuration: %s\n",
+                        XeExceptionText(e).c_str());
     }
     try
     {
@@ -104,7 +106,8 @@ XeGobj::~XeGobj()
     }
     catch (const std::exception& e)
     {
-        mLog.WriteFormat("XeGobj :: ~XeGobj(): Could not save the player profiles: %s\n", e.what());
+        mLog.WriteFormat("XeGobj :: ~XeGobj(): Could not save the player profiles: %s\n",
+                        XeExceptionText(e).c_str());
     }
 
     mResourceManager->UnloadGroup("");
@@ -136,6 +139,17 @@ void XeGobj::ShutdownHook()
 {
     if (mManualShutdown)
         mLog.WriteString("XeGobj :: ShutdownHook()");
+    // A close by the player (the window's close button, Alt+F4) or by the
+    // session's end keeps the running level's progress: the level is saved
+    // as the in-game Exit saves it, before anything shuts down. A close was
+    // once only logged here, which lost all play since the last level change
+    // or exit.
+    if ((mManualShutdown || mSessionEnded) && mCoordinator && mCoordinator->mPlayWidget)
+    {
+        if (mManualShutdown)
+            mLog.WriteString("\n");
+        mCoordinator->mPlayWidget->SaveOnClose();
+    }
 }
 
 void XeGobj::HandleCommandLineParam(const std::string&, const std::string&) {}

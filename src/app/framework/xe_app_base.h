@@ -187,6 +187,8 @@ public:
     std::atomic<int> mNumLoadingThreadTasks{0};
     std::atomic<int> mCompletedLoadingThreadTasks{0};
     bool mManualShutdown = false;
+    // The session's end (WM_ENDSESSION: SIGTERM, SIGHUP) started the shutdown.
+    bool mSessionEnded = false;
     int mRefreshRate = 100;
     bool mVSyncUpdates = false;
     bool mWaitForVSync = false;

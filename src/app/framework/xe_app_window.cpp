@@ -347,6 +347,7 @@ bool LumoAppBase::WindowProc(const MessageRecord& r)
             PresentScreen(nullptr);
         return true;
     case WM_ENDSESSION:
+        mSessionEnded = true;
         CloseApp();
         return false;
     case WM_INSTANCE_NOTIFY:
@@ -414,8 +415,16 @@ bool LumoAppBase::WindowProc(const MessageRecord& r)
         CloseRequestedHook();
         return true;
     }
-    // Alt+F4 alone gets the default handling, which closes the window.
-    return msg == WM_SYSKEYDOWN && r.wParam != uintptr_t(VK_F4);
+    // Alt+F4 alone gets the default handling, which closes the window. Here
+    // no system does that for us unless a window manager took the keys
+    // first (it then sends the close itself): the close is queued as the
+    // window's close button queues it.
+    if (msg == WM_SYSKEYDOWN && r.wParam == uintptr_t(VK_F4))
+    {
+        WindowProc({WM_CLOSE, 0, 0});
+        return false;
+    }
+    return msg == WM_SYSKEYDOWN;
 }
 
 void LumoAppBase::ReleaseCaptureIfIdle(int buttonBit)

@@ -380,6 +380,10 @@ void MessageTranslator::Translate(const SDL_Event& event, std::vector<MessageRec
     case SDL_QUIT:
         out.push_back({WM_CLOSE, 0, 0});
         break;
+    case SDL_APP_TERMINATING:
+        // The system ends the program: the session's end, as SIGTERM.
+        out.push_back({WM_ENDSESSION, 1, 0});
+        break;
     case SDL_WINDOWEVENT:
     {
         const SDL_WindowEvent& w = event.window;

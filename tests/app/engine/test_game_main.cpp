@@ -40,6 +40,10 @@ enum class Throw
     // std::exception, as the level's start and the screen switches do.
     ScriptHandler,
     BadAlloc,
+    // The player profiles cannot be written (their folder is missing): the
+    // engine exception, whose what() says no more than
+    // "Xe Run Time Error".
+    ProfileWrite,
 };
 
 Throw gThrow = Throw::Nothing;
@@ -105,6 +109,22 @@ public:
             return;
         case Throw::BadAlloc:
             throw std::bad_alloc();
+        case Throw::ProfileWrite:
+        {
+            // Only for this write: the exit's own save then finds the folder.
+            const std::wstring folder = fpath.profile_dir;
+            fpath.profile_dir = folder + L"/missing";
+            try
+            {
+                SaveAllProfiles();
+            }
+            catch (...)
+            {
+                fpath.profile_dir = folder;
+                throw;
+            }
+            return;
+        }
         }
     }
 
@@ -189,6 +209,7 @@ TEST_F(GameMain, AnEscapingErrorShowsTheBoxLogsItAndStillSaves)
         {Throw::LuaTable, "Lua Error: (a table value)"},
         {Throw::ScriptHandler, "NewStage() failed: [C]:-1: (global error): hall.lua:2: boom"},
         {Throw::BadAlloc, std::bad_alloc().what()},
+        {Throw::ProfileWrite, "XeXmlData :: write(): " + std::string(strerror(ENOENT))},
     };
     for (const Case& c : cases)
     {

@@ -332,6 +332,17 @@ TEST(DeveloperKeys, StatisticsCountTheImagesAndSayUnsupportedWithoutATest)
     EXPECT_NE(box.find("Num Sounds: 0\r\n"), std::string::npos);
 }
 
+// The session's end closes at once, and says so to the shutdown: it is no
+// close by the window.
+TEST_F(Messages, TheSessionsEndClosesAtOnce)
+{
+    mApp.WindowProc({WM_ENDSESSION, 1, 0});
+    EXPECT_TRUE(mApp.mSessionEnded);
+    EXPECT_FALSE(mApp.mManualShutdown);
+    EXPECT_TRUE(mApp.mShutdown);
+    EXPECT_TRUE(mApp.mMessageQueue.empty());
+}
+
 TEST_F(Messages, NothingIsKeptWhileASystemBoxIsUp)
 {
     mApp.mSystemPopupShown = true;
@@ -365,7 +376,8 @@ TEST_F(Messages, FocusFollowsActivationAndMinimising)
 }
 
 // What the window procedure answers itself and what it leaves to the default
-// handling, for Alt combinations as the platform sends them.
+// handling, for Alt combinations as the platform sends them. Alt+F4's
+// default handling, the window's close, is queued behind the key.
 TEST_F(Messages, AltCombinationsAreAnsweredByTheWindowProcedure)
 {
     struct Case
@@ -383,8 +395,9 @@ TEST_F(Messages, AltCombinationsAreAnsweredByTheWindowProcedure)
         {"a byte whose low bits spell 'R'", {WM_SYSCHAR, 0xD2, alt}, false},
         {"Alt+X, a shortcut of this application", {WM_SYSCHAR, 'x', alt}, true},
         {"a system key", {WM_SYSKEYDOWN, 'R', alt}, true},
-        {"Alt+F4: the default handling closes", {WM_SYSKEYDOWN, VK_F4, alt}, false},
         {"a plain key", {WM_KEYDOWN, 'R', 1}, false},
+        {"Alt+F4: the default handling closes", {WM_SYSKEYDOWN, VK_F4, alt}, false},
+        {"nothing after the close", {WM_KEYDOWN, 'R', 1}, false},
     };
     // An application with a shortcut of its own.
     class WithShortcut : public TestApp
@@ -403,11 +416,16 @@ TEST_F(Messages, AltCombinationsAreAnsweredByTheWindowProcedure)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(app.WindowProc(c.record), c.answered);
     }
+    ASSERT_FALSE(app.mMessageQueue.empty());
+    EXPECT_EQ(app.mMessageQueue.back().message, WM_CLOSE);
+    EXPECT_FALSE(app.mShutdown);
     while (app.ProcessNextMessage())
     {
     }
     // System characters reach no widget, answered or not.
-    EXPECT_EQ(probe.mLog, (Log{"down 82", "down 115", "down 82"}));
+    EXPECT_EQ(probe.mLog, (Log{"down 82", "down 82", "down 115"}));
+    EXPECT_TRUE(app.mManualShutdown);
+    EXPECT_TRUE(app.mShutdown);
     app.mWidgetManager->RemoveChild(&probe);
 }
 
