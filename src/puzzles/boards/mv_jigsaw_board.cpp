@@ -12,11 +12,7 @@
 
 std::string MvJigsawBoard::CheckRecord(const MvJigsawInfo& info)
 {
-    if (info.mSrcRects.size() < size_t(kPieces) || info.mDstRects.size() < size_t(kPieces))
-        return "it holds " +
-               std::to_string(std::min(info.mSrcRects.size(), info.mDstRects.size())) + " of " +
-               std::to_string(kPieces) + " pieces";
-    return std::string();
+    return MvJigsawProblem(info);
 }
 
 void MvJigsawBoard::Build(const MvJigsawInfo& info, int panelX, int panelY)
