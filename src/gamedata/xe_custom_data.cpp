@@ -1,5 +1,7 @@
 #include "gamedata/xe_custom_data.h"
 
+#include <algorithm>
+
 MvCustomData::MvCustomData(const MvCustomData& other)
     : mInts(other.mInts), mFloats(other.mFloats), mBools(other.mBools), mStrings(other.mStrings)
 {
@@ -108,4 +110,19 @@ void MvCustomData::Clear()
     mFloats.Clear();
     mBools.Clear();
     mStrings.Clear();
+}
+
+int MvSliderPanelCount(const MvCustomData& data)
+{
+    return std::clamp(data.GetInt("Count"), 0, kSliderPanelPlaces);
+}
+
+std::string MvSliderPanelTrack(const MvCustomData& data, int id)
+{
+    return data.GetString("SliderPrefix") + std::to_string(id);
+}
+
+std::string MvSliderPanelThumb(const MvCustomData& data, int id)
+{
+    return data.GetString("ThumbPrefix") + std::to_string(id);
 }

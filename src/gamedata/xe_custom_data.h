@@ -104,3 +104,12 @@ private:
     Walked<bool> mBools;
     Walked<std::string> mStrings;
 };
+
+// The slider panel's object keeps its sliders' pictures in its custom data:
+// "SliderPrefix" and "ThumbPrefix" each followed by the slider's id, 1 to
+// "Count" (held to the panel's five places). Both the panel and the level's
+// check of a save name them through these.
+constexpr int kSliderPanelPlaces = 5;
+int MvSliderPanelCount(const MvCustomData& data);
+std::string MvSliderPanelTrack(const MvCustomData& data, int id);
+std::string MvSliderPanelThumb(const MvCustomData& data, int id);

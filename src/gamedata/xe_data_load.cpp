@@ -58,7 +58,7 @@ std::unique_ptr<TiXmlDocument> LoadXml(const std::string& where, const std::stri
     }
     catch (...)
     {
-        RethrowAs(where + "LoadXml(): " + "Loading" + path + "failed: ");
+        RethrowAs(where + "LoadXml(): Loading " + path + " failed: ");
     }
     return document;
 }

@@ -13,7 +13,7 @@
 #include <string>
 
 // Loads the file into a new document. Failures throw std::runtime_error with
-// where + "LoadXml(): Loading" + path + "failed: " and the reason, the
+// where + "LoadXml(): Loading " + path + " failed: " and the reason, the
 // reason's kind named the way every data loader names it.
 std::unique_ptr<TiXmlDocument> LoadXml(const std::string& where, const std::string& path);
 

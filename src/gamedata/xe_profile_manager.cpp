@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 
+#include <algorithm>
 #include <exception>
 #include <set>
 #include <stdexcept>
@@ -219,7 +220,8 @@ void AddProfileDefaults(TiXmlDocument& profile)
     }
 }
 
-bool RepairCurrentStage(TiXmlDocument& profile, int stageCount)
+bool RepairCurrentStage(TiXmlDocument& profile, int stageCount,
+                        const std::function<int()>& savedStage)
 {
     if (stageCount <= 0)
         return false;
@@ -227,14 +229,47 @@ bool RepairCurrentStage(TiXmlDocument& profile, int stageCount)
     const bool read = XeXmlData::get_int(profile, "CurrentStage", stage) == XeXmlData::kRead;
     if (read && stage >= 0 && stage < stageCount)
         return false;
-    const int valid = !read || stage < 0 ? 0 : stageCount - 1;
+    // The stage of the player's save, so that the save still resumes; any
+    // other stage would refuse it and set it aside.
+    const int saved = savedStage ? savedStage() : -1;
+    const int valid = saved >= 0 && saved < stageCount ? saved : 0;
     std::string text;
     XeXmlData::get_string(profile, "CurrentStage", text);
     Log("Profile '" + ReadKey(profile, "Name") + "': CurrentStage '" + text +
         "' is not a stage of this game (0 to " + std::to_string(stageCount - 1) + "); stage " +
-        std::to_string(valid) + " is played");
+        std::to_string(valid) + (valid == saved ? ", the stage of its save," : "") + " is played");
     XeXmlData::set_int(profile, "CurrentStage", valid);
     return true;
+}
+
+bool RepairLoadStage(TiXmlDocument& cfg, const std::vector<int>& locationCounts)
+{
+    int stage = 0;
+    if (locationCounts.empty() || XeXmlData::get_int(cfg, "LoadStage", stage) != XeXmlData::kRead)
+        return false;
+    bool repaired = false;
+    const int last = int(locationCounts.size()) - 1;
+    if (stage < 0 || stage > last)
+    {
+        const int valid = std::clamp(stage, 0, last);
+        Log("cfg.xml: LoadStage " + std::to_string(stage) + " is not a stage of this game (0 to " +
+            std::to_string(last) + "); stage " + std::to_string(valid) + " is loaded");
+        XeXmlData::set_int(cfg, "LoadStage", valid);
+        stage = valid;
+        repaired = true;
+    }
+    int level = 0;
+    const int locations = locationCounts[size_t(stage)];
+    if (XeXmlData::get_int_from_real(cfg, "LoadLevel", level) == XeXmlData::kRead &&
+        (level < 0 || level >= locations) && locations > 0)
+    {
+        Log("cfg.xml: LoadLevel " + std::to_string(level) + " is not a location of stage " +
+            std::to_string(stage) + " (0 to " + std::to_string(locations - 1) +
+            "); location 0 is loaded");
+        XeXmlData::set_int(cfg, "LoadLevel", 0);
+        repaired = true;
+    }
+    return repaired;
 }
 
 void AddAllProfileDefaults(const std::vector<TiXmlDocument*>& profiles)

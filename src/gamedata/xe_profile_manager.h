@@ -137,10 +137,19 @@ bool IsProperProfileFileName(const std::string& name, const std::string& suffix)
 void AddProfileDefaults(TiXmlDocument& profile);
 void AddAllProfileDefaults(const std::vector<TiXmlDocument*>& profiles);
 // Keeps the profile's CurrentStage one of the stageCount stages the game has,
-// so that Play can start it: a stage below 0, or a text that is no number,
-// becomes 0 and one past the last stage the last one, logged. Nothing
-// changes when stageCount is not positive. True when the stage was reset.
-bool RepairCurrentStage(TiXmlDocument& profile, int stageCount);
+// so that Play can start it: a stage below 0, past the last one, or a text
+// that is no number becomes the stage savedStage answers (that of the
+// player's level save) when it is one of the game's, else 0, logged.
+// savedStage is asked only then, and may be empty. Nothing changes when
+// stageCount is not positive. True when the stage was reset.
+bool RepairCurrentStage(TiXmlDocument& profile, int stageCount,
+                        const std::function<int()>& savedStage = {});
+// Keeps the configuration's "LoadStage" (when it is a number) one of the
+// game's stages and its "LoadLevel" one of that stage's locations
+// (locationCounts[stage] of them), so that a start never fails on them: a
+// stage outside becomes the nearest one, a location outside 0, logged. True
+// when something was changed.
+bool RepairLoadStage(TiXmlDocument& cfg, const std::vector<int>& locationCounts);
 // The progress of a game started over.
 void ResetProfileForNewGame(TiXmlDocument& profile);
 

@@ -14,6 +14,8 @@ public:
     std::vector<int> mInitial;
     std::vector<int> mFixed;
     std::string mImageId;
+    // The data file the record was read from, for messages.
+    std::string mFile;
 };
 
 class MvRiddleInfo
@@ -26,6 +28,8 @@ public:
     std::string mWinText;
     // Every response counts as right.
     bool mIgnore = false;
+    // The data file the record was read from, for messages.
+    std::string mFile;
 };
 
 class MvPasswordInfo
@@ -35,6 +39,8 @@ public:
     int mRows = 0;
     std::vector<std::string> mRowTexts;
     std::string mExtraRow;
+    // The data file the record was read from, for messages.
+    std::string mFile;
 };
 
 class MvJigsawInfo
@@ -44,6 +50,8 @@ public:
     // piece order.
     std::vector<FrameworkX::FRect> mSrcRects;
     std::vector<FrameworkX::FRect> mDstRects;
+    // The data file the record was read from, for messages.
+    std::string mFile;
 };
 
 // A rectangle in board cells.
@@ -73,6 +81,8 @@ public:
     // Which slider is the key block.
     int mKey = 0;
     std::vector<MvSliderEntry> mSliders;
+    // The data file the record was read from, for messages.
+    std::string mFile;
 };
 
 // Readers of record n of the slider table for the slider puzzle. Height
@@ -119,3 +129,14 @@ public:
     int mRows = 0;
     int mCols = 0;
 };
+
+// What a record's puzzle needs to be played and solved, checked by the
+// loaders at start-up and by the puzzles again when they open: empty when
+// the record is playable, otherwise why it is not ("its answer 3 is past its
+// 2 responses"). The rune sheet's size is the sequence puzzle's own check.
+constexpr int kJigsawPieces = 35;
+std::string MvJigsawProblem(const MvJigsawInfo& info);
+std::string MvSequenceProblem(const MvSequenceInfo& info);
+std::string MvRiddleProblem(const MvRiddleInfo& info);
+std::string MvPasswordProblem(const MvPasswordInfo& info);
+std::string MvSliderPuzzleProblem(const MvSliderPuzzleInfo& info);

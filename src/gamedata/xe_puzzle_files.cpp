@@ -39,6 +39,17 @@ void RequireCount(const std::string& prefix, const std::string& name, int value)
         TagOutOfRange(prefix, name, value);
 }
 
+// A record its puzzle could not play (or never solve) is refused here, at
+// start-up, naming the file and the record, rather than when the player
+// opens it.
+void RequirePlayable(const std::string& prefix, const char* kind, size_t number,
+                     const std::string& path, const std::string& problem)
+{
+    if (!problem.empty())
+        throw std::runtime_error(prefix + kind + " " + std::to_string(number) + " in " + path +
+                                 " cannot be played: " + problem);
+}
+
 // --- Sequences ------------------------------------------------------------------
 
 const char kSequencePrefix[] = "LoadSequences(): Failed to load data: ";
@@ -64,7 +75,7 @@ MvSequenceInfo ReadSequence(const TiXmlElement& element)
 
 // --- Riddles --------------------------------------------------------------------
 
-const char kRiddlePrefix[] = "MvDataManager :: LoadPasswordPuzzles(): Failed to load data: ";
+const char kRiddlePrefix[] = "MvDataManager :: LoadRiddles(): Failed to load data: ";
 
 MvRiddleInfo ReadRiddle(const TiXmlElement& element)
 {
@@ -120,8 +131,7 @@ MvPasswordInfo ReadPassword(const TiXmlElement& element)
 
 // --- Arcade -----------------------------------------------------------------------
 
-// The arcade loader's messages name the sequence loader.
-const char kArcadePrefix[] = "LoadSequences(): Failed to load data: ";
+const char kArcadePrefix[] = "LoadArcadePuzzles(): Failed to load data: ";
 
 // The side's open flag: 1 when its "Value" is 0.
 unsigned char ReadSide(const TiXmlElement& cell, const char* side)
@@ -204,7 +214,13 @@ void LoadSequences(const std::string& path, std::vector<MvSequenceInfo>& sequenc
         TagNotFound(kSequencePrefix, "SequencePuzzleData");
     for (const TiXmlElement* element = root->FirstChildElement("Sequence"); element;
          element = element->NextSiblingElement())
-        sequences.push_back(ReadSequence(*element));
+    {
+        MvSequenceInfo info = ReadSequence(*element);
+        info.mFile = path;
+        RequirePlayable(kSequencePrefix, "sequence", sequences.size(), path,
+                        MvSequenceProblem(info));
+        sequences.push_back(std::move(info));
+    }
 }
 
 void LoadRiddles(const std::string& path, std::vector<MvRiddleInfo>& riddles)
@@ -218,7 +234,12 @@ void LoadRiddles(const std::string& path, std::vector<MvRiddleInfo>& riddles)
     if (!first)
         TagNotFound(kRiddlePrefix, "Riddle");
     for (const TiXmlElement* element = first; element; element = element->NextSiblingElement())
-        riddles.push_back(ReadRiddle(*element));
+    {
+        MvRiddleInfo info = ReadRiddle(*element);
+        info.mFile = path;
+        RequirePlayable(kRiddlePrefix, "riddle", riddles.size(), path, MvRiddleProblem(info));
+        riddles.push_back(std::move(info));
+    }
 }
 
 void LoadPasswordPuzzles(const std::string& path, std::vector<MvPasswordInfo>& passwords)
@@ -229,7 +250,13 @@ void LoadPasswordPuzzles(const std::string& path, std::vector<MvPasswordInfo>& p
         TagNotFound(kPasswordPrefix, "PasswordPuzzleData");
     for (const TiXmlElement* element = root->FirstChildElement("PasswordPuzzle"); element;
          element = element->NextSiblingElement())
-        passwords.push_back(ReadPassword(*element));
+    {
+        MvPasswordInfo info = ReadPassword(*element);
+        info.mFile = path;
+        RequirePlayable(kPasswordPrefix, "password", passwords.size(), path,
+                        MvPasswordProblem(info));
+        passwords.push_back(std::move(info));
+    }
 }
 
 void LoadCircuitPuzzles(const std::string& path, std::vector<MvCircuitInfo>& circuits)
@@ -299,8 +326,11 @@ void MvLoadJigsawFromXml(const std::string& path, std::vector<MvJigsawInfo>& jig
         info.mSrcRects.push_back(ToFRect(src));
         info.mDstRects.push_back(ToFRect(dst));
     }
-    if (!info.mSrcRects.empty())
-        jigsaws.push_back(std::move(info));
+    if (info.mSrcRects.empty())
+        return;
+    info.mFile = path;
+    RequirePlayable(kJigsawPrefix, "jigsaw", jigsaws.size(), path, MvJigsawProblem(info));
+    jigsaws.push_back(std::move(info));
 }
 
 void MvLoadSliderDataFromXml(const std::string& path, std::vector<MvSliderPuzzleInfo>& sliders)
@@ -327,8 +357,12 @@ void MvLoadSliderDataFromXml(const std::string& path, std::vector<MvSliderPuzzle
     for (int n = 0; MvSliderFromXml(data, "Slider" + std::to_string(n), slider) == XeXmlData::kRead;
          ++n)
         info.mSliders.push_back(slider);
-    if (!info.mSliders.empty())
-        sliders.push_back(std::move(info));
+    if (info.mSliders.empty())
+        return;
+    info.mFile = path;
+    RequirePlayable(kSliderPrefix, "slider puzzle", sliders.size(), path,
+                    MvSliderPuzzleProblem(info));
+    sliders.push_back(std::move(info));
 }
 
 int MvSliderFromXml(const TiXmlNode* parent, const std::string& name, MvSliderEntry& slider)

@@ -3,8 +3,8 @@
 // table it is given, in file order (jigsaws and slider puzzles: one file per
 // puzzle, in byte order of the file names). A required field that is missing
 // throws the loader's message, "Tag [<field>] not found"; the records added
-// before it stay. Some loaders' messages name another loader; they are the
-// texts the game has always shown, so they are kept word for word.
+// before it stay. A record its puzzle cannot play (the checks of
+// xe_puzzle_data.h) throws too, naming its number in the table and the file.
 
 #include "gamedata/xe_puzzle_data.h"
 

@@ -13,6 +13,7 @@
 #include "app/core/xe_log.h"
 #include "app/framework/xe_app_base.h"
 #include "gamedata/levelsave/xe_level_save.h"
+#include "gamedata/xe_custom_data.h"
 #include "gamedata/xe_data_manager.h"
 #include "gamedata/xe_morvessa_object.h"
 #include "gamedata/xe_profile_manager.h"
@@ -175,9 +176,10 @@ bool ScriptTableExists(lua_State* L, const std::string& tag)
 
 void XeLevelPlayData::CheckSaveContent()
 {
-    // The save names the scripts and pictures of every object it holds; one
-    // the game does not have would fail at the object's first call or draw,
-    // at every resume, so the save is refused while the level starts.
+    // The save names the scripts, pictures and fonts of every object it
+    // holds; one the game does not have would fail at the object's first
+    // call, draw or panel, at every resume, so the save is refused while the
+    // level starts.
     MvGameObjectHost* host = GetGameObjectHost();
     if (!host || !mStage)
         return;
@@ -189,10 +191,29 @@ void XeLevelPlayData::CheckSaveContent()
         if (L && !ScriptTableExists(L, obj.mScriptTag))
             throw std::runtime_error("Script table '" + obj.mScriptTag +
                                      "' not found for object '" + obj.mName + "'");
-        for (const std::string* image : {&obj.mSmallImage, &obj.mBigImage})
-            if (!image->empty() && !host->FindObjectImage(*image))
-                throw std::runtime_error("Image resource not found: " + *image + " (object '" +
+        const auto needImage = [&](const std::string& image)
+        {
+            if (!image.empty() && !host->FindObjectImage(image))
+                throw std::runtime_error("Image resource not found: " + image + " (object '" +
                                          obj.mName + "')");
+        };
+        needImage(obj.mSmallImage);
+        needImage(obj.mBigImage);
+        // What the object's custom data names for its drawing and its panel.
+        const MvCustomData& data = obj.mCsData;
+        if (data.IfExistsInt("StackCount"))
+        {
+            const std::string font = data.GetString("StackTextFont");
+            if (!host->FindObjectFont(font))
+                throw std::runtime_error("Font resource not found: " + font + " (object '" +
+                                         obj.mName + "')");
+        }
+        if (data.IfExistsString("SliderPrefix"))
+            for (int id = 1; id <= MvSliderPanelCount(data); ++id)
+            {
+                needImage(MvSliderPanelTrack(data, id));
+                needImage(MvSliderPanelThumb(data, id));
+            }
     };
     for (const MorvessaObject* obj : mObjs)
         if (obj)

@@ -8,6 +8,7 @@
 #include "content_check.h"
 
 #include "app/core/xe_common.h"
+#include "gamedata/xe_puzzle_files.h"
 #include "gamedata/xe_xml_data.h"
 #include "resources/xe_buffer.h"
 #include "resources/xe_image_lib.h"
@@ -221,6 +222,7 @@ public:
         ReadScripts();
         CheckReferences();
         CheckPictures();
+        CheckPuzzles();
         CheckSources();
         std::sort(mFaults.begin(), mFaults.end());
         mFaults.erase(std::unique(mFaults.begin(), mFaults.end()), mFaults.end());
@@ -733,6 +735,45 @@ private:
                           "; the code needs " + std::to_string(f.mCelWidth) + "x" +
                           std::to_string(f.mCelHeight) + " in " + std::to_string(f.mRows) + "x" +
                           std::to_string(f.mCols));
+        }
+    }
+
+    // Every puzzle file through the game's own loader, which refuses a
+    // record its puzzle cannot play.
+    void CheckPuzzles()
+    {
+        using Loader = std::function<void(const std::string& path)>;
+        std::vector<MvSequenceInfo> sequences;
+        std::vector<MvRiddleInfo> riddles;
+        std::vector<MvPasswordInfo> passwords;
+        std::vector<MvCircuitInfo> circuits;
+        std::vector<MvArcadeInfo> mazes;
+        std::vector<MvJigsawInfo> jigsaws;
+        std::vector<MvSliderPuzzleInfo> sliders;
+        const std::pair<const char*, Loader> loaders[] = {
+            {"MvSeqPuzzleFile", [&](const std::string& p) { LoadSequences(p, sequences); }},
+            {"MvRiddlesFile", [&](const std::string& p) { LoadRiddles(p, riddles); }},
+            {"MvPasswordPuzzleFile",
+             [&](const std::string& p) { LoadPasswordPuzzles(p, passwords); }},
+            {"MvCircuitsFile", [&](const std::string& p) { LoadCircuitPuzzles(p, circuits); }},
+            {"MvArcadeFile", [&](const std::string& p) { LoadArcadePuzzles(p, mazes); }},
+            {"MvJigsawPuzzleDir", [&](const std::string& p) { LoadJigsaws("/", p, jigsaws); }},
+            {"MvSliderPuzzleDir",
+             [&](const std::string& p) { LoadSliderPuzzleData("/", p, sliders); }},
+        };
+        for (const auto& [property, load] : loaders)
+        {
+            const auto file = mDataFiles.find(property);
+            if (file == mDataFiles.end() || !fs::exists(Full(file->second)))
+                continue;
+            try
+            {
+                load(Full(file->second));
+            }
+            catch (const std::exception& e)
+            {
+                Fault(file->second, property, e.what());
+            }
         }
     }
 

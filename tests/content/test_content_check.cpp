@@ -99,12 +99,15 @@ std::map<std::string, std::string> GoodFiles()
                                      "<Page id=\"page0\"><Image Value=\"MV_IMG_BAR\"/></Page>"
                                      "</ResourceManifest>\n"},
         {"data/puzzles/sequences.xml", "<SequencePuzzleData/>\n"},
-        {"data/puzzles/riddles.xml", "<RiddleData/>\n"},
+        {"data/puzzles/riddles.xml",
+         "<RiddleData><Riddle><Question Value=\"Q\"/><Response0 Value=\"A\"/>"
+         "<Answer Value=\"0\"/><WinText Value=\"W\"/><Ignore Value=\"0\"/></Riddle>"
+         "</RiddleData>\n"},
         {"data/puzzles/passwords.xml", "<PasswordPuzzleData/>\n"},
         {"data/puzzles/circuits.xml", "<CircuitPuzzleData/>\n"},
         {"data/puzzles/arcade.xml", "<PuzzleArcadeData/>\n"},
-        {"data/puzzles/jigsaw/jigsaw_pcs_00.xml", "<Jigsaw/>\n"},
-        {"data/puzzles/slider/slider_puzzle_00.xml", "<Slider/>\n"},
+        {"data/puzzles/jigsaw/jigsaw_pcs_00.xml", "<Jigsaw><JigsawData/></Jigsaw>\n"},
+        {"data/puzzles/slider/slider_puzzle_00.xml", "<Slider><PuzzleData/></Slider>\n"},
         {"scripts/a.lua",
          "-- \"MV_IMG_IN_A_COMMENT\"\n"
          "function A.OnClick(obj)\n"
@@ -287,6 +290,10 @@ TEST(GameContentCheck, EachRuleCatchesItsFault)
              f.mFiles["data/puzzles/arcade.xml"] = deep;
          },
          "data/puzzles/arcade.xml: -: does not read: Document refused"},
+        {"a puzzle record its puzzle cannot play",
+         file("data/puzzles/riddles.xml", "<Answer Value=\"0\"/>", "<Answer Value=\"1\"/>"),
+         "data/puzzles/riddles.xml: MvRiddlesFile: MvDataManager :: LoadRiddles(): Failed to "
+         "load data: riddle 0 in "},
         {"the manifest's tags do not match",
          file("properties/resources.xml", "</Resources>", "</Resource>"),
          "properties/resources.xml: -: does not read"},

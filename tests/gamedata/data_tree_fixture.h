@@ -162,6 +162,21 @@ inline std::string Stage(const std::string& name,
     return text + Object("DbObject0", id, "inv_key", 0, 0) + "</GameStage></StageFile>";
 }
 
+// A whole jigsaw: 35 pieces of 80 x 80, piece n cut at (80 n, 0) and
+// placed at (232, 184) on the board.
+inline std::string JigsawFile()
+{
+    std::string text = "<Jigsaw><JigsawData>";
+    for (int n = 0; n < 35; ++n)
+    {
+        const std::string piece = "JigsawPc" + std::to_string(n);
+        text += "<" + piece + "SrcRectf mX=\"" + std::to_string(80 * n) +
+                "\" mY=\"0\" mW=\"80\" mH=\"80\"/><" + piece +
+                "DstRectf mX=\"232\" mY=\"184\" mW=\"80\" mH=\"80\"/>";
+    }
+    return text + "</JigsawData></Jigsaw>";
+}
+
 // A maze whose every cell is walled in, but for the first cell's open top.
 inline std::string ArcadeFile(int rows, int cols)
 {
@@ -212,13 +227,11 @@ inline Files CompleteTree()
                                   "<Line Value=\"Someone\"/></Resources></ResourceManifest>"},
         {"data/puzzles/passwords.xml",
          "<PasswordPuzzleData><PasswordPuzzle><MatrixSize Value=\"2 3\"/><Row0 Value=\"ABC\"/>"
-         "<Row1 Value=\"DEF\"/><ExtraRow Value=\"GH\"/></PasswordPuzzle></PasswordPuzzleData>"},
+         "<Row1 Value=\"DEF\"/><ExtraRow Value=\"CD\"/></PasswordPuzzle></PasswordPuzzleData>"},
         {"data/books/DiaryBook.xml", "<ResourceManifest><BookName Value=\"Diary\"/><Resources>"
                                      "<Image Value=\"PLATE\"/><Text Value=\"Day one\"/>"
                                      "</Resources></ResourceManifest>"},
-        {"data/puzzles/jigsaw/jigsaw_pcs_00.xml",
-         "<Jigsaw><JigsawData><JigsawPc0SrcRectf mX=\"0\" mY=\"0\" mW=\"80\" mH=\"80\"/>"
-         "<JigsawPc0DstRectf mX=\"232\" mY=\"184\" mW=\"80\" mH=\"80\"/></JigsawData></Jigsaw>"},
+        {"data/puzzles/jigsaw/jigsaw_pcs_00.xml", JigsawFile()},
         {"data/puzzles/slider/slider_puzzle_00.xml",
          "<Slider><PuzzleData><mHeight Value=\"5\"/><mWidth Value=\"6\"/><mKey Value=\"0\"/>"
          "<Slider0><mId Value=\"0\"/><mDir Value=\"1\"/><mRect mX=\"0\" mY=\"2\" mW=\"2\" "

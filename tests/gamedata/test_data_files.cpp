@@ -60,7 +60,7 @@ std::vector<Loader> Loaders(Tables& t)
          [&](const std::string& p) { MvLoadJigsawFromXml(p, t.jigsaws); }},
         {"slider", "", [&](const std::string& p) { MvLoadSliderDataFromXml(p, t.sliders); }},
         {"circuits", "", [&](const std::string& p) { LoadCircuitPuzzles(p, t.circuits); }},
-        {"arcade", "LoadSequences(): Failed to load data: ",
+        {"arcade", "LoadArcadePuzzles(): Failed to load data: ",
          [&](const std::string& p) { LoadArcadePuzzles(p, t.mazes); }},
     };
 }
@@ -110,8 +110,8 @@ TEST(DataFiles, UnreadableFilesGiveTheDocumentLoadersTextAndTheFile)
         {
             const std::string expected = loader.wrap.empty()
                                              ? b.reason + " (in \"" + b.path + "\")"
-                                             : loader.wrap + "LoadXml(): Loading" + b.path +
-                                                   "failed: (RunTimeError): " + b.reason;
+                                             : loader.wrap + "LoadXml(): Loading " + b.path +
+                                                   " failed: (RunTimeError): " + b.reason;
             EXPECT_EQ(ErrorOf([&] { loader.load(b.path); }), expected)
                 << loader.name << ", " << b.what;
         }
@@ -142,6 +142,8 @@ TEST(DataFiles, EveryLoaderNamesWhatWentWrong)
 
     const std::string seq = "LoadSequences(): Failed to load data: ";
     const std::string pwd = "MvDataManager :: LoadPasswordPuzzles(): Failed to load data: ";
+    const std::string rid = "MvDataManager :: LoadRiddles(): Failed to load data: ";
+    const std::string arc = "LoadArcadePuzzles(): Failed to load data: ";
     const std::string jig = "MvDataManager :: MvLoadJigsawFromXml(): ";
     const std::string sld = "MvDataManager :: MvLoadSliderDataFromXml(): ";
     const std::string fullSequence =
@@ -168,11 +170,11 @@ TEST(DataFiles, EveryLoaderNamesWhatWentWrong)
         {credits, "<Credits/>",
          "LoadCredits(): Failed to load data from: @: Tag [ResourceManifest] not found"},
         {sequences, "<Sequences/>", seq + "Tag [SequencePuzzleData] not found"},
-        {riddles, "<Riddles/>", pwd + "Tag [RiddleData] not found"},
+        {riddles, "<Riddles/>", rid + "Tag [RiddleData] not found"},
         {passwords, "<Passwords/>", pwd + "Tag [PasswordPuzzleData] not found"},
         {circuits, "<Circuits/>",
          "LoadCircuitPuzzles(): Failed to load data from: @: Tag [CircuitPuzzleData] not found"},
-        {arcade, "<Arcade/>", seq + "Tag [PuzzleArcadeData] not found"},
+        {arcade, "<Arcade/>", arc + "Tag [PuzzleArcadeData] not found"},
         {jigsaw, "<?xml version=\"1.0\"?><Jigsaw><JigsawData/></Jigsaw>",
          jig + "Doc Name not found"},
         {jigsaw, "<Jigsaw><Data/></Jigsaw>", jig + "Tag [JigsawData] not found"},
@@ -200,18 +202,18 @@ TEST(DataFiles, EveryLoaderNamesWhatWentWrong)
              "</Sequence></SequencePuzzleData>",
          seq + "Tag [ImageId] not found"},
         {riddles, "<RiddleData><Puzzle>" + fullRiddle + "</Puzzle></RiddleData>",
-         pwd + "Tag [Riddle] not found"},
+         rid + "Tag [Riddle] not found"},
         {riddles,
          "<RiddleData><Riddle>" + without(fullRiddle, "Question") + "</Riddle></RiddleData>",
-         pwd + "Tag [Question] not found"},
+         rid + "Tag [Question] not found"},
         {riddles,
          "<RiddleData><Riddle>" + without(fullRiddle, "Response0") +
              "<Response1 Value=\"b\"/></Riddle></RiddleData>",
-         pwd + "Tag [Response0] not found"},
+         rid + "Tag [Response0] not found"},
         {riddles, "<RiddleData><Riddle>" + without(fullRiddle, "Answer") + "</Riddle></RiddleData>",
-         pwd + "Tag [Answer] not found"},
+         rid + "Tag [Answer] not found"},
         {riddles, "<RiddleData><Riddle>" + without(fullRiddle, "Ignore") + "</Riddle></RiddleData>",
-         pwd + "Tag [Ignore] not found"},
+         rid + "Tag [Ignore] not found"},
         {passwords,
          "<PasswordPuzzleData><PasswordPuzzle><ExtraRow Value=\"A\"/>"
          "</PasswordPuzzle></PasswordPuzzleData>",
@@ -244,19 +246,19 @@ TEST(DataFiles, EveryLoaderNamesWhatWentWrong)
          pwd + "Tag [MatrixSize] out of range: -4"},
         // The arcade plays on a 13 x 18 grid, so a maze must cover it whole.
         {arcade, Arcade(Maze("12", "18", 216)),
-         seq + "Tag [PUZZLEWALLS] too small: 12 x 18, at least 13 x 18 needed"},
+         arc + "Tag [PUZZLEWALLS] too small: 12 x 18, at least 13 x 18 needed"},
         {arcade, Arcade(Maze("13", "5", 65)),
-         seq + "Tag [PUZZLEWALLS] too small: 13 x 5, at least 13 x 18 needed"},
-        {arcade, Arcade("<PUZZLEWALLS cols=\"18\"/>"), seq + "Tag [rows] not found"},
-        {arcade, Arcade("<PUZZLEWALLS rows=\"13\" cols=\"many\"/>"), seq + "Tag [cols] not found"},
-        {arcade, Arcade(Maze("13", "18", 233)), seq + "Tag [Cell] not found"},
+         arc + "Tag [PUZZLEWALLS] too small: 13 x 5, at least 13 x 18 needed"},
+        {arcade, Arcade("<PUZZLEWALLS cols=\"18\"/>"), arc + "Tag [rows] not found"},
+        {arcade, Arcade("<PUZZLEWALLS rows=\"13\" cols=\"many\"/>"), arc + "Tag [cols] not found"},
+        {arcade, Arcade(Maze("13", "18", 233)), arc + "Tag [Cell] not found"},
         {arcade, Arcade(Maze("13", "18", 234, without(cell, "Left"))),
-         seq + "Tag [Left] not found"},
+         arc + "Tag [Left] not found"},
         {arcade,
          Arcade(Maze("13", "18", 234,
                      "<Up/><Right Value=\"1\"/><Down Value=\"1\"/>"
                      "<Left Value=\"1\"/>")),
-         seq + "Tag [Up] not found"},
+         arc + "Tag [Up] not found"},
     };
     int n = 0;
     for (const Case& c : cases)

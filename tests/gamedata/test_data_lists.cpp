@@ -233,8 +233,8 @@ TEST(DataLists, AListThatCannotBeReadThrowsItsLoadersText)
             }
             catch (const std::runtime_error& e)
             {
-                EXPECT_EQ(std::string(e.what()), prefix + "LoadXml(): Loading" + path +
-                                                     "failed: (RunTimeError): " + c.reason);
+                EXPECT_EQ(std::string(e.what()), prefix + "LoadXml(): Loading " + path +
+                                                     " failed: (RunTimeError): " + c.reason);
             }
         }
 }

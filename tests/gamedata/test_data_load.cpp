@@ -113,7 +113,7 @@ TEST(DataLoad, LoadXmlNamesTheCallerAndTheFile)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ErrorOf([&] { LoadXml("Where(): ", c.path); }),
-                  "Where(): LoadXml(): Loading" + c.path + "failed: (RunTimeError): " + c.reason);
+                  "Where(): LoadXml(): Loading " + c.path + " failed: (RunTimeError): " + c.reason);
 
     const std::unique_ptr<TiXmlDocument> document = LoadXml("Where(): ", good);
     ASSERT_TRUE(document && document->RootElement());

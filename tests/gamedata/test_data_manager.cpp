@@ -207,7 +207,7 @@ TEST(DataManagerLoad, LookupsByIndexCopyGoodRecordsAndRefuseBadOnes)
     EXPECT_EQ(credit.mOffY, 30);
     ASSERT_TRUE(data.GetRiddleInfo(0, riddle));
     EXPECT_EQ(riddle.mResponses.size(), 2u);
-    EXPECT_EQ(data.GetJigsawInfo(0).mDstRects.size(), 1u);
+    EXPECT_EQ(data.GetJigsawInfo(0).mDstRects.size(), 35u);
     EXPECT_EQ(data.GetSequenceInfo(0).mSolution, (std::vector<int>{1, 0}));
     EXPECT_EQ(data.GetPasswordInfo(0).mColumns, 3);
     // The slider file says height 5, width 6: the two accessors answer them
@@ -284,19 +284,19 @@ TEST(DataManagerLoad, BadFilesEndTheLoadWithTheirLoadersText)
         {"stage folder where the file is", {{"data/Stage00.xml", datatree::kFolder}}, ""},
         {"script list missing",
          {{"data/misc/scripts.xml", datatree::kFolder}},
-         "LoadScripts(): Scripts loading failed: LoadXml(): Loadingdata/misc/scripts.xmlfailed: "
+         "LoadScripts(): Scripts loading failed: LoadXml(): Loading data/misc/scripts.xml failed: "
          "(RunTimeError): Failed to open file"},
         {"script list with a misspelt root", {{"data/misc/scripts.xml", "<ResourceManfest/>"}}, ""},
         {"emitter list truncated",
          {{"data/misc/emitters.xml", "<ResourceManifest><Resources>"}},
          "LoadEmitters(): Particle Emitter data loading failed: LoadXml(): "
-         "Loadingdata/misc/emitters.xmlfailed: (RunTimeError): "},
+         "Loading data/misc/emitters.xml failed: (RunTimeError): "},
         {"emitter file missing",
          {{"data/misc/emitters/flame.xml", datatree::kFolder}},
          "Failed to open file (in \"data/misc/emitters\\flame.xml\")"},
         {"string table empty",
          {{"data/misc/strings.xml", ""}},
-         "LoadStrings(): Failed to load data: LoadXml(): Loadingdata/misc/strings.xmlfailed: "
+         "LoadStrings(): Failed to load data: LoadXml(): Loading data/misc/strings.xml failed: "
          "(RunTimeError): " +
              emptied},
         {"sequences with a wrong root",
@@ -304,7 +304,7 @@ TEST(DataManagerLoad, BadFilesEndTheLoadWithTheirLoadersText)
          "LoadSequences(): Failed to load data: Tag [SequencePuzzleData] not found"},
         {"riddles with a wrong root",
          {{"data/puzzles/riddles.xml", "<Riddles/>"}},
-         "MvDataManager :: LoadPasswordPuzzles(): Failed to load data: Tag [RiddleData] not found"},
+         "MvDataManager :: LoadRiddles(): Failed to load data: Tag [RiddleData] not found"},
         {"credits with a wrong root",
          {{"data/misc/credits.xml", "<Credits/>"}},
          "LoadCredits(): Failed to load data from: data/misc/credits.xml: "
@@ -326,7 +326,7 @@ TEST(DataManagerLoad, BadFilesEndTheLoadWithTheirLoadersText)
          "MvDataManager :: LoadDialogs(): Failed to load data: Tag [DialogData] not found"},
         {"arcade maze too small",
          {{"data/puzzles/arcade.xml", datatree::ArcadeFile(12, 18)}},
-         "LoadSequences(): Failed to load data: "},
+         "LoadArcadePuzzles(): Failed to load data: "},
     };
     for (auto& c : cases)
     {
@@ -362,8 +362,9 @@ TEST(DataManagerLoad, AnUnsetPropertyIsLoggedAndItsFolderFailsToLoad)
         std::string error;
     } cases[] = {
         {"MvDataDir", "MvDataManager :: LoadData(): Empty directory []"},
-        {"MvStringsFile", "LoadStrings(): Failed to load data: LoadXml(): Loadingdata/misc/failed: "
-                          "(RunTimeError): Failed to open file"},
+        {"MvStringsFile",
+         "LoadStrings(): Failed to load data: LoadXml(): Loading data/misc/ failed: "
+         "(RunTimeError): Failed to open file"},
         {"MvRiddlesFile", "Failed to open file (in \"data/puzzles/\")"},
         {"MvBooksDir", "MvDataManager :: LoadBooks(): No books found in [data/]"},
     };

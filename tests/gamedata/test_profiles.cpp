@@ -743,30 +743,81 @@ TEST(Profiles, DefaultsFillMissingAndUnreadableKeys)
         EXPECT_EQ(Key(&kept, c.key), c.value) << c.key;
 }
 
+TEST(Profiles, AConfigurationStageOrLevelOutOfRangeIsRepaired)
+{
+    // Two stages, of 3 and 1 locations.
+    const std::vector<int> locations = {3, 1};
+    struct Case
+    {
+        const char* stage; // null: no LoadStage
+        const char* level; // null: no LoadLevel
+        const char* stageAfter;
+        const char* levelAfter;
+        bool repaired;
+    };
+    const Case cases[] = {
+        {"1", "0", "1", "0", false},          {"0", "2", "0", "2", false},
+        {nullptr, "9", "<none>", "9", false}, {"abc", "9", "abc", "9", false},
+        {"2", nullptr, "1", "<none>", true},  {"-4", "1", "0", "1", true},
+        {"0", "3", "0", "0", true},           {"1", "-1", "1", "0", true},
+        {"7", "2", "1", "0", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.stage ? c.stage : "<none>") + " / " +
+                     (c.level ? c.level : "<none>"));
+        std::vector<std::pair<std::string, std::string>> keys;
+        if (c.stage)
+            keys.push_back({"LoadStage", c.stage});
+        if (c.level)
+            keys.push_back({"LoadLevel", c.level});
+        TiXmlDocument cfg;
+        cfg.Parse(ProfileXml(keys).c_str());
+        LogCapture log;
+        EXPECT_EQ(RepairLoadStage(cfg, locations), c.repaired);
+        EXPECT_EQ(Key(&cfg, "LoadStage"), c.stageAfter);
+        EXPECT_EQ(Key(&cfg, "LoadLevel"), c.levelAfter);
+        EXPECT_EQ(log.Has("cfg.xml: Load"), c.repaired);
+    }
+}
+
 TEST(Profiles, AnImpossibleCurrentStageIsResetToAValidOne)
 {
     struct Case
     {
         const char* stored; // null: no CurrentStage
         int stageCount;
+        int saved; // the stage of the player's save; -1 none
         const char* after;
         bool reset;
     };
     const Case cases[] = {
-        {"0", 2, "0", false}, {"1", 2, "1", false},  {"2", 2, "1", true},     {"99", 2, "1", true},
-        {"-1", 2, "0", true}, {"abc", 2, "0", true}, {nullptr, 2, "0", true}, {"7", 0, "7", false},
+        {"0", 2, -1, "0", false},
+        {"1", 2, 0, "1", false},
+        {"2", 2, -1, "0", true},
+        {"99", 2, -1, "0", true},
+        {"-1", 2, -1, "0", true},
+        {"abc", 2, -1, "0", true},
+        {nullptr, 2, -1, "0", true},
+        {"7", 0, -1, "7", false},
+        // Past the last stage, the stage the save was made on, so it resumes.
+        {"2", 2, 1, "1", true},
+        {"99", 3, 2, "2", true},
+        {"-1", 2, 1, "1", true},
+        // A save of a stage the game does not have counts as none.
+        {"5", 2, 4, "0", true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.stored ? c.stored : "<none>") + " of " +
-                     std::to_string(c.stageCount));
+                     std::to_string(c.stageCount) + ", saved " + std::to_string(c.saved));
         std::vector<std::pair<std::string, std::string>> keys = {{"Name", "Ash"}};
         if (c.stored)
             keys.push_back({"CurrentStage", c.stored});
         TiXmlDocument profile;
         profile.Parse(ProfileXml(keys).c_str());
         LogCapture log;
-        EXPECT_EQ(RepairCurrentStage(profile, c.stageCount), c.reset);
+        EXPECT_EQ(RepairCurrentStage(profile, c.stageCount, [&] { return c.saved; }), c.reset);
         EXPECT_EQ(Key(&profile, "CurrentStage"), c.stored || c.reset ? c.after : "<none>");
         EXPECT_EQ(log.Has("Profile 'Ash': CurrentStage"), c.reset);
     }

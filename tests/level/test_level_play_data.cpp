@@ -521,7 +521,8 @@ TEST(LevelStage, AnUnreadableSaveIsSetAsideAndTheStageStartsAfresh)
 }
 
 // A save the reader takes but the level cannot start on: it names a script
-// table or a picture the game lacks (in any of its locations), or its
+// table, a picture or font the game lacks (in any of its locations, also in
+// an object's custom data), or its
 // objects' scripts fail as the level loads. It is set aside as an
 // unreadable one is, and the stage starts afresh.
 TEST(LevelStage, ASaveTheLevelCannotStartOnIsSetAsideAndTheStageStartsAfresh)
@@ -531,6 +532,14 @@ TEST(LevelStage, ASaveTheLevelCannotStartOnIsSetAsideAndTheStageStartsAfresh)
         LevelRun run(host);
         run.Start();
         run.mLevel.AddKeyObject("inv_key", 0, 0);
+        // Keys one letter away from those that name a font (with a stack
+        // count) and a slider panel's pictures.
+        MvCustomData& data = run.mLevel.mObjs.back()->mCsData;
+        data.SetVal("StackCountX", 2);
+        data.SetVal("StackTextFont", "MV_FONT_GONE");
+        data.SetVal("Count", 1);
+        data.SetVal("SliderPrefiX", "IMG_gone");
+        data.SetVal("ThumbPrefix", "IMG_gone");
         run.mLevel.SetNextLevel(1);
         run.mLevel.LevelComplete(false, 0);
         run.Update(3); // the level change saves
@@ -556,6 +565,10 @@ TEST(LevelStage, ASaveTheLevelCannotStartOnIsSetAsideAndTheStageStartsAfresh)
          "Script table 'Gone' not found for object 'inv_key'"},
         {"a picture in a level not visited", replaced("IMG_bg2", "IMG_none"), "",
          "Image resource not found: IMG_none (object 'bg2')"},
+        {"a font its stack count is drawn in", replaced("StackCountX", "StackCount"), "",
+         "Font resource not found: MV_FONT_GONE (object 'inv_key')"},
+        {"a slider panel's picture", replaced("SliderPrefiX", "SliderPrefix"), "",
+         "Image resource not found: IMG_gone1 (object 'inv_key')"},
         {"a handler failing as the level loads", good, "lever:OnLevelLoad", "the lever broke"},
     };
     lua_State* L = host.mLua.mLuaState;

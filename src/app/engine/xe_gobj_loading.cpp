@@ -9,6 +9,8 @@
 
 #include "app/core/xe_common.h"
 #include "app/engine/xe_title_screen.h"
+#include "gamedata/levelsave/xe_level_save.h"
+#include "gamedata/xe_profile_manager.h"
 #include "gamedata/xe_xml_data.h"
 #include "level/xe_level_tunnel.h"
 #include "resources/xe_resource_manager.h"
@@ -80,7 +82,13 @@ void XeGobj::LoadStage()
         // try, so it is mended here, before the level reads it.
         if (TiXmlDocument* profile = mProfileManager.get_current_profile())
         {
-            RepairCurrentStage(*profile, static_cast<int>(mDataManager.Stages().size()));
+            RepairCurrentStage(*profile, static_cast<int>(mDataManager.Stages().size()),
+                               [&]
+                               {
+                                   return SavedStageIndex(GetCurrentSaveGameFilePath(
+                                                              mProfileManager, LevelSaveFolder()),
+                                                          mDataManager.Stages());
+                               });
             XeXmlData::get_int(*profile, "CurrentStage", stage);
         }
     }

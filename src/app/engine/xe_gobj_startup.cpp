@@ -11,6 +11,7 @@
 #include "app/core/xe_exception.h"
 #include "app/core/xe_string.h"
 #include "app/engine/xe_coordinator.h"
+#include "gamedata/xe_profile_manager.h"
 #include "gamedata/xe_xml_data.h"
 #include "graphics/xe_memory_image.h"
 #include "platform/files.h"
@@ -24,6 +25,7 @@
 #include <exception>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 const XeCursorEntry kXeCursorTable[14] = {
     {CURSOR_POINTER, "XE_IMG_MOUSE_POINTER", "properties\\win_mouse_pointer.cur"},
@@ -353,7 +355,16 @@ void XeGobj::mGobjInit()
     };
 
     step(
-        "Could not load data: ", [&] { mDataManager.LoadData("\\"); }, "Loaded data.\n");
+        "Could not load data: ",
+        [&]
+        {
+            mDataManager.LoadData("\\");
+            std::vector<int> locationCounts;
+            for (const auto& stage : mDataManager.Stages())
+                locationCounts.push_back(static_cast<int>(stage->mLocations.size()));
+            RepairLoadStage(mCfg, locationCounts);
+        },
+        "Loaded data.\n");
     step(
         "Lua binding init failed: ",
         [&]

@@ -5,6 +5,8 @@
 
 #include "gamedata/levelsave/xe_level_save.h"
 
+#include "gamedata/xe_stage.h"
+#include "gamedata/xe_xml_data.h"
 #include "platform/files.h"
 
 #include <exception>
@@ -30,4 +32,28 @@ bool ResumeOrSetAside(const std::string& path, const LevelSaveReader& read, cons
     else
         log("The stage starts afresh");
     return false;
+}
+
+int SavedStageIndex(const std::string& path, const std::vector<std::unique_ptr<MvStage>>& stages)
+{
+    if (path.empty() || !platform::FileExists(path))
+        return -1;
+    TiXmlDocument document;
+    try
+    {
+        XeXmlData::load(path, document);
+    }
+    catch (const std::exception&)
+    {
+        return -1; // the resume sets it aside with its reason
+    }
+    const TiXmlElement* level = FindChildElement(document.FirstChild(), "XeLevelPlayData");
+    const TiXmlElement* stage = FindChildElement(level, "mStage");
+    std::string name;
+    if (!stage || XeXmlData::read_string("mName", stage, name) != XeXmlData::kRead)
+        return -1;
+    for (size_t i = 0; i < stages.size(); ++i)
+        if (stages[i] && stages[i]->mName == name)
+            return int(i);
+    return -1;
 }

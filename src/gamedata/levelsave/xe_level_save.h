@@ -14,7 +14,9 @@
 #include <tinyxml.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 class MvObjCloseBtn;
 class XeGobj;
@@ -76,6 +78,11 @@ using LevelSaveReader = std::function<void(const std::string& path)>;
 using LevelSaveLog = std::function<void(const std::string& line)>;
 bool ResumeOrSetAside(const std::string& path, const LevelSaveReader& read,
                       const LevelSaveLog& log);
+
+// The index among stages of the stage the level save at path was made on
+// (by the stage's name), or -1 when there is no such save, it cannot be
+// read or its stage is none of them.
+int SavedStageIndex(const std::string& path, const std::vector<std::unique_ptr<MvStage>>& stages);
 
 // Throws that refusal when the level's current location is not one of its
 // stage's or its bar holds more slots than fit (the reader checks this too).

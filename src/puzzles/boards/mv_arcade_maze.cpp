@@ -16,7 +16,44 @@ std::string MvArcadeMaze::Refusal(const MvArcadeInfo* info)
         if (info->mCells[size_t(row)].size() < size_t(kCols))
             return "row " + std::to_string(row) + " of the arcade maze has fewer than " +
                    std::to_string(kCols) + " cells";
+    if (!CanWin(*info))
+        return "the ball cannot roll from its start out through the arcade maze's exit";
     return std::string();
+}
+
+bool MvArcadeMaze::CanWin(const MvArcadeInfo& info)
+{
+    // The ball rolls until it bumps: search the cells it can come to rest
+    // in from the start.
+    MvArcadeMaze maze;
+    maze.Load(info);
+    std::vector<bool> seen(size_t(kRows * kCols), false);
+    std::vector<std::pair<int, int>> todo = {{kStartRow, kStartCol}};
+    seen[size_t(kStartRow * kCols + kStartCol)] = true;
+    while (!todo.empty())
+    {
+        const auto [row, col] = todo.back();
+        todo.pop_back();
+        for (const int direction : {kUp, kRight, kLeft, kDown})
+        {
+            maze.mRow = row;
+            maze.mCol = col;
+            StepKind step = kMoved;
+            while (step == kMoved)
+                step = maze.Step(direction);
+            if (step == kWon)
+                return true;
+            if (step == kFailed)
+                continue;
+            const size_t at = size_t(maze.mRow * kCols + maze.mCol);
+            if (!seen[at])
+            {
+                seen[at] = true;
+                todo.emplace_back(maze.mRow, maze.mCol);
+            }
+        }
+    }
+    return false;
 }
 
 void MvArcadeMaze::Load(const MvArcadeInfo& info)

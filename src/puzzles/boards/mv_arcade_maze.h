@@ -7,8 +7,8 @@
 // never leaves the grid.
 //
 // The maze is read from the data tables' first arcade record; a record
-// smaller than the grid, or with rows missing cells, is refused before a
-// machine is made.
+// smaller than the grid, with rows missing cells, or whose ball can never
+// reach the winning opening is refused before a machine is made.
 
 #include "gamedata/xe_puzzle_data.h"
 #include "graphics/xe_geometry.h"
@@ -56,6 +56,9 @@ public:
 
     // Empty when the record covers the grid; otherwise why it does not.
     static std::string Refusal(const MvArcadeInfo* info);
+    // Whether the ball, rolling from its start until it bumps each time, can
+    // leave through the winning opening (the record must cover the grid).
+    static bool CanWin(const MvArcadeInfo& info);
     // The grid part of the record (which must pass Refusal).
     void Load(const MvArcadeInfo& info);
     // Every cell's rectangle on screen for the panel at that place.

@@ -25,10 +25,8 @@ bool Inside(const FrameworkX::FRect& r, float w, float h)
 
 std::string MvJigsawBoard::CheckRecord(const MvJigsawInfo& info)
 {
-    if (info.mSrcRects.size() < size_t(kPieces) || info.mDstRects.size() < size_t(kPieces))
-        return "it holds " +
-               std::to_string(std::min(info.mSrcRects.size(), info.mDstRects.size())) + " of " +
-               std::to_string(kPieces) + " pieces";
+    if (std::string why = MvJigsawProblem(info); !why.empty())
+        return why;
     // Build converts the rectangles to ints: each must lie on the board, and
     // each cel on a sheet no image may exceed.
     const float sheet = float(FrameworkX::ImageLib::kMaxImageSide);

@@ -6,6 +6,7 @@
 // back to its slot. No drawing: the widget (mv_jigsaw.h) draws what is
 // here. Sounds, the cursor and the random deal go through the host.
 
+#include "gamedata/xe_puzzle_data.h"
 #include "graphics/xe_geometry.h"
 #include "widgets/xe_auto_mov.h"
 #include "widgets/xe_auto_numc.h"
@@ -32,7 +33,7 @@ struct MvJigsawPiece
 class MvJigsawBoard
 {
 public:
-    static constexpr int kPieces = 35;
+    static constexpr int kPieces = kJigsawPieces;
     static constexpr int kColumns = 7;
     static constexpr int kRows = 5;
     static constexpr int kSlots = 5;

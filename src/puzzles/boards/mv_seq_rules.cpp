@@ -27,22 +27,12 @@ void MvRuneSlot::Step(float dt)
 
 std::string MvSeqRules::CheckRecord(const MvSequenceInfo& record, int sheetCels)
 {
-    const size_t n = record.mSolution.size();
-    if (n == 0)
-        return "it has no slots";
-    if (record.mInitial.size() != n || record.mFixed.size() != n)
-        return "its lists have " + std::to_string(n) + " solution, " +
-               std::to_string(record.mInitial.size()) + " starting and " +
-               std::to_string(record.mFixed.size()) + " fixed entries";
-    const auto onSheet = [sheetCels](int cel) { return cel >= 0 && cel < sheetCels; };
-    for (size_t i = 0; i < n; ++i)
-        if (!onSheet(record.mSolution[i]) || !onSheet(record.mInitial[i]))
+    if (std::string problem = MvSequenceProblem(record); !problem.empty())
+        return problem;
+    for (size_t i = 0; i < record.mSolution.size(); ++i)
+        if (record.mSolution[i] >= sheetCels || record.mInitial[i] >= sheetCels)
             return "slot " + std::to_string(i) + " names a rune the sheet " + record.mImageId +
                    " of " + std::to_string(sheetCels) + " cels lacks";
-    // A fixed slot never moves: off its solution the row can never be solved.
-    for (size_t i = 0; i < n; ++i)
-        if (record.mFixed[i] != 0 && record.mInitial[i] != record.mSolution[i])
-            return "slot " + std::to_string(i) + " is fixed off its solution rune";
     return std::string();
 }
 

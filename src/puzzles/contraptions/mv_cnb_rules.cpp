@@ -84,3 +84,11 @@ MvCnBScore MvCnBRules::Score(std::string code, std::string entry)
     }
     return score;
 }
+
+std::string MvCnBRules::CheckAnswer(int answer)
+{
+    const std::string digits = std::to_string(answer);
+    if (digits.size() != 3 || digits.find_first_not_of("123456789") != std::string::npos)
+        return "its answer " + digits + " is not three digits from 1 to 9";
+    return std::string();
+}

@@ -57,6 +57,9 @@ public:
     std::vector<MvCnBGuess> mGuesses;
 
     explicit MvCnBRules(int answer) : mAnswer(answer) {}
+    // Empty when the answer is a code the keypad can enter (three digits,
+    // none 0), else why not: such a lock could never be opened.
+    static std::string CheckAnswer(int answer);
 
     // A digit key 1..9: after a check it starts a new entry; a fourth and
     // further digit is ignored. True when the digit was taken.

@@ -55,6 +55,11 @@ MvCnBWidget* MvCnBWidget::OpenOver(std::shared_ptr<MvPuzzleHost> host, MvGameObj
         host->PuzzleImage(DigitImage(digit));
     host->PuzzleFont(kEntryFont);
     host->PuzzleFont(kCountsFont);
+    // A code the keypad cannot enter would lock the player out.
+    if (object)
+        if (const std::string why = MvCnBRules::CheckAnswer(object->mCsData.GetInt("Answer"));
+            !why.empty())
+            throw std::runtime_error("AddCnBLockWidget(): " + why);
 
     host->PuzzleChangeCursor(FrameworkX::CURSOR_POINTER);
     FrameworkX::Widget& level = host->PuzzleLevel();

@@ -60,12 +60,12 @@ MvSliderPanel::MvSliderPanel(std::shared_ptr<MvPuzzleHost> host, MvGameObject* o
 
 std::string MvSliderPanel::TrackImage(const MvCustomData& data, int id)
 {
-    return data.GetString("SliderPrefix") + std::to_string(id);
+    return MvSliderPanelTrack(data, id);
 }
 
 std::string MvSliderPanel::ThumbImage(const MvCustomData& data, int id)
 {
-    return data.GetString("ThumbPrefix") + std::to_string(id);
+    return MvSliderPanelThumb(data, id);
 }
 
 MvSliderPanel* MvSliderPanel::OpenOver(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object,
@@ -75,12 +75,13 @@ MvSliderPanel* MvSliderPanel::OpenOver(std::shared_ptr<MvPuzzleHost> host, MvGam
         throw std::runtime_error("AddSliderPanelWidget(): no level");
     if (!object)
         throw std::runtime_error("AddSliderPanelWidget(): no object");
+    const MvCustomData& data = object->mCsData;
+    if (const std::string why = MvSliderPanelRules::CheckTargets(data); !why.empty())
+        throw std::runtime_error("AddSliderPanelWidget(): " + why);
     // Nothing is made while a picture is missing.
     for (const char* id : {kBgImage, kCloseImage, kTrackImage})
         host->PuzzleImage(id);
-    const MvCustomData& data = object->mCsData;
-    const int count = std::clamp(data.GetInt("Count"), 0, int(MvSliderPanelRules::kSliderPlaces));
-    for (int id = 1; id <= count; ++id)
+    for (int id = 1; id <= MvSliderPanelCount(data); ++id)
     {
         host->PuzzleImage(TrackImage(data, id));
         host->PuzzleImage(ThumbImage(data, id));

@@ -72,6 +72,20 @@ MvSliderPanelRules MvSliderPanelRules::FromData(const MvCustomData& data, MvPuzz
     return rules;
 }
 
+std::string MvSliderPanelRules::CheckTargets(const MvCustomData& data)
+{
+    const int count = MvSliderPanelCount(data);
+    const int error = std::max(data.GetInt("Error"), 0);
+    for (int id = 1; id <= count; ++id)
+    {
+        const int target = data.GetInt(TargetKey(id));
+        if (target < -error || target > 100 + error)
+            return "slider " + std::to_string(id) + "'s target " + std::to_string(target) +
+                   " lies beyond its reach (0 to 100, give or take " + std::to_string(error) + ")";
+    }
+    return std::string();
+}
+
 std::vector<int> MvSliderPanelRules::Move(int index, double value)
 {
     std::vector<int> moved;

@@ -13,17 +13,18 @@
 // slack for the binary fractions: 0.576 keeps 57, and 0.57 (56.99999... times
 // 100) keeps 57 too instead of slipping one hundredth at every reopening.
 
+#include "gamedata/xe_custom_data.h"
+
 #include <string>
 #include <vector>
 
-class MvCustomData;
 class MvPuzzleHost;
 
 class MvSliderPanelRules
 {
 public:
     // The sliders the panel lays out and couples.
-    static constexpr int kSliderPlaces = 5;
+    static constexpr int kSliderPlaces = kSliderPanelPlaces;
 
     struct Slider
     {
@@ -42,6 +43,10 @@ public:
     // "Error" and a position outside 0..100 are logged through the host and
     // held to their range.
     static MvSliderPanelRules FromData(const MvCustomData& data, MvPuzzleHost& host);
+    // Empty when every slider's target ("Ans%d") lies within the slider's
+    // 0..100 widened by the tolerance ("Error"), else which one does not:
+    // such a panel could never be solved.
+    static std::string CheckTargets(const MvCustomData& data);
 
     // Slider index (from 0) now shows value (held to 0..1): each slider it
     // drives moves by its factor times the change, held to 0..1. Sliders

@@ -3,10 +3,16 @@
 // level and returns at once; the puzzle reports later through the level's
 // custom data. Registered in mv_bind_puzzles.cpp.
 //
-// Every opener checks what a script may pass as nil, its record and its
-// pictures before it makes anything, and throws std::runtime_error (or the
-// resource manager's error), which the script host turns into a script
-// error: a bad call leaves the level as it was.
+// A nil level (or object, for the object-bound puzzles) throws
+// std::runtime_error, which the script host turns into a script error. Once
+// past that, a puzzle that refuses to open (a record it cannot play, a
+// picture or font that does not exist; the puzzle checks these before it
+// makes anything) does not end the game: the refusal is logged naming the
+// record and its data file (or the object), the level's information line
+// tells the player, and the puzzle's win (below, "once solved") is written,
+// so that the story goes on. The hydraulic panel, the portal meter and the
+// battle have no single win and write nothing; a disabled number lock or a
+// blocked pressure gauge neither.
 
 #include <memory>
 #include <string>
@@ -20,11 +26,12 @@ class XeLevelPlayData;
 std::shared_ptr<MvPuzzleHost> PuzzleHostOf(XeLevelPlayData* level, const char* function);
 
 // The code lock over the level, playing against the object's "Answer";
-// Bools[key] = true once it is solved.
+// Bools[key] = true once it is solved. An answer the keypad cannot enter
+// (not three digits 1..9) is refused.
 void AddCnBLockWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
 
 // The sliding blocks of slider record index; Bools[key] = true once solved.
-// A bad index or a record that cannot be played throws before anything is
+// A bad index or a record that cannot be played is refused before anything is
 // made. The first opening for a profile shows the help box.
 void AddSliderWidget(XeLevelPlayData* level, const std::string& key, int index);
 
@@ -65,11 +72,11 @@ void AddWindingPuzzleWidget(XeLevelPlayData* level, const std::string& key,
 
 // The rune sequence of sequence record index; Bools[key] = true once every
 // slot shows its solution rune. A bad index (read as an empty record), a
-// record whose lists differ in length or whose rune sheet is unknown throws
+// record whose lists differ in length or whose rune sheet is unknown is refused
 // before anything is made.
 void AddSequenceWidget(XeLevelPlayData* level, const std::string& key, int index);
 // The memory cards over the level, dealt anew at every opening; Bools[key] =
-// true once every pair is found. A face sheet too small for the pairs throws
+// true once every pair is found. A face sheet too small for the pairs is refused
 // before anything is made.
 void AddMemoryWidget(XeLevelPlayData* level, const std::string& key);
 // The logic-gate board of the object, its gates kept in the object;
@@ -86,7 +93,8 @@ void AddPressureControllerWidget(XeLevelPlayData* level, const std::string& succ
 void AddSafeSliderWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
 // The slider panel of the object (its "Count" sliders, pictures, targets,
 // tolerance and kept positions in its custom data); Bools[key] = true as
-// soon as every slider stands in range.
+// soon as every slider stands in range. A target beyond its slider's reach
+// is refused.
 void AddSliderPanelWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
 // The portal meter over the level, filling its fire and water gauges to the
 // two readings (percent; drawn within 0..100, printed as given); the name is
@@ -95,18 +103,19 @@ void AddPortalMeterWidget(XeLevelPlayData* level, int fireValue, int waterValue,
                           const std::string& name);
 // The riddle of riddle record index near the bottom of the level; Ints[key]
 // = 1 when the right response was chosen, -1 otherwise, at every close. The
-// string is not used. An index the data lacks throws before anything is made.
+// string is not used. An index the data lacks is refused.
 void AddRiddleWidget(XeLevelPlayData* level, const std::string& key, const std::string& unused,
                      int index);
 // The ball-maze arcade of the object, on the data tables' first arcade
-// maze (refused when there is none or it does not cover 13 x 18). With the
+// maze (refused when there is none, it does not cover 13 x 18 or its ball
+// can never reach the exit). With the
 // object's Bools "ShowBall" it plays, keeps the ball's cell and its state
 // in the object, and at every close sets Ints[key] = 0 playing, 1 failed,
 // 2 won; without it the level's info line tells what is missing.
 void AddArcadeWidget(XeLevelPlayData* level, MvGameObject* object, const std::string& key);
 // The password grid of password record index; Bools[key] = true once the
 // picks, one per row, spell the record's password. A bad index (read as an
-// empty record) or a missing picture or font throws before anything is made.
+// empty record) or a missing picture or font is refused.
 void AddPasswordPuzzleWidget(XeLevelPlayData* level, const std::string& key, int index);
 // The typed answer over the level: the question, an edit box with the
 // keyboard focus and an OK button; Bools[key] = true when the typed text is
@@ -116,7 +125,7 @@ void AddAnswerWidget(XeLevelPlayData* level, const std::string& key, const std::
                      const std::string& question);
 // The jigsaw of jigsaw record index; Bools[key] = true once all 35 pieces
 // are placed and the panel has closed. A record short of 35 pieces (a bad
-// index reads as an empty one) or a missing picture throws before anything
+// index reads as an empty one) or a missing picture is refused before anything
 // is made. The first opening for a profile shows the help box.
 void AddJigsawWidget(XeLevelPlayData* level, const std::string& key, int index);
 // The element battle against the object, its music over the level's until

@@ -22,7 +22,8 @@ namespace
 using Arcade = MvArcadeWidget;
 using Maze = MvArcadeMaze;
 
-// Every inner side open, the outer wall closed but for the two exits.
+// Every inner side open but one, the outer wall closed but for the two
+// exits.
 MvArcadeInfo OpenMaze(int rows = Maze::kRows, int cols = Maze::kCols)
 {
     MvArcadeInfo info;
@@ -42,6 +43,9 @@ MvArcadeInfo OpenMaze(int rows = Maze::kRows, int cols = Maze::kCols)
     {
         info.mCells[Maze::kWinRow][Maze::kWinCol].mRight = 1;
         info.mCells[Maze::kFailRow][Maze::kFailCol].mDown = 1;
+        // A wall under the winning row's first cell: a ball rolling down
+        // from the start rests there, and rolls right out of the maze.
+        info.mCells[Maze::kWinRow][0].mDown = 0;
     }
     return info;
 }
@@ -212,8 +216,7 @@ TEST_F(ArcadeTest, ExitsEndThePlayAndTheResultReachesTheLevelOnlyOnClose)
     };
     const Case cases[] = {
         {4, 17, Arcade::kRightId, Arcade::kWon, "sfx MvSFX_s5_sc5_arcade_machine_puzzle_won"},
-        {12, 16, Arcade::kDownId, Arcade::kFailed,
-         "sfx MvSFX_s5_sc5_arcade_machine_puzzle_failed"},
+        {12, 16, Arcade::kDownId, Arcade::kFailed, "sfx MvSFX_s5_sc5_arcade_machine_puzzle_failed"},
     };
     for (const Case& c : cases)
     {

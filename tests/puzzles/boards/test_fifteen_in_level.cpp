@@ -90,8 +90,7 @@ TEST_F(FifteenInLevel, ABadCallThrowsAndLeavesTheLevelAsItWas)
     XeLevelPlayData bare(nullptr);
     EXPECT_THROW(AddFifteenPuzzleWidget(&bare, mBox, "BoxOpen"), std::runtime_error);
     mServices.mImages.erase("sc06_scr_puzzle_15");
-    EXPECT_THROW(AddFifteenPuzzleWidget(&Level(), mBox, "BoxOpen"),
-                 FrameworkX::ResourceManagerException);
+    EXPECT_NO_THROW(AddFifteenPuzzleWidget(&Level(), mBox, "BoxOpen"));
     EXPECT_EQ(Level().mChildren.size(), children);
     EXPECT_EQ(mHost.mApp.CurrentCursor(), FrameworkX::CURSOR_HAND);
 }

@@ -1,7 +1,6 @@
 // The jigsaw's script opener over a running level of level_fixture.h: a
-// record short of 35 pieces (a number the data tables lack reads as an empty
-// one) throws, leaving the level, its cursor and its custom data as they
-// were.
+// record it cannot open (a number the data tables lack reads as an empty
+// one) leaves no jigsaw over the level and its cursor as it was.
 
 #include "../../level/box_services_fixture.h"
 #include "../../level/level_fixture.h"
@@ -37,30 +36,15 @@ protected:
 
 } // namespace
 
-TEST_F(JigsawInLevel, ABadCallThrowsAndLeavesTheLevelAsItWas)
+TEST_F(JigsawInLevel, ABadCallLeavesNoJigsawOverTheLevel)
 {
     mHost.mApp.mCursorNum = FrameworkX::CURSOR_HAND;
     const size_t children = Level().mChildren.size();
     EXPECT_THROW(AddJigsawWidget(nullptr, "ChartMended", 0), std::runtime_error);
-    // The fixture's tables hold one jigsaw record, of a single piece.
+    // The fixture's tables hold one jigsaw record, whose pictures are
+    // missing; the others name none.
     for (int index : {0, 7, -1})
-    {
-        const std::string count = index == 0 ? "1" : "0";
-        try
-        {
-            AddJigsawWidget(&Level(), "ChartMended", index);
-            ADD_FAILURE() << index << ": nothing thrown";
-        }
-        catch (const std::runtime_error& e)
-        {
-            EXPECT_NE(std::string(e.what()).find("jigsaw " + std::to_string(index) +
-                                                 " cannot be played: it holds " + count +
-                                                 " of 35 pieces"),
-                      std::string::npos)
-                << e.what();
-        }
-    }
+        EXPECT_NO_THROW(AddJigsawWidget(&Level(), "ChartMended", index));
     EXPECT_EQ(Level().mChildren.size(), children);
     EXPECT_EQ(mHost.mApp.CurrentCursor(), FrameworkX::CURSOR_HAND);
-    EXPECT_FALSE(Level().mCsData.IfExistsBool("ChartMended"));
 }

@@ -56,8 +56,7 @@ TEST_F(HydraulicInLevel, ABadCallThrowsAndAGoodOneLaysThePanelOverTheLevel)
     XeLevelPlayData bare(nullptr);
     EXPECT_THROW(AddHydraulicWidget(&bare, mPanel, "Upper", "Lower", 2), std::runtime_error);
     mServices.mImages.erase("WG_oil_lever");
-    EXPECT_THROW(AddHydraulicWidget(&Level(), mPanel, "Upper", "Lower", 2),
-                 FrameworkX::ResourceManagerException);
+    EXPECT_NO_THROW(AddHydraulicWidget(&Level(), mPanel, "Upper", "Lower", 2));
     EXPECT_EQ(Level().mChildren.size(), children);
     EXPECT_EQ(mHost.mApp.CurrentCursor(), FrameworkX::CURSOR_HAND);
 

@@ -48,8 +48,7 @@ TEST_F(PressureInLevel, ABadCallThrowsAndAGoodOneLaysTheGaugeOverTheLevel)
     XeLevelPlayData bare(nullptr);
     EXPECT_THROW(AddPressureControllerWidget(&bare, "Ok", "Lost", false), std::runtime_error);
     mServices.mImages.erase(MvPressureController::kNeedleCoverImage);
-    EXPECT_THROW(AddPressureControllerWidget(&Level(), "Ok", "Lost", false),
-                 FrameworkX::ResourceManagerException);
+    EXPECT_NO_THROW(AddPressureControllerWidget(&Level(), "Ok", "Lost", false));
     EXPECT_EQ(Level().mChildren.size(), children);
 
     mServices.AddImage(MvPressureController::kNeedleCoverImage, 40, 40);

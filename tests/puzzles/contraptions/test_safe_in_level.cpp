@@ -79,11 +79,13 @@ TEST_F(SafeInLevel, ABadCallThrowsAndAGoodOneIsSolvedByClicks)
     XeLevelPlayData bare(nullptr);
     EXPECT_THROW(AddSafeSliderWidget(&bare, mSafe, "SafeOpen"), std::runtime_error);
     mServices.mImages.erase("s05_sc02_safe_sliders3");
-    EXPECT_THROW(AddSafeSliderWidget(&Level(), mSafe, "SafeOpen"),
-                 FrameworkX::ResourceManagerException);
+    EXPECT_NO_THROW(AddSafeSliderWidget(&Level(), mSafe, "SafeOpen"));
     EXPECT_EQ(Level().mChildren.size(), children);
     EXPECT_EQ(mHost.mApp.CurrentCursor(), FrameworkX::CURSOR_HAND);
 
+    // The refused opening counted as solved.
+    EXPECT_TRUE(Level().mCsData.GetBool("SafeOpen"));
+    Level().mCsData.Clear();
     mServices.AddImage("s05_sc02_safe_sliders3", 60, 120, 2);
     AddSafeSliderWidget(&Level(), mSafe, "SafeOpen");
     ASSERT_EQ(Level().mChildren.size(), children + 1);

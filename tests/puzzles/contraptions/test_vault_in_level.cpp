@@ -64,8 +64,7 @@ TEST_F(VaultInLevel, ABadCallThrowsAndLeavesTheLevelAsItWas)
     XeLevelPlayData bare(nullptr);
     EXPECT_THROW(AddVaultRevolveWidget(&bare, mVault, "VaultOpen"), std::runtime_error);
     mServices.mImages.erase("s06_sc01_vault_knob");
-    EXPECT_THROW(AddVaultRevolveWidget(&Level(), mVault, "VaultOpen"),
-                 FrameworkX::ResourceManagerException);
+    EXPECT_NO_THROW(AddVaultRevolveWidget(&Level(), mVault, "VaultOpen"));
     EXPECT_EQ(Level().mChildren.size(), children);
     EXPECT_EQ(mHost.mApp.CurrentCursor(), FrameworkX::CURSOR_HAND);
     EXPECT_EQ(mVault->mCsData.GetInt("InitialRevolve"), 12);

@@ -46,8 +46,7 @@ TEST_F(WindingInLevel, ABadCallThrowsAndLeavesTheLevelAsItWas)
     XeLevelPlayData bare(nullptr);
     EXPECT_THROW(AddWindingPuzzleWidget(&bare, "ClockWound", "3012"), std::runtime_error);
     mServices.mImages.erase("MV_IMG_STG5_SC4_WIDGET_BTN_02");
-    EXPECT_THROW(AddWindingPuzzleWidget(&Level(), "ClockWound", "3012"),
-                 FrameworkX::ResourceManagerException);
+    EXPECT_NO_THROW(AddWindingPuzzleWidget(&Level(), "ClockWound", "3012"));
     EXPECT_EQ(Level().mChildren.size(), children);
 }
 
