@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace FrameworkX
@@ -198,6 +199,9 @@ int DDInterface::Init(platform::Window* window, bool windowed)
     mIsWindowed = windowed;
     mHasCursorArea = false;
     mScreenOnPrimary = true;
+    mScreenComplete = false;
+    mCheckPresents = std::getenv("XE_CHECK_PRESENTS") != nullptr;
+    mCheckFrame.clear();
     DebugSize("Application requests ", mWidth, mHeight, mAspect);
 
     platform::SurfaceDesc draw;
@@ -347,6 +351,7 @@ void DDInterface::Cleanup()
 {
     Guard lock(mDisplayLock);
     mInitialized = false;
+    mScreenComplete = false;
     if (mD3DInterface)
         mD3DInterface->Cleanup();
     mOldCursorAreaImage.reset();
@@ -366,7 +371,72 @@ void DDInterface::Cleanup()
     }
 }
 
-bool DDInterface::Redraw()
+Rect DDInterface::PartToSend(const Rect* redrawn) const
+{
+    const Rect all(0, 0, mWidth, mHeight);
+    // Only where the draw buffer lands on the screen surface unmoved and
+    // unscaled do its parts map one to one.
+    if (!redrawn || !mScreenComplete || mPresentationRect != all || !mPrimarySurface ||
+        mPrimarySurface->Width() != mWidth || mPrimarySurface->Height() != mHeight)
+        return all;
+    // Where the cursor was last drawn: the screen shows it there (or shows
+    // it no more and must be told).
+    const Rect part = redrawn->Intersection(all).Cover(
+        CursorArea(mCursorDrawnX, mCursorDrawnY).Intersection(all));
+    // A present needs something to send; so rare a case may send it all.
+    return part.mWidth > 0 && part.mHeight > 0 ? part : all;
+}
+
+void DDInterface::CheckUnsentPart(const Rect& sent)
+{
+    if (!mCheckPresents || mCheckFrame.empty() || !mDrawSurface)
+        return;
+    platform::LockedSurface l;
+    if (platform::Failed(mDrawSurface->Lock(l)))
+        return;
+    const size_t bpp = size_t(l.mBits / 8);
+    const size_t rowBytes = size_t(mWidth) * bpp;
+    for (int y = 0; y < mHeight; ++y)
+    {
+        const uint8_t* now = l.mPixels + size_t(y) * size_t(l.mPitch);
+        const uint8_t* was = mCheckFrame.data() + size_t(y) * rowBytes;
+        // The row's spans outside the part sent.
+        const bool inside = y >= sent.mY && y < sent.mY + sent.mHeight && sent.mWidth > 0;
+        const int spans[2][2] = {{0, inside ? sent.mX : mWidth},
+                                 {inside ? sent.mX + sent.mWidth : mWidth, mWidth}};
+        for (const auto& span : spans)
+        {
+            const size_t from = size_t(span[0]) * bpp;
+            if (span[1] <= span[0] ||
+                std::memcmp(now + from, was + from, size_t(span[1] - span[0]) * bpp) == 0)
+                continue;
+            int x = span[0];
+            while (std::memcmp(now + size_t(x) * bpp, was + size_t(x) * bpp, bpp) == 0)
+                ++x;
+            std::fprintf(stderr,
+                         "present check: the frame changed at %d,%d, outside the part sent "
+                         "(%d,%d %dx%d)\n",
+                         x, y, sent.mX, sent.mY, sent.mWidth, sent.mHeight);
+            std::abort();
+        }
+    }
+    mDrawSurface->Unlock();
+}
+
+void DDInterface::KeepCheckFrame()
+{
+    platform::LockedSurface l;
+    if (!mCheckPresents || !mDrawSurface || platform::Failed(mDrawSurface->Lock(l)))
+        return;
+    const size_t rowBytes = size_t(mWidth) * size_t(l.mBits / 8);
+    mCheckFrame.resize(rowBytes * size_t(mHeight));
+    for (int y = 0; y < mHeight; ++y)
+        std::memcpy(mCheckFrame.data() + size_t(y) * rowBytes,
+                    l.mPixels + size_t(y) * size_t(l.mPitch), rowBytes);
+    mDrawSurface->Unlock();
+}
+
+bool DDInterface::Redraw(const Rect* redrawn)
 {
     Guard lock(mDisplayLock);
     if (!mInitialized)
@@ -377,6 +447,14 @@ bool DDInterface::Redraw()
     const platform::SurfaceRect dst{mPresentationRect.mX, mPresentationRect.mY,
                                     mPresentationRect.mX + mPresentationRect.mWidth,
                                     mPresentationRect.mY + mPresentationRect.mHeight};
+    const auto toSurface = [](const Rect& r)
+    { return platform::SurfaceRect{r.mX, r.mY, r.mX + r.mWidth, r.mY + r.mHeight}; };
+    // What is sent of the draw buffer; its place on the screen is the same
+    // unless all of it is sent (PartToSend).
+    Rect part = PartToSend(redrawn);
+    const bool whole = part == Rect(0, 0, mWidth, mHeight);
+    if (!mIs3D)
+        CheckUnsentPart(part);
     bool failed;
     if (mIs3D)
     {
@@ -387,6 +465,7 @@ bool DDInterface::Redraw()
             mApp->LogDisplayLine("3D drawing failed, back to software: " + gLastD3DError);
             mInRedraw = false;
             mIs3D = false;
+            mScreenComplete = false;
             return false;
         }
         mCursorDrawnX = mCursorX.load();
@@ -403,7 +482,8 @@ bool DDInterface::Redraw()
         mCursorDrawnX = mCursorX.load();
         mCursorDrawnY = mCursorY.load();
         mHasCursorArea = false;
-        const HRESULT hr = mDD->PresentFrom(*mDrawSurface, &dst);
+        const platform::SurfaceRect sent = whole ? dst : toSurface(part);
+        const HRESULT hr = mDD->PresentFrom(*mDrawSurface, &sent);
         if (!platform::Failed(hr))
             mScreenOnPrimary = false;
         // Failures name the step this present stands for.
@@ -416,9 +496,19 @@ bool DDInterface::Redraw()
     {
         mCursorDrawnX = mCursorX.load();
         mCursorDrawnY = mCursorY.load();
-        // The cursor is in the frame only for the copy to the screen.
+        // The cursor is in the frame only for the copy to the screen, which
+        // takes the part sent: the rest of the screen surface holds the
+        // frame already, unless the screen was shown from the draw surface.
         DrawCursor(mDrawSurface.get(), false);
-        HRESULT hr = mPrimarySurface->Blt(&dst, mDrawSurface.get(), &src, platform::DDBLT_WAIT);
+        if (!whole && mScreenOnPrimary)
+            part = part.Cover(
+                CursorArea(mCursorDrawnX, mCursorDrawnY).Intersection(Rect(0, 0, mWidth, mHeight)));
+        else
+            part = Rect(0, 0, mWidth, mHeight);
+        const bool all = part == Rect(0, 0, mWidth, mHeight);
+        const platform::SurfaceRect to = all ? dst : toSurface(part);
+        const platform::SurfaceRect from = all ? src : toSurface(part);
+        HRESULT hr = mPrimarySurface->Blt(&to, mDrawSurface.get(), &from, platform::DDBLT_WAIT);
         if (mHasCursorArea)
         {
             RestoreCursorArea(mDrawSurface.get());
@@ -426,7 +516,7 @@ bool DDInterface::Redraw()
             mHasCursorArea = true;
         }
         if (!platform::Failed(hr))
-            hr = mDD->Present(&dst);
+            hr = mDD->Present(&to);
         mScreenOnPrimary = true;
         failed = CheckDXError(hr, "Redraw Windowed");
     }
@@ -441,15 +531,22 @@ bool DDInterface::Redraw()
     }
     else
     {
-        HRESULT hr = mPrimarySurface->Blt(&dst, mDrawSurface.get(), &src, platform::DDBLT_WAIT);
+        // The part sent covers the cursor shown on the screen surface.
+        const bool all = whole || !mScreenOnPrimary;
+        const platform::SurfaceRect to = all ? dst : toSurface(part);
+        const platform::SurfaceRect from = all ? src : toSurface(part);
+        HRESULT hr = mPrimarySurface->Blt(&to, mDrawSurface.get(), &from, platform::DDBLT_WAIT);
         // The frame covered the cursor and what was saved under it: the
         // cursor thread must draw afresh, not restore stale pixels.
         mHasCursorArea = false;
         if (!platform::Failed(hr))
-            hr = mDD->Present(&dst);
+            hr = mDD->Present(&to);
         mScreenOnPrimary = true;
         failed = CheckDXError(hr, "Redraw FullScreen Blt");
     }
+    mScreenComplete = !failed && !mIs3D;
+    if (mScreenComplete)
+        KeepCheckFrame();
     mInRedraw = false;
     return !failed;
 }

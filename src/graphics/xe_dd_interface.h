@@ -159,6 +159,15 @@ public:
     // The draw surface as an image: what every frame is drawn onto.
     std::unique_ptr<DDImage> mScreenImage;
 
+    // The screen shows the whole draw buffer as of the last present, so
+    // the next may send only what changed (cleared by Init and failures).
+    bool mScreenComplete = false;
+    // Test runs (XE_CHECK_PRESENTS set): every present checks that the draw
+    // buffer changed nowhere outside the part it sends, against a copy kept
+    // of the buffer as last presented, and ends the program when it did.
+    bool mCheckPresents = false;
+    std::vector<uint8_t> mCheckFrame;
+
     // "<step>: <error name>" of the last failure.
     std::string mErrorString;
 
@@ -176,8 +185,11 @@ public:
     int Init(platform::Window* window, bool windowed);
     // Releases every surface and the display object.
     void Cleanup();
-    // Presents the whole draw buffer; false when nothing could be presented.
-    bool Redraw();
+    // Presents the draw buffer; false when nothing could be presented.
+    // redrawn: the part of it drawn since the last call (null: all of it).
+    // Only that part and the cursor's old and new places are sent, unless
+    // the screen may show something else (a fresh display, a failed present).
+    bool Redraw(const Rect* redrawn = nullptr);
     // The draw surface can be shown as it is, with no copy into the screen
     // surface first: it has the screen surface's size and format and lands
     // at its own place, and no software cursor is set (the cursor thread
@@ -232,6 +244,13 @@ private:
     DDImage* AdoptSurface(const platform::SurfacePtr& surface);
     // The cursor area centred on a position.
     Rect CursorArea(int x, int y) const;
+    // The part of the draw buffer a present sends (see Redraw), before the
+    // cursor's new place is added.
+    Rect PartToSend(const Rect* redrawn) const;
+    // The check of XE_CHECK_PRESENTS, before a present of sent and after a
+    // successful one.
+    void CheckUnsentPart(const Rect& sent);
+    void KeepCheckFrame();
     // The cel of the cursor image shown now.
     Rect CursorCel() const;
     // Copies the part v of the surface into a save area at (ox, oy); when

@@ -56,6 +56,16 @@ public:
         return TRect(left, top, right - left, bottom - top);
     }
 
+    // Bounding box of both, where an empty one adds nothing.
+    constexpr TRect Cover(const TRect& o) const
+    {
+        if (o.mWidth <= 0 || o.mHeight <= 0)
+            return *this;
+        if (mWidth <= 0 || mHeight <= 0)
+            return o;
+        return Union(o);
+    }
+
     // Grows the rectangle to reach the point; a point exactly on the right or
     // bottom edge changes nothing.
     constexpr void IncludePoint(T x, T y)

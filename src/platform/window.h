@@ -265,6 +265,11 @@ bool WarpXPointer(const Window& window, int x, int y);
 // On X11 the window's pixels as the X server shows them (0x00RRGGBB, its
 // real size); false elsewhere.
 bool ReadScreenPixels(const Window& window, int* width, int* height, std::vector<uint32_t>& rgb);
+// On X11 moves and resizes the window behind SDL's back, as a window
+// manager would; false elsewhere. Main thread.
+bool PlaceXWindow(const Window& window, int x, int y, int width, int height);
+// Round trips made so far to ask the X server for a window's size.
+uint64_t XWindowSizeQueries();
 } // namespace window_test
 
 } // namespace platform

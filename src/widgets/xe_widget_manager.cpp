@@ -470,6 +470,8 @@ void WidgetManager::DrawPendingOverlays(int maxPriority)
                 g.SetLinearBlend(is3D);
                 mOverlays[i].first = nullptr;
                 w->DrawOverlayLayer(&g, priority);
+                if (mScreenImage)
+                    mRedrawnArea = Rect(0, 0, mScreenImage->GetWidth(), mScreenImage->GetHeight());
             }
             else
                 lowest = std::min(lowest, priority);
@@ -485,8 +487,23 @@ void WidgetManager::DrawPendingOverlays(int maxPriority)
     }
 }
 
+namespace
+{
+// Where a widget drawn at (x, y) may have drawn: its place and those of its
+// visible children, which need not lie inside it.
+Rect DrawnPlace(const Widget* widget, int x, int y)
+{
+    Rect place(x, y, widget->mWidth, widget->mHeight);
+    for (const Widget* child : widget->mChildren)
+        if (child->mVisible)
+            place = place.Cover(DrawnPlace(child, x + child->mX, y + child->mY));
+    return place;
+}
+} // namespace
+
 bool WidgetManager::RenderDirty()
 {
+    mRedrawnArea = Rect();
     LayerFlags flags;
     InitLayerFlags(&flags);
     int dirtyCount = 0;
@@ -532,6 +549,8 @@ bool WidgetManager::RenderDirty()
             child->DrawTree(&flags, &copy);
             child->mDirty = false;
             drawn = true;
+            mRedrawnArea = mRedrawnArea.Cover(
+                DrawnPlace(child, child->mX - mGameRect.mX, child->mY - mGameRect.mY));
         }
     }
     DrawPendingOverlays(INT_MAX);

@@ -44,6 +44,10 @@ public:
     Widget* mPopup = nullptr;
     std::vector<std::pair<Widget*, int>> mOverlays;
     int mMinOverlayPriority = INT_MAX;
+    // The part of the screen image the last RenderDirty drew: the places of
+    // the widgets drawn and of their children, or all of it once an overlay
+    // (which may draw anywhere) was drawn.
+    Rect mRedrawnArea;
     // The application window is active.
     bool mHasFocus = true;
     Widget* mFocusWidget = nullptr;

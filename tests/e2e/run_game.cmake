@@ -10,6 +10,8 @@
 #   EXTRA_ENV=<optional NAME=VALUE entries added to the game's environment>
 #   PREPARED=<optional folder whose files (profiles/, saves/) are copied into
 #            the per-user folder before the run: a player part-way through>
+# Every present checks that the frame changed nowhere outside the part it
+# sends (XE_CHECK_PRESENTS): a run that would show a stale part ends there.
 # Leaves the per-user folder in `user` and the program's output in `out`.
 if(NOT TIMEOUT)
   set(TIMEOUT 240)
@@ -36,7 +38,7 @@ endif()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env
     XDG_DATA_HOME=${WORK}/xdg XDG_CONFIG_HOME=${WORK}/xdg
-    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XE_NONINTERACTIVE=1
+    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XE_NONINTERACTIVE=1 XE_CHECK_PRESENTS=1
     XE_TEST_USER=Ash XE_TEST_SCRIPT=${SCRIPT} XE_TEST_LOCALTIME=${LOCALTIME} ${EXTRA_ENV}
     "${GAME}"
   WORKING_DIRECTORY "${WORK}"

@@ -95,6 +95,16 @@ protected:
         return out;
     }
 
+    static void Load(platform::Surface& s, const Pixels& px)
+    {
+        platform::LockedSurface l;
+        ASSERT_EQ(s.Lock(l), platform::DD_OK);
+        for (int y = 0; y < l.mHeight; ++y)
+            std::memcpy(l.mPixels + size_t(y) * size_t(l.mPitch), &px[size_t(y * l.mWidth)],
+                        size_t(l.mWidth) * 4);
+        s.Unlock();
+    }
+
     // Fills a surface with a pattern that differs from pixel to pixel.
     static Pixels Paint(platform::Surface& s, uint32_t seed)
     {
@@ -289,4 +299,63 @@ TEST_F(SoftwareCursor, FullScreenFramesCarryTheCursorAndABlitPresentDropsTheSave
     EXPECT_EQ(Screen(), frame);
     mDisplay->SetCursorPos(27, 25);
     EXPECT_EQ(Screen(), Expected(frame, 27, 25));
+}
+
+// A present told which part of the frame was drawn sends only that part and
+// the cursor's old and new places; what shows must be what a present of the
+// whole frame shows, frame after frame, with the cursor moving between and
+// during frames, put away and set again, windowed and full screen.
+TEST_F(SoftwareCursor, PresentsOfTheRedrawnPartShowWhatWholePresentsShow)
+{
+    struct Step
+    {
+        Rect mDrawn;  // painted afresh and reported
+        int mX, mY;   // the cursor at the present
+        int mMoveX;   // then moved between frames by this much (0: not)
+        bool mCursor; // a cursor image is set
+    };
+    const Step steps[] = {
+        {Rect(4, 4, 10, 6), 20, 20, 3, true},    {Rect(), 30, 22, 0, true},
+        {Rect(40, 30, 20, 12), 50, 40, 4, true}, {Rect(0, 0, kW, 3), 62, 46, 0, true},
+        {Rect(10, 40, 8, 8), 5, 5, 0, false},    {Rect(), 12, 12, 0, false},
+        {Rect(30, 10, 6, 30), 33, 20, 2, true},  {Rect(-5, -5, 12, 12), -3, 44, 0, true},
+        // Off the screen, and then nothing at all to send.
+        {Rect(), -40, -40, 0, true},             {Rect(), -40, -40, 0, true},
+    };
+    for (const bool fullScreen : {false, true})
+    {
+        Open(fullScreen);
+        mHost.mPageFlip = false;
+        mDisplay->mDD->SetKeepPresentedFrame(true);
+        Pixels frame = Paint(*mDisplay->mDrawSurface, 0);
+        ASSERT_TRUE(mDisplay->Redraw()) << mDisplay->mErrorString;
+        uint32_t seed = 1;
+        for (const Step& s : steps)
+        {
+            SCOPED_TRACE(testing::Message() << (fullScreen ? "full screen " : "windowed ")
+                                            << s.mX << "," << s.mY);
+            // Only the reported part changes in the frame.
+            const Pixels fresh = Paint(*mDisplay->mDrawSurface, 0x10101u * seed++);
+            const Rect painted = s.mDrawn.Intersection(Rect(0, 0, kW, kH));
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    if (painted.Contains(x, y))
+                        frame[size_t(y * kW + x)] = fresh[size_t(y * kW + x)];
+            Load(*mDisplay->mDrawSurface, frame);
+            mDisplay->SetCursorImage(s.mCursor ? mCursor.get() : nullptr);
+            mDisplay->mCursorX = s.mX;
+            mDisplay->mCursorY = s.mY;
+            ASSERT_TRUE(mDisplay->Redraw(&s.mDrawn)) << mDisplay->mErrorString;
+            // A full-screen copy leaves the cursor to the cursor thread.
+            const bool drawn = s.mCursor && !fullScreen;
+            const Pixels expected = drawn ? Expected(frame, s.mX, s.mY) : frame;
+            ASSERT_EQ(Shown(), expected);
+            if (s.mMoveX != 0)
+            {
+                mDisplay->SetCursorPos(s.mX + s.mMoveX, s.mY);
+                mDisplay->PresentPending();
+                ASSERT_EQ(Shown(), Expected(frame, s.mX + s.mMoveX, s.mY));
+            }
+        }
+    }
 }

@@ -1029,6 +1029,63 @@ XE_TEST_CHILD(WindowSurfaceOnABareXServer)
     return problems == 0 ? 0 : 1;
 }
 
+// The window's size is asked of the X server when something may have changed
+// it, not at every poll and present; a size the window takes behind SDL's
+// back (a window manager carrying out the full-screen request late, so that
+// SDL, believing it done already, reports nothing) is still followed.
+XE_TEST_CHILD(WindowSizeOnABareXServer)
+{
+    ForcePathFromEnvironment();
+    std::string error;
+    std::unique_ptr<Window> window = Window::Create("Bare X", 128, 96, false, &error);
+    std::unique_ptr<Display> display;
+    if (!window || Display::Create(display) != DD_OK)
+    {
+        std::fprintf(stderr, "no window or display: %s\n", error.c_str());
+        return kNoServer;
+    }
+    window->Show();
+    SurfaceDesc desc;
+    desc.mCaps = DDSCAPS_PRIMARYSURFACE;
+    SurfacePtr primary;
+    if (display->SetCooperativeLevel(window.get(), DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE) != DD_OK ||
+        display->SetDisplayMode(128, 96, 32) != DD_OK ||
+        display->CreateSurface(desc, primary) != DD_OK)
+        return 2;
+    std::vector<uint32_t> quarters(128 * 96);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 128; ++x)
+            quarters[size_t(y * 128 + x)] = QuarterColour(x, y, 128, 96);
+    Load(*primary, quarters);
+    int problems = CheckShownFrame(*window, *display, "full screen nobody carried out");
+    const auto countQueries = [&](const char* stage)
+    {
+        const uint64_t before = window_test::XWindowSizeQueries();
+        std::vector<MessageRecord> records;
+        for (int i = 0; i < 20; ++i)
+        {
+            window->PollMessages(records);
+            display->Present();
+        }
+        if (const uint64_t asked = window_test::XWindowSizeQueries() - before)
+        {
+            std::fprintf(stderr, "%s: size asked %d times in 20 polls and presents\n", stage,
+                         int(asked));
+            ++problems;
+        }
+    };
+    countQueries("full screen");
+    // The whole screen (what SDL believes already), then smaller again.
+    for (const auto& size : {std::make_pair(320, 256), std::make_pair(200, 120)})
+    {
+        if (!window_test::PlaceXWindow(*window, 0, 0, size.first, size.second))
+            return 2;
+        problems += CheckShownFrame(*window, *display, "resized behind SDL's back");
+        countQueries("resized");
+    }
+    return problems == 0 ? 0 : 1;
+}
+
 // Xvfb on a display number it picks; stopped with the object.
 class BareXServer
 {
@@ -1126,6 +1183,20 @@ TEST(DisplayOnBareX, FullScreenNobodyCarriesOutShowsTheWholeFrame)
     {
         setenv("XE_TEST_PRESENT_PATH", path, 1);
         const int exitCode = RunOnBareXServer("FullScreenOnABareXServer");
+        unsetenv("XE_TEST_PRESENT_PATH");
+        if (exitCode == kNoServer)
+            GTEST_SKIP() << "no X server to be had (Xvfb)";
+        EXPECT_NE(exitCode, -1) << path << ": the child hangs";
+        EXPECT_EQ(exitCode, 0) << path << ": see the child's lines above";
+    }
+}
+
+TEST(DisplayOnBareX, TheWindowSizeIsAskedOnlyAfterAChangeAndFollowed)
+{
+    for (const char* path : {"renderer", "surface"})
+    {
+        setenv("XE_TEST_PRESENT_PATH", path, 1);
+        const int exitCode = RunOnBareXServer("WindowSizeOnABareXServer");
         unsetenv("XE_TEST_PRESENT_PATH");
         if (exitCode == kNoServer)
             GTEST_SKIP() << "no X server to be had (Xvfb)";

@@ -229,6 +229,10 @@ public:
     bool mHasPendingDraw = true;
     bool mLastDrawSkipped = false;
     bool mInRenderDirty = false;
+    // The part of the draw buffer drawn since the last present, which is
+    // all the next present needs to send; mRedrawnAll: all of it.
+    Rect mRedrawnArea;
+    bool mRedrawnAll = true;
     uint32_t mLastPresentTime = 0;
     std::atomic<uint32_t> mNextDrawTime{0};
     bool mCursorChanged = false;

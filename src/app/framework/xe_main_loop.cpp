@@ -348,6 +348,8 @@ bool LumoAppBase::RenderFrame()
     mInRenderDirty = true;
     const bool drew = mWidgetManager->RenderDirty();
     mInRenderDirty = false;
+    if (drew)
+        mRedrawnArea = mRedrawnArea.Cover(mWidgetManager->mRedrawnArea);
 
     const bool due = drew || now - mLastPresentTime >= 1000 || mCursorChanged;
     if (!forced && (!due || int32_t(now - mNextDrawTime) < 0))
@@ -357,7 +359,10 @@ bool LumoAppBase::RenderFrame()
     mLastDrawSkipped = false;
     mDrawTime += int(platform::TimeMs() - now);
     if (mShowOverlay)
+    {
         DrawOverlay();
+        mRedrawnAll = true;
+    }
     if (mWaitForVSync && mWindowedNow && mDDInterface)
     {
         const uint32_t period = mDDInterface->mMillisPerFrame;
@@ -367,7 +372,7 @@ bool LumoAppBase::RenderFrame()
     }
     const uint32_t t1 = platform::TimeMs();
     mLastPresentTime = t1;
-    PresentScreen(nullptr);
+    PresentScreen(mRedrawnAll ? nullptr : &mRedrawnArea);
     AccumulateUpdateTime();
     const uint32_t t2 = platform::TimeMs();
     mScreenBltTime += int(t2 - t1);
@@ -394,11 +399,16 @@ void LumoAppBase::DrawFrameNow()
     mForceDraw = false;
 }
 
-void LumoAppBase::PresentScreen(const Rect*)
+void LumoAppBase::PresentScreen(const Rect* rect)
 {
     if (mInRenderDirty || mShutdown || gScreenSaverIdle || !mDDInterface)
         return;
-    if (mDDInterface->Redraw())
+    // Whatever this present sends, the display sends all of the buffer
+    // after a failure: what was drawn so far is accounted for.
+    const bool presented = mDDInterface->Redraw(rect);
+    mRedrawnArea = Rect();
+    mRedrawnAll = false;
+    if (presented)
     {
         gDisplayLost = false;
         mLastRestoreAttempt = 0;

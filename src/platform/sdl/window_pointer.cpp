@@ -243,20 +243,38 @@ void MovePointer(const Window& window, int x, int y)
     SDL_PushEvent(&e);
 }
 
+namespace
+{
+// The window's X window; 0 off X11.
+uint32_t XWindowOfWindow(const Window& window)
+{
+    return XServerAvailable() && window.Native() && window.Native()->mWindow
+               ? XWindowOf(window.Native()->mWindow)
+               : 0;
+}
+} // namespace
+
 bool WarpXPointer(const Window& window, int x, int y)
 {
-    const uint32_t xWindow = XServerAvailable() && window.Native() && window.Native()->mWindow
-                                 ? XWindowOf(window.Native()->mWindow)
-                                 : 0;
+    const uint32_t xWindow = XWindowOfWindow(window);
     return xWindow && platform::WarpXPointer(xWindow, x, y);
 }
 
 bool ReadScreenPixels(const Window& window, int* width, int* height, std::vector<uint32_t>& rgb)
 {
-    const uint32_t xWindow = XServerAvailable() && window.Native() && window.Native()->mWindow
-                                 ? XWindowOf(window.Native()->mWindow)
-                                 : 0;
+    const uint32_t xWindow = XWindowOfWindow(window);
     return xWindow && ReadXWindowPixels(xWindow, width, height, rgb);
+}
+
+bool PlaceXWindow(const Window& window, int x, int y, int width, int height)
+{
+    const uint32_t xWindow = XWindowOfWindow(window);
+    return xWindow && platform::PlaceXWindow(xWindow, x, y, width, height);
+}
+
+uint64_t XWindowSizeQueries()
+{
+    return platform::XWindowSizeQueries();
 }
 
 } // namespace window_test

@@ -16,6 +16,32 @@ bool gVideoStarted = false;
 // -1 until the first default renderer is made (see DefaultRendererOnProcessor).
 std::atomic<int> gDefaultOnProcessor{-1};
 
+// Window and display events queued so far that may change a window's real
+// size (counted by the event watch below, on whichever thread queues them).
+std::atomic<uint32_t> gSizeEvents{1};
+
+int CountSizeEvents(void*, SDL_Event* e)
+{
+    if (e->type == SDL_DISPLAYEVENT)
+        ++gSizeEvents;
+    else if (e->type == SDL_WINDOWEVENT)
+        switch (e->window.event)
+        {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            ++gSizeEvents;
+            break;
+        default:
+            break;
+        }
+    return 0;
+}
+
 struct WorkAreaOverride
 {
     std::atomic<int> mX{0}, mY{0}, mWidth{0}, mHeight{0};
@@ -38,6 +64,7 @@ bool StartVideo(std::string* error)
     // The software renderer draws into the window itself, not through a GL
     // texture, so its output counts from the top like the window (RealArea).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_AddEventWatch(CountSizeEvents, nullptr);
     gVideoStarted = true;
     return true;
 }
@@ -256,15 +283,27 @@ int DefaultRendererOnProcessor()
     return gDefaultOnProcessor.load();
 }
 
-void ReadDrawableSize(WindowNative& native)
+void ReadDrawableSize(WindowNative& native, bool again)
 {
     if (!native.mWindow)
         return;
     int w = 0;
     int h = 0;
     const uint32_t xWindow = XServerAvailable() ? XWindowOf(native.mWindow) : 0;
-    if (xWindow == 0 || !QueryXWindowSize(xWindow, &w, &h))
+    const uint32_t events = gSizeEvents.load();
+    // The server's report is taken whatever else holds: its events queue up.
+    const bool changed = xWindow != 0 && XWindowChanged(xWindow);
+    if (xWindow != 0 && !again && !changed && xWindow == native.mSizeXWindow &&
+        events == native.mSizeEvents && native.mDrawableWidth > 0 && native.mDrawableHeight > 0)
+        return;
+    if (xWindow != 0 && QueryXWindowSize(xWindow, &w, &h))
     {
+        native.mSizeXWindow = xWindow;
+        native.mSizeEvents = events;
+    }
+    else
+    {
+        native.mSizeXWindow = 0;
         if (!native.mRenderer || SDL_GetRendererOutputSize(native.mRenderer, &w, &h) != 0)
             SDL_GetWindowSize(native.mWindow, &w, &h);
     }
@@ -276,7 +315,7 @@ void SetFrameSize(WindowNative& native, int width, int height)
 {
     native.mFrameWidth = width;
     native.mFrameHeight = height;
-    ReadDrawableSize(native);
+    ReadDrawableSize(native, true);
     RefreshPointerWindow(native);
 }
 

@@ -33,6 +33,10 @@ struct WindowNative
     // The window's real size as last read (ReadDrawableSize); 0 until then.
     int mDrawableWidth = 0;
     int mDrawableHeight = 0;
+    // What that read followed, on X11: the X window asked, and the count of
+    // window and display events then (an event since has it read again).
+    uint32_t mSizeXWindow = 0;
+    uint32_t mSizeEvents = 0;
 };
 
 // Starts the video system once for the whole run; false with the reason in
@@ -65,8 +69,11 @@ int DefaultRendererOnProcessor();
 
 // Reads the window's real size (main thread). SDL's own idea of it follows
 // every full-screen request at once, carried out or not; on X11 the server
-// is asked, elsewhere the renderer's output (or the window) tells.
-void ReadDrawableSize(WindowNative& native);
+// is asked, elsewhere the renderer's output (or the window) tells. Asking the
+// server is a round trip, made only when something may have changed the size
+// since it was last asked: a window or display event, the server's own
+// report of the window reconfigured, or a mode change (again).
+void ReadDrawableSize(WindowNative& native, bool again = false);
 // The display's frame size from now on (main thread).
 void SetFrameSize(WindowNative& native, int width, int height);
 // Where the frame shows in the window, from the sizes last read.

@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,8 +27,12 @@ struct Xcb
     decltype(&xcb_query_pointer_reply) queryPointerReply = nullptr;
     decltype(&xcb_get_geometry) getGeometry = nullptr;
     decltype(&xcb_get_geometry_reply) getGeometryReply = nullptr;
+    decltype(&xcb_change_window_attributes) changeWindowAttributes = nullptr;
+    decltype(&xcb_poll_for_event) pollForEvent = nullptr;
+    decltype(&xcb_flush) flush = nullptr;
     // Tests only.
     decltype(&xcb_warp_pointer) warpPointer = nullptr;
+    decltype(&xcb_configure_window) configureWindow = nullptr;
     decltype(&xcb_get_image) getImage = nullptr;
     decltype(&xcb_get_image_reply) getImageReply = nullptr;
     decltype(&xcb_get_image_data) getImageData = nullptr;
@@ -49,6 +54,7 @@ const Xcb* XcbOnce()
             return nullptr;
         Xcb* x = new Xcb;
         ResolveSymbol(lib, "xcb_warp_pointer", x->warpPointer);
+        ResolveSymbol(lib, "xcb_configure_window", x->configureWindow);
         ResolveSymbol(lib, "xcb_get_image", x->getImage);
         ResolveSymbol(lib, "xcb_get_image_reply", x->getImageReply);
         ResolveSymbol(lib, "xcb_get_image_data", x->getImageData);
@@ -59,7 +65,10 @@ const Xcb* XcbOnce()
             !ResolveSymbol(lib, "xcb_query_pointer", x->queryPointer) ||
             !ResolveSymbol(lib, "xcb_query_pointer_reply", x->queryPointerReply) ||
             !ResolveSymbol(lib, "xcb_get_geometry", x->getGeometry) ||
-            !ResolveSymbol(lib, "xcb_get_geometry_reply", x->getGeometryReply))
+            !ResolveSymbol(lib, "xcb_get_geometry_reply", x->getGeometryReply) ||
+            !ResolveSymbol(lib, "xcb_change_window_attributes", x->changeWindowAttributes) ||
+            !ResolveSymbol(lib, "xcb_poll_for_event", x->pollForEvent) ||
+            !ResolveSymbol(lib, "xcb_flush", x->flush))
         {
             delete x;
             return nullptr;
@@ -77,6 +86,10 @@ const Xcb* XcbOnce()
     }();
     return xcb;
 }
+
+std::atomic<uint64_t> gSizeQueries{0};
+// The window whose events our connection asked for (main thread).
+uint32_t gWatchedWindow = 0;
 
 } // namespace
 
@@ -103,6 +116,7 @@ bool QueryXWindowSize(uint32_t xWindow, int* width, int* height)
     const Xcb* xcb = xWindow ? XcbOnce() : nullptr;
     if (!xcb)
         return false;
+    ++gSizeQueries;
     xcb_get_geometry_reply_t* reply =
         xcb->getGeometryReply(xcb->connection, xcb->getGeometry(xcb->connection, xWindow), nullptr);
     if (!reply)
@@ -111,6 +125,60 @@ bool QueryXWindowSize(uint32_t xWindow, int* width, int* height)
     *height = reply->height;
     std::free(reply);
     return *width > 0 && *height > 0;
+}
+
+bool XWindowChanged(uint32_t xWindow)
+{
+    const Xcb* xcb = xWindow ? XcbOnce() : nullptr;
+    if (!xcb)
+        return true;
+    bool changed = false;
+    if (xWindow != gWatchedWindow)
+    {
+        // Event masks are per client: SDL's own stay as they are.
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb->changeWindowAttributes(xcb->connection, xWindow, XCB_CW_EVENT_MASK, &mask);
+        xcb->flush(xcb->connection);
+        gWatchedWindow = xWindow;
+        changed = true;
+    }
+    // Replies the pointer queries of other threads read leave their events
+    // queued here.
+    while (xcb_generic_event_t* e = xcb->pollForEvent(xcb->connection))
+    {
+        switch (e->response_type & 0x7F)
+        {
+        case XCB_CONFIGURE_NOTIFY:
+            changed |= reinterpret_cast<xcb_configure_notify_event_t*>(e)->window == xWindow;
+            break;
+        case XCB_MAP_NOTIFY:
+            changed |= reinterpret_cast<xcb_map_notify_event_t*>(e)->window == xWindow;
+            break;
+        default:
+            break;
+        }
+        std::free(e);
+    }
+    return changed;
+}
+
+uint64_t XWindowSizeQueries()
+{
+    return gSizeQueries.load();
+}
+
+bool PlaceXWindow(uint32_t xWindow, int x, int y, int width, int height)
+{
+    const Xcb* xcb = xWindow ? XcbOnce() : nullptr;
+    if (!xcb || !xcb->configureWindow)
+        return false;
+    const uint32_t place[4] = {uint32_t(x), uint32_t(y), uint32_t(width), uint32_t(height)};
+    xcb->configureWindow(xcb->connection, xWindow,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         place);
+    xcb->flush(xcb->connection);
+    return true;
 }
 
 bool QueryXPointer(uint32_t xWindow, int* x, int* y)

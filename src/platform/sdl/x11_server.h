@@ -27,8 +27,25 @@ uint32_t XWindowOf(SDL_Window* window);
 // makes.
 bool XServerAvailable();
 
-// The window's size as the X server has it; false when it cannot tell.
+// The window's size as the X server has it; false when it cannot tell. A
+// round trip to the server: the window code keeps what it read (below).
 bool QueryXWindowSize(uint32_t xWindow, int* width, int* height);
+
+// Whether the server reported the window changed (reconfigured, mapped)
+// since the last call, from the events of our own connection: no round trip.
+// SDL sends no event when the size it already believes in comes true late
+// (a window manager carrying out a full-screen request after the fact); the
+// server tells every client that asks. The first call for a window asks for
+// its events and answers true, as does a call for another window. Main
+// thread.
+bool XWindowChanged(uint32_t xWindow);
+
+// Size queries made so far (tests: no round trip per poll or present).
+uint64_t XWindowSizeQueries();
+
+// Moves and resizes the window behind SDL's back, as a window manager
+// would (tests).
+bool PlaceXWindow(uint32_t xWindow, int x, int y, int width, int height);
 
 // The pointer over the window, in its coordinates; false when the server
 // cannot tell or the pointer is on another screen.
