@@ -458,8 +458,7 @@ TEST(XmlData, NumberedChildrenMatchASearchPerNumber)
         {"<R><P2 v='c'/><P0 v='a'/><x/><P1 v='b'/></R>", "a b c ", "a b c "},
         {"<R><P0 v='a'/><P2 v='c'/></R>", "a ", "a "},
         {"<R><P0 v='first'/><P0 v='second'/><P1 v='b'/></R>", "first b ", "first b "},
-        {"<R><P00 v='z'/><P01 v='z'/><P0x v='z'/><P v='z'/><Q0 v='z'/><P0 v='a'/></R>", "a ",
-         "a "},
+        {"<R><P00 v='z'/><P01 v='z'/><P0x v='z'/><P v='z'/><Q0 v='z'/><P0 v='a'/></R>", "a ", "a "},
         {"<R><!--P0--><P0 v='a'/><P1 v='b'/></R>", "<P0 b ", "a b "},
         {"<R><P0 v='a'/><P99999999999999999999999 v='z'/><P1 v='b'/></R>", "a b ", "a b "},
         {"<R><P1 v='b'/></R>", "", ""},
@@ -471,8 +470,8 @@ TEST(XmlData, NumberedChildrenMatchASearchPerNumber)
         EXPECT_EQ(Describe(NumberedChildren(d.Root(), "P")), c.all) << c.xml;
         EXPECT_EQ(Describe(NumberedChildren(d.Root(), "P", true)), c.elements) << c.xml;
         std::vector<const TiXmlNode*> searched;
-        for (int i = 0; const TiXmlNode* n = d.Root()->FirstChild(("P" + std::to_string(i)).c_str());
-             ++i)
+        for (int i = 0;
+             const TiXmlNode* n = d.Root()->FirstChild(("P" + std::to_string(i)).c_str()); ++i)
             searched.push_back(n);
         EXPECT_EQ(NumberedChildren(d.Root(), "P"), searched) << c.xml;
     }

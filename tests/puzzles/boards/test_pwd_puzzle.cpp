@@ -178,7 +178,8 @@ TEST_F(PwdTest, AGridLargerThanItsRectangleBuildsWhatFitsAndLogs)
     };
     const Case cases[] = {
         {5, 5, 25, nullptr},
-        {1000, 1000, 25, "log MvPwdPuzzle: password 0 is 1000 x 1000 letters; the grid shows 5 x 5"},
+        {1000, 1000, 25,
+         "log MvPwdPuzzle: password 0 is 1000 x 1000 letters; the grid shows 5 x 5"},
         {2, 50, 10, "log MvPwdPuzzle: password 0 is 2 x 50 letters; the grid shows 2 x 5"},
     };
     for (const Case& c : cases)
