@@ -114,7 +114,10 @@ public:
     // Reads the state element back; 2, or 1 when the element or a required
     // field is missing (the fields read before it keep their new values).
     // The polygon lists are appended to.
-    virtual int FromXml(const TiXmlNode* parent, const std::string& name);
+    int FromXml(const TiXmlNode* parent, const std::string& name);
+    // The same from the state element itself (null reads as missing), for
+    // readers that found it among many in one walk.
+    virtual int FromElement(const TiXmlElement* e);
 
     // The polygon methods of the scripts; a list number other than 0 (screen)
     // or 1 (zoom), or an index outside the list, reads as inactive and
@@ -133,7 +136,7 @@ protected:
     // The state element's common part, for derived objects that append
     // children of their own to the element or do not require every field.
     TiXmlElement* WriteState(TiXmlNode* parent, const std::string& name) const;
-    int ReadState(const TiXmlNode* parent, const std::string& name, bool alphaRequired);
+    int ReadState(const TiXmlElement* e, bool alphaRequired);
 
 private:
     const std::vector<MvClickPoly>* List(int list) const;

@@ -18,6 +18,7 @@
 #include <locale>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace
 {
@@ -127,26 +128,6 @@ bool ParseEntry(const char* text, std::string& out)
     return true;
 }
 
-int ReadEntry(const TiXmlNode* section, const std::string& key, bool& out)
-{
-    return XeXmlData::read_bool(section, key, out);
-}
-
-int ReadEntry(const TiXmlNode* section, const std::string& key, int& out)
-{
-    return XeXmlData::read_int(section, key, out);
-}
-
-int ReadEntry(const TiXmlNode* section, const std::string& key, float& out)
-{
-    return XeXmlData::read_float(section, key, out);
-}
-
-int ReadEntry(const TiXmlNode* section, const std::string& key, std::string& out)
-{
-    return XeXmlData::read_string(key, section, out);
-}
-
 void Store(MvCustomData& data, const std::string& key, bool value)
 {
     data.SetVal(key, value);
@@ -196,6 +177,11 @@ bool ReadSection(const TiXmlElement* parent, const char* sectionName, MvCustomDa
     const TiXmlElement* section = parent->FirstChildElement(sectionName);
     if (!section)
         return true;
+    // A key is read from the first child of its name, as the node-key readers
+    // take it; found in one walk, since a section may hold many thousands.
+    std::unordered_map<std::string, const TiXmlNode*> firstOfName;
+    for (const TiXmlNode* child = section->FirstChild(); child; child = child->NextSibling())
+        firstOfName.emplace(child->ValueStr(), child);
     bool whole = true;
     for (const TiXmlElement* entry = section->FirstChildElement(); entry;
          entry = entry->NextSiblingElement())
@@ -213,7 +199,8 @@ bool ReadSection(const TiXmlElement* parent, const char* sectionName, MvCustomDa
         }
         else
         {
-            read = ReadEntry(section, key, value) == kRead;
+            const char* text = KeyValue(firstOfName[key]);
+            read = text && ParseEntry(text, value);
         }
         if (read)
         {
@@ -330,13 +317,34 @@ void MvClickPolyToXml(const MvClickPoly& poly, TiXmlNode* parent, const std::str
     PolygonToXml(e, "mPoly", poly.mPoly);
 }
 
-int MvClickPolyFromXml(MvClickPoly& poly, const TiXmlNode* parent, const std::string& name)
+namespace
 {
-    const TiXmlElement* e = FindElement(parent, name);
+
+int ReadClickPoly(MvClickPoly& poly, const TiXmlElement* e)
+{
     if (!e)
         return kNotRead;
     XeXmlData::read_bool(e, "mActive", poly.mActive);
     return PolygonFromXml("mPoly", poly.mPoly, e);
+}
+
+// Appends the polygons prefix0, prefix1, ... up to the first that does not read.
+void ReadClickPolys(const TiXmlElement* parent, const char* prefix, std::vector<MvClickPoly>& out)
+{
+    for (const TiXmlNode* child : NumberedChildren(parent, prefix))
+    {
+        MvClickPoly poly;
+        if (ReadClickPoly(poly, child->ToElement()) != kRead)
+            break;
+        out.push_back(std::move(poly));
+    }
+}
+
+} // namespace
+
+int MvClickPolyFromXml(MvClickPoly& poly, const TiXmlNode* parent, const std::string& name)
+{
+    return ReadClickPoly(poly, FindElement(parent, name));
 }
 
 // --- Custom data -------------------------------------------------------------------
@@ -379,7 +387,12 @@ void MorvessaObject::ToXml(TiXmlNode* parent, const std::string& name) const
 
 int MorvessaObject::FromXml(const TiXmlNode* parent, const std::string& name)
 {
-    return ReadState(parent, name, true);
+    return FromElement(FindElement(parent, name));
+}
+
+int MorvessaObject::FromElement(const TiXmlElement* e)
+{
+    return ReadState(e, true);
 }
 
 TiXmlElement* MorvessaObject::WriteState(TiXmlNode* parent, const std::string& name) const
@@ -423,9 +436,8 @@ TiXmlElement* MorvessaObject::WriteState(TiXmlNode* parent, const std::string& n
     return e;
 }
 
-int MorvessaObject::ReadState(const TiXmlNode* parent, const std::string& name, bool alphaRequired)
+int MorvessaObject::ReadState(const TiXmlElement* e, bool alphaRequired)
 {
-    const TiXmlElement* e = FindElement(parent, name);
     if (!e)
         return kNotRead;
     if (XeXmlData::read_int(e, "mId", mId) != kRead)
@@ -460,18 +472,8 @@ int MorvessaObject::ReadState(const TiXmlNode* parent, const std::string& name, 
         return kNotRead;
     XeXmlData::read_int(e, "mCurScrPoly", mCurScrPoly);
     XeXmlData::read_int(e, "mCurZoomPoly", mCurZoomPoly);
-    MvClickPoly poly;
-    for (size_t i = 0; MvClickPolyFromXml(poly, e, Indexed("mScrHspots", i)) == kRead; ++i)
-    {
-        mScrHspots.push_back(poly);
-        poly.Reset();
-    }
-    poly.Reset();
-    for (size_t i = 0; MvClickPolyFromXml(poly, e, Indexed("mZoomHspots", i)) == kRead; ++i)
-    {
-        mZoomHspots.push_back(poly);
-        poly.Reset();
-    }
+    ReadClickPolys(e, "mScrHspots", mScrHspots);
+    ReadClickPolys(e, "mZoomHspots", mZoomHspots);
     MvCustomDataFromXml("mCsData", mCsData, e);
     return kRead;
 }
@@ -490,25 +492,32 @@ void MvLocationToXml(TiXmlNode* parent, const MvLocation& location, const std::s
         location.mObjects[i]->ToXml(e, Indexed("MorvessaObject", i));
 }
 
-int MvLocationFromXml(const std::string& name, MvLocation& location, const TiXmlNode* parent,
-                      const MvStageXmlForm& form)
+namespace
 {
-    const TiXmlElement* e = FindElement(parent, name);
+
+int ReadLocation(const TiXmlElement* e, MvLocation& location, const MvStageXmlForm& form)
+{
     if (!e)
         return kNotRead;
     XeXmlData::read_int(e, "mState", location.mState);
     XeXmlData::read_string("mName", e, location.mName);
     XeXmlData::read_bool(e, "mVisited", location.mVisited);
-    for (size_t i = 0;; ++i)
+    for (const TiXmlNode* child : NumberedChildren(e, "MorvessaObject"))
     {
-        const std::string childName = Indexed("MorvessaObject", i);
-        if (!e->FirstChild(childName.c_str()))
-            return kRead;
         std::unique_ptr<MorvessaObject> object = MakeObject(form);
-        if (object->FromXml(e, childName) != kRead)
+        if (object->FromElement(child->ToElement()) != kRead)
             return kNotRead;
         location.mObjects.push_back(std::move(object));
     }
+    return kRead;
+}
+
+} // namespace
+
+int MvLocationFromXml(const std::string& name, MvLocation& location, const TiXmlNode* parent,
+                      const MvStageXmlForm& form)
+{
+    return ReadLocation(FindElement(parent, name), location, form);
 }
 
 void mvStageToXml(TiXmlNode* parent, const MvStage& stage, const std::string& name)
@@ -547,40 +556,33 @@ void mvStageFromXml(const TiXmlNode* parent, MvStage& stage, const std::string& 
         ThrowStageError("Failed to load mLastStage");
     XeXmlData::read_string("mImageGrp", e, stage.mImageGrp);
 
-    for (size_t i = 0;; ++i)
+    for (const TiXmlNode* child : NumberedChildren(e, "Location"))
     {
-        const std::string childName = Indexed("Location", i);
-        if (!e->FirstChild(childName.c_str()))
-            break;
         auto location = std::make_unique<MvLocation>();
-        if (MvLocationFromXml(childName, *location, e, form) != kRead)
-            ThrowStageError("Failed to load location [" + childName + "]");
+        if (ReadLocation(child->ToElement(), *location, form) != kRead)
+            ThrowStageError("Failed to load location [" + child->ValueStr() + "]");
         stage.mLocations.push_back(std::move(location));
     }
-    for (size_t i = 0;; ++i)
+    for (const TiXmlNode* child : NumberedChildren(e, "DbObject"))
     {
-        const std::string childName = Indexed("DbObject", i);
-        if (!e->FirstChild(childName.c_str()))
-            break;
         std::unique_ptr<MorvessaObject> object = MakeObject(form);
-        if (object->FromXml(e, childName) != kRead)
-            ThrowStageError("Failed to load Object [" + childName + "]");
+        if (object->FromElement(child->ToElement()) != kRead)
+            ThrowStageError("Failed to load Object [" + child->ValueStr() + "]");
         stage.mDbObjects.push_back(std::move(object));
     }
 }
 
 // --- Emitter descriptions ----------------------------------------------------------
 
-bool XeParticleInfoFromXml(const std::string& name, XeParticleInitInfo& info,
-                           const TiXmlNode* parent)
+namespace
 {
-    const TiXmlNode* node = parent ? parent->FirstChild(name.c_str()) : nullptr;
-    if (!node)
-        return false;
+
+void ReadParticleInfo(const TiXmlNode* node, XeParticleInitInfo& info)
+{
     const TiXmlElement* e = node->ToElement();
     if (!e)
-        throw std::runtime_error("XeParticleInfoFromXml(): Loading failed: The Node [" + name +
-                                 "] is not an TiXmlElement.");
+        throw std::runtime_error("XeParticleInfoFromXml(): Loading failed: The Node [" +
+                                 node->ValueStr() + "] is not an TiXmlElement.");
 
     XeXmlData::read_int(e, "mMaxAge", info.mMaxAge);
     XeXmlData::read_bool(e, "mUndying", info.mUndying);
@@ -619,6 +621,17 @@ bool XeParticleInfoFromXml(const std::string& name, XeParticleInitInfo& info,
     XeXmlData::read_float(e, "mR", info.mR);
     XeXmlData::read_string("mImage", e, info.mImage);
     XeXmlData::read_string("mName", e, info.mName);
+}
+
+} // namespace
+
+bool XeParticleInfoFromXml(const std::string& name, XeParticleInitInfo& info,
+                           const TiXmlNode* parent)
+{
+    const TiXmlNode* node = parent ? parent->FirstChild(name.c_str()) : nullptr;
+    if (!node)
+        return false;
+    ReadParticleInfo(node, info);
     return true;
 }
 
@@ -631,11 +644,10 @@ void XeParticleInitInfoListFromXml(const std::string& fileName,
     const TiXmlElement* root = first ? first->ToElement() : nullptr;
     if (!root)
         return;
-    for (size_t i = 0;; ++i)
+    for (const TiXmlNode* child : NumberedChildren(root, "XeParticleInitInfo"))
     {
         XeParticleInitInfo info;
-        if (!XeParticleInfoFromXml(Indexed("XeParticleInitInfo", i), info, root))
-            return;
+        ReadParticleInfo(child, info);
         out.push_back(std::move(info));
     }
 }

@@ -373,6 +373,22 @@ std::string XeProfileManager::Join(const std::string& folder, const std::string&
     return JoinPath(folder, mSeparator.empty() ? "/" : mSeparator, name);
 }
 
+XeProfileManager::NameBatch XeProfileManager::StartBatch(const std::string& key) const
+{
+    NameBatch batch;
+    batch.key = key;
+    for (const auto& entry : mProfiles)
+        ++batch.held[Lower(ReadKey(*entry.second.doc, key))];
+    return batch;
+}
+
+void XeProfileManager::SetName(NameBatch& batch, Profile& profile, const std::string& name)
+{
+    --batch.held[Lower(ReadKey(*profile.doc, batch.key))];
+    XeXmlData::set_string(*profile.doc, batch.key, name);
+    ++batch.held[Lower(name)];
+}
+
 bool XeProfileManager::NameTaken(const std::string& key, const std::string& fileName,
                                  const Profile* self) const
 {
@@ -384,14 +400,28 @@ bool XeProfileManager::NameTaken(const std::string& key, const std::string& file
 
 std::string XeProfileManager::UniqueFileName(const std::string& key, const std::string& base,
                                              const std::string& suffix, const std::string& folder,
-                                             const Profile* self) const
+                                             const Profile* self, NameBatch* batch) const
 {
-    for (int n = 0;; ++n)
+    int unused = 0;
+    int& next = batch ? batch->next[Lower(base + suffix)] : unused;
+    const std::string current = self ? ReadKey(*self->doc, key) : std::string();
+    for (int n = next;; ++n)
     {
         const std::string candidate = base + (n ? std::to_string(n) : std::string()) + suffix;
-        if (NameTaken(key, candidate, self))
+        bool taken = false;
+        if (batch)
+        {
+            const auto held = batch->held.find(Lower(candidate));
+            const int own = SameIgnoringCase(current, candidate) ? 1 : 0;
+            taken = held != batch->held.end() && held->second > own;
+        }
+        else
+            taken = NameTaken(key, candidate, self);
+        if (taken)
+        {
+            next = n + 1;
             continue;
-        const std::string current = self ? ReadKey(*self->doc, key) : std::string();
+        }
         const bool own =
             self && ((IsProperProfileFileName(current, kFileSuffix) &&
                       SameIgnoringCase(candidate, current)) ||
@@ -399,7 +429,10 @@ std::string XeProfileManager::UniqueFileName(const std::string& key, const std::
         // The file layer finds names regardless of case, so this is
         // conservative on a case-sensitive file system.
         if (!own && !folder.empty() && platform::FileExists(Join(folder, candidate)))
+        {
+            next = n + 1;
             continue;
+        }
         return candidate;
     }
 }
@@ -440,6 +473,7 @@ void XeProfileManager::FixFileNames()
             settle(entry.second, stored);
         }
     }
+    NameBatch saveNames = StartBatch("SaveName");
     for (auto& entry : mProfiles)
     {
         Profile& profile = entry.second;
@@ -447,18 +481,18 @@ void XeProfileManager::FixFileNames()
             continue;
         const std::string stored = ReadKey(*profile.doc, "SaveName");
         // Cleared first so a rejected name does not count as this profile's own.
-        XeXmlData::set_string(*profile.doc, "SaveName", "");
+        SetName(saveNames, profile, "");
         // Written back where it came from when that file's name will do, so
         // repairing a profile makes no new file.
         std::string name = profile.sourceFile;
         if (!IsProperProfileFileName(name, kFileSuffix) || settled.count(Lower(name)))
         {
             name = UniqueFileName("SaveName", FileBase(entry.first), kFileSuffix, mProfileFolder,
-                                  &profile);
+                                  &profile, &saveNames);
         }
         Log("Profile '" + entry.first + "': profile file name '" + stored +
             "' is not a plain file name of its own; using '" + name + "'");
-        XeXmlData::set_string(*profile.doc, "SaveName", name);
+        SetName(saveNames, profile, name);
         settle(profile, name);
     }
 
@@ -472,18 +506,19 @@ void XeProfileManager::FixFileNames()
         else
             regenerate.emplace_back(&entry.first, &entry.second);
     }
+    NameBatch saveGameFiles = StartBatch("SaveGameFile");
     for (auto& item : regenerate)
     {
         Profile& profile = *item.second;
         const std::string stored = ReadKey(*profile.doc, "SaveGameFile");
         // Cleared first so a shared name does not count as this profile's own.
-        XeXmlData::set_string(*profile.doc, "SaveGameFile", "");
+        SetName(saveGameFiles, profile, "");
         const std::string name =
             UniqueFileName("SaveGameFile", FileBase(*item.first) + kSaveGameInfix, kFileSuffix,
-                           mSaveFolder, &profile);
+                           mSaveFolder, &profile, &saveGameFiles);
         Log("Profile '" + *item.first + "': level save file name '" + stored +
             "' is not a plain file name of its own; using '" + name + "'");
-        XeXmlData::set_string(*profile.doc, "SaveGameFile", name);
+        SetName(saveGameFiles, profile, name);
     }
 }
 

@@ -98,6 +98,21 @@ private:
     };
     using ProfileMap = std::map<std::string, Profile>;
 
+    // The names every profile holds under one key while a batch of new names
+    // is handed out: counted by their lower case, and for each base the
+    // first N its search has not passed over yet. A name passed over stays
+    // taken for the rest of the batch, so thousands of profiles are named
+    // without a walk over every profile per candidate. Keys change through
+    // SetName while it is in use.
+    struct NameBatch
+    {
+        std::string key;
+        std::map<std::string, int> held;
+        std::map<std::string, int> next;
+    };
+    NameBatch StartBatch(const std::string& key) const;
+    void SetName(NameBatch& batch, Profile& profile, const std::string& name);
+
     std::string Join(const std::string& folder, const std::string& name) const;
     // Whether another profile than `self` uses the file name as key.
     bool NameTaken(const std::string& key, const std::string& fileName, const Profile* self) const;
@@ -106,7 +121,7 @@ private:
     // (self's own files excepted).
     std::string UniqueFileName(const std::string& key, const std::string& base,
                                const std::string& suffix, const std::string& folder,
-                               const Profile* self) const;
+                               const Profile* self, NameBatch* batch = nullptr) const;
     // Gives every profile a proper SaveName and SaveGameFile of its own.
     void FixFileNames();
     void MarkCurrent(const std::string& name);

@@ -84,17 +84,15 @@ MvRiddleInfo ReadRiddle(const TiXmlElement& element)
     std::string text;
     RequireString(prefix, &element, "Question", text);
     info.mQuestion = Utf8ToLatin1(text);
-    for (int n = 0;; ++n)
+    for (const TiXmlNode* response : NumberedChildren(&element, "Response"))
     {
-        const std::string name = "Response" + std::to_string(n);
-        if (XeXmlData::read_string(name, &element, text) != XeXmlData::kRead)
-        {
-            if (n == 0)
-                TagNotFound(prefix, name);
+        const char* value = KeyValue(response);
+        if (!value)
             break;
-        }
-        info.mResponses.push_back(Utf8ToLatin1(text));
+        info.mResponses.push_back(Utf8ToLatin1(value));
     }
+    if (info.mResponses.empty())
+        TagNotFound(prefix, "Response0");
     if (XeXmlData::read_int(&element, "Answer", info.mAnswer) != XeXmlData::kRead)
         TagNotFound(prefix, "Answer");
     RequireString(prefix, &element, "WinText", text);

@@ -139,8 +139,7 @@ const TiXmlElement* ChildElement(const TiXmlNode* node, const std::string& name)
 // The "Value" text of the node family's key element; null when any step fails.
 const char* NodeValue(const TiXmlNode* node, const std::string& name)
 {
-    const TiXmlElement* element = ChildElement(node, name);
-    return element ? element->Attribute("Value") : nullptr;
+    return KeyValue(ChildElement(node, name));
 }
 
 // The document family's attribute text; the first node is taken whatever its
@@ -198,10 +197,9 @@ int SetDocumentValue(TiXmlDocument& document, const std::string& key, const std:
 // Reads the named attributes of the element into their targets; 2 when every
 // one was present.
 template <typename T, typename Scan>
-int ReadAttributes(const std::string& name, const TiXmlNode* node, const char* const* attributes,
-                   T* const* targets, int count, Scan scan)
+int ReadAttributes(const TiXmlElement* element, const char* const* attributes, T* const* targets,
+                   int count, Scan scan)
 {
-    const TiXmlElement* element = ChildElement(node, name);
     if (!element)
         return XeXmlData::kNotRead;
     bool missing = false;
@@ -934,28 +932,38 @@ int ColorFromXml(const std::string& name, float out[4], const TiXmlNode* node)
 {
     static const char* const kNames[] = {"r", "g", "b", "a"};
     float* const targets[] = {&out[0], &out[1], &out[2], &out[3]};
-    return ReadAttributes(name, node, kNames, targets, 4, ScanFloat);
+    return ReadAttributes(ChildElement(node, name), kNames, targets, 4, ScanFloat);
 }
 
 int RectFromXml(const std::string& name, int out[4], const TiXmlNode* node)
 {
     static const char* const kNames[] = {"mX", "mY", "mW", "mH"};
     int* const targets[] = {&out[0], &out[1], &out[2], &out[3]};
-    return ReadAttributes(name, node, kNames, targets, 4, ScanInt);
+    return ReadAttributes(ChildElement(node, name), kNames, targets, 4, ScanInt);
 }
 
 int FRectFromXml(const std::string& name, float out[4], const TiXmlNode* node)
 {
     static const char* const kNames[] = {"mX", "mY", "mW", "mH"};
     float* const targets[] = {&out[0], &out[1], &out[2], &out[3]};
-    return ReadAttributes(name, node, kNames, targets, 4, ScanFloat);
+    return ReadAttributes(ChildElement(node, name), kNames, targets, 4, ScanFloat);
 }
 
-int PointFromXml(const std::string& name, const TiXmlNode* node, XeVector2d& out)
+namespace
+{
+
+int ReadPoint(const TiXmlElement* element, XeVector2d& out)
 {
     static const char* const kNames[] = {"X", "Y"};
     float* const targets[] = {&out.x, &out.y};
-    return ReadAttributes(name, node, kNames, targets, 2, ScanFloat);
+    return ReadAttributes(element, kNames, targets, 2, ScanFloat);
+}
+
+} // namespace
+
+int PointFromXml(const std::string& name, const TiXmlNode* node, XeVector2d& out)
+{
+    return ReadPoint(ChildElement(node, name), out);
 }
 
 int PolygonFromXml(const std::string& name, std::vector<XeVector2d>& out, const TiXmlNode* node)
@@ -967,9 +975,10 @@ int PolygonFromXml(const std::string& name, std::vector<XeVector2d>& out, const 
     if (!element)
         return XeXmlData::kRead;
     XeVector2d point(0, 0);
-    for (int i = 0; PointFromXml("Point" + std::to_string(i), element, point) == XeXmlData::kRead;
-         ++i)
+    for (const TiXmlNode* child : NumberedChildren(element, "Point"))
     {
+        if (ReadPoint(child->ToElement(), point) != XeXmlData::kRead)
+            break;
         out.push_back(point);
     }
     return XeXmlData::kRead;
@@ -985,6 +994,45 @@ TiXmlElement* NewChildElement(TiXmlNode* node, const std::string& name)
 const TiXmlElement* FindChildElement(const TiXmlNode* node, const std::string& name)
 {
     return node ? node->FirstChildElement(name.c_str()) : nullptr;
+}
+
+const char* KeyValue(const TiXmlNode* key)
+{
+    const TiXmlElement* element = key ? key->ToElement() : nullptr;
+    return element ? element->Attribute("Value") : nullptr;
+}
+
+std::vector<const TiXmlNode*> NumberedChildren(const TiXmlNode* node, const std::string& prefix,
+                                               bool elementsOnly)
+{
+    std::vector<const TiXmlNode*> found;
+    if (!node)
+        return found;
+    // A list without gaps cannot number a child beyond the count of children.
+    size_t children = 0;
+    for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
+        ++children;
+    found.assign(children, nullptr);
+    for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
+    {
+        const std::string& name = child->ValueStr();
+        if ((elementsOnly && !child->ToElement()) || name.size() <= prefix.size() ||
+            name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        // The number as std::to_string writes it: digits, no leading zero.
+        size_t index = 0;
+        bool number = name.size() == prefix.size() + 1 || name[prefix.size()] != '0';
+        for (size_t i = prefix.size(); number && i < name.size(); ++i)
+        {
+            number = name[i] >= '0' && name[i] <= '9';
+            index = index * 10 + size_t(name[i] - '0');
+            number = number && index < children;
+        }
+        if (number && !found[index])
+            found[index] = child;
+    }
+    found.erase(std::find(found.begin(), found.end(), nullptr), found.end());
+    return found;
 }
 
 void PointToXml(TiXmlNode* node, const std::string& name, const XeVector2d& point)

@@ -175,6 +175,17 @@ int PolygonFromXml(const std::string& name, std::vector<XeVector2d>& out, const 
 TiXmlElement* NewChildElement(TiXmlNode* node, const std::string& name);
 // The first child element called name; null for a null node or none.
 const TiXmlElement* FindChildElement(const TiXmlNode* node, const std::string& name);
+// The "Value" text of a key child; null when it is null, no element, or has
+// no "Value".
+const char* KeyValue(const TiXmlNode* key);
+// The children named prefix + "0", prefix + "1", ... (numbers as
+// std::to_string writes them), found in one walk: entry i is what
+// node->FirstChild(prefix + i) gives (FirstChildElement with elementsOnly),
+// and the list ends before the first number no child carries. Numbered keys
+// are read through it, since a search of the children per key makes a long
+// list cost the square of its length.
+std::vector<const TiXmlNode*> NumberedChildren(const TiXmlNode* node, const std::string& prefix,
+                                               bool elementsOnly = false);
 // Writers always append a new element, even when one of that name exists.
 // Numbers are written as "%f" (12.5 is 12.500000).
 void PointToXml(TiXmlNode* node, const std::string& name, const XeVector2d& point);

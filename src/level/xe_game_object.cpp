@@ -568,15 +568,14 @@ void MvGameObject::ToXml(TiXmlNode* parent, const std::string& name) const
     MvObjCloseBtnToXml(element, "mCb", mCb);
 }
 
-int MvGameObject::FromXml(const TiXmlNode* parent, const std::string& name)
+int MvGameObject::FromElement(const TiXmlElement* e)
 {
-    const int result = ReadState(parent, name, false);
+    const int result = ReadState(e, false);
     if (result != 2)
         return result;
     // The particle system is not saved: a discovered object gets its
     // sparkle back on its first move step.
-    const TiXmlNode* element = parent->FirstChild(name.c_str());
-    MvObjCloseBtnFromXml(mCb, element, "mCb");
+    MvObjCloseBtnFromXml(mCb, e, "mCb");
     return result;
 }
 

@@ -112,7 +112,7 @@ public:
     // The object state element and "mCb" last.
     void ToXml(TiXmlNode* parent, const std::string& name) const override;
     // As the base, with "mAlpha" optional, then "mCb" (its result ignored).
-    int FromXml(const TiXmlNode* parent, const std::string& name) override;
+    int FromElement(const TiXmlElement* e) override;
 
     // Calls the function of the object's table with the object alone.
     void CallScriptFunction(const std::string& name);

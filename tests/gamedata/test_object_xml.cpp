@@ -150,10 +150,7 @@ std::string Write(const MorvessaObject& o, const std::string& name = "Obj")
 class LenientObject : public MorvessaObject
 {
 public:
-    int FromXml(const TiXmlNode* parent, const std::string& name) override
-    {
-        return ReadState(parent, name, false);
-    }
+    int FromElement(const TiXmlElement* e) override { return ReadState(e, false); }
 };
 
 // The message of the exception the call throws; "<no throw>" otherwise.
@@ -477,7 +474,8 @@ TEST(ObjectXml, CustomDataReader)
     // A text node of the element's name comes first and is passed over.
     Doc doc(R"(<Root>D<D>
           <Extra><Ignored Value="1"/></Extra>
-          <Bools><Yes Value="1"/><Word Value="true"/><No Value="0"/></Bools>
+          <Bools><Yes Value="1"/><Word Value="true"/><No Value="0"/>
+            <Twice Value="1"/><Twice Value="0"/><!--Hid--><Hid Value="1"/></Bools>
           <Floats><Half Value="0.5"/><Bad Value="inf"/><Tiny Value="1.5e-005"/></Floats>
           <Strings><Empty Value=""/><_k Key="a b" Value="spaced"/><_k Value="plain"/></Strings>
         </D></Root>)");
@@ -488,6 +486,9 @@ TEST(ObjectXml, CustomDataReader)
     EXPECT_TRUE(data.GetBool("Yes"));
     EXPECT_TRUE(data.IfExistsBool("No"));
     EXPECT_FALSE(data.IfExistsBool("Word"));
+    // A key reads from the first child of its name, as the node-key readers do.
+    EXPECT_TRUE(data.GetBool("Twice"));
+    EXPECT_FALSE(data.IfExistsBool("Hid"));
     EXPECT_FLOAT_EQ(data.GetFloat("Half"), 0.5f);
     EXPECT_FALSE(data.IfExistsFloat("Bad"));
     EXPECT_FLOAT_EQ(data.GetFloat("Tiny"), 1.5e-5f);

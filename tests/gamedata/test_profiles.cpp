@@ -534,6 +534,46 @@ TEST(Profiles, StoredFileNamesAreUsedOnlyWhenPlainAndOwn)
     EXPECT_EQ(FilesIn(saves), std::set<std::string>{"EveSave.xml"});
 }
 
+// Names no file name keeps all start from the default; each profile gets the
+// lowest number that no other profile holds and no file occupies, in name
+// order, however many profiles share the start.
+TEST(Profiles, ProfilesSharingAFileNameStartGetTheLowestFreeNumbers)
+{
+    xetest::TempDir root;
+    const std::string folder = root / "profiles";
+    const std::string saves = root / "saves";
+    fs::create_directories(folder);
+    fs::create_directories(saves);
+    xetest::WriteFileBytes(saves + "/NewPlayerSave1.xml", "another save");
+
+    struct Case
+    {
+        std::string name, saveGameFile, expected;
+    };
+    const Case cases[] = {
+        {"\xD0\x90", "", "NewPlayerSave.xml"},
+        {"\xD0\x91", "", "NewPlayerSave2.xml"}, // Save1 is on disk
+        {"\xD0\x92", "NewPlayerSave3.xml", "NewPlayerSave3.xml"},
+        {"\xD0\x93", "", "NewPlayerSave4.xml"}, // Save3 is held
+        {"\xD0\x94", "NewPlayerSave3.xml", "NewPlayerSave5.xml"},
+        {"\xD0\x95", "../x.xml", "NewPlayerSave6.xml"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        std::vector<std::pair<std::string, std::string>> keys = {
+            {"Name", cases[i].name}, {"SaveName", "p" + std::to_string(i) + ".xml"}};
+        if (!cases[i].saveGameFile.empty())
+            keys.push_back({"SaveGameFile", cases[i].saveGameFile});
+        xetest::WriteFileBytes(folder + "/p" + std::to_string(i) + ".xml", ProfileXml(keys));
+    }
+    LogCapture log;
+    TestManager profiles;
+    profiles.set_save_folder(saves);
+    profiles.load_profiles(folder, "/");
+    for (const Case& c : cases)
+        EXPECT_EQ(Key(profiles.find_profile(c.name), "SaveGameFile"), c.expected) << c.name;
+}
+
 // --- Changing profiles -----------------------------------------------------------------
 
 TEST(Profiles, CreateRefusesTakenNamesAndChoosesUnusedFiles)

@@ -431,6 +431,53 @@ TEST(XmlData, PolygonStopsAtTheFirstGapAndAppends)
     EXPECT_TRUE(points.empty());
 }
 
+// Numbered keys found in one walk give what a search per number gives: the
+// first child of each name, in number order, up to the first gap.
+TEST(XmlData, NumberedChildrenMatchASearchPerNumber)
+{
+    // Each entry: what a node holds, "v" of an element or "<" + the Value of
+    // another node.
+    const auto Describe = [](const std::vector<const TiXmlNode*>& nodes)
+    {
+        std::string out;
+        for (const TiXmlNode* node : nodes)
+        {
+            const TiXmlElement* e = node->ToElement();
+            out += e ? (e->Attribute("v") ? e->Attribute("v") : "-") : "<" + node->ValueStr();
+            out += ' ';
+        }
+        return out;
+    };
+    struct Case
+    {
+        const char* xml;
+        const char* all;      // any node
+        const char* elements; // elements only
+    };
+    const Case cases[] = {
+        {"<R><P2 v='c'/><P0 v='a'/><x/><P1 v='b'/></R>", "a b c ", "a b c "},
+        {"<R><P0 v='a'/><P2 v='c'/></R>", "a ", "a "},
+        {"<R><P0 v='first'/><P0 v='second'/><P1 v='b'/></R>", "first b ", "first b "},
+        {"<R><P00 v='z'/><P01 v='z'/><P0x v='z'/><P v='z'/><Q0 v='z'/><P0 v='a'/></R>", "a ", "a "},
+        {"<R><!--P0--><P0 v='a'/><P1 v='b'/></R>", "<P0 b ", "a b "},
+        {"<R><P0 v='a'/><P99999999999999999999999 v='z'/><P1 v='b'/></R>", "a b ", "a b "},
+        {"<R><P1 v='b'/></R>", "", ""},
+        {"<R/>", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        Doc d(c.xml);
+        EXPECT_EQ(Describe(NumberedChildren(d.Root(), "P")), c.all) << c.xml;
+        EXPECT_EQ(Describe(NumberedChildren(d.Root(), "P", true)), c.elements) << c.xml;
+        std::vector<const TiXmlNode*> searched;
+        for (int i = 0;
+             const TiXmlNode* n = d.Root()->FirstChild(("P" + std::to_string(i)).c_str()); ++i)
+            searched.push_back(n);
+        EXPECT_EQ(NumberedChildren(d.Root(), "P"), searched) << c.xml;
+    }
+    EXPECT_TRUE(NumberedChildren(nullptr, "P").empty());
+}
+
 TEST(XmlData, CompoundWritersAppendFixedTexts)
 {
     Doc d("<Root/>");

@@ -29,9 +29,11 @@ void MvObjSlotToXml(const MvObjSlot& slot, TiXmlNode* parent, const std::string&
     XeAutoMoverToXml(e, slot.mMover, "mMover");
 }
 
-int MvObjSlotFromXml(MvObjSlot& slot, const TiXmlNode* parent, const std::string& name)
+namespace
 {
-    const TiXmlElement* e = FindChildElement(parent, name);
+
+int ReadSlot(MvObjSlot& slot, const TiXmlElement* e)
+{
     if (!e || XeXmlData::read_int(e, "mId", slot.mId) != kRead)
         return kNotRead;
     XeXmlData::read_uint(e, "mUpdateCount", slot.mUpdateCount);
@@ -45,6 +47,13 @@ int MvObjSlotFromXml(MvObjSlot& slot, const TiXmlNode* parent, const std::string
     XeXmlData::read_int(e, "mDim_mX", slot.mDim.mX);
     XeXmlData::read_int(e, "mDim_mY", slot.mDim.mY);
     return kRead;
+}
+
+} // namespace
+
+int MvObjSlotFromXml(MvObjSlot& slot, const TiXmlNode* parent, const std::string& name)
+{
+    return ReadSlot(slot, FindChildElement(parent, name));
 }
 
 void MvObjectBarToXml(const MvObjectBar& bar, TiXmlNode* parent, const std::string& name)
@@ -69,10 +78,10 @@ int MvObjectBarFromXml(MvObjectBar& bar, const TiXmlNode* parent, const std::str
     XeXmlData::read_uint(e, "mUpdateCount", bar.mUpdateCount);
     if (XeAutoMoverFromXml(bar.mMover, e, "mMover") != kRead)
         return kNotRead;
-    for (size_t i = 0;; ++i)
+    for (const TiXmlNode* child : NumberedChildren(e, "Slot", true))
     {
         MvObjSlot slot; // fields the file leaves out start at their defaults
-        if (MvObjSlotFromXml(slot, e, "Slot" + std::to_string(i)) != kRead)
+        if (ReadSlot(slot, child->ToElement()) != kRead)
             break;
         bar.mSlots.push_back(slot);
     }

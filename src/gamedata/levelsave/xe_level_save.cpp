@@ -171,10 +171,10 @@ int XeLevelPlayDataFromXml(const TiXmlNode* parent, const std::string& name, XeG
     if (XeLpStatsFromXml(level->mLpStats, e, "mLpStats") != kRead)
         ThrowLevelError("Failed to load mLpStats");
 
-    for (size_t i = 0;; ++i)
+    for (const TiXmlNode* child : NumberedChildren(e, "mObjs"))
     {
         auto obj = std::make_unique<MvGameObject>(gobj, level);
-        if (obj->FromXml(e, "mObjs" + std::to_string(i)) != kRead)
+        if (obj->FromElement(child->ToElement()) != kRead)
             break;
         level->mObjs.push_back(obj.release());
     }

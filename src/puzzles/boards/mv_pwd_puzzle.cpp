@@ -11,6 +11,7 @@
 #include "widgets/xe_widget_app_host.h"
 #include "widgets/xe_widget_button.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -65,11 +66,25 @@ void MvPwdPuzzle::Layout()
 
 void MvPwdPuzzle::BuildLetters(const MvPasswordInfo& record)
 {
-    for (const std::string& problem : mRules.Load(record))
-        mHost->PuzzleLog(problem);
     FrameworkX::Image* image = mHost->PuzzleImage(kLetterImage);
     FrameworkX::Font* font = mHost->PuzzleFont(kLetterFont);
     const int cw = image->GetCelWidth(), ch = image->GetCelHeight();
+    // Letters beyond what the grid holds side by side would only pile up
+    // over each other, and a record may ask for a million of them.
+    const int maxColumns = std::max(1, kGridSize / std::max(cw, 1));
+    const int maxRows = std::max(1, kGridSize / std::max(ch, 1));
+    MvPasswordInfo shown = record;
+    if (record.mColumns > maxColumns || record.mRows > maxRows)
+    {
+        shown.mColumns = std::min(record.mColumns, maxColumns);
+        shown.mRows = std::min(record.mRows, maxRows);
+        mHost->PuzzleLog("MvPwdPuzzle: password " + std::to_string(mPuzzleIndex) + " is " +
+                         std::to_string(record.mRows) + " x " + std::to_string(record.mColumns) +
+                         " letters; the grid shows " + std::to_string(shown.mRows) + " x " +
+                         std::to_string(shown.mColumns) + ", the rest is left out");
+    }
+    for (const std::string& problem : mRules.Load(shown))
+        mHost->PuzzleLog(problem);
     const int columns = mRules.Columns(), rows = mRules.Rows();
     const int gx = (kGridSize - columns * cw) / (columns + 1);
     const int gy = (kGridSize - rows * ch) / (rows + 1);

@@ -167,6 +167,50 @@ TEST_F(PwdTest, ShortRowsBuildTheLettersTheyHaveAndLog)
     EXPECT_TRUE(Solved());
 }
 
+// 52-pixel letters: the 275-pixel grid holds 5 of them each way.
+TEST_F(PwdTest, AGridLargerThanItsRectangleBuildsWhatFitsAndLogs)
+{
+    struct Case
+    {
+        int rows, columns;
+        size_t built;
+        const char* log;
+    };
+    const Case cases[] = {
+        {5, 5, 25, nullptr},
+        {1000, 1000, 25,
+         "log MvPwdPuzzle: password 0 is 1000 x 1000 letters; the grid shows 5 x 5"},
+        {2, 50, 10, "log MvPwdPuzzle: password 0 is 2 x 50 letters; the grid shows 2 x 5"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns));
+        mHost->mCalls.clear();
+        MvPasswordInfo record;
+        record.mRows = c.rows;
+        record.mColumns = c.columns;
+        record.mRowTexts.assign(size_t(c.rows), std::string(size_t(c.columns), 'A'));
+        record.mExtraRow = std::string(size_t(c.rows), 'A');
+        MvPwdPuzzle* puzzle = Open(record);
+        EXPECT_EQ(puzzle->mButtons.size(), c.built);
+        const std::vector<std::string> logs = mHost->Calls("log ");
+        if (c.log)
+        {
+            ASSERT_EQ(logs.size(), 1u);
+            EXPECT_EQ(logs[0].rfind(c.log, 0), 0u) << logs[0];
+        }
+        else
+            EXPECT_TRUE(logs.empty());
+        // The last letter still lies inside the grid.
+        const XeWidgetButton* last = puzzle->mButtons.back();
+        EXPECT_LE(last->mX + last->mWidth, 347 + MvPwdPuzzle::kGridX + MvPwdPuzzle::kGridSize);
+        EXPECT_LE(last->mY + last->mHeight, 219 + MvPwdPuzzle::kGridY + MvPwdPuzzle::kGridSize);
+        puzzle->ButtonClicked(MvPwdPuzzle::kCloseButtonId);
+        Step(25);
+        EXPECT_TRUE(mHost->mLevel.mChildren.empty());
+    }
+}
+
 TEST_F(PwdTest, AnEmptyRecordBuiltDirectlyCanOnlyBeClosed)
 {
     auto owned = std::make_unique<MvPwdPuzzle>(mHost, "LockerOpen", 5);
