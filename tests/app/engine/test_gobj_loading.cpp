@@ -144,7 +144,8 @@ TEST_F(GobjLoading, AStageGroupComesFromTheConfigurationBeforeTheProfile)
 
 // A profile's stage the game does not have would end every Play in an
 // error: the stage is mended before its group is loaded and the level reads
-// it. The demo has two stages.
+// it. The demo has two stages; with no level save to say which one the
+// player was on, the first.
 TEST_F(GobjLoading, AnImpossibleProfileStageIsResetBeforeTheStageLoads)
 {
     struct Case
@@ -153,7 +154,7 @@ TEST_F(GobjLoading, AnImpossibleProfileStageIsResetBeforeTheStageLoads)
         const char* group;
         const char* after;
     } cases[] = {
-        {"99", "Stage1", "1"},
+        {"99", "Stage0", "0"},
         {"-3", "Stage0", "0"},
         {"two", "Stage0", "0"},
         {"1", "Stage1", "1"},
