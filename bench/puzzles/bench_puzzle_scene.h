@@ -22,6 +22,7 @@
 #include "resources/xe_image_lib.h"
 #include "resources/xe_resource_manager.h"
 #include "widgets/xe_particle_init_info.h"
+#include "widgets/xe_toolkit_services.h"
 
 #include <map>
 #include <memory>
@@ -126,6 +127,50 @@ public:
 private:
     FrameworkX::Widget& mLevel;
     MvCustomData& mData;
+};
+
+// Particle pictures by id, as emitters look them up through the handle
+// resource manager. That manager is one for the whole process, so a scene's
+// pictures are selected only while its benchmark builds or times it
+// (`Selected`): benchmarks run interleaved still find their own.
+class ParticleImages : public FrameworkX::ResourceManager
+{
+public:
+    void Add(const std::string& id, int w, int h, xebench::SourceAlpha alpha)
+    {
+        auto image = std::make_unique<MemoryImage>();
+        std::vector<uint32_t> p = xebench::SourcePixels(w, h, alpha);
+        image->SetBits(p.data(), w, h, true);
+        mImages[id] = std::move(image);
+    }
+    bool Empty() const { return mImages.empty(); }
+    FrameworkX::SharedImageHandle GetImageOrThrow(const std::string& id) override
+    {
+        auto it = mImages.find(id);
+        if (it == mImages.end())
+            throw FrameworkX::ResourceManagerException("Image resource not found: " + id);
+        FrameworkX::SharedImageHandle handle;
+        handle = it->second.get();
+        return handle;
+    }
+
+    class Selected
+    {
+    public:
+        explicit Selected(ParticleImages& images) : mBefore(GetHandleResourceManager())
+        {
+            SetHandleResourceManager(&images);
+        }
+        ~Selected() { SetHandleResourceManager(mBefore); }
+        Selected(const Selected&) = delete;
+        Selected& operator=(const Selected&) = delete;
+
+    private:
+        FrameworkX::ResourceManager* mBefore;
+    };
+
+private:
+    std::map<std::string, std::unique_ptr<MemoryImage>> mImages;
 };
 
 // A level of one location, the background and twenty sprites, in play,

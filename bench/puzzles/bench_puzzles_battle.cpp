@@ -17,39 +17,14 @@ namespace
 
 using namespace benchpuzzles;
 
-// The particle pictures the runes draw with, looked up through the handle
-// resource manager while the scene lives.
-class RuneImages : public FrameworkX::ResourceManager
+// The particle pictures the runes draw with.
+void AddRuneImages(ParticleImages& images)
 {
-public:
-    RuneImages() : mBefore(GetHandleResourceManager())
-    {
         for (const char* id : {"MV_IMG_PARTICLE_SPARKLE01", "MV_IMG_PARTICLE_DOT",
                                "MV_IMG_PARTICLE_RUNE_FIRE", "MV_IMG_PARTICLE_FLAME",
                                "MV_IMG_PARTICLE_RUNE_WATER"})
-        {
-            auto image = std::make_unique<MemoryImage>();
-            std::vector<uint32_t> p = xebench::SourcePixels(32, 32, xebench::SourceAlpha::kTranslucent);
-            image->SetBits(p.data(), 32, 32, true);
-            mImages[id] = std::move(image);
-        }
-        SetHandleResourceManager(this);
-    }
-    ~RuneImages() override { SetHandleResourceManager(mBefore); }
-    FrameworkX::SharedImageHandle GetImageOrThrow(const std::string& id) override
-    {
-        auto it = mImages.find(id);
-        if (it == mImages.end())
-            throw FrameworkX::ResourceManagerException("Image resource not found: " + id);
-        FrameworkX::SharedImageHandle handle;
-        handle = it->second.get();
-        return handle;
-    }
-
-private:
-    FrameworkX::ResourceManager* mBefore;
-    std::map<std::string, std::unique_ptr<MemoryImage>> mImages;
-};
+            images.Add(id, 32, 32, xebench::SourceAlpha::kTranslucent);
+}
 
 XeParticleInitInfo Emitter(const char* image, float rate, float size, int rect)
 {
@@ -77,6 +52,8 @@ struct BattleScene : PuzzleScene
 {
     BattleScene() : PuzzleScene("bench_puzzles_battle")
     {
+        AddRuneImages(mRuneImages);
+        ParticleImages::Selected use(mRuneImages);
         if (!mError.empty())
             return;
         using xebench::SourceAlpha;
@@ -118,7 +95,8 @@ struct BattleScene : PuzzleScene
             mLevel->RemoveAllChildren(true, false);
     }
 
-    RuneImages mRuneImages;
+    // Before the level in destruction: its pictures belong to the level's host.
+    ParticleImages mRuneImages;
     std::unique_ptr<MvGameObject> mObject;
 };
 
@@ -131,12 +109,14 @@ BattleScene& TheScene()
 void BM_BattleFrame(benchmark::State& state)
 {
     BattleScene& scene = TheScene();
+    ParticleImages::Selected use(scene.mRuneImages);
     benchscene::TimeFrame(state, scene);
 }
 
 void BM_SdlReplayBattleFrame(benchmark::State& state)
 {
     BattleScene& scene = TheScene();
+    ParticleImages::Selected use(scene.mRuneImages);
     benchscene::TimeReplay(state, scene);
 }
 

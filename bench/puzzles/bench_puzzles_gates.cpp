@@ -16,40 +16,15 @@ namespace
 
 using namespace benchpuzzles;
 
-// The particle pictures by id, as the emitters look them up; the manager
-// before it comes back with the scene.
-class SparkImages : public FrameworkX::ResourceManager
+// The particle pictures the short circuit draws with.
+void AddSparkImages(ParticleImages& images)
 {
-public:
-    SparkImages() : mBefore(GetHandleResourceManager())
     {
-        auto add = [&](const std::string& id, int w, int h, xebench::SourceAlpha alpha)
-        {
-            auto image = std::make_unique<MemoryImage>();
-            std::vector<uint32_t> p = xebench::SourcePixels(w, h, alpha);
-            image->SetBits(p.data(), w, h, true);
-            mImages[id] = std::move(image);
-        };
-        add("MV_IMG_PARTICLE_SPARK", 16, 16, xebench::SourceAlpha::kTranslucent);
-        add("MV_IMG_PARTICLE_SPARKLE02", 64, 64, xebench::SourceAlpha::kTranslucent);
-        add("MV_IMG_PARTICLE_CLOUD", 128, 64, xebench::SourceAlpha::kTranslucent);
-        SetHandleResourceManager(this);
+        images.Add("MV_IMG_PARTICLE_SPARK", 16, 16, xebench::SourceAlpha::kTranslucent);
+        images.Add("MV_IMG_PARTICLE_SPARKLE02", 64, 64, xebench::SourceAlpha::kTranslucent);
+        images.Add("MV_IMG_PARTICLE_CLOUD", 128, 64, xebench::SourceAlpha::kTranslucent);
     }
-    ~SparkImages() override { SetHandleResourceManager(mBefore); }
-    FrameworkX::SharedImageHandle GetImageOrThrow(const std::string& id) override
-    {
-        auto it = mImages.find(id);
-        if (it == mImages.end())
-            throw FrameworkX::ResourceManagerException("Image resource not found: " + id);
-        FrameworkX::SharedImageHandle handle;
-        handle = it->second.get();
-        return handle;
-    }
-
-private:
-    FrameworkX::ResourceManager* mBefore;
-    std::map<std::string, std::unique_ptr<MemoryImage>> mImages;
-};
+}
 
 // The game's short circuit: flash, sparks and smoke (as its emitter file
 // describes them).
@@ -119,6 +94,8 @@ struct GatesScene : PuzzleScene
 {
     GatesScene() : PuzzleScene("bench_puzzles_gates")
     {
+        AddSparkImages(mSparkImages);
+        ParticleImages::Selected use(mSparkImages);
         if (!mError.empty())
             return;
         using xebench::SourceAlpha;
@@ -166,7 +143,8 @@ struct GatesScene : PuzzleScene
             mLevel->RemoveAllChildren(true, false);
     }
 
-    SparkImages mSparkImages;
+    // Before the level in destruction: its pictures belong to the level's host.
+    ParticleImages mSparkImages;
     std::unique_ptr<MvGameObject> mObject;
 };
 
@@ -179,12 +157,14 @@ GatesScene& TheScene()
 void BM_GatesFrame(benchmark::State& state)
 {
     GatesScene& scene = TheScene();
+    ParticleImages::Selected use(scene.mSparkImages);
     benchscene::TimeFrame(state, scene);
 }
 
 void BM_SdlReplayGatesFrame(benchmark::State& state)
 {
     GatesScene& scene = TheScene();
+    ParticleImages::Selected use(scene.mSparkImages);
     benchscene::TimeReplay(state, scene);
 }
 
