@@ -39,6 +39,7 @@ protected:
             mHost->AddImage("thumb" + std::to_string(id), 24, 28);
         }
         mHost->AddImage("sc11_panel_slider1", 300, 20);
+        mHost->AddImage("sc11_panel_telltale", 20, 20);
         MvCustomData& data = mObject.mCsData;
         data.SetVal("Count", 5);
         data.SetVal("SliderPrefix", "track");
@@ -240,7 +241,8 @@ TEST_F(SliderPanelTest, OtherCountsOpenWithTheSlidersThatExist)
 TEST_F(SliderPanelTest, AMissingPictureOpensNothing)
 {
     Keep({20, 20, 20, 20, 20});
-    for (const char* id : {"thumb5", "track2", "sc11_panel_slider1", "sc11_panel_bg"})
+    for (const char* id : {"thumb5", "track2", "sc11_panel_slider1", "sc11_panel_bg",
+                            "sc11_panel_telltale"})
     {
         SCOPED_TRACE(id);
         auto saved = std::move(mHost->mImages[id]);
