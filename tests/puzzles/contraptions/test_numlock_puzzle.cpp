@@ -62,6 +62,9 @@ TEST_F(NumlockTest, OpensWithTheCloseButtonWorkingAtOnce)
 {
     MvNumlockPuzzle* lock = Open("GATE_", 3, 375);
     EXPECT_EQ(mHost->mCalls.front(), "cursor 0");
+    EXPECT_EQ(mHost->Calls("dialog"),
+              std::vector<std::string>{"dialog 0 MV_HELP_NUMLOCK_01|MV_HELP_NUMLOCK_02"});
+    EXPECT_EQ(mHost->mProfile["NumlockHelpShown"], 1);
     ASSERT_EQ(mHost->mLevel.mChildren.size(), 1u);
     EXPECT_EQ(lock->mState, MvNumlockPuzzle::kOpening);
     EXPECT_EQ(lock->mPanelPos.x, 302);

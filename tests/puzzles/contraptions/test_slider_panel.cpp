@@ -99,6 +99,9 @@ TEST_F(SliderPanelTest, OpensCentredWithItsSlidersAwakeAndTheCloseButtonAsleep)
     Keep({20, 75, 40, 90, 0});
     MvSliderPanel* panel = Open();
     EXPECT_EQ(mHost->mCalls.front(), "cursor 0");
+    EXPECT_EQ(mHost->Calls("dialog"),
+              std::vector<std::string>{"dialog 0 MV_HELP_LAMP_01|MV_HELP_LAMP_02"});
+    EXPECT_EQ(mHost->mProfile["SliderPanelHelpShown"], 1);
     EXPECT_EQ(mHost->mLevel.mChildren.back(), panel);
     EXPECT_FLOAT_EQ(panel->mPanelPos.x, kPanelX);
     EXPECT_FLOAT_EQ(panel->mPanelPos.y, kPanelY);
