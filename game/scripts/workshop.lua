@@ -52,10 +52,11 @@ end
 -- The jammed block drawer: the sliding blocks of record 0 free it. The level
 -- learns "DrawerFreed" when they are solved; a panel closed unsolved leaves
 -- the key absent and the drawer shut. The drawer sits under the great
--- clock's hatch: its polygon wakes only once the clock is wound.
+-- clock's hatch: until the clock is wound a click only says why it is stuck.
 BlockDrawer = ObjectTable({})
 
 local SCREEN_LIST = 0
+local DRAWER_LINE_TIME = 400
 
 function BlockDrawer.OnMouseEnter(obj, held)
   Demo.ShowName(obj, "MV_OBJ_BLOCK_DRAWER", 20)
@@ -66,8 +67,15 @@ function BlockDrawer.GetCursorInfo(obj, poly, heldName)
 end
 
 function BlockDrawer.OnClick(obj, heldName, held, poly, x, y)
-  if Demo.Flag(obj.mCsData, "Opened") or not Demo.Flag(obj.mPdata.mCsData, "ClockWound") then
+  if Demo.Flag(obj.mCsData, "Opened") then
     return false
+  end
+  local level = obj.mPdata
+  if not Demo.Flag(level.mCsData, "ClockWound") then
+    level:ShowInfo(Demo.Text("MV_TXT_DRAWER_JAMMED"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO,
+                   DRAWER_LINE_TIME)
+    Demo.Log("workshop", "drawer jammed")
+    return true
   end
   AddSliderWidget(obj.mPdata, "DrawerFreed", 0)
   Demo.Log("puzzle", "sliding blocks")
@@ -76,18 +84,21 @@ end
 
 function BlockDrawer.OnUpdate(obj)
   local level = obj.mPdata
-  local wound = Demo.Flag(level.mCsData, "ClockWound")
-  if wound ~= obj:IsPolyActive(SCREEN_LIST, 0) then
-    obj:SetActive(SCREEN_LIST, 0, wound)
-    if wound then
-      Demo.Log("workshop", "drawer reachable")
-    end
+  -- The stage (and an older saved level) starts the polygon asleep.
+  if not obj:IsPolyActive(SCREEN_LIST, 0) then
+    obj:SetActive(SCREEN_LIST, 0, true)
+  end
+  if Demo.Flag(level.mCsData, "ClockWound") and not Demo.Flag(obj.mCsData, "Reachable") then
+    obj.mCsData:SetVal("Reachable", true)
+    Demo.Log("workshop", "drawer reachable")
   end
   if Demo.Flag(level.mCsData, "DrawerFreed") and not Demo.Flag(obj.mCsData, "Opened") then
     obj.mCsData:SetVal("Opened", true)
     obj.mCurCell = 1
     local pos = obj.mMover:GetPos()
     Demo.Give(level, "inv_lens", pos.x + 75, pos.y + 45)
+    level:ShowInfo(Demo.Text("MV_TXT_DRAWER_LENS"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO,
+                   DRAWER_LINE_TIME)
     Demo.Log("workshop", "drawer freed")
   end
 end
@@ -212,6 +223,8 @@ end
 -- bar, once; a game closed unfinished pays nothing and may be played again.
 CardTable = ObjectTable({})
 
+local COIN_LINE_TIME = 400
+
 function CardTable.OnMouseEnter(obj, held)
   Demo.ShowName(obj, "MV_OBJ_CARD_TABLE", 60)
 end
@@ -236,6 +249,8 @@ function CardTable.OnUpdate(obj)
     local pos = obj.mMover:GetPos()
     Demo.Log("workshop", "pairs won")
     Demo.Give(level, "inv_coin", pos.x + 110, pos.y + 40)
+    level:ShowInfo(Demo.Text("MV_TXT_CARDS_COIN"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO,
+                   COIN_LINE_TIME)
   end
 end
 

@@ -6,6 +6,10 @@
 // overlay frames its wheels from (143, 132).
 
 #include "art.h"
+#include "art_grain.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace content
 {
@@ -50,19 +54,82 @@ Canvas Block(const ArtEntry& e, Rgba face)
     return c;
 }
 
-// One stage of the gate lock: a brass plate, the three wheel windows at
-// (198, 131) + 43 apiece (22 x 42, 2 below the area's top) and the bolt,
-// shut, half drawn or drawn.
+// One stage of the gate lock, lit from the top left like the other brass
+// panels: a brushed plate with a bevel and rivets, "STAIR GATE" engraved
+// along the top, the three wheel windows at (198, 131) + 43 apiece (22 x 42,
+// 2 below the area's top) sunk in a bronze frame, and below them the bolt
+// in its two keepers: shut into the right-hand keeper, half drawn, drawn.
 Canvas GateLock(const ArtEntry& e, int stage)
 {
-    Canvas c(e.mCelWidth, e.mCelHeight);
-    Panel(c, 0, 0, e.mCelWidth, e.mCelHeight, kBrass, Darker(kBrass, 0.55), 14);
-    c.Fill(186, 121, 132, 66, Darker(kBrass, 0.5));
+    const int w = e.mCelWidth, h = e.mCelHeight;
+    Canvas c(w, h);
+    const Rgba light = Lighter(kBrass, 0.45), dark = Darker(kBrass, 0.6);
+    const Mask plate = FillPolygon(w, h, RoundRectContour(4, 4, w - 12, h - 12, 16));
+    for (int r = 6; r >= 0; r -= 2)
+        c.Paint(Shifted(Dilated(plate, r), 5, 5), WithAlpha(Hex(0x000000), 30));
+    c.Paint(plate, [&](int x, int y)
+            { return Grained(Grained(Mix(Lighter(kBrass, 0.15), Darker(kBrass, 0.4),
+                                         Shade(x, y, 0, 0, w, h)),
+                                     0, y, 7, 0.05),
+                             x, y, 11, 0.04); });
+    const Mask inner = FillPolygon(w, h, RoundRectContour(11, 11, w - 26, h - 26, 11));
+    c.Paint(Minus(plate, inner), [&](int x, int y)
+            { return WithAlpha(Mix(light, dark, Shade(x, y, 4, 4, w - 12, h - 12)), 170); });
+    for (auto [rx, ry] : {std::pair{24.0, 24.0},
+                          {double(w) - 32, 24.0},
+                          {24.0, double(h) - 32},
+                          {double(w) - 32, double(h) - 32}})
+    {
+        const Mask head = FillPolygon(w, h, EllipseContour(rx, ry, 6, 6));
+        c.Paint(Shifted(head, 2, 2), WithAlpha(Hex(0x000000), 90));
+        c.Paint(head, [&](int x, int y)
+                { return Mix(light, dark, std::clamp(std::hypot(x - rx + 2, y - ry + 2) / 9.0,
+                                                     0.0, 1.0)); });
+    }
+    // The engraving: a dark cut with a light lower lip.
+    Label(c, "STAIR GATE", 26, WithAlpha(light, 150), WithAlpha(light, 0), w / 2 + 1, 64, 0);
+    Label(c, "STAIR GATE", 26, Darker(kBrass, 0.7), WithAlpha(dark, 0), w / 2, 63, 0);
+
+    // The wheels' frame: bronze, sunk, with a shadow falling inside.
+    const Mask frame = FillPolygon(w, h, RoundRectContour(184, 119, 136, 70, 8));
+    c.Paint(Shifted(frame, -1, -1), WithAlpha(dark, 200));
+    c.Paint(Shifted(frame, 1, 1), WithAlpha(light, 160));
+    c.Paint(frame, [&](int x, int y)
+            { return Mix(Darker(kBrass, 0.7), Darker(kBrass, 0.45), Shade(x, y, 184, 119, 136, 70)); });
     for (int i = 0; i < 3; ++i)
-        c.Fill(198 + 43 * i, 133, 22, 42, Hex(0xF4ECD8));
-    const int boltX = stage == 0 ? 40 : stage == 1 ? 20 : 0;
-    c.Fill(boltX + 20, 215, 140, 34, kSteel);
-    c.Fill(boltX + 20, 215, 140, 4, Lighter(kSteel, 0.3));
+    {
+        const int x = 198 + 43 * i;
+        c.Fill(x - 2, 131, 26, 46, Darker(kBrass, 0.8));
+        c.Paint(FillPolygon(w, h, RectContour(x, 133, 22, 42)), [&](int, int y)
+                { return Mix(Hex(0xB9AE92), Hex(0xF4ECD8),
+                             std::clamp(1.0 - std::abs(y - 154.0) / 21.0, 0.0, 1.0) * 1.2); });
+        // A small arrow under each window: click to turn it on.
+        const Mask arrow = FillPolygon(
+            w, h, Contour{{x + 5.0, 182.0}, {x + 17.0, 182.0}, {x + 11.0, 188.0}});
+        c.Paint(Shifted(arrow, 1, 1), WithAlpha(light, 150));
+        c.Paint(arrow, Darker(kBrass, 0.7));
+    }
+
+    // The bolt's two keepers and the bolt, brushed steel with a shine.
+    for (int kx : {60, 300})
+    {
+        const Mask keeper = FillPolygon(w, h, RoundRectContour(kx, 218, 44, 46, 5));
+        c.Paint(Shifted(keeper, 3, 3), WithAlpha(Hex(0x000000), 80));
+        c.Paint(keeper, [&](int x, int y)
+                { return Mix(Lighter(kSteel, 0.35), Darker(kSteel, 0.45), Shade(x, y, kx, 218, 44, 46)); });
+    }
+    const int boltX = stage == 0 ? 110 : stage == 1 ? 70 : 30;
+    const Mask bolt = FillPolygon(w, h, RoundRectContour(boltX, 228, 220, 26, 6));
+    c.Paint(Shifted(bolt, 3, 4), WithAlpha(Hex(0x000000), 110));
+    c.Paint(bolt, [&](int x, int y)
+            { return Grained(Mix(Lighter(kSteel, 0.5), Darker(kSteel, 0.4),
+                                 std::clamp((y - 228) / 26.0, 0.0, 1.0)),
+                             x / 6, y, 5, 0.05); });
+    c.Paint(FillPolygon(w, h, RectContour(boltX + 6, 232, 208, 3)), WithAlpha(Hex(0xFFFFFF), 110));
+    // The knob that draws it.
+    const double kx = boltX + 40, ky = 241;
+    c.Paint(FillPolygon(w, h, EllipseContour(kx, ky, 11, 11)), [&](int x, int y)
+            { return Mix(light, dark, std::clamp(std::hypot(x - kx + 4, y - ky + 4) / 15.0, 0.0, 1.0)); });
     return c;
 }
 

@@ -7,7 +7,11 @@
 //
 // The plate holds the slider layout: slot k runs along the row at
 // kRows[k] + 14 from x 62 to 362, where the panel lays its sliders (300
-// wide, as tall as a thumb).
+// wide, as tall as a thumb). Each slot carries a bright notch where its knob
+// belongs (the lamp panel's "Ans1".."Ans5" in data/Stage00.xml), covered by
+// the thumb that sits on it; the telltale left of the slot is dull glass,
+// and the lit telltale is a picture of its own that the panel draws there
+// while the knob is on its notch.
 
 #include "art.h"
 #include "art_grain.h"
@@ -39,6 +43,10 @@ constexpr int kThumbW = 24;
 constexpr int kThumbH = 28;
 constexpr int kTrackH = 20;
 constexpr int kRows[5] = {140, 173, 204, 235, 267};
+// Where each knob belongs, in hundredths of its travel: the lamp panel's
+// targets in the stage data.
+constexpr int kMarks[5] = {20, 75, 40, 90, 55};
+constexpr int kTelltale = 20;
 
 void SoftShadow(Canvas& c, const Mask& shape, int offset, int blur, int alpha)
 {
@@ -68,6 +76,21 @@ void Slot(Canvas& c, int x, int cy, int w)
         c.Paint(Shifted(tick, 1, 1), WithAlpha(kBrassLight, 120));
         c.Paint(tick, WithAlpha(kBrassDark, 220));
     }
+}
+
+// The bright notch cut across a slot at a knob's place: (x, cy) is the
+// track's left end and its middle line, `w` its width, `mark` hundredths.
+void Notch(Canvas& c, int x, int cy, int w, int mark)
+{
+    const int inset = kThumbW / 2;
+    const double nx = x + inset + (w - 2 * inset) * mark / 100.0;
+    const Mask cut = FillPolygon(c.Width(), c.Height(), RectContour(nx - 1.5, cy - 9, 3, 18));
+    const Mask tip = FillPolygon(
+        c.Width(), c.Height(),
+        Contour{{nx - 5.0, cy - 13.0}, {nx + 5.0, cy - 13.0}, {nx, cy - 7.0}});
+    c.Paint(Shifted(Dilated(cut, 1), 1, 1), WithAlpha(kBronze, 160));
+    c.Paint(cut, kAmberGlow);
+    c.Paint(tip, kAmberGlow);
 }
 
 // A domed rivet centred on (cx, cy).
@@ -142,20 +165,47 @@ Canvas PanelBg(const ArtEntry& e)
     c.Paint(FillPolygon(w, h, EllipseContour(lx - 18, ly - 16, 14, 7)),
             WithAlpha(Hex(0xFFFFFF), 110));
 
-    // The slots, each with a small amber telltale at its left.
+    // The slots, each with its notch and a dull telltale at its left.
     for (int k = 0; k < 5; ++k)
     {
         const int cy = kRows[k] + kThumbH / 2;
         Slot(c, kSliderX, cy, kSliderW);
-        const Mask lamp = FillPolygon(w, h, EllipseContour(kSliderX - 20, cy, 5, 5));
+        Notch(c, kSliderX, cy, kSliderW, kMarks[k]);
+        const Mask lamp = FillPolygon(w, h, EllipseContour(kSliderX - kTelltale, cy, 5, 5));
         c.Paint(Dilated(lamp, 2), WithAlpha(kBronze, 200));
         c.Paint(lamp,
                 [&](int x, int y)
                 {
                     const double d = std::hypot(x - (kSliderX - 22.0), y - (cy - 2.0)) / 7.0;
-                    return Mix(kAmberGlow, kAmberDeep, std::clamp(d, 0.0, 1.0));
+                    return Mix(Darker(kAmberDeep, 0.2), Darker(kAmberDeep, 0.7),
+                               std::clamp(d, 0.0, 1.0));
                 });
     }
+    return c;
+}
+
+// The telltale lit: the same glass glowing from its heart, with a soft halo
+// round it, centred in its square.
+Canvas Telltale(const ArtEntry& e)
+{
+    const int w = e.mCelWidth, h = e.mCelHeight;
+    Canvas c(w, h);
+    const double cx = w / 2.0 - 0.5, cy = h / 2.0 - 0.5;
+    const Mask halo = FillPolygon(w, h, EllipseContour(cx, cy, cx, cy));
+    c.Paint(halo,
+            [&](int x, int y)
+            {
+                const double d = std::hypot(x - cx, y - cy) / cx;
+                const int a = static_cast<int>(150 * std::pow(std::clamp(1.0 - d, 0.0, 1.0), 1.5));
+                return WithAlpha(kAmber, a);
+            });
+    const Mask lamp = FillPolygon(w, h, EllipseContour(cx, cy, 5, 5));
+    c.Paint(lamp,
+            [&](int x, int y)
+            {
+                const double d = std::hypot(x - (cx - 2.0), y - (cy - 2.0)) / 7.0;
+                return Mix(Hex(0xFFFFF0), kAmber, std::clamp(d, 0.0, 1.0));
+            });
     return c;
 }
 
@@ -210,7 +260,8 @@ Canvas Thumb(const ArtEntry& e, int which)
 }
 
 // The lamp panel as it hangs on the Workshop wall: a small brass box with
-// the lamp's lens and five short slots, its knobs resting low.
+// the lamp's lens and five short slots, each with its notch, the knobs
+// resting at the slots' left ends as the panel starts.
 Canvas LampPanel(const ArtEntry& e)
 {
     const int w = e.mCelWidth, h = e.mCelHeight;
@@ -262,7 +313,9 @@ Canvas LampPanel(const ArtEntry& e)
         const Mask slot = FillPolygon(w, h, RoundRectContour(72, sy - 2, 68, 4, 2));
         c.Paint(Shifted(slot, 0, 1), WithAlpha(kBrassLight, 140));
         c.Paint(slot, Hex(0x1A1006));
-        const double kx = 78 + ((k * 37) % 50);
+        const double nx = 78 + 56 * kMarks[k] / 100.0;
+        c.Paint(FillPolygon(w, h, RectContour(nx - 0.75, sy - 4, 1.5, 8)), kAmberGlow);
+        const double kx = 78;
         const Mask knob = FillPolygon(w, h, RoundRectContour(kx - 4, sy - 5, 8, 10, 2));
         SoftShadow(c, knob, 1, 1, 120);
         c.Paint(knob, [&](int x, int y)
@@ -319,6 +372,7 @@ std::vector<ArtEntry> SliderPanelArt()
     for (int i = 1; i <= 5; ++i)
         art.push_back(PanelEntry("sc11_panel_thumb" + std::to_string(i), kThumbW, kThumbH,
                                  [i](const ArtEntry& e) { return Thumb(e, i); }));
+    art.push_back(PanelEntry("sc11_panel_telltale", kTelltale, kTelltale, Telltale));
     // The Workshop's lamp panel and the marks its beam throws.
     art.push_back(SceneEntry("LAMP_PANEL", "lamp_panel", 160, 110, LampPanel));
     art.push_back(SceneEntry("WALL_MARKS", "wall_marks", 220, 60, WallMarks));

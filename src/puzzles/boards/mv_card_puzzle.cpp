@@ -7,6 +7,7 @@
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
+#include "puzzles/contraptions/mv_puzzle_opening.h"
 #include "widgets/xe_widget_app_host.h"
 #include "widgets/xe_widget_button.h"
 
@@ -65,6 +66,7 @@ MvCardPuzzle* MvCardPuzzle::OpenOver(std::shared_ptr<MvPuzzleHost> host, const s
     added->Layout();
     added->Deal();
     added->Invalidate();
+    MvShowHelpOnce(*host, kHelpKey, kHelpHeader, kHelpBody);
     return added;
 }
 

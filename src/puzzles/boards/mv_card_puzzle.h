@@ -23,6 +23,11 @@ public:
     static constexpr int kBottomGap = 80;
     static constexpr const char* kBgImage = "MV_IMG_CMN_MEMORY_BG";
     static constexpr const char* kCloseImage = "MV_IMG_CMN_PUZZLE_DIALOG_CLOSE";
+    // The first opening for a profile says what the puzzle wants and how
+    // its controls act.
+    static constexpr const char* kHelpKey = "MemoryHelpShown";
+    static constexpr const char* kHelpHeader = "MV_HELP_MEMORY_01";
+    static constexpr const char* kHelpBody = "MV_HELP_MEMORY_02";
     static constexpr const char* kFaceImage = "MV_IMG_CMN_MEMORY_CARD";
     static constexpr const char* kCoverImage = "MV_IMG_CMN_MEMORY_CARD_COVER";
     static constexpr const char* kTurnSound = "MV_SFX_JIGSAWPIECEROTATED";

@@ -10,6 +10,7 @@
 #include "graphics/xe_image.h"
 #include "graphics/xe_transform.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
+#include "puzzles/contraptions/mv_puzzle_opening.h"
 #include "widgets/xe_widget_app_host.h"
 #include "widgets/xe_widget_button.h"
 
@@ -91,6 +92,7 @@ MvCircuitPuzzle* MvCircuitPuzzle::OpenOver(std::shared_ptr<MvPuzzleHost> host,
     MvCircuitPuzzle* added = panel.release();
     level.AddChild(added);
     added->Invalidate();
+    MvShowHelpOnce(*host, kHelpKey, kHelpHeader, kHelpBody);
     return added;
 }
 

@@ -40,6 +40,11 @@ public:
     static constexpr int kOpenLoopVolume = 40;
     static constexpr int kLoopVolumeUpdates = 30;
     static constexpr const char* kCloseImage = "MV_IMG_CMN_BOOK_CLOSE";
+    // The first opening for a profile says what the puzzle wants and how
+    // its controls act.
+    static constexpr const char* kHelpKey = "CircuitHelpShown";
+    static constexpr const char* kHelpHeader = "MV_HELP_CIRCUIT_01";
+    static constexpr const char* kHelpBody = "MV_HELP_CIRCUIT_02";
     static constexpr const char* kBreakerImage = "MvImg_S0_sc6_scr_circuit_breaker";
     static constexpr const char* kPieceImagePrefix = "MV_IMG_CMN_piece_";
     static constexpr const char* kPlugImagePrefix = "MV_IMG_CMN_plug_";

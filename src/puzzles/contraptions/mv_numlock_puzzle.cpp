@@ -10,6 +10,7 @@
 #include "graphics/xe_image.h"
 #include "graphics/xe_image_font.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
+#include "puzzles/contraptions/mv_puzzle_opening.h"
 #include "widgets/xe_widget_app_host.h"
 #include "widgets/xe_widget_button.h"
 
@@ -98,6 +99,7 @@ MvNumlockPuzzle* MvNumlockPuzzle::OpenOver(std::shared_ptr<MvPuzzleHost> host,
     added->CreateWheels();
     added->Open();
     added->Invalidate();
+    MvShowHelpOnce(*host, kHelpKey, kHelpHeader, kHelpBody);
     return added;
 }
 

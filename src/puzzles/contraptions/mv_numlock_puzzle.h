@@ -34,6 +34,11 @@ public:
     static constexpr int kFadeUpdates = 30;
     static constexpr int kBottomGap = 78;
     static constexpr const char* kCloseImage = "MV_IMG_CMN_BOOK_CLOSE";
+    // The first opening for a profile says what the puzzle wants and how
+    // its controls act.
+    static constexpr const char* kHelpKey = "NumlockHelpShown";
+    static constexpr const char* kHelpHeader = "MV_HELP_NUMLOCK_01";
+    static constexpr const char* kHelpBody = "MV_HELP_NUMLOCK_02";
     static constexpr const char* kTextFont = "MV_FONT_TEXT";
     static constexpr const char* kSingleFont = "MV_FONT_NUM_LOCK1";
     static constexpr const char* kStagesFont = "MV_FONT_DLG_HEADER";

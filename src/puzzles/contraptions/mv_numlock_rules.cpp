@@ -82,7 +82,7 @@ void MvNumlockRules::CreateWheels(const FrameworkX::Rect& area, int wheelWidth, 
 
 int MvNumlockRules::Click(int x, int y, int clickCount)
 {
-    if (clickCount != 1)
+    if (clickCount != 1 && clickCount != 2)
         return -1;
     for (size_t i = 0; i < mWheels.size(); ++i)
     {

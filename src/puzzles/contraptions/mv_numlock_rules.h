@@ -54,8 +54,9 @@ public:
     void CreateWheels(const FrameworkX::Rect& area, int wheelWidth, int wheelHeight,
                       const std::function<int()>& rand);
 
-    // A single left click (count 1): the first wheel at rest under the point
-    // turns. Answers its index, or -1.
+    // A left click, single or double (count 1 or 2): the first wheel at rest
+    // under the point turns. Answers its index, or -1. The second of two
+    // quick clicks arrives as a double click; a player means it as a turn.
     int Click(int x, int y, int clickCount);
     void Step(float dt);
     // False while disabled; once solved it stays solved.

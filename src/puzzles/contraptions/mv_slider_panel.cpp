@@ -9,6 +9,7 @@
 #include "graphics/xe_image.h"
 #include "level/xe_game_object.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
+#include "puzzles/contraptions/mv_puzzle_opening.h"
 #include "widgets/xe_widget_app_host.h"
 #include "widgets/xe_widget_button.h"
 
@@ -79,7 +80,7 @@ MvSliderPanel* MvSliderPanel::OpenOver(std::shared_ptr<MvPuzzleHost> host, MvGam
     if (const std::string why = MvSliderPanelRules::CheckTargets(data); !why.empty())
         throw std::runtime_error("AddSliderPanelWidget(): " + why);
     // Nothing is made while a picture is missing.
-    for (const char* id : {kBgImage, kCloseImage, kTrackImage})
+    for (const char* id : {kBgImage, kCloseImage, kTrackImage, kTelltaleImage})
         host->PuzzleImage(id);
     for (int id = 1; id <= MvSliderPanelCount(data); ++id)
     {
@@ -96,6 +97,7 @@ MvSliderPanel* MvSliderPanel::OpenOver(std::shared_ptr<MvPuzzleHost> host, MvGam
     MvSliderPanel* added = panel.release();
     level.AddChild(added);
     added->Invalidate();
+    MvShowHelpOnce(*host, kHelpKey, kHelpHeader, kHelpBody);
     return added;
 }
 
@@ -202,4 +204,16 @@ void MvSliderPanel::Draw(FrameworkX::Graphics* g)
     const int a = DrawBackdropAndPanel(g, kBackdropMax);
     if (a <= 0)
         return;
+    FrameworkX::Image* lamp = mHost->PuzzleImage(kTelltaleImage);
+    const size_t placed = std::min(mSliders.size(), size_t(MvSliderPanelRules::kSliderPlaces));
+    for (size_t k = 0; k < placed && k < mRules.mSliders.size(); ++k)
+    {
+        if (!mRules.OnMark(k))
+            continue;
+        const int cx = static_cast<int>(mPanelPos.x + 0.5f) + kSliderX - kTelltaleDx;
+        const int cy = static_cast<int>(mPanelPos.y + 0.5f) + kSliderY[k] +
+                       mSliders[k]->mThumbImage->GetHeight() / 2;
+        g->DrawImage(lamp, cx - lamp->GetCelWidth() / 2, cy - lamp->GetCelHeight() / 2,
+                     lamp->GetCelRect(0));
+    }
 }

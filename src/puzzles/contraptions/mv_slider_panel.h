@@ -55,8 +55,18 @@ public:
     static constexpr int kSliderY[MvSliderPanelRules::kSliderPlaces] = {140, 173, 204, 235, 267};
     static constexpr const char* kBgImage = "sc11_panel_bg";
     static constexpr const char* kCloseImage = "MV_IMG_CMN_BOOK_CLOSE";
+    // The first opening for a profile says what the puzzle wants and how
+    // its controls act.
+    static constexpr const char* kHelpKey = "SliderPanelHelpShown";
+    static constexpr const char* kHelpHeader = "MV_HELP_LAMP_01";
+    static constexpr const char* kHelpBody = "MV_HELP_LAMP_02";
     // Its cel width is every slider's width.
     static constexpr const char* kTrackImage = "sc11_panel_slider1";
+    // The lit telltale left of a slot, drawn while its knob sits on its mark
+    // (centred kTelltaleDx left of the slot and on the thumb's middle): the
+    // panel says nothing else about how near a knob is.
+    static constexpr const char* kTelltaleImage = "sc11_panel_telltale";
+    static constexpr int kTelltaleDx = 20;
 
     MvGameObject* mObject = nullptr; // not owned
     MvSliderPanelRules mRules;

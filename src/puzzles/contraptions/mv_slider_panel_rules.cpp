@@ -108,10 +108,16 @@ std::vector<int> MvSliderPanelRules::Move(int index, double value)
     return moved;
 }
 
+bool MvSliderPanelRules::OnMark(size_t index) const
+{
+    const Slider& s = mSliders.at(index);
+    return s.mValue >= s.mTarget - mTolerance && s.mValue <= s.mTarget + mTolerance;
+}
+
 bool MvSliderPanelRules::IsSolved() const
 {
-    for (const Slider& s : mSliders)
-        if (s.mValue < s.mTarget - mTolerance || s.mValue > s.mTarget + mTolerance)
+    for (size_t i = 0; i < mSliders.size(); ++i)
+        if (!OnMark(i))
             return false;
     return true;
 }

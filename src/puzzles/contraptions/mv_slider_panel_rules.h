@@ -54,7 +54,9 @@ public:
     // sliders that exist, in the order they moved.
     std::vector<int> Move(int index, double value);
 
-    // Every slider within the tolerance of its target.
+    // Slider index (from 0) within the tolerance of its target.
+    bool OnMark(size_t index) const;
+    // Every slider on its mark.
     bool IsSolved() const;
 
     // The position kept for a value: whole hundredths, at or below it.

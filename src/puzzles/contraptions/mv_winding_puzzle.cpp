@@ -7,6 +7,7 @@
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
+#include "puzzles/contraptions/mv_puzzle_opening.h"
 #include "widgets/xe_widget_button.h"
 
 #include <memory>
@@ -68,6 +69,7 @@ MvWindingPuzzle* MvWindingPuzzle::OpenOver(std::shared_ptr<MvPuzzleHost> host,
     level.AddChild(added);
     added->Layout();
     added->Invalidate();
+    MvShowHelpOnce(*host, kHelpKey, kHelpHeader, kHelpBody);
     return added;
 }
 

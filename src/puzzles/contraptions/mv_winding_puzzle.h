@@ -35,6 +35,11 @@ public:
     static constexpr int kBottomGap = 80;
     static constexpr const char* kBgImage = "MV_IMG_STG5_SC4_WIDGET_BG";
     static constexpr const char* kCloseImage = "MV_IMG_CMN_PUZZLE_DIALOG_CLOSE";
+    // The first opening for a profile says what the puzzle wants and how
+    // its controls act.
+    static constexpr const char* kHelpKey = "WindingHelpShown";
+    static constexpr const char* kHelpHeader = "MV_HELP_WINDING_01";
+    static constexpr const char* kHelpBody = "MV_HELP_WINDING_02";
     static constexpr const char* kMarkImage = "MV_IMG_STG5_SC4_WIDGET_MARK";
     static constexpr const char* kLoadingImage = "MV_IMG_STG5_SC4_SCR_CUPBOARD_MACHINE_LOADING";
     // The winding buttons' pictures, for ids 0 to 3.

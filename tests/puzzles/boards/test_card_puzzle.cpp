@@ -51,6 +51,9 @@ TEST_F(CardPuzzleTest, OpensOverTheLevelWithTheCardsOnTheTable)
     ASSERT_EQ(mHost->mLevel.mChildren.size(), 1u);
     EXPECT_EQ(mHost->mLevel.mChildren.back(), puzzle);
     EXPECT_EQ(mHost->Calls("cursor"), std::vector<std::string>{"cursor 0"});
+    EXPECT_EQ(mHost->Calls("dialog"),
+              std::vector<std::string>{"dialog 0 MV_HELP_MEMORY_01|MV_HELP_MEMORY_02"});
+    EXPECT_EQ(mHost->mProfile["MemoryHelpShown"], 1);
     EXPECT_EQ(puzzle->mState, MvCardPuzzle::kOpening);
     EXPECT_FLOAT_EQ(puzzle->mPanelPos.x, 145);
     EXPECT_FLOAT_EQ(puzzle->mPanelPos.y, 150);

@@ -88,6 +88,9 @@ TEST_F(CircuitTest, SolvedByASwapItWaitsClosesAndWritesTheKey)
 {
     MvCircuitPuzzle* panel = OpenLaid();
     EXPECT_EQ(mHost->mCalls.front(), "cursor 0");
+    EXPECT_EQ(mHost->Calls("dialog"),
+              std::vector<std::string>{"dialog 0 MV_HELP_CIRCUIT_01|MV_HELP_CIRCUIT_02"});
+    EXPECT_EQ(mHost->mProfile["CircuitHelpShown"], 1);
     EXPECT_EQ(panel->mPanelPos.x, 342);
     EXPECT_EQ(panel->mPanelPos.y, 346);
     EXPECT_EQ(panel->mCloseButton->mX, 342 + 340 - 40 - 3);

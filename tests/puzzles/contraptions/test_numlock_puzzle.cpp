@@ -62,6 +62,9 @@ TEST_F(NumlockTest, OpensWithTheCloseButtonWorkingAtOnce)
 {
     MvNumlockPuzzle* lock = Open("GATE_", 3, 375);
     EXPECT_EQ(mHost->mCalls.front(), "cursor 0");
+    EXPECT_EQ(mHost->Calls("dialog"),
+              std::vector<std::string>{"dialog 0 MV_HELP_NUMLOCK_01|MV_HELP_NUMLOCK_02"});
+    EXPECT_EQ(mHost->mProfile["NumlockHelpShown"], 1);
     ASSERT_EQ(mHost->mLevel.mChildren.size(), 1u);
     EXPECT_EQ(lock->mState, MvNumlockPuzzle::kOpening);
     EXPECT_EQ(lock->mPanelPos.x, 302);
@@ -85,6 +88,24 @@ TEST_F(NumlockTest, OpensWithTheCloseButtonWorkingAtOnce)
     EXPECT_FALSE(mHost->mLevelData.IfExistsBool("GateOpen"));
     Step(3);
     EXPECT_EQ(mHost->Calls("defer").size(), 1u);
+}
+
+// Three clicks a second on one wheel come as the window counts them:
+// down, up, double click, up, and again. Every one of them turns it.
+TEST_F(NumlockTest, QuickClicksEachTurnTheWheel)
+{
+    MvNumlockPuzzle* lock = Open("GATE_", 3, 375);
+    Step(MvNumlockPuzzle::kFadeUpdates);
+    mHost->mCalls.clear();
+    const FrameworkX::Rect r = lock->mRules.Wheels()[0].mRect;
+    for (int click : {1, 2, 1, 2})
+    {
+        lock->MouseDown(r.mX + 2, r.mY + 2, click);
+        lock->MouseUp(r.mX + 2, r.mY + 2, 1);
+        Step(33);
+    }
+    EXPECT_EQ(lock->mRules.Wheels()[0].mDigit, 8);
+    EXPECT_EQ(mHost->Calls("sfx MvSFX_RuneSlideNumLock").size(), 4u);
 }
 
 TEST_F(NumlockTest, OpensThroughItsStagePicturesThenWritesTheKey)

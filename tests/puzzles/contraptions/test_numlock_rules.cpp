@@ -145,7 +145,6 @@ TEST(NumlockRules, WheelsWrapAndIgnoreClicksWhileRolling)
     MvNumlockRules lock = Lock(123, true, {9, 9, 4});
     const FrameworkX::Rect first = lock.Wheels()[0].mRect;
     const FrameworkX::Rect second = lock.Wheels()[1].mRect;
-    EXPECT_EQ(lock.Click(first.mX, first.mY, 2), -1); // only single clicks
     EXPECT_EQ(lock.Click(first.mX, first.mY, 1), 0);
     EXPECT_EQ(lock.Wheels()[0].mDigit, 0); // 9 wraps to 0
     EXPECT_TRUE(lock.Wheels()[0].IsMoving());
@@ -166,4 +165,23 @@ TEST(NumlockRules, WheelsWrapAndIgnoreClicksWhileRolling)
     EXPECT_EQ(lock.Wheels()[1].mDigit, 0);
     // Between the wheels nothing turns.
     EXPECT_EQ(lock.Click(first.mX + first.mWidth, first.mY, 1), -1);
+}
+
+// Clicking quickly makes every second click a double click (count 2): it
+// turns the wheel as a single click does. Other buttons turn nothing.
+TEST(NumlockRules, ALeftClickTurnsAWheelWhateverItsCount)
+{
+    struct Case
+    {
+        int clickCount;
+        int turned;
+    };
+    const Case cases[] = {{1, 0}, {2, 0}, {-1, -1}, {-2, -1}, {3, -1}};
+    for (const Case& c : cases)
+    {
+        MvNumlockRules lock = Lock(123, true, {4, 4, 4});
+        const FrameworkX::Rect first = lock.Wheels()[0].mRect;
+        EXPECT_EQ(lock.Click(first.mX, first.mY, c.clickCount), c.turned) << c.clickCount;
+        EXPECT_EQ(lock.Wheels()[0].mDigit, c.turned == 0 ? 5 : 4) << c.clickCount;
+    }
 }

@@ -39,6 +39,7 @@ protected:
             mHost->AddImage("thumb" + std::to_string(id), 24, 28);
         }
         mHost->AddImage("sc11_panel_slider1", 300, 20);
+        mHost->AddImage("sc11_panel_telltale", 20, 20);
         MvCustomData& data = mObject.mCsData;
         data.SetVal("Count", 5);
         data.SetVal("SliderPrefix", "track");
@@ -98,6 +99,9 @@ TEST_F(SliderPanelTest, OpensCentredWithItsSlidersAwakeAndTheCloseButtonAsleep)
     Keep({20, 75, 40, 90, 0});
     MvSliderPanel* panel = Open();
     EXPECT_EQ(mHost->mCalls.front(), "cursor 0");
+    EXPECT_EQ(mHost->Calls("dialog"),
+              std::vector<std::string>{"dialog 0 MV_HELP_LAMP_01|MV_HELP_LAMP_02"});
+    EXPECT_EQ(mHost->mProfile["SliderPanelHelpShown"], 1);
     EXPECT_EQ(mHost->mLevel.mChildren.back(), panel);
     EXPECT_FLOAT_EQ(panel->mPanelPos.x, kPanelX);
     EXPECT_FLOAT_EQ(panel->mPanelPos.y, kPanelY);
@@ -240,7 +244,8 @@ TEST_F(SliderPanelTest, OtherCountsOpenWithTheSlidersThatExist)
 TEST_F(SliderPanelTest, AMissingPictureOpensNothing)
 {
     Keep({20, 20, 20, 20, 20});
-    for (const char* id : {"thumb5", "track2", "sc11_panel_slider1", "sc11_panel_bg"})
+    for (const char* id : {"thumb5", "track2", "sc11_panel_slider1", "sc11_panel_bg",
+                            "sc11_panel_telltale"})
     {
         SCOPED_TRACE(id);
         auto saved = std::move(mHost->mImages[id]);

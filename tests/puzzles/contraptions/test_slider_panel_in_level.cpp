@@ -25,6 +25,7 @@ protected:
         mServices.AddImage("sc11_panel_bg", 420, 340);
         mServices.AddImage("MV_IMG_CMN_BOOK_CLOSE", 40, 40, 4);
         mServices.AddImage("sc11_panel_slider1", 300, 20);
+        mServices.AddImage("sc11_panel_telltale", 20, 20);
         for (int id = 1; id <= 5; ++id)
         {
             mServices.AddImage("track" + std::to_string(id), 300, 20);

@@ -71,8 +71,12 @@ TEST_F(WindingTest, OpensNearTheBottomWithItsButtonsSpacedAndTheCursorLeftAlone)
     EXPECT_EQ(puzzle->mHeight, 768);
     EXPECT_EQ(puzzle->mPanelPos.x, 272);
     EXPECT_EQ(puzzle->mPanelPos.y, 528);
-    // No cursor change, no log for a playable target.
-    EXPECT_TRUE(mHost->mCalls.empty());
+    // No cursor change, no log for a playable target: only the first
+    // opening's help, which says what the machine wants.
+    EXPECT_EQ(mHost->mCalls, (std::vector<std::string>{
+                                 "profile WindingHelpShown=1",
+                                 "dialog 0 MV_HELP_WINDING_01|MV_HELP_WINDING_02",
+                             }));
 
     ASSERT_NE(puzzle->mCloseButton, nullptr);
     EXPECT_EQ(puzzle->mCloseButton->mId, 4);
