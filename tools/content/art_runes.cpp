@@ -191,8 +191,8 @@ Canvas RuneTile(const std::string& sheetId, int cel, int cw, int ch)
     c.Paint(FillPolygon(cw, ch, RectContour(0, 0, cw, ch)),
             [&](int x, int y)
             {
-                return Grained(Mix(Lighter(kStone, 0.15), kStoneDark, Shade(x, y, 0, 0, cw, ch)),
-                               x, y, seed, 0.07);
+                return Grained(Mix(Lighter(kStone, 0.15), kStoneDark, Shade(x, y, 0, 0, cw, ch)), x,
+                               y, seed, 0.07);
             });
     Stars(c, 10, seed, 30);
     const std::vector<int>& pts = kRuneShapes[size_t(cel) % kRuneShapes.size()];
@@ -290,8 +290,8 @@ Canvas SkyChart(const ArtEntry& e)
     c.Paint(sheet,
             [&](int x, int y)
             {
-                const Rgba p = Mix(Lighter(parchment, 0.08), Darker(parchment, 0.25),
-                                   Shade(x, y, 0, 0, w, h));
+                const Rgba p =
+                    Mix(Lighter(parchment, 0.08), Darker(parchment, 0.25), Shade(x, y, 0, 0, w, h));
                 return Grained(p, x, y, seed, 0.06);
             });
     // Pins at the two top corners.

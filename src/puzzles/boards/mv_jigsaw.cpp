@@ -48,8 +48,8 @@ std::vector<int> MvJigsaw::ParsePlaced(const std::string& text, int* dropped)
     while (words >> word)
     {
         const bool digits =
-            word.size() <= 2 && std::all_of(word.begin(), word.end(),
-                                            [](char c) { return c >= '0' && c <= '9'; });
+            word.size() <= 2 &&
+            std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
         const int index = digits ? std::stoi(word) : -1;
         if (index < 0 || index >= MvJigsawBoard::kPieces ||
             std::find(indices.begin(), indices.end(), index) != indices.end())
@@ -131,11 +131,10 @@ void MvJigsaw::BuildPieces(const MvJigsawInfo& info)
     mHost->PuzzleImage(PictureImage(mJigsawIndex));
     const std::string key = PlacedKey(mJigsawIndex);
     int dropped = 0;
-    const std::vector<int> placed =
-        ParsePlaced(mHost->PuzzleLevelData().GetString(key), &dropped);
+    const std::vector<int> placed = ParsePlaced(mHost->PuzzleLevelData().GetString(key), &dropped);
     if (dropped > 0)
-        mHost->PuzzleLog("Jigsaw " + std::to_string(mJigsawIndex) + ": " +
-                         std::to_string(dropped) + " kept piece(s) of \"" + key +
+        mHost->PuzzleLog("Jigsaw " + std::to_string(mJigsawIndex) + ": " + std::to_string(dropped) +
+                         " kept piece(s) of \"" + key +
                          "\" are not pieces of this chart; they are dealt again");
     mBoard.Build(info, int(mPanelPos.x), int(mPanelPos.y), placed);
 }

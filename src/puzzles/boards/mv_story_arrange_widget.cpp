@@ -370,8 +370,8 @@ void MvStoryArrangeWidget::Draw(FrameworkX::Graphics* g)
         {
             FrameworkX::Font* font = mHost->PuzzleFont(mFontId);
             const std::string text = mHost->PuzzleString(kWrongText);
-            const int boardCentre = MvStoryBoard::kCellX +
-                                    MvStoryBoard::kCols * MvStoryBoard::kPictureSize / 2;
+            const int boardCentre =
+                MvStoryBoard::kCellX + MvStoryBoard::kCols * MvStoryBoard::kPictureSize / 2;
             g->SetFont(font);
             g->SetColor(FrameworkX::Color(255, 212, 138, a));
             g->DrawString(text, Pixel(mPanelPos.x) + boardCentre - font->StringWidth(text) / 2,

@@ -398,11 +398,8 @@ TEST_F(JigsawTest, AKeptListKeepsOnlyPiecesOfTheChart)
         int dropped;
     };
     const Case cases[] = {
-        {"", {}, 0},
-        {"34 0 17", {34, 0, 17}, 0},
-        {"  5   6 ", {5, 6}, 0},
-        {"5 5 6", {5, 6}, 1},
-        {"35 -1 x 7 4.5 007", {7}, 5},
+        {"", {}, 0},          {"34 0 17", {34, 0, 17}, 0},   {"  5   6 ", {5, 6}, 0},
+        {"5 5 6", {5, 6}, 1}, {"35 -1 x 7 4.5 007", {7}, 5},
     };
     for (const Case& c : cases)
     {
