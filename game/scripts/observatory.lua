@@ -1,9 +1,10 @@
 -- Stage 0, level 2: the Observatory. The stairs lead down to the Workshop
 -- (an exit of common.lua). The telescope, once the star lens is fitted,
--- opens the rune sequence; the aligned stars slide the star vault's cover
--- open, and its dials give the Wayglass crank. The crank fitted, then the
--- three tide coins fed, wake the Wayglass; with the easel's story told as
--- well, its step ends the stage.
+-- opens the rune sequence, whose runes the chart on the wall gives in
+-- order; the aligned stars slide the star vault's cover open, and its
+-- dials give the Wayglass crank. The crank fitted, then the three tide
+-- coins fed, wake the Wayglass; with the easel's story told as well, its
+-- step ends the stage.
 
 ObservatoryBg = ObjectTable({})
 
@@ -349,6 +350,25 @@ function Telescope.OnUpdate(obj)
   end
   obj.mCsData:SetVal("StarsSeen", true)
   Demo.Log("telescope", "stars aligned level=" .. tostring(Demo.Flag(level, "StarsAligned")))
+end
+
+-- Ysolde's chart of the rising stars, pinned on the wall by the Wayglass:
+-- the four star figures the telescope's sequence wants, numbered in the
+-- order they rise, left to right. A click reads it out.
+SkyChart = ObjectTable({})
+
+function SkyChart.OnMouseEnter(obj, held)
+  Demo.ShowName(obj, "MV_OBJ_SKY_CHART", 20)
+end
+
+function SkyChart.GetCursorInfo(obj, poly, heldName)
+  return { [0] = true, [1] = XeGobj.CURSOR_ZOOM }
+end
+
+function SkyChart.OnClick(obj, heldName, held, poly, x, y)
+  obj.mPdata:ShowInfo(Demo.Text("MV_TXT_SKY_CHART"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO, 400)
+  Demo.Log("observatory", "sky chart read")
+  return true
 end
 
 -- The map table's torn star chart opens the jigsaw. The level learns

@@ -2,9 +2,10 @@
 # the Workshop by the configuration (power, the clock wound, which frees
 # the way to the block drawer; the lens from the drawer, up
 # through the stair gate), then checks the telescope refused without the
-# lens and took it, the rune sequence opened and rolled 17 times, the level
-# learnt "StarsAligned" (the telescope and the vault saw it) and the frames
-# were kept.
+# lens and took it, the rune sequence opened with its help box the first
+# time (the profile noted it) and rolled 14 times, the level learnt
+# "StarsAligned" (the telescope and the vault saw it) and the frames were
+# kept.
 #   -DGAME=<morvessa> -DSCRIPT=<script> -DWORK=<scratch folder> -DCFG=<cfg.xml>
 include("${CMAKE_CURRENT_LIST_DIR}/run_game.cmake")
 
@@ -38,9 +39,11 @@ string(FIND "${out}" "DEMO: puzzle rune sequence" opened)
 string(SUBSTRING "${out}" ${opened} -1 after)
 string(REGEX MATCHALL "sound: play [0-9]+ MvSFX_RuneSlideNumLock" rolls "${after}")
 list(LENGTH rolls count)
-if(NOT count EQUAL 17)
-  message(FATAL_ERROR "the runes rolled ${count} times, not 17")
+if(NOT count EQUAL 14)
+  message(FATAL_ERROR "the runes rolled ${count} times, not 14")
 endif()
-xe_expect_frames(puzzles-runes-need-lens.png puzzles-runes-bar.png puzzles-runes-open.png puzzles-runes-solved.png
+xe_expect_profile("SequenceHelpShown=1")
+xe_expect_frames(puzzles-runes-need-lens.png puzzles-runes-bar.png puzzles-runes-help.png
+  puzzles-runes-open.png puzzles-runes-solved.png
   puzzles-runes-vault.png)
 message("puzzles runes: ok")

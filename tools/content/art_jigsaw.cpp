@@ -3,9 +3,10 @@
 // along its edges, lit by a lamp at the upper left. The chart is 560 x 400,
 // cut 7 x 5 into pieces of 80 (the piece sheet is the chart itself, each
 // piece's edge darkened a little so it reads as a piece in the hand); the
-// guide is a faded, cooler copy that shows under the board; the finished
-// picture is the chart whole. The panel (720 x 500) is the table's frame:
-// the board's felt at (39, 51) and the tray of five wells at (613, 50).
+// guide is a dimmer copy in the same colours that shows under the board;
+// the finished picture is the chart whole. The panel (720 x 500) is the
+// table's frame: the board's felt at (39, 51) and the tray of five wells at
+// (613, 50).
 
 #include "art.h"
 #include "art_grain.h"
@@ -181,13 +182,14 @@ Canvas Chart(bool faded)
     c.Paint(Minus(sheet, inner), WithAlpha(Hex(0x6A4A2A), 120));
     if (faded)
     {
-        // The guide: cooler and paler, so the pieces stand out over it.
+        // The guide: the chart in its own colours, only dimmer, so that a
+        // piece in the hand can be matched to the place it shows (the panel
+        // draws it at half alpha over the felt besides).
         for (int y = 0; y < kChartH; ++y)
             for (int x = 0; x < kChartW; ++x)
             {
-                Rgba p = FromArgb(c.Get(x, y));
-                const int grey = (p.r * 3 + p.g * 5 + p.b * 2) / 10;
-                Rgba q = Mix(Rgba{grey, grey, grey, p.a}, Hex(0x8090B8, p.a), 0.3);
+                const Rgba p = FromArgb(c.Get(x, y));
+                Rgba q = Darker(p, 0.2);
                 q.a = p.a;
                 c.Set(x, y, ToArgb(q));
             }

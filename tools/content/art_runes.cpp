@@ -3,7 +3,9 @@
 // window per slot, and the sheet of six star runes, each a constellation
 // drawn as a rune on a dark stone tile. Lit from the top left: gradients on
 // every face, soft shadows below and right, and a seeded grain so the large
-// fields are not flat. The same calls give the same bytes.
+// fields are not flat. Beside them, the chart on the Observatory wall that
+// shows the four runes the sequence wants, in order. The same calls give
+// the same bytes.
 //
 // The windows stand where a record of four 72 x 90 runes puts its slots:
 // x = 49 + gap + k (72 + gap) with gap = (466 - 4 x 72) / 5, y = 109.
@@ -180,68 +182,137 @@ const std::vector<std::vector<int>> kRuneShapes = {
     {36, 14, 36, 76, -1, 14, 40, 58, 40, -1, 20, 64, 52, 64}, // the Wayglass
 };
 
+// One rune of the sheet: cel `cel` of the sheet `sheetId` on its stone tile.
+Canvas RuneTile(const std::string& sheetId, int cel, int cw, int ch)
+{
+    const uint32_t seed = HashName(sheetId) + uint32_t(cel) * 7919u;
+    Canvas c(cw, ch);
+    // The stone tile, lit from the top left.
+    c.Paint(FillPolygon(cw, ch, RectContour(0, 0, cw, ch)),
+            [&](int x, int y)
+            {
+                return Grained(Mix(Lighter(kStone, 0.15), kStoneDark, Shade(x, y, 0, 0, cw, ch)), x,
+                               y, seed, 0.07);
+            });
+    Stars(c, 10, seed, 30);
+    const std::vector<int>& pts = kRuneShapes[size_t(cel) % kRuneShapes.size()];
+    Mask lines(cw, ch), dots(cw, ch);
+    bool pen = false;
+    double px = 0, py = 0;
+    for (size_t i = 0; i < pts.size();)
+    {
+        if (pts[i] < 0)
+        {
+            pen = false;
+            ++i;
+            continue;
+        }
+        const double x = pts[i], y = pts[i + 1];
+        i += 2;
+        const Mask dot = FillPolygon(cw, ch, EllipseContour(x, y, 4.2, 4.2));
+        dots.Merge(dot);
+        if (pen)
+        {
+            const Mask seg = FillPolygon(cw, ch, SegmentContour(px, py, x, y, 3.0));
+            lines.Merge(seg);
+        }
+        pen = true;
+        px = x;
+        py = y;
+    }
+    const Mask rune = Union(lines, dots);
+    // Carved: a dark groove offset down-right, the glow around, the light
+    // line on top and bright stars at its joints.
+    c.Paint(Shifted(rune, 2, 2), WithAlpha(Hex(0x000000), 140));
+    c.Paint(Dilated(rune, 4), WithAlpha(kGlow, 40));
+    c.Paint(Dilated(rune, 2), WithAlpha(kGlow, 70));
+    c.Paint(rune, [&](int x, int y) { return Mix(kStar, kGlow, Shade(x, y, 0, 0, cw, ch)); });
+    for (size_t i = 0; i + 1 < pts.size();)
+    {
+        if (pts[i] < 0)
+        {
+            ++i;
+            continue;
+        }
+        c.Paint(FillPolygon(cw, ch, StarContour(pts[i], pts[i + 1], 6.5, 2.0, 4, 0)), kStar);
+        i += 2;
+    }
+    return c;
+}
+
 Canvas StarRunes(const ArtEntry& e)
 {
     const int cw = e.mCelWidth, ch = e.mCelHeight;
     Canvas all(cw * e.mCols, ch * e.mRows);
     for (int cel = 0; cel < e.mCols * e.mRows; ++cel)
-    {
-        const uint32_t seed = HashName(e.mId) + uint32_t(cel) * 7919u;
-        Canvas c(cw, ch);
-        // The stone tile, lit from the top left.
-        c.Paint(FillPolygon(cw, ch, RectContour(0, 0, cw, ch)),
-                [&](int x, int y)
-                {
-                    return Grained(
-                        Mix(Lighter(kStone, 0.15), kStoneDark, Shade(x, y, 0, 0, cw, ch)), x, y,
-                        seed, 0.07);
-                });
-        Stars(c, 10, seed, 30);
-        const std::vector<int>& pts = kRuneShapes[size_t(cel) % kRuneShapes.size()];
-        Mask lines(cw, ch), dots(cw, ch);
-        bool pen = false;
-        double px = 0, py = 0;
-        for (size_t i = 0; i < pts.size();)
-        {
-            if (pts[i] < 0)
-            {
-                pen = false;
-                ++i;
-                continue;
-            }
-            const double x = pts[i], y = pts[i + 1];
-            i += 2;
-            const Mask dot = FillPolygon(cw, ch, EllipseContour(x, y, 4.2, 4.2));
-            dots.Merge(dot);
-            if (pen)
-            {
-                const Mask seg = FillPolygon(cw, ch, SegmentContour(px, py, x, y, 3.0));
-                lines.Merge(seg);
-            }
-            pen = true;
-            px = x;
-            py = y;
-        }
-        const Mask rune = Union(lines, dots);
-        // Carved: a dark groove offset down-right, the glow around, the
-        // light line on top and bright stars at its joints.
-        c.Paint(Shifted(rune, 2, 2), WithAlpha(Hex(0x000000), 140));
-        c.Paint(Dilated(rune, 4), WithAlpha(kGlow, 40));
-        c.Paint(Dilated(rune, 2), WithAlpha(kGlow, 70));
-        c.Paint(rune, [&](int x, int y) { return Mix(kStar, kGlow, Shade(x, y, 0, 0, cw, ch)); });
-        for (size_t i = 0; i + 1 < pts.size();)
-        {
-            if (pts[i] < 0)
-            {
-                ++i;
-                continue;
-            }
-            c.Paint(FillPolygon(cw, ch, StarContour(pts[i], pts[i + 1], 6.5, 2.0, 4, 0)), kStar);
-            i += 2;
-        }
-        all.Put(c, (cel % e.mCols) * cw, (cel / e.mCols) * ch);
-    }
+        all.Put(RuneTile(e.mId, cel, cw, ch), (cel % e.mCols) * cw, (cel / e.mCols) * ch);
     return all;
+}
+
+// Half the size, each pixel the average of four (the tiles are opaque).
+Canvas Halved(const Canvas& src)
+{
+    Canvas out(src.Width() / 2, src.Height() / 2);
+    for (int y = 0; y < out.Height(); ++y)
+        for (int x = 0; x < out.Width(); ++x)
+        {
+            int r = 0, g = 0, b = 0, a = 0;
+            for (int k = 0; k < 4; ++k)
+            {
+                const Rgba p = FromArgb(src.Get(2 * x + k % 2, 2 * y + k / 2));
+                r += p.r;
+                g += p.g;
+                b += p.b;
+                a += p.a;
+            }
+            out.Set(x, y, ToArgb(Rgba{r / 4, g / 4, b / 4, a / 4}));
+        }
+    return out;
+}
+
+// The order the telescope's sequence wants (data/puzzles/sequences.xml,
+// record 0's Solution): the chart on the Observatory wall shows these runes
+// left to right, numbered, so the answer is found in the room.
+const int kRisingOrder[kSlots] = {2, 0, 3, 1};
+
+// Ysolde's chart of the rising stars, pinned to the Observatory wall: old
+// parchment with a night wash, the four star figures on their tiles as the
+// telescope shows them, each numbered, and an arrow from the first to rise
+// to the last.
+Canvas SkyChart(const ArtEntry& e)
+{
+    const int w = e.mCelWidth, h = e.mCelHeight;
+    const uint32_t seed = HashName(e.mId);
+    Canvas c(w, h);
+    const Rgba parchment = Hex(0xD9C39A), ink = Hex(0x2A2140);
+    const Mask sheet = FillPolygon(w, h, RoundRectContour(4, 4, w - 8, h - 8, 4));
+    SoftShadow(c, sheet, 3, 4, 120);
+    c.Paint(sheet,
+            [&](int x, int y)
+            {
+                const Rgba p =
+                    Mix(Lighter(parchment, 0.08), Darker(parchment, 0.25), Shade(x, y, 0, 0, w, h));
+                return Grained(p, x, y, seed, 0.06);
+            });
+    // Pins at the two top corners.
+    for (int px : {14, w - 14})
+        c.Paint(FillPolygon(w, h, EllipseContour(px, 13, 4, 4)), kBrass);
+    Label(c, "THE RISING STARS", 15, ink, WithAlpha(parchment, 0), w / 2, 24, 0);
+    constexpr int kTileW = kRuneW / 2, kTileH = kRuneH / 2;
+    const int gap = (w - 16 - kSlots * kTileW) / (kSlots + 1);
+    for (int k = 0; k < kSlots; ++k)
+    {
+        const int x = 8 + gap + k * (kTileW + gap), y = 40;
+        c.Fill(x - 2, y - 2, kTileW + 4, kTileH + 4, WithAlpha(ink, 200));
+        c.Put(Halved(RuneTile("MV_IMG_S0_STAR_RUNES", kRisingOrder[k], kRuneW, kRuneH)), x, y);
+        Label(c, std::to_string(k + 1), 20, ink, WithAlpha(parchment, 0), x + kTileW / 2,
+              y + kTileH + 16, 0);
+    }
+    // The arrow under the row: first on the left, last on the right.
+    const int ay = h - 22;
+    c.Paint(FillPolygon(w, h, SegmentContour(24, ay, w - 34, ay, 2.4)), ink);
+    c.Paint(FillPolygon(w, h, ArrowContour(w - 28, ay, 16, 14, 0)), ink);
+    return c;
 }
 
 ArtEntry RuneEntry(const std::string& id, const std::string& file, int w, int h, int cols,
@@ -258,6 +329,7 @@ std::vector<ArtEntry> RunesArt()
         RuneEntry("sc03_seq_widget", "sc03_seq_widget", kPanelW, kPanelH, 1, SeqOverlay),
         RuneEntry("sc03_seq_widget_bg", "sc03_seq_widget_bg", kPanelW, kPanelH, 1, SeqBackground),
         RuneEntry("MV_IMG_S0_STAR_RUNES", "star_runes", kRuneW, kRuneH, 6, StarRunes),
+        MakeArt("Stage0", "MV_IMG_S0_SKY_CHART", "images/s0/sky_chart", 200, 180, 1, 1, SkyChart),
     };
 }
 

@@ -216,8 +216,10 @@ Canvas BoardPanel(const ArtEntry& e)
             c.Fill(x + 3, y + 3, 2, 169, WithAlpha(Hex(0x000000), 70));
             c.Fill(x + 3, y + 170, 169, 2, WithAlpha(kLamp, 40));
             c.Fill(x + 170, y + 3, 2, 169, WithAlpha(kLamp, 30));
-            // A faint star in each cell's corner, as on a star chart.
-            Shape(c, StarContour(x + 160, y + 15, 5, 2, 4), WithAlpha(kLamp, 60));
+            // The cell's place in the story, faint in its corner: the
+            // sketch that belongs here carries the same number.
+            Label(c, std::to_string(r * 4 + col + 1), 22, WithAlpha(kLamp, 110),
+                  WithAlpha(kLamp, 0), x + 150, y + 24, 0);
         }
     // The tray: a box lined with violet felt.
     const Mask trayRim = FillPolygon(
@@ -276,6 +278,16 @@ void Frame(Canvas& c)
 Rgba InkA(int a)
 {
     return WithAlpha(kInk, a);
+}
+
+// The sketch's place in the story, on a paper tag over its lower right
+// corner: the board's cells carry the same numbers.
+void PageNumber(Canvas& c, int k)
+{
+    const double cx = kPicture - 22, cy = kPicture - 22;
+    Shape(c, EllipseContour(cx, cy, 14, 14), WithAlpha(kPaper, 255));
+    Outline(c, EllipseContour(cx, cy, 14, 14), 1.6, InkA(230));
+    Label(c, std::to_string(k), 17, InkA(255), WithAlpha(kPaper, 0), int(cx), int(cy), 0);
 }
 
 // A standing figure: head, shoulders and a long coat, facing right.
@@ -492,6 +504,7 @@ Canvas Sketch(const ArtEntry& e, int k)
         break;
     }
     Frame(c);
+    PageNumber(c, k);
     return c;
 }
 

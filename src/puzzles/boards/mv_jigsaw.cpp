@@ -4,6 +4,7 @@
 
 #include "puzzles/boards/mv_jigsaw.h"
 
+#include "gamedata/xe_custom_data.h"
 #include "gamedata/xe_puzzle_data.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 
 std::string MvJigsaw::PiecesImage(int n)
@@ -30,6 +32,36 @@ std::string MvJigsaw::GuideImage(int n)
 std::string MvJigsaw::PictureImage(int n)
 {
     return "MV_IMG_CMN_JIGSAW_IMG_ORIG_" + std::to_string(n);
+}
+
+std::string MvJigsaw::PlacedKey(int n)
+{
+    return "JigsawPlaced_" + std::to_string(n);
+}
+
+std::vector<int> MvJigsaw::ParsePlaced(const std::string& text, int* dropped)
+{
+    std::vector<int> indices;
+    int bad = 0;
+    std::istringstream words(text);
+    std::string word;
+    while (words >> word)
+    {
+        const bool digits =
+            word.size() <= 2 &&
+            std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const int index = digits ? std::stoi(word) : -1;
+        if (index < 0 || index >= MvJigsawBoard::kPieces ||
+            std::find(indices.begin(), indices.end(), index) != indices.end())
+        {
+            ++bad;
+            continue;
+        }
+        indices.push_back(index);
+    }
+    if (dropped)
+        *dropped = bad;
+    return indices;
 }
 
 MvJigsaw::MvJigsaw(std::shared_ptr<MvPuzzleHost> host, int index, const std::string& key,
@@ -97,7 +129,22 @@ void MvJigsaw::BuildPieces(const MvJigsawInfo& info)
     mHost->PuzzleImage(PiecesImage(mJigsawIndex));
     mHost->PuzzleImage(GuideImage(mJigsawIndex));
     mHost->PuzzleImage(PictureImage(mJigsawIndex));
-    mBoard.Build(info, int(mPanelPos.x), int(mPanelPos.y));
+    const std::string key = PlacedKey(mJigsawIndex);
+    int dropped = 0;
+    const std::vector<int> placed = ParsePlaced(mHost->PuzzleLevelData().GetString(key), &dropped);
+    if (dropped > 0)
+        mHost->PuzzleLog("Jigsaw " + std::to_string(mJigsawIndex) + ": " + std::to_string(dropped) +
+                         " kept piece(s) of \"" + key +
+                         "\" are not pieces of this chart; they are dealt again");
+    mBoard.Build(info, int(mPanelPos.x), int(mPanelPos.y), placed);
+}
+
+void MvJigsaw::StorePlaced()
+{
+    std::string text;
+    for (int index : mBoard.PlacedIndices())
+        text += (text.empty() ? "" : " ") + std::to_string(index);
+    mHost->PuzzleLevelData().SetVal(PlacedKey(mJigsawIndex), text);
 }
 
 void MvJigsaw::Close()
@@ -174,7 +221,12 @@ void MvJigsaw::MouseDown(int x, int y, int clickCount)
     if (mState >= kClosing)
         return;
     if (clickCount > 0)
+    {
+        const size_t placed = mBoard.mPlaced.size();
         mBoard.LeftClick(x, y);
+        if (mBoard.mPlaced.size() != placed)
+            StorePlaced();
+    }
     else if (clickCount < 0)
         mBoard.RightClick();
 }

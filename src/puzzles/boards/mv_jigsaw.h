@@ -5,7 +5,10 @@
 // size while the cursor hides. Once the 35th piece is placed the pieces
 // fade into the finished picture over 30 updates; 100 updates later it
 // closes, and 25 updates of fading after that the level's custom data gets
-// the bool true under the key. Closing unsolved writes nothing.
+// the bool true under the key. Closing unsolved writes no result, but the
+// pieces placed so far are kept in the level's custom data (a string of
+// their record numbers under PlacedKey) as each one fits, and the next
+// opening starts with them in place: a half-mended chart stays half mended.
 
 #include "puzzles/boards/mv_jigsaw_board.h"
 #include "puzzles/contraptions/mv_puzzle_widget.h"
@@ -35,6 +38,11 @@ public:
     static std::string PiecesImage(int n);
     static std::string GuideImage(int n);
     static std::string PictureImage(int n);
+    // The level's key keeping jigsaw n's placed pieces.
+    static std::string PlacedKey(int n);
+    // The piece numbers of a kept list: what is not a number below the
+    // piece count, or repeats one, is left out and counted in `dropped`.
+    static std::vector<int> ParsePlaced(const std::string& text, int* dropped);
 
     int mJigsawIndex = 0;
     XeAutoNumChgr mPiecesAlpha{255}; // 0..255
@@ -57,6 +65,7 @@ public:
     // The panel centred in the level; the close button straddling its lower
     // right corner.
     void Layout();
+    // Deals the pieces, those kept as placed already in place.
     void BuildPieces(const MvJigsawInfo& info);
     void Close();
 
@@ -69,4 +78,7 @@ public:
     void MouseMove(int x, int y) override;
     void MouseLeave() override;
     void ButtonClicked(int id) override;
+
+private:
+    void StorePlaced();
 };

@@ -40,7 +40,8 @@ std::string MvJigsawBoard::CheckRecord(const MvJigsawInfo& info)
     return std::string();
 }
 
-void MvJigsawBoard::Build(const MvJigsawInfo& info, int panelX, int panelY)
+void MvJigsawBoard::Build(const MvJigsawInfo& info, int panelX, int panelY,
+                          const std::vector<int>& placed)
 {
     mPlaced.clear();
     mInventory.clear();
@@ -57,8 +58,23 @@ void MvJigsawBoard::Build(const MvJigsawInfo& info, int panelX, int panelY)
                                          int(float(panelY + kBoardY) + dst.mY), int(dst.mWidth),
                                          int(dst.mHeight));
         piece.mAngle = XeAutoNumChgr(float(90 * (mHost.PuzzleRand() % 4)));
+        piece.mIndex = i;
         mPool.push_back(piece);
     }
+    for (int index : placed)
+    {
+        auto at = std::find_if(mPool.begin(), mPool.end(),
+                               [index](const MvJigsawPiece& p) { return p.mIndex == index; });
+        if (at == mPool.end())
+            continue;
+        MvJigsawPiece piece = *at;
+        mPool.erase(at);
+        piece.mAngle = XeAutoNumChgr(0);
+        piece.mMover.SetPositions(XeVector2d(float(piece.mTarget.mX), float(piece.mTarget.mY)),
+                                  XeVector2d(float(piece.mTarget.mX), float(piece.mTarget.mY)));
+        mPlaced.push_back(piece);
+    }
+    SortPlaced();
 
     const int slotW = int((kBoardW / float(kColumns)) * kInventoryScale);
     const int slotH = int((kBoardH / float(kRows)) * kInventoryScale);
@@ -167,10 +183,23 @@ void MvJigsawBoard::PlaceHeld()
     mHeld = -1;
     mHost.PuzzleChangeCursor(FrameworkX::CURSOR_POINTER);
     mHost.PuzzlePlaySfx(kFitSound);
+    SortPlaced();
+}
+
+void MvJigsawBoard::SortPlaced()
+{
     std::stable_sort(
         mPlaced.begin(), mPlaced.end(),
         [](const MvJigsawPiece& a, const MvJigsawPiece& b)
         { return a.mSource.mX + 840 * a.mSource.mY < b.mSource.mX + 840 * b.mSource.mY; });
+}
+
+std::vector<int> MvJigsawBoard::PlacedIndices() const
+{
+    std::vector<int> indices;
+    for (const MvJigsawPiece& piece : mPlaced)
+        indices.push_back(piece.mIndex);
+    return indices;
 }
 
 void MvJigsawBoard::Step(float dt)

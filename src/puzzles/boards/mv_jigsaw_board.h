@@ -28,6 +28,7 @@ struct MvJigsawPiece
     FrameworkX::Rect mTarget; // its place on the screen
     FrameworkX::Rect mSource; // its cel in the pieces sheet
     FrameworkX::Rect mSlot;   // where a click picks it
+    int mIndex = -1;          // its rectangles' number in the record
 };
 
 class MvJigsawBoard
@@ -61,9 +62,14 @@ public:
     // picture and placed wholly on the board; else what is wrong.
     static std::string CheckRecord(const MvJigsawInfo& info);
     // Deals the record's pieces for a panel at (panelX, panelY): turns and
-    // the five first inventory pieces by PuzzleRand. The record must pass
-    // CheckRecord.
-    void Build(const MvJigsawInfo& info, int panelX, int panelY);
+    // the five first inventory pieces by PuzzleRand. The pieces numbered in
+    // `placed` (each a valid, distinct number) start in their places and
+    // are not dealt; the turns are drawn for all 35 either way, so an empty
+    // list deals as before. The record must pass CheckRecord.
+    void Build(const MvJigsawInfo& info, int panelX, int panelY,
+               const std::vector<int>& placed = {});
+    // The record numbers of the placed pieces, in drawing order.
+    std::vector<int> PlacedIndices() const;
 
     // Left click: picks the first resting inventory piece under (x, y) when
     // nothing is held, else places or drops the held one.
@@ -92,6 +98,8 @@ public:
 
 private:
     void PlaceHeld();
+    // Drawing order: by the piece's place in the sheet, row by row.
+    void SortPlaced();
 
     MvPuzzleHost& mHost;
 };

@@ -8,6 +8,7 @@
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
+#include "puzzles/contraptions/mv_puzzle_opening.h"
 #include "widgets/xe_widget_app_host.h"
 #include "widgets/xe_widget_button.h"
 
@@ -65,6 +66,7 @@ MvSeqPuzzle* MvSeqPuzzle::OpenOver(std::shared_ptr<MvPuzzleHost> host, const std
     added->Layout();
     added->LoadSequence(record, number);
     added->Invalidate();
+    MvShowHelpOnce(*host, kHelpKey, kHelpHeader, kHelpBody);
     return added;
 }
 

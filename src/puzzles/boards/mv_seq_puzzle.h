@@ -31,6 +31,10 @@ public:
     static constexpr const char* kFixedHeader = "MV_HELP_SEQ_HELP01";
     static constexpr const char* kFixedBody = "MV_HELP_SEQ_HELP02";
     static constexpr const char* kHintHeader = "MV_HELP_SEQ_HELP03";
+    // The first opening's help: what the windows want and how they roll.
+    static constexpr const char* kHelpKey = "SequenceHelpShown";
+    static constexpr const char* kHelpHeader = "MV_INTF_SEQPHELP";
+    static constexpr const char* kHelpBody = "MV_HELP_SEQ_HELP04";
     // The hint's text, formatted with the record number.
     static constexpr const char* kHintFormat = "MV_HELP_SEQ_%2.2d";
     static constexpr int kFixedDialogId = 7301;

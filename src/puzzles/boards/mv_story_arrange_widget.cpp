@@ -6,10 +6,12 @@
 #include "puzzles/boards/mv_story_arrange_widget.h"
 
 #include "gamedata/xe_custom_data.h"
+#include "graphics/xe_font.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
 #include "level/xe_game_object.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
+#include "puzzles/contraptions/mv_puzzle_opening.h"
 #include "puzzles/contraptions/mv_widget_skip_button.h"
 #include "widgets/xe_widget_app_host.h"
 #include "widgets/xe_widget_button.h"
@@ -61,6 +63,7 @@ MvStoryArrangeWidget* MvStoryArrangeWidget::OpenOver(std::shared_ptr<MvPuzzleHos
     }
     host->PuzzleImage(MvSkipHint::kImage);
     host->PuzzleFont(MvSkipHint::kFont);
+    host->PuzzleFont(kFont);
 
     host->PuzzleChangeCursor(FrameworkX::CURSOR_POINTER);
     FrameworkX::Widget& level = host->PuzzleLevel();
@@ -72,6 +75,7 @@ MvStoryArrangeWidget* MvStoryArrangeWidget::OpenOver(std::shared_ptr<MvPuzzleHos
     level.AddChild(added);
     added->LoadImages();
     added->Invalidate();
+    MvShowHelpOnce(*host, kHelpKey, kHelpHeader, kHelpBody);
     return added;
 }
 
@@ -286,11 +290,23 @@ void MvStoryArrangeWidget::Update()
     React(mBoard.Land(mHost->PuzzleLastMousePos()));
     // Only the open board is judged: a board kept solved is judged once its
     // shutter is up, and closes the ordinary way.
-    if (mState == kPlaying && mBoard.WinTest())
+    if (mState == kPlaying)
     {
-        mSolved = true;
-        ButtonClicked(kCloseButtonId);
+        // The test runs once after each landing that leaves the board full.
+        const bool due = !mBoard.mWinChecked;
+        if (mBoard.WinTest())
+        {
+            mSolved = true;
+            ButtonClicked(kCloseButtonId);
+        }
+        else if (due && mBoard.mWinChecked)
+        {
+            mShowWrong = true;
+            mHost->PuzzlePlaySfx(kWrongSound);
+        }
     }
+    if (mBoard.IsHolding() || mBoard.mBoard.size() != size_t(MvStoryBoard::kPictures))
+        mShowWrong = false;
 }
 
 void MvStoryArrangeWidget::UpdateF(float pScaleFactor)
@@ -350,6 +366,17 @@ void MvStoryArrangeWidget::Draw(FrameworkX::Graphics* g)
                 g->DrawImage(picture, Pixel(image.mPos.x), Pixel(image.mPos.y),
                              picture->GetCelRect(0));
             }
+        if (mShowWrong)
+        {
+            FrameworkX::Font* font = mHost->PuzzleFont(mFontId);
+            const std::string text = mHost->PuzzleString(kWrongText);
+            const int boardCentre =
+                MvStoryBoard::kCellX + MvStoryBoard::kCols * MvStoryBoard::kPictureSize / 2;
+            g->SetFont(font);
+            g->SetColor(FrameworkX::Color(255, 212, 138, a));
+            g->DrawString(text, Pixel(mPanelPos.x) + boardCentre - font->StringWidth(text) / 2,
+                          Pixel(mPanelPos.y) + kWrongTextY + font->GetAscent());
+        }
     }
     if (mBoard.IsHolding())
     {

@@ -49,9 +49,19 @@ public:
     static constexpr const char* kShadowImage = "sc9_piece_shadow";
     static constexpr const char* kRollsSound = "MvSFX_s3_sc8_wooden_shutter_rolls";
     static constexpr const char* kShutsSound = "MvSFX_s3_sc8_wooden_shutter_shuts";
+    // The first opening's help: how sketches are carried and in what order
+    // they go.
+    static constexpr const char* kHelpKey = "StoryHelpShown";
+    static constexpr const char* kHelpHeader = "MV_INTF_STORYHELP";
+    static constexpr const char* kHelpBody = "MV_HELP_STORY_HELP01";
+    // A full board in the wrong order says so under the board, with the
+    // refusal sound, until a sketch is picked up again.
+    static constexpr const char* kWrongText = "MV_HELP_STORY_WRONG";
+    static constexpr const char* kWrongSound = "MvSFX_gen_DoesNotWork";
+    static constexpr int kWrongTextY = 645; // below the board's brass strip
 
     MvGameObject* mObject = nullptr; // not owned
-    std::string mFontId;             // kept; the panel writes no text
+    std::string mFontId;             // the wrong-order line's
     std::string mPicturePrefix;
     std::string mShadowImageId = kShadowImage;
     XeAutoNumChgr mShutterBlend; // 0..1
@@ -62,6 +72,8 @@ public:
     MvStoryBoard mBoard;
     // The skip button (id 1), offered while the profile's hints are on.
     MvSkipHint mSkipHint;
+    // The full board failed the test and nothing has been picked up since.
+    bool mShowWrong = false;
 
     MvStoryArrangeWidget(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object,
                          const std::string& key, const std::string& bgImageId,

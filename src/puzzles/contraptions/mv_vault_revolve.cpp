@@ -9,6 +9,7 @@
 #include "graphics/xe_image.h"
 #include "level/xe_game_object.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
+#include "puzzles/contraptions/mv_puzzle_opening.h"
 #include "puzzles/contraptions/mv_widget_skip_button.h"
 #include "widgets/xe_widget_app_host.h"
 #include "widgets/xe_widget_button.h"
@@ -78,6 +79,7 @@ MvVaultRevolve* MvVaultRevolve::OpenOver(std::shared_ptr<MvPuzzleHost> host, MvG
     MvVaultRevolve* added = vault.release();
     level.AddChild(added);
     added->Invalidate();
+    MvShowHelpOnce(*host, kHelpKey, kHelpHeader, kHelpBody);
     return added;
 }
 

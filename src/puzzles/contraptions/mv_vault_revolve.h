@@ -55,6 +55,11 @@ public:
     static constexpr const char* kPegsSound = "MvSFX_RotatePuzzlePegsRotate";
     static constexpr const char* kShuffleKey = "InitialRevolve";
     static constexpr const char* kHintsKey = "ShowHints";
+    // The first opening's help, whichever dial it is: what the buttons turn
+    // and when the vault opens.
+    static constexpr const char* kHelpKey = "VaultHelpShown";
+    static constexpr const char* kHelpHeader = "MV_INTF_VAULTHELP";
+    static constexpr const char* kHelpBody = "MV_HELP_VAULT_HELP01";
 
     struct Knob
     {

@@ -352,6 +352,69 @@ TEST_F(JigsawTest, TheKeyIsWrittenAfterTheWaitAndTheCloseOnlyWhenSolved)
     EXPECT_TRUE(mHost->mLevel.mChildren.empty());
 }
 
+TEST_F(JigsawTest, PlacedPiecesStayPlacedWhenTheChartIsClosedAndOpenedAgain)
+{
+    MvJigsaw* puzzle = Open();
+    Step(MvPuzzleWidget::kDialogFadeUpdates);
+    std::vector<FrameworkX::Rect> placed;
+    for (int n = 0; n < 2; ++n)
+    {
+        const MvJigsawPiece& piece = puzzle->mBoard.mInventory[0];
+        const int tx = piece.mTarget.mX, ty = piece.mTarget.mY;
+        placed.push_back(piece.mSource);
+        puzzle->MouseDown(piece.mSlot.mX, piece.mSlot.mY, 1);
+        puzzle->MouseDrag(tx + 40, ty + 40);
+        puzzle->MouseDown(tx + 40, ty + 40, 1);
+    }
+    // Kept as each piece fits, so no way of leaving loses it.
+    EXPECT_EQ(mHost->mLevelData.GetString(MvJigsaw::PlacedKey(0)), "0 1");
+    puzzle->ButtonClicked(0);
+    Step(MvPuzzleWidget::kDialogFadeUpdates);
+    EXPECT_FALSE(mHost->mLevelData.IfExistsBool("ChartMended"));
+    mHost->ClearUp();
+
+    MvJigsaw* again = Open();
+    const MvJigsawBoard& board = again->mBoard;
+    ASSERT_EQ(board.mPlaced.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(board.mPlaced[i].mSource, placed[i]);
+        EXPECT_EQ(board.mPlaced[i].mMover.GetPos().x, float(board.mPlaced[i].mTarget.mX));
+        EXPECT_EQ(board.mPlaced[i].mMover.GetPos().y, float(board.mPlaced[i].mTarget.mY));
+    }
+    EXPECT_EQ(board.mInventory.size(), 5u);
+    EXPECT_EQ(board.mPool.size(), 28u);
+    for (const auto* list : {&board.mInventory, &board.mPool})
+        for (const MvJigsawPiece& piece : *list)
+            EXPECT_GT(piece.mIndex, 1);
+}
+
+TEST_F(JigsawTest, AKeptListKeepsOnlyPiecesOfTheChart)
+{
+    struct Case
+    {
+        const char* kept;
+        std::vector<int> placed;
+        int dropped;
+    };
+    const Case cases[] = {
+        {"", {}, 0},          {"34 0 17", {34, 0, 17}, 0},   {"  5   6 ", {5, 6}, 0},
+        {"5 5 6", {5, 6}, 1}, {"35 -1 x 7 4.5 007", {7}, 5},
+    };
+    for (const Case& c : cases)
+    {
+        int dropped = -1;
+        EXPECT_EQ(MvJigsaw::ParsePlaced(c.kept, &dropped), c.placed) << c.kept;
+        EXPECT_EQ(dropped, c.dropped) << c.kept;
+    }
+    // Opened on a list with strangers: they are logged and dealt again.
+    mHost->mLevelData.SetVal(MvJigsaw::PlacedKey(0), "3 99");
+    MvJigsaw* puzzle = Open();
+    EXPECT_EQ(puzzle->mBoard.mPlaced.size(), 1u);
+    EXPECT_EQ(puzzle->mBoard.mPool.size() + puzzle->mBoard.mInventory.size(), 34u);
+    EXPECT_EQ(mHost->Calls("log").size(), 1u);
+}
+
 TEST_F(JigsawTest, DeletingItWhileAPieceIsHeldShowsThePointerAgain)
 {
     for (bool holding : {true, false})

@@ -72,7 +72,11 @@ TEST_F(SeqTest, SolvesAfterTheLastRollAndTheClosingFade)
     EXPECT_EQ(puzzle->mRules.Order(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(puzzle->mRules.Slots()[0].mRect, FrameworkX::Rect(314, 343, 72, 90));
     EXPECT_EQ(puzzle->mRules.Slots()[3].mRect, FrameworkX::Rect(637, 343, 72, 90));
-    EXPECT_EQ(mHost->mCalls, (std::vector<std::string>{"cursor 0"}));
+    EXPECT_EQ(mHost->mCalls, (std::vector<std::string>{
+                                 "cursor 0",
+                                 "profile SequenceHelpShown=1",
+                                 "dialog 0 MV_INTF_SEQPHELP|MV_HELP_SEQ_HELP04",
+                             }));
 
     // Rolls to 2 0 3 1 from 0 1 0 2, starting while the dialog fades in;
     // a click on a rolling slot is lost.
@@ -104,6 +108,14 @@ TEST_F(SeqTest, SolvesAfterTheLastRollAndTheClosingFade)
     EXPECT_TRUE(mHost->mLevel.mChildren.empty());
     Step(30);
     EXPECT_EQ(mHost->Calls("defer").size(), 1u);
+}
+
+TEST_F(SeqTest, TheHelpComesWithTheFirstOpeningOnly)
+{
+    Open();
+    mHost->mCalls.clear();
+    Open();
+    EXPECT_EQ(mHost->mCalls, (std::vector<std::string>{"cursor 0"}));
 }
 
 TEST_F(SeqTest, AFixedSlotExplainsOnEveryClickAndNeverMoves)

@@ -38,6 +38,7 @@ void AddStoryContent(FakePuzzleHost& host)
     }
     host.AddImage("MV_IMG_INTF_DIALOG_BUTTON", 120, 40, 3);
     host.AddFont("MV_FONT_DLG_BUTTON");
+    host.AddFont("MV_FONT_DLG_TXT");
 }
 
 // Updates from the opening call until the board plays: the closed shutter
@@ -203,6 +204,48 @@ TEST_F(StoryTest, TheLastPictureHomeSolvesAndTheKeyComesAtTheEndOfTheClosing)
     Step(1);
     EXPECT_TRUE(ResultWritten());
     EXPECT_EQ(mHost->Calls("defer").size(), 1u);
+}
+
+TEST_F(StoryTest, AFullBoardInTheWrongOrderSaysSoUntilASketchIsTakenUp)
+{
+    KeepBoard({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    Story* story = OpenStory();
+    const FrameworkX::Rect twelve = story->mBoard.mTray[0].mRect;
+    Click(story, twelve.mX + 80, twelve.mY + 80);
+    // Twelve onto the first cell sends the first sketch to the hand, and
+    // the first sketch into the last cell fills the board wrongly.
+    ClickCell(story, 0, 0);
+    ASSERT_TRUE(story->mBoard.IsHolding());
+    mHost->mCalls.clear();
+    ClickCell(story, 3, 2);
+    ASSERT_EQ(story->mBoard.mBoard.size(), 12u);
+    EXPECT_TRUE(story->mShowWrong);
+    EXPECT_FALSE(story->mSolved);
+    EXPECT_EQ(story->mState, Story::kPlaying);
+    EXPECT_EQ(mHost->Calls("sfx"),
+              (std::vector<std::string>{"sfx put", "sfx MvSFX_gen_DoesNotWork"}));
+    // Said once, not on every update.
+    Step(50);
+    EXPECT_EQ(mHost->Calls("sfx MvSFX_gen_DoesNotWork").size(), 1u);
+    // Taken up again, the line goes; the right order then still solves.
+    ClickCell(story, 3, 2);
+    EXPECT_FALSE(story->mShowWrong);
+    ClickCell(story, 0, 0);
+    ClickCell(story, 3, 2);
+    EXPECT_TRUE(story->mSolved);
+    EXPECT_FALSE(story->mShowWrong);
+    EXPECT_EQ(mHost->Calls("sfx MvSFX_gen_DoesNotWork").size(), 1u);
+}
+
+TEST_F(StoryTest, TheHelpComesWithTheFirstOpeningOnly)
+{
+    Story::OpenOver(mHost, &mObject, "StoryDone");
+    EXPECT_EQ(mHost->Calls("dialog"),
+              (std::vector<std::string>{"dialog 0 MV_INTF_STORYHELP|MV_HELP_STORY_HELP01"}));
+    EXPECT_EQ(mHost->mProfile["StoryHelpShown"], 1);
+    mHost->mCalls.clear();
+    Story::OpenOver(mHost, &mObject, "StoryDone");
+    EXPECT_TRUE(mHost->Calls("dialog").empty());
 }
 
 TEST_F(StoryTest, CloseAndSkipWaitWhileAPictureIsCarriedOrMoving)

@@ -140,6 +140,20 @@ TEST_F(VaultTest, TheProfilesHintsPickTheEasyDial)
     }
 }
 
+TEST_F(VaultTest, TheHelpComesWithTheFirstOpeningOfEitherDialOnly)
+{
+    mHost->mProfile["ShowHints"] = 1;
+    OpenVault({0});
+    EXPECT_EQ(mHost->Calls("dialog"),
+              (std::vector<std::string>{"dialog 0 MV_INTF_VAULTHELP|MV_HELP_VAULT_HELP01"}));
+    EXPECT_EQ(mHost->mProfile["VaultHelpShown"], 1);
+    mHost->ClearUp();
+    mHost->mCalls.clear();
+    mHost->mProfile["ShowHints"] = 0;
+    OpenVault({0});
+    EXPECT_TRUE(mHost->Calls("dialog").empty());
+}
+
 TEST_F(VaultTest, TheWinningTurnClosesAndTheKeyComesAtTheEndOfTheFade)
 {
     // Shuffled by one clockwise turn of the left knob; the anticlockwise
