@@ -264,7 +264,8 @@ void MvArcadeWidget::Leave(float dx, float dy, int result, const char* sound)
     for (XeWidgetButton* button : {mUpButton, mRightButton, mLeftButton, mDownButton})
         button->SetDisabled(true);
     mArcadeState = result;
-    mTimer = kWonUpdates;
+    if (result == kWon)
+        mTimer = kWonUpdates;
     mHost->PuzzlePlaySfx(sound);
 }
 
