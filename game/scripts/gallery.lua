@@ -131,7 +131,9 @@ end
 -- The sluice controls: the oil can held pours its oil in; a click opens the
 -- hydraulic panel, with oil in its pipes once poured. The panel writes its
 -- levers' positions under the two keys; both up drain the sluice, and the
--- panel, told by its object's "TrapDoorOpen", closes itself.
+-- panel, told by its object's "TrapDoorOpen", closes itself. Its dry-pipes
+-- hint (hints on) waits on the object's "OilInserted", "LockerOpen" in the
+-- stage file: the hint names the oil can, so it comes once the can is out.
 SluicePanel = ObjectTable({})
 
 local SLUICE_KEYS = { "SluiceUpper", "SluiceLower" }
@@ -301,6 +303,7 @@ function ArcadeMachine.OnUpdate(obj)
   if fixed then
     obj.mCsData:SetVal("MoboInserted", true)
     obj.mCsData:SetVal("ShowBall", true)
+    ArcadeLine(obj, "MV_TXT_ARCADE_WAKES")
     Demo.Log("arcade", "ShowBall " .. tostring(Demo.Flag(obj.mCsData, "ShowBall")))
   else
     ArcadeLine(obj, "MV_TXT_BOARD_WRONG")

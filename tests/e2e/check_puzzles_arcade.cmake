@@ -1,9 +1,9 @@
 # Runs the Sluice Gallery's ball-maze arcade on a fresh per-user folder:
 # the sluice drained and the gate board fixed, the front opens the maze, a
 # bump against the outer wall, the route rolled to the winning opening, and
-# "MazeResult" 2 reaching the level only after the close, where the Warden's
-# door bolt withdraws; the frames of the open maze, the won maze and the
-# closed panel were kept.
+# "MazeResult" 2 reaching the level as the won panel closes by itself, where
+# the Warden's door bolt withdraws; the frames of the open maze, the won maze
+# and the closed panel were kept.
 #   -DGAME=<morvessa> -DSCRIPT=<script> -DWORK=<scratch folder> -DCFG=<cfg.xml>
 include("${CMAKE_CURRENT_LIST_DIR}/run_game.cmake")
 

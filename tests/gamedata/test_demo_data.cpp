@@ -71,6 +71,14 @@ TEST(DemoData, TheDemoTreeLoadsWithTheNamesItsPlayersNeed)
     for (const char* id : {"MV_INTF_OK", "MV_INTF_YES", "MV_INTF_NO", "MV_INTF_CANCEL",
                            "MV_INTF_SLIPHELP", "MV_INTF_JIGPHELP", "MV_INTF_ARESURE"})
         EXPECT_NE(data.GetString(id), "") << id;
+    // Every text the Gallery's puzzles ask for: the dry-pipes hint was once
+    // missing, and a missing text shows as an empty line or box.
+    for (const char* id :
+         {"s04_sc06_hydraulic4", "MV_INTF_HYDHELP", "MV_HELP_HYDRAULIC_01", "MV_INTF_GATEHELP",
+          "MV_HELP_GATES_01", "MV_INTF_MAZEHELP", "MV_HELP_MAZE_01", "MV_INTF_PWDHELP",
+          "MV_HELP_PWD_01", "MV_HELP_PWD_WRONG", "s04_sc05_arcade_machine8",
+          "s04_sc05_arcade_machine9", "MV_HELP_PRESCON_01", "MV_HELP_PRESCON_02"})
+        EXPECT_NE(data.GetString(id), "") << id;
     for (int i = 0; i <= 6; ++i)
         EXPECT_NE(data.GetString("MV_LVL_LOAD_INFO" + std::to_string(i)), "") << i;
     // UTF-8 in the file, one byte per letter in the table.

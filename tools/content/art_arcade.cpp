@@ -131,14 +131,24 @@ Canvas Background(const ArtEntry&)
     c.Paint(walls, [](int x, int y)
             { return Grained(Mix(kWall, Darker(kWall, 0.3), double(y) / kH), Grain(x, y, 31) * 0.06); });
     c.Paint(Minus(walls, Shifted(walls, 1, 1)), WithAlpha(kWallLight, 170));
-    // The two openings glow: teal for the way out, dull red for the drop.
+    // The way out glows teal, with an arrow beyond the wall. The drop at the
+    // bottom has no glow: the maze never lets the ball roll into it, so a
+    // light there only sent players hunting for a road that is not there;
+    // a dull grate reads as shut.
     auto glow = [&](double cx, double cy, Rgba colour)
     {
-        for (int r = 14; r >= 4; r -= 2)
-            c.Paint(FillPolygon(kW, kH, EllipseContour(cx, cy, r, r)), WithAlpha(colour, 26));
+        for (int r = 22; r >= 4; r -= 2)
+            c.Paint(FillPolygon(kW, kH, EllipseContour(cx, cy, r, r)), WithAlpha(colour, 30));
     };
-    glow(kGridX + kCols * kCellW, kGridY + 4.5 * kCellH, kTeal);
-    glow(kGridX + 16.5 * kCellW, kGridY + kRows * kCellH, Hex(0xB04030));
+    const double exitX = kGridX + kCols * kCellW, exitY = kGridY + 4.5 * kCellH;
+    glow(exitX, exitY, kTeal);
+    c.Paint(FillPolygon(kW, kH, Contour{{exitX + 12, exitY - 9}, {exitX + 26, exitY},
+                                        {exitX + 12, exitY + 9}}),
+            WithAlpha(Lighter(kTeal, 0.5), 230));
+    const double dropX = kGridX + 16 * kCellW, dropY = kGridY + kRows * kCellH;
+    for (int k = 1; k < 5; ++k)
+        c.Paint(FillPolygon(kW, kH, RectContour(dropX + k * kCellW / 5 - 1, dropY - 3, 3, 7)),
+                WithAlpha(Darker(kWall, 0.3), 230));
     // Rivets on the bezel.
     for (int k = 0; k < 8; ++k)
     {

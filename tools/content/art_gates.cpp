@@ -72,18 +72,26 @@ constexpr P kLightCentre = {932, 344};
 // The copper runs, each a polyline of centres.
 const std::vector<std::vector<P>>& Traces()
 {
+    // The wiring reads as the passing arrangement: one wire into sockets 0
+    // and 3 (the NOT gates), two into sockets 1 and 2 (AND and OR); the
+    // outputs of 1 and 2 meet at a solder joint before the single wire into
+    // socket 3, whose contact is lamp 7 at the socket's corner.
     static const std::vector<std::vector<P>> traces = {
         // Input pad, round slot 0 by the first four lamps, into its foot.
         {{96, 405}, {177, 405}, {200, 463}, {263, 537}, {278, 568}, {248, 568}, {248, 491}},
-        // Slot 0's output to the split.
+        // The pad's second run, over slot 0 into slot 1's upper input.
+        {{120, 405}, {120, 346}, {341, 346}},
+        // Slot 0's output to the split: slot 1's lower input, and both of
+        // slot 2's inputs.
         {{303, 435}, {320, 434}, {330, 434}},
-        {{330, 434}, {330, 376}, {341, 376}},
-        {{330, 434}, {330, 610}, {493, 610}, {493, 566}},
-        // Slot 1's and slot 2's outputs join at lamp 7.
-        {{451, 376}, {468, 395}, {620, 395}, {679, 435}},
-        {{548, 510}, {565, 464}, {620, 464}, {679, 435}},
-        // Into slot 3 and out to the result lamp.
-        {{679, 435}, {660, 380}, {672, 380}},
+        {{330, 434}, {330, 400}, {341, 400}},
+        {{330, 434}, {330, 610}, {470, 610}, {470, 566}},
+        {{470, 610}, {516, 610}, {516, 566}},
+        // Slot 1's and slot 2's outputs meet at the joint.
+        {{451, 376}, {468, 395}, {600, 395}, {632, 432}},
+        {{548, 510}, {565, 464}, {600, 464}, {632, 432}},
+        // One wire from the joint into slot 3, and out to the result lamp.
+        {{632, 432}, {679, 435}},
         {{782, 380}, {792, 403}, {860, 403}, {900, 360}},
     };
     return traces;
@@ -138,6 +146,14 @@ Canvas BoardBg(const ArtEntry& e)
     c.Paint(TraceMask(9, 2, 2), WithAlpha(kShadow, 120));
     c.Paint(TraceMask(8), Lit(kCopper, 60, 326, 912, 318, seed + 5, 0.05, 0.4));
     c.Paint(TraceMask(2, -1, -1), WithAlpha(kCopperLight, 150));
+    // The joint where the two middle outputs meet, and a bead on each of
+    // the split's branches.
+    for (const P& joint : {P{632, 432}, P{330, 434}, P{120, 405}, P{470, 610}})
+    {
+        const Mask bead = FillPolygon(kW, kH, EllipseContour(joint.x, joint.y, 8, 8));
+        SoftShadow(c, bead, 1, 2, 70);
+        c.Paint(bead, Lit(kCopperLight, int(joint.x) - 8, int(joint.y) - 8, 16, 16, seed + 13, 0.04, 0.7));
+    }
     // The input pad.
     const Mask pad = FillPolygon(kW, kH, EllipseContour(92, 405, 16, 16));
     SoftShadow(c, pad, 2, 2, 60);

@@ -144,6 +144,9 @@ Canvas PanelBg(const ArtEntry& e)
         SoftShadow(c, funnel);
         c.Paint(funnel, Lit(Hex(0x4A5653), j.x - 16, j.y - 26, 32, 28, seed + 9, 0.05, 0.5));
     }
+    // The plate's one instruction, engraved under the lower pipes.
+    Label(c, "BOTH PISTONS TO THE RIGHT: THE SLUICE DRAINS", 12, kBrassLight,
+          WithAlpha(kIronDark, 220), kPanelW / 2, 298, 1);
     // The pistons' slots: where each lever slides between its two rests.
     for (int lever = 0; lever < 2; ++lever)
     {
@@ -238,22 +241,27 @@ Canvas Bubble(const ArtEntry& e)
 {
     const int w = e.mCelWidth, h = e.mCelHeight;
     Canvas c(w, h);
-    // Bright, since the panel shows it faint: a pale green-white drop with a
-    // glint.
-    const double cx = w / 2.0, cy = h / 2.0, r = w / 2.0 - 1;
+    // The panel draws a bubble at a fifth of its opacity at most, so the
+    // picture is large and fully bright: a white-gold core in a wide glow.
+    // Neighbouring bubbles overlap along a pipe and add up to a bright
+    // stream that shows the oil's route.
+    const double cx = w / 2.0, cy = h / 2.0, r = w / 2.0 - 0.5;
     c.Paint(FillPolygon(w, h, EllipseContour(cx, cy, r, r)),
             [&](int x, int y)
             {
                 const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy) / r;
-                return WithAlpha(Mix(Hex(0xF4FFE8), Hex(0x9BE0B0), d), int(255 * (1 - 0.4 * d)));
+                const double a = d < 0.6 ? 1.0 : std::max(0.0, 1 - (d - 0.6) / 0.4);
+                return WithAlpha(Mix(Hex(0xFFFFF0), Hex(0xFFE070), std::min(1.0, d * 1.4)),
+                                 int(255 * a));
             });
-    c.Paint(FillPolygon(w, h, EllipseContour(cx - r * 0.35, cy - r * 0.35, r * 0.3, r * 0.3)),
-            Hex(0xFFFFFF));
     return c;
 }
 
-// Where a valve's handle points in cel `cel` of `cels`: from 0 (shut, across
-// the pipe) to 90 degrees (open, along it).
+// Where a valve's handle points in cel `cel` of `cels`: from 0 degrees
+// (upright) to 90 (level). The outlet and branch valves sit on upright pipes,
+// and the panel's "open" valve (its last cel) is the one that stops its
+// pipe: so cel 0 lies along the pipe, letting oil by, and the last cel lies
+// across it.
 double TurnAngle(int cel, int cels)
 {
     return cels > 1 ? 90.0 * cel / (cels - 1) : 0;
@@ -269,8 +277,8 @@ Contour Rotated(const Contour& in, double cx, double cy, double degrees)
     return out;
 }
 
-// The main valve: a handwheel with five spokes, turned a fifth of a turn
-// over the strip.
+// The main valve: a handwheel with five spokes, turned half a turn over the
+// strip.
 Canvas MainValve(const ArtEntry& e)
 {
     const uint32_t seed = HashName(e.mId);
@@ -280,7 +288,9 @@ Canvas MainValve(const ArtEntry& e)
     {
         Canvas c(w, h);
         const double cx = w / 2.0, cy = h / 2.0, r = w / 2.0 - 4;
-        const double turn = 72.0 * cel / std::max(1, cels - 1);
+        // Shut (cel 0) the wheel sends the oil left, open it sends it right:
+        // its red knob swings over the top from the left to the right.
+        const double turn = 180.0 * cel / std::max(1, cels - 1);
         Mask wheel =
             FillPolygon(w, h, {EllipseContour(cx, cy, r, r), EllipseContour(cx, cy, r - 5, r - 5)});
         for (int s = 0; s < 5; ++s)
@@ -290,7 +300,7 @@ Canvas MainValve(const ArtEntry& e)
         SoftShadow(c, wheel, 2, 3, 60);
         c.Paint(wheel, Lit(kBrass, 0, 0, w, h, seed, 0.05, 0.6));
         // The grip knob on the rim shows the turn at a glance.
-        const double a = (turn - 90) * kPi / 180;
+        const double a = (turn - 180) * kPi / 180;
         const Mask knob = FillPolygon(
             w, h, EllipseContour(cx + std::cos(a) * (r - 2), cy + std::sin(a) * (r - 2), 4, 4));
         c.Paint(knob, Lit(Hex(0x7A2E1E), 0, 0, w, h, seed + 1, 0.03, 0.6));
@@ -341,7 +351,7 @@ Canvas LeverValve(const ArtEntry& e)
     {
         Canvas c(w, h);
         const double cx = w / 2.0, cy = h / 2.0;
-        const double angle = TurnAngle(cel, cels) - 45;
+        const double angle = TurnAngle(cel, cels);
         const Mask arm =
             FillPolygon(w, h, Rotated(RoundRectContour(cx - 2.5, 6, 5, cy - 6, 2), cx, cy, angle));
         const Mask grip =
@@ -373,7 +383,7 @@ std::vector<ArtEntry> HydraulicArt()
         Hydraulic("WG_widget_bg", kPanelW, kPanelH, 1, PanelBg),
         Hydraulic("WG_oil_system", kPanelW, kPanelH, 1, OilSystem),
         Hydraulic("WG_piston", 112, 26, 1, Piston),
-        Hydraulic("WG_bubble", 10, 10, 1, Bubble),
+        Hydraulic("WG_bubble", 36, 36, 1, Bubble),
         Hydraulic("WG_oil_knobs", kPanelW, kPanelH, 1, Knobs),
         Hydraulic("WG_oil_main", 52, 52, kValveCels, MainValve),
         Hydraulic("WG_oil_outlet_left", 36, 36, kValveCels, OutletValve),

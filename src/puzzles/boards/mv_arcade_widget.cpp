@@ -10,6 +10,7 @@
 #include "graphics/xe_image.h"
 #include "level/xe_game_object.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
+#include "puzzles/contraptions/mv_puzzle_opening.h"
 #include "widgets/xe_widget_app_host.h"
 #include "widgets/xe_widget_button.h"
 
@@ -83,6 +84,9 @@ MvArcadeWidget* MvArcadeWidget::OpenOver(std::shared_ptr<MvPuzzleHost> host,
     level.AddChild(added);
     added->CreateButtons(*maze);
     added->Invalidate();
+    // A dark machine has nothing to explain.
+    if (added->ShowsBall())
+        MvShowHelpOnce(*host, kHelpKey, kHelpHeader, kHelpBody);
     return added;
 }
 
@@ -260,6 +264,8 @@ void MvArcadeWidget::Leave(float dx, float dy, int result, const char* sound)
     for (XeWidgetButton* button : {mUpButton, mRightButton, mLeftButton, mDownButton})
         button->SetDisabled(true);
     mArcadeState = result;
+    if (result == kWon)
+        mTimer = kWonUpdates;
     mHost->PuzzlePlaySfx(sound);
 }
 
@@ -299,6 +305,10 @@ void MvArcadeWidget::Update()
     case kBumpBack:
         if (!mBall.mMover.IsMoving())
             mState = kRolling;
+        break;
+    case kLeft:
+        if (mArcadeState == kWon && CountDown())
+            Close();
         break;
     default:
         break;

@@ -9,7 +9,13 @@
 // otherwise a direction press shows the level's info line about the missing
 // part. The ball's cell and the machine's state live in the object's custom
 // data between openings; the level gets the result (0 playing, 1 failed,
-// 2 won) under the key only when the panel is closed.
+// 2 won) under the key when the panel is closed. A won maze closes the panel
+// by itself kWonUpdates after the ball has left, as the gate board does
+// after a passed test, so the win shows in the gallery at once instead of
+// waiting on a close that nothing asks for.
+//
+// The profile's first opening with the ball shown says what the machine
+// wants in a help box.
 
 #include "graphics/xe_geometry.h"
 #include "puzzles/boards/mv_arcade_maze.h"
@@ -60,6 +66,7 @@ public:
     static constexpr int kBumpOutUpdates = 10;
     static constexpr int kBumpBackUpdates = 20;
     static constexpr int kExitUpdates = 30;
+    static constexpr int kWonUpdates = 100;
     static constexpr int kSoundFadeUpdates = 10;
     static constexpr int kInfoUpdates = 200;
     static constexpr unsigned kInfoFlag = 2;
@@ -73,6 +80,9 @@ public:
     static constexpr const char* kRollSound = "MvSFX_s5_sc5_arcade_machine_ball_rolls";
     static constexpr const char* kFailSound = "MvSFX_s5_sc5_arcade_machine_puzzle_failed";
     static constexpr const char* kWinSound = "MvSFX_s5_sc5_arcade_machine_puzzle_won";
+    static constexpr const char* kHelpKey = "ArcadeHelpShown";
+    static constexpr const char* kHelpHeader = "MV_INTF_MAZEHELP";
+    static constexpr const char* kHelpBody = "MV_HELP_MAZE_01";
 
     MvGameObject* mObject = nullptr; // not owned
     XeAutoNumChgr mGlowAlpha;
@@ -96,7 +106,7 @@ public:
     // The script's opening: the maze and every picture checked first, so
     // nothing is made when one is missing; then the pointer cursor, the
     // widget over the whole level, Open, added to the level, CreateButtons,
-    // invalidated.
+    // invalidated; with the ball shown, the profile's first-time help.
     static MvArcadeWidget* OpenOver(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object,
                                     const std::string& key, const MvArcadeInfo* maze);
     static std::vector<std::string> PictureIds();

@@ -344,6 +344,9 @@ MvMoboReaction MvMoboBoard::MouseDown(int x, int y, int clickCount)
     mHeldGate.mSlot = MvGate::kNoSlot;
     MoveHeldTo(XeVector2d(float(x), float(y)));
     mHeldState = kHeldCarried;
+    mPickedByPress = true;
+    mDragged = false;
+    mPressAt = XeVector2d(float(x), float(y));
     out.mSound = MvMoboReaction::kPicked;
     out.mCursor = FrameworkX::CURSOR_HAND;
     return out;
@@ -353,6 +356,24 @@ void MvMoboBoard::MouseMove(int x, int y)
 {
     if (mHeldState == kHeldCarried)
         mHeldGate.mMover.SetCurrentPosition(XeVector2d(float(x), float(y)));
+}
+
+void MvMoboBoard::MouseDrag(int x, int y)
+{
+    MouseMove(x, y);
+    if (mPickedByPress && (std::abs(float(x) - mPressAt.x) >= float(kDragPixels) ||
+                           std::abs(float(y) - mPressAt.y) >= float(kDragPixels)))
+        mDragged = true;
+}
+
+MvMoboReaction MvMoboBoard::MouseUp(int x, int y, int clickCount)
+{
+    const bool dropped = mPickedByPress && mDragged && clickCount > 0 && clickCount != 3;
+    mPickedByPress = false;
+    mDragged = false;
+    if (!dropped || mHeldState != kHeldCarried)
+        return MvMoboReaction();
+    return MouseDown(x, y, 1);
 }
 
 void MvMoboBoard::StepMover(float dt)

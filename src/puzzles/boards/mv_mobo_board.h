@@ -109,6 +109,11 @@ public:
     XeVector2d mTestButtonPos{822, 237};
     XeVector2d mLightPos{896, 308};
     XeVector2d mPanelSize{1024, 768};
+    // A gate picked by the press still held, and whether it was dragged.
+    static constexpr int kDragPixels = 6;
+    bool mPickedByPress = false;
+    bool mDragged = false;
+    XeVector2d mPressAt;
     bool mTestRunning = false;
     bool mTestPassed = false;
     int mTestStep = 0;
@@ -137,6 +142,14 @@ public:
     MvMoboReaction MouseDown(int x, int y, int clickCount);
     // The carried gate follows the mouse.
     void MouseMove(int x, int y);
+    // The same with the button held; a gate picked by this press counts as
+    // dragged once the mouse is kDragPixels away from the press.
+    void MouseDrag(int x, int y);
+    // The release of a press: a gate picked by that press and dragged is
+    // put down as a left press there would put it (a socket takes it, off
+    // the board sends it home, between the sockets it stays carried); a
+    // plain click leaves it carried for the next click, as before.
+    MvMoboReaction MouseUp(int x, int y, int clickCount);
     // Steps the moving gate's mover by dt updates.
     void StepMover(float dt);
     // The per-update landing: a gate whose move ended lands loose or in its

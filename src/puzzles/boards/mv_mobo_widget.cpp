@@ -10,6 +10,7 @@
 #include "graphics/xe_image.h"
 #include "level/xe_game_object.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
+#include "puzzles/contraptions/mv_puzzle_opening.h"
 #include "widgets/xe_particle_init_info.h"
 #include "widgets/xe_widget_app_host.h"
 #include "widgets/xe_widget_button.h"
@@ -81,6 +82,7 @@ MvMoboWidget* MvMoboWidget::OpenOver(std::shared_ptr<MvPuzzleHost> host, MvGameO
     level.AddChild(added);
     added->LoadGates();
     added->Invalidate();
+    MvShowHelpOnce(*host, kHelpKey, kHelpHeader, kHelpBody);
     return added;
 }
 
@@ -161,6 +163,19 @@ void MvMoboWidget::MouseDown(int x, int y, int clickCount)
 void MvMoboWidget::MouseMove(int x, int y)
 {
     mBoard.MouseMove(x, y);
+}
+
+void MvMoboWidget::MouseDrag(int x, int y)
+{
+    mBoard.MouseDrag(x, y);
+}
+
+void MvMoboWidget::MouseUp(int x, int y, int clickCount)
+{
+    MvPuzzleWidget::MouseUp(x, y, clickCount);
+    // Only a press that picked a gate puts one down, and no test or closing
+    // starts while a gate is carried.
+    React(mBoard.MouseUp(x, y, clickCount));
 }
 
 void MvMoboWidget::ButtonClicked(int id)

@@ -10,6 +10,9 @@
 // under the key, the opening object the bool "ReturnMobo" and the gates'
 // places, which the next opening restores; stored places that do not fit
 // are logged and the gates start afresh.
+//
+// A gate goes by two clicks, as the rules have it, or by a drag: pressed,
+// carried with the button held and released over a socket.
 
 #include "puzzles/boards/mv_mobo_board.h"
 #include "puzzles/contraptions/mv_puzzle_widget.h"
@@ -41,6 +44,9 @@ public:
     static constexpr const char* kPickupSound = "MvSFX_gen_ObjectPickup";
     static constexpr const char* kSparkSound = "MvSFX_MBElectric_Spark";
     static constexpr const char* kButtonSound = "MvSFX_s5_sc5_arcade_machine_button_pressed";
+    static constexpr const char* kHelpKey = "GateBoardHelpShown";
+    static constexpr const char* kHelpHeader = "MV_INTF_GATEHELP";
+    static constexpr const char* kHelpBody = "MV_HELP_GATES_01";
 
     MvGameObject* mObject = nullptr; // not owned
     MvMoboBoard mBoard;
@@ -54,7 +60,7 @@ public:
     // The script's opening: every picture looked up first, so a missing one
     // throws before anything is made; then the pointer cursor, the widget
     // over the whole level, Open, added to the level, LoadGates,
-    // invalidated.
+    // invalidated, and the profile's first-time help.
     static MvMoboWidget* OpenOver(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object,
                                   const std::string& key);
     // Every picture the board draws.
@@ -75,6 +81,8 @@ public:
     void DrawOverlay(FrameworkX::Graphics* g) override;
     void MouseDown(int x, int y, int clickCount) override;
     void MouseMove(int x, int y) override;
+    void MouseDrag(int x, int y) override;
+    void MouseUp(int x, int y, int clickCount) override;
     void ButtonClicked(int id) override;
 
 private:

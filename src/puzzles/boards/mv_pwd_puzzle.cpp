@@ -8,6 +8,7 @@
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
+#include "puzzles/contraptions/mv_puzzle_opening.h"
 #include "widgets/xe_widget_app_host.h"
 #include "widgets/xe_widget_button.h"
 
@@ -48,6 +49,7 @@ MvPwdPuzzle* MvPwdPuzzle::OpenOver(std::shared_ptr<MvPuzzleHost> host, const std
     added->Layout();
     added->BuildLetters(record);
     added->Invalidate();
+    MvShowHelpOnce(*host, kHelpKey, kHelpHeader, kHelpBody);
     return added;
 }
 
@@ -172,6 +174,8 @@ void MvPwdPuzzle::Update()
         case MvPwdRules::Check::kMismatched:
             ShowPicks();
             mHost->PuzzlePlaySfx(kWrongSound);
+            mHost->PuzzleShowInfo(mHost->PuzzleString(kWrongText), kWrongInfoFlag,
+                                  kWrongInfoUpdates);
             break;
         default:
             break;

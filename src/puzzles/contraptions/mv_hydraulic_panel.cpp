@@ -10,6 +10,7 @@
 #include "graphics/xe_image.h"
 #include "level/xe_game_object.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
+#include "puzzles/contraptions/mv_puzzle_opening.h"
 #include "widgets/xe_widget_app_host.h"
 
 #include <algorithm>
@@ -152,6 +153,7 @@ MvHydraulicPanel* MvHydraulicPanel::OpenOver(std::shared_ptr<MvPuzzleHost> host,
     MvHydraulicPanel* added = panel.release();
     level.AddChild(added);
     added->Invalidate();
+    MvShowHelpOnce(*host, kHelpKey, kHelpHeader, kHelpBody);
     return added;
 }
 
@@ -172,7 +174,8 @@ void MvHydraulicPanel::Open()
     mPanelWidth = panel->GetCelWidth();
     mPanelHeight = panel->GetCelHeight();
     const FrameworkX::Widget& level = mHost->PuzzleLevel();
-    mPanelPos = XeVector2d(float(level.mWidth) - float(mPanelWidth) - kCornerMargin, kCornerMargin);
+    mPanelPos = XeVector2d(float((level.mWidth - mPanelWidth) / 2),
+                           float((level.mHeight - mPanelHeight) / 2));
     Build();
     OpenPanel(kOpening, kPanelOpenUpdates);
 }

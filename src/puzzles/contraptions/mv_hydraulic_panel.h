@@ -1,6 +1,9 @@
 #pragma once
-// The hydraulic panel: an object-bound panel in the level's top-right
-// corner with five valves and two levers (rules in mv_hydraulic_rules.h).
+// The hydraulic panel: an object-bound panel centred over the level with
+// five valves and two levers (rules in mv_hydraulic_rules.h). It is centred
+// rather than tucked into the top-right corner: there it covered the door
+// the player had just clicked and read as a stray window. The first opening
+// on a profile explains the valves and the pistons in a help box.
 // Opened with oil in the system (oil mode 2), each valve turn lets the oil
 // run for 100 updates along the route the valves give, drawn as bubbles;
 // then each lever flips to its other end or only twitches, by the valve
@@ -70,7 +73,6 @@ public:
     static constexpr int kTwitchUpdates = 20;
     static constexpr float kTwitchDistance = 10;
     static constexpr int kBackdropMax = 100;
-    static constexpr float kCornerMargin = 10;
     static constexpr int kHintClicks = 4;
     static constexpr int kHintAfterValve = 200;
     static constexpr int kHintAfterClick = 100;
@@ -84,6 +86,9 @@ public:
     static constexpr const char* kFlowSound = "MvSFX_s4_sc6_oil_flow_starts";
     static constexpr const char* kHintText = "s04_sc06_hydraulic4";
     static constexpr const char* kSetupStateKey = "s04_sc06_setup_state";
+    static constexpr const char* kHelpKey = "HydraulicHelpShown";
+    static constexpr const char* kHelpHeader = "MV_INTF_HYDHELP";
+    static constexpr const char* kHelpBody = "MV_HELP_HYDRAULIC_01";
 
     MvGameObject* mObject = nullptr; // not owned
     std::string mUpperKey;
@@ -104,7 +109,8 @@ public:
 
     // The script's opening: every picture looked up first, so a missing one
     // throws before anything is made; then the pointer cursor, the panel
-    // over the whole level, Open, added to the level, invalidated.
+    // over the whole level, Open, added to the level, invalidated, and the
+    // profile's first-time help.
     static MvHydraulicPanel* OpenOver(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object,
                                       const std::string& upperKey, const std::string& lowerKey,
                                       int oilMode);

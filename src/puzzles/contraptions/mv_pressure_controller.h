@@ -53,7 +53,9 @@ public:
     // Places on the panel: the buttons' corners and the needle cover's.
     static constexpr int kLeftX = 83, kLeftY = 256;
     static constexpr int kRightX = 179, kRightY = 258;
-    static constexpr int kCloseX = 139, kCloseY = 35;
+    // The close button sits in the panel's top-right corner, as on the other
+    // dialogs: at (139, 35) it lay on the needle's hub and hid the dial.
+    static constexpr int kCloseX = 280, kCloseY = 0;
     static constexpr int kCoverX = 75, kCoverY = 116;
 
     std::string mFailKey;

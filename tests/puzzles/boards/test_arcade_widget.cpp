@@ -151,6 +151,7 @@ protected:
 TEST_F(ArcadeTest, ANewMachineStartsAtRow1Column0AndRollsUntilAWall)
 {
     Arcade* arcade = OpenArcade();
+    EXPECT_EQ(mHost->Calls("dialog 0 MV_INTF_MAZEHELP|MV_HELP_MAZE_01").size(), 1u);
     EXPECT_EQ(arcade->mMaze.mRow, 1);
     EXPECT_EQ(arcade->mMaze.mCol, 0);
     EXPECT_TRUE(mObject.mCsData.IfExistsInt("ArcadeState"));
@@ -207,7 +208,7 @@ TEST_F(ArcadeTest, ABumpGoesOutFor10AndBack20ThenWaits)
     EXPECT_EQ(mHost->Calls("loop Mv").size(), 1u);
 }
 
-TEST_F(ArcadeTest, ExitsEndThePlayAndTheResultReachesTheLevelOnlyOnClose)
+TEST_F(ArcadeTest, ExitsEndThePlayAWinClosesByItselfAFailWaitsForTheClose)
 {
     struct Case
     {
@@ -234,7 +235,25 @@ TEST_F(ArcadeTest, ExitsEndThePlayAndTheResultReachesTheLevelOnlyOnClose)
         Step(30);
         EXPECT_EQ(arcade->mState, Arcade::kLeft);
         EXPECT_FALSE(mHost->mLevelData.IfExistsInt("MazeResult"));
-        Close(arcade);
+        if (c.result == Arcade::kWon)
+        {
+            // The win closes the panel kWonUpdates after the exit, so the
+            // level learns it without a close click.
+            Step(Arcade::kWonUpdates - 31);
+            EXPECT_EQ(arcade->mState, Arcade::kLeft);
+            Step();
+            EXPECT_EQ(arcade->mState, Arcade::kClosing);
+            EXPECT_EQ(mHost->mLevelData.GetInt("MazeResult"), c.result);
+            Step(20);
+            EXPECT_TRUE(arcade->IsRemoved());
+        }
+        else
+        {
+            Step(Arcade::kWonUpdates * 3);
+            EXPECT_EQ(arcade->mState, Arcade::kLeft);
+            EXPECT_FALSE(mHost->mLevelData.IfExistsInt("MazeResult"));
+            Close(arcade);
+        }
         EXPECT_EQ(mHost->mLevelData.GetInt("MazeResult"), c.result);
         EXPECT_EQ(mObject.mCsData.GetInt("ArcadeState"), c.result);
         EXPECT_EQ(mObject.mCsData.GetInt("PresentRow"), 1);
@@ -313,6 +332,8 @@ TEST_F(ArcadeTest, WithoutTheBallPressesTellWhatIsMissingAndCloseWritesNothing)
         arcade->ButtonClicked(Arcade::kUpId);
         EXPECT_EQ(arcade->mState, Arcade::kWaiting);
         EXPECT_EQ(mHost->Calls("info"), std::vector<std::string>{c.text});
+        // A dark machine opens without the maze's help.
+        EXPECT_TRUE(mHost->Calls("dialog").empty());
         Close(arcade);
         EXPECT_FALSE(mHost->mLevelData.IfExistsInt("MazeResult"));
         EXPECT_FALSE(mObject.mCsData.IfExistsInt("PresentRow"));

@@ -223,6 +223,45 @@ TEST(MoboBoard, CarryingPickingUpAndSendingHome)
     EXPECT_EQ(board.mPlacedGates.size(), 2u);
 }
 
+TEST(MoboBoard, APressDraggedOntoASocketPlacesTheGateOnRelease)
+{
+    // The AND gate pressed, dragged with the button held and released; a
+    // click that did not move keeps carrying it, as two clicks place it.
+    struct Case
+    {
+        const char* name;
+        bool toSocket;
+        bool dragged;
+        int heldAfter;
+    };
+    const Case cases[] = {
+        {"dragged onto socket 1", true, true, MvMoboBoard::kHeldLanding},
+        {"dragged between the sockets", false, true, MvMoboBoard::kHeldCarried},
+        {"clicked, not dragged", true, false, MvMoboBoard::kHeldCarried},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MvMoboBoard board = Arranged({});
+        const XeVector2d grip = Grip(board.mLooseGates[3]);
+        ASSERT_EQ(board.mLooseGates[3].mType, MvGate::kAnd);
+        board.MouseDown(int(grip.x), int(grip.y), 1);
+        const XeVector2d socket = board.SlotCentre(1);
+        const XeVector2d to = !c.dragged ? grip : c.toSocket ? socket : XeVector2d(200, 540);
+        if (c.dragged)
+            board.MouseDrag(int(to.x), int(to.y));
+        const MvMoboReaction r = board.MouseUp(int(to.x), int(to.y), 1);
+        EXPECT_EQ(board.mHeldState, c.heldAfter);
+        if (c.heldAfter != MvMoboBoard::kHeldLanding)
+            continue;
+        EXPECT_EQ(r.mSound, MvMoboReaction::kPlaced);
+        Settle(board, {});
+        ASSERT_EQ(board.mPlacedGates.size(), 1u);
+        EXPECT_EQ(board.mPlacedGates[0].mSlot, 1);
+        EXPECT_EQ(board.mPlacedGates[0].mType, MvGate::kAnd);
+    }
+}
+
 TEST(MoboBoard, ADropOnAnOccupiedSlotSwapsTheGateOutTowardsTheMouse)
 {
     MvMoboBoard board = Arranged({N});

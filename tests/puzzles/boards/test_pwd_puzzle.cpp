@@ -78,6 +78,9 @@ TEST_F(PwdTest, SolvesTwentyFiveUpdatesAfterTheLastPickAndAfterTheFade)
 {
     MvPwdPuzzle* puzzle = Open();
     ASSERT_EQ(mHost->mLevel.mChildren.size(), 1u);
+    // The profile's first opening says how the grid is read.
+    EXPECT_EQ(mHost->Calls("dialog"),
+              std::vector<std::string>{"dialog 0 MV_INTF_PWDHELP|MV_HELP_PWD_01"});
     EXPECT_EQ(puzzle->mPanelPos.x, 347);
     EXPECT_EQ(puzzle->mPanelPos.y, 219);
     EXPECT_EQ(puzzle->mCloseButton->mX, 347 + 330 - 20);
@@ -125,8 +128,11 @@ TEST_F(PwdTest, APickLocksItsRowAndAWrongCheckFreesTheGrid)
     Click(puzzle, {5, 9});
     Step(24);
     EXPECT_EQ(Wrong(), 0u);
+    EXPECT_TRUE(mHost->Calls("info").empty());
     Step(1);
     EXPECT_EQ(Wrong(), 1u);
+    // The wrong word is said, above the panel, as well as heard.
+    EXPECT_EQ(mHost->Calls("info"), std::vector<std::string>{"info MV_HELP_PWD_WRONG|2|250"});
     EXPECT_EQ(puzzle->mState, MvPwdPuzzle::kPlaying);
     for (XeWidgetButton* button : puzzle->mButtons)
     {

@@ -32,8 +32,10 @@ void AddPanelContent(FakePuzzleHost& host)
     host.AddImage("WG_oil_lever", 44, 44, 6);
 }
 
-// Panel at (534, 10): the levers rest at x 204 (down) or 266 (up) from it.
-constexpr float kPanelX = 534;
+// Panel centred at (272, 219): the levers rest at x 204 (down) or 266 (up)
+// from it.
+constexpr float kPanelX = 272;
+constexpr float kPanelY = 219;
 constexpr float kDownX = kPanelX + 204;
 constexpr float kUpX = kPanelX + 266;
 
@@ -106,28 +108,31 @@ protected:
     MvGameObject mObject{nullptr, nullptr};
 };
 
-TEST_F(HydraulicTest, OpensInTheTopRightCornerWithItsValvesAsleepForThirtyUpdates)
+TEST_F(HydraulicTest, OpensCentredWithItsValvesAsleepForThirtyUpdates)
 {
     StoreValves("10100");
     mObject.mCsData.SetVal("LEVER_STATE_LOWER", true);
     MvHydraulicPanel* panel =
         MvHydraulicPanel::OpenOver(mHost, &mObject, "SluiceUpper", "SluiceLower", 0);
     EXPECT_EQ(mHost->mCalls.front(), "cursor 0");
+    // The profile's first opening explains the valves and pistons.
+    EXPECT_EQ(mHost->mCalls.back(), "dialog 0 MV_INTF_HYDHELP|MV_HELP_HYDRAULIC_01");
+    EXPECT_EQ(mHost->mProfile["HydraulicHelpShown"], 1);
     EXPECT_EQ(mHost->mLevel.mChildren.back(), panel);
     EXPECT_EQ(panel->mWidth, 1024);
     EXPECT_FLOAT_EQ(panel->mPanelPos.x, kPanelX);
-    EXPECT_FLOAT_EQ(panel->mPanelPos.y, 10);
-    EXPECT_EQ(panel->mCloseButton->mX, 534 + 480 - 40);
-    EXPECT_EQ(panel->mCloseButton->mY, 10 + 330);
+    EXPECT_FLOAT_EQ(panel->mPanelPos.y, kPanelY);
+    EXPECT_EQ(panel->mCloseButton->mX, 272 + 480 - 40);
+    EXPECT_EQ(panel->mCloseButton->mY, 219 + 330);
     // Valve 3 (the right outlet) at (394, 102), open on its last cel.
-    EXPECT_EQ(panel->mValves[2]->mX, 534 + 394);
-    EXPECT_EQ(panel->mValves[2]->mY, 10 + 102);
+    EXPECT_EQ(panel->mValves[2]->mX, 272 + 394);
+    EXPECT_EQ(panel->mValves[2]->mY, 219 + 102);
     EXPECT_EQ(panel->mValves[2]->mCel, 5);
     EXPECT_EQ(panel->mValves[1]->mCel, 0);
     EXPECT_EQ(panel->mRules.Pattern(), "10100");
     EXPECT_FLOAT_EQ(panel->mLeverMover[0].GetPos().x, kDownX);
     EXPECT_FLOAT_EQ(panel->mLeverMover[1].GetPos().x, kUpX);
-    EXPECT_FLOAT_EQ(panel->mLeverMover[1].GetPos().y, 10 + 237);
+    EXPECT_FLOAT_EQ(panel->mLeverMover[1].GetPos().y, 219 + 237);
 
     Step(MvPuzzleWidget::kPanelOpenUpdates - 1);
     EXPECT_TRUE(panel->mCloseButton->mDisabled);
@@ -328,14 +333,14 @@ TEST_F(HydraulicTest, WithoutOilValvesTurnAndKeepButNothingFlowsAndTheFifthClick
     // Clicks on the panel count too, outside it they do not.
     panel->MouseDown(10, 10, 1);
     for (int i = 0; i < 3; ++i)
-        panel->MouseDown(600, 50, 1);
+        panel->MouseDown(600, 300, 1);
     EXPECT_TRUE(mHost->Calls("info").empty());
     panel->ButtonClicked(2);
     ASSERT_EQ(mHost->Calls("info").size(), 1u);
     EXPECT_EQ(mHost->Calls("info")[0], "info s04_sc06_hydraulic4|2|200");
     EXPECT_EQ(panel->mHintClicks, 0);
     for (int i = 0; i < 5; ++i)
-        panel->MouseDown(600, 50, 1);
+        panel->MouseDown(600, 300, 1);
     EXPECT_EQ(mHost->Calls("info").back(), "info s04_sc06_hydraulic4|2|100");
 
     // Without the oil poured, or with hints off, no hint.
@@ -345,7 +350,7 @@ TEST_F(HydraulicTest, WithoutOilValvesTurnAndKeepButNothingFlowsAndTheFifthClick
         mHost->mLevelData.SetVal("OilPoured", !hints);
         mHost->mCalls.clear();
         for (int i = 0; i < 10; ++i)
-            panel->MouseDown(600, 50, 1);
+            panel->MouseDown(600, 300, 1);
         EXPECT_TRUE(mHost->Calls("info").empty());
     }
     panel->ButtonClicked(MvPuzzleWidget::kCloseButtonId);
@@ -410,8 +415,8 @@ TEST_F(HydraulicTest, DrawsItsBackdropUpTo100ThenThePanelPistonsBubblesAndKnobs)
     EXPECT_EQ(calls[0].mKind, xetest::RecordingImage::Kind::kFillRect);
     EXPECT_EQ(calls[0].mColor.mAlpha, 100);
     EXPECT_EQ(calls[1].mSource, mHost->PuzzleImage("WG_widget_bg"));
-    EXPECT_EQ(calls[1].mX, 534);
-    EXPECT_EQ(calls[1].mY, 10);
+    EXPECT_EQ(calls[1].mX, 272);
+    EXPECT_EQ(calls[1].mY, 219);
     EXPECT_EQ(calls[2].mSource, mHost->PuzzleImage("WG_oil_system"));
     EXPECT_EQ(calls[3].mSource, mHost->PuzzleImage("WG_piston"));
     EXPECT_EQ(calls[3].mX, int(kDownX));

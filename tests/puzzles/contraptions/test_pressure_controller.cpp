@@ -117,7 +117,7 @@ TEST_F(PressureTest, OpensWithTheCursorAsItWasAndRefusesAMissingPictureFirst)
     EXPECT_EQ(gauge->mRightButton->mId, 1);
     EXPECT_EQ(FrameworkX::Rect(gauge->mCloseButton->mX, gauge->mCloseButton->mY,
                                gauge->mCloseButton->mWidth, gauge->mCloseButton->mHeight),
-              FrameworkX::Rect(352 + 139, 368 + 35, 40, 40));
+              FrameworkX::Rect(352 + 280, 368 + 0, 40, 40));
     EXPECT_EQ(FrameworkX::Rect(gauge->mLeftButton->mX, gauge->mLeftButton->mY,
                                gauge->mLeftButton->mWidth, gauge->mLeftButton->mHeight),
               FrameworkX::Rect(352 + 83, 368 + 256, 56, 40));
