@@ -11,6 +11,7 @@ TideLantern = ObjectTable({})
 local PULSE_LOW = 110
 local PULSE_TIME = 60
 local LIGHT_UP_TIME = 120
+local BAR_SLIDE = 40
 -- Kept out of the saved data: a level restored while the closing text was
 -- up shows it again.
 local endingShown = false
@@ -86,13 +87,15 @@ function TideLantern.OnClick(obj, heldName, held, poly, x, y)
     Demo.Sound("MvSFX_LanternLit")
     -- The heart was the last thing carried: the bar goes, so that it does
     -- not cover the closing text.
-    level.mBar:HideBar(40, false)
+    level.mBar:HideBar(BAR_SLIDE, false)
     obj.mCsData:SetVal("PulseDown", false)
     obj.mAlpha:SetupChange(0, 255, LIGHT_UP_TIME, XeAutoNumChgr.XE_ANCM_LINEAR)
     Demo.Log("lantern", "lit")
     return true
   end
   local fire, water = TideLantern.Readings(lit)
+  -- The meter's close button hangs below it, where the open bar would be.
+  level.mBar:HideBar(BAR_SLIDE, false)
   AddPortalMeterWidget(level, fire, water, "Tide Lantern")
   Demo.Log("lantern", "meter " .. fire .. "/" .. water)
   return true
