@@ -1,14 +1,21 @@
 -- Stage 1, level 1: the Warden's Hall, the last level of the demo. The Tide
--- Lantern's gauges open the portal meter: fire low and water high while the
--- lantern is cold. Orvund keeps the flame-heart: a click opens his
--- conversation, which may start the element battle. Won, he gives up the
--- heart and fades away; lost, he says so and can be fought again. The heart
--- held over the lantern relights it and ends the game.
+-- Lantern stands dark; its gauges open the portal meter: fire low and water
+-- high while the lantern is cold. Orvund keeps the flame-heart: a click
+-- opens his conversation, which may start the element battle. Won, he gives
+-- up the heart and fades away; lost, he says so and can be fought again. The
+-- heart held over the lantern lights it; once it burns, the closing text is
+-- read and the game ends.
 
 TideLantern = ObjectTable({})
 
 local PULSE_LOW = 110
 local PULSE_TIME = 60
+local LIGHT_UP_TIME = 120
+local BAR_SLIDE = 40
+-- Kept out of the saved data: a level restored while the closing text was
+-- up shows it again.
+local endingShown = false
+local gameEnded = false
 
 -- The lantern's fire and water readings in percent.
 function TideLantern.Readings(lit)
@@ -19,11 +26,39 @@ function TideLantern.Readings(lit)
 end
 
 function TideLantern.OnLevelLoad(obj)
+  local level = obj.mPdata
   Demo.Log("level", "1.1 enter")
+  endingShown = false
+  gameEnded = false
+  if not Demo.Flag(level.mCsData, "WardenSeen") then
+    level.mCsData:SetVal("WardenSeen", true)
+    level:ShowCurLevelInfo()
+    Demo.Log("warden", "info")
+  end
 end
 
--- The glow breathes: down and up again, over and over.
+-- Once lit, the glow breathes: down and up again, over and over. When it
+-- has first come up full the closing text is shown; once that box is put
+-- away the game ends.
 function TideLantern.OnUpdate(obj)
+  local level = obj.mPdata
+  if not Demo.Flag(level.mCsData, "LanternLit") or gameEnded then
+    return
+  end
+  if endingShown and not level.mInfo:IsAlive() then
+    gameEnded = true
+    if SetCurrentProfileData then
+      SetCurrentProfileData(gGobj, "CurrentCutSceneId", "CsOutro")
+    end
+    level:LevelComplete(true, 0)
+    Demo.Log("lantern", "game end")
+    return
+  end
+  if obj.mAlpha:FinishedChange() and not endingShown then
+    endingShown = true
+    level:ShowImportantInfo(Demo.Text("MV_TXT_ENDING"))
+    Demo.Log("lantern", "ending")
+  end
   if obj.mAlpha:FinishedChange() then
     if Demo.Flag(obj.mCsData, "PulseDown") then
       obj.mCsData:SetVal("PulseDown", false)
@@ -50,18 +85,40 @@ function TideLantern.OnClick(obj, heldName, held, poly, x, y)
     Demo.Take(level, "inv_heart")
     level.mCsData:SetVal("LanternLit", true)
     Demo.Sound("MvSFX_LanternLit")
+    -- The heart was the last thing carried: the bar goes, so that it does
+    -- not cover the closing text.
+    level.mBar:HideBar(BAR_SLIDE, false)
+    obj.mCsData:SetVal("PulseDown", false)
+    obj.mAlpha:SetupChange(0, 255, LIGHT_UP_TIME, XeAutoNumChgr.XE_ANCM_LINEAR)
     Demo.Log("lantern", "lit")
-    if SetCurrentProfileData then
-      SetCurrentProfileData(gGobj, "CurrentCutSceneId", "CsOutro")
-    end
-    level:LevelComplete(true, 0)
-    Demo.Log("lantern", "game end")
     return true
   end
   local fire, water = TideLantern.Readings(lit)
+  -- The meter's close button hangs below it, where the open bar would be.
+  level.mBar:HideBar(BAR_SLIDE, false)
   AddPortalMeterWidget(level, fire, water, "Tide Lantern")
   Demo.Log("lantern", "meter " .. fire .. "/" .. water)
   return true
+end
+
+-- The cold lantern is drawn as it is, a dark brass cage; once lit its
+-- glowing picture is added over it by the glow's alpha.
+function TideLantern.OnDraw(obj, g)
+  local pos = obj.mMover:GetPos()
+  g:SetColorizeImages(true)
+  g:SetColor(Color(255, 255, 255, 255))
+  g:DrawImageF(XeImageWrap("MV_IMG_S1_TIDE_LANTERN_DARK"):GetImage(), pos.x, pos.y)
+  if Demo.Flag(obj.mPdata.mCsData, "LanternLit") then
+    local alpha = math.min(255, math.max(0, math.floor(obj.mAlpha:GetVal())))
+    local mode = g:GetDrawMode()
+    g:SetDrawMode(Graphics.DRAWMODE_ADDITIVE)
+    local lit = XeImageWrap("MV_IMG_S1_TIDE_LANTERN"):GetImage()
+    g:SetColor(Color(255, 255, 255, alpha))
+    g:DrawImageF(lit, pos.x, pos.y)
+    g:DrawImageF(lit, pos.x, pos.y)
+    g:SetDrawMode(mode)
+  end
+  g:SetColorizeImages(false)
 end
 
 -- Orvund bobs in the water at sub-pixel offsets with an additive glow over
@@ -92,7 +149,9 @@ function Orvund.OnClick(obj, heldName, held, poly, x, y)
 end
 
 -- The conversation's late action: the battle, which counts its fights in
--- his custom data.
+-- his custom data and gives later ones less health. His stage record starts
+-- the count at 2, so that the first fight is already the short one: at full
+-- health it ran to some 25 exchanges even played well.
 function Orvund.StartBattle(obj)
   local level = obj.mPdata
   -- A fight after a lost one starts from a clean verdict.
@@ -114,6 +173,7 @@ function Orvund.AfterBattle(obj)
     obj.mAlpha:SetupChange(255, 0, ORVUND_FADE, XeAutoNumChgr.XE_ANCM_LINEAR)
     local pos = obj.mMover:GetPos()
     Demo.Give(level, "inv_heart", pos.x + 120, pos.y + 180)
+    level:ShowInfo(Demo.Text("MV_TXT_ORVUND_BEATEN"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO, 450)
   else
     Demo.Log("battle", "BattleOver lost")
     level.mCsData:SetVal("s07_sc01_orvund_won", false)

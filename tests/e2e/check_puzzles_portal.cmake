@@ -8,6 +8,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/run_game.cmake")
 
 xe_expect_in_order("${log}"
   "DEMO: level 1.1 enter"
+  "DEMO: warden info"
   "MvSFX_gen_CloseLook"
   "DEMO: lantern meter 15/95"
   "MvSFX_s5_sc5_arcade_machine_button_pressed"
@@ -20,6 +21,7 @@ xe_expect_in_order("${log}"
   "DEMO: used inv_heart"
   "MvSFX_LanternLit"
   "DEMO: lantern lit"
+  "DEMO: lantern ending"
   "DEMO: lantern game end"
   "Level 1 Time taken: "
   "handle_game_state(): Stage end.")

@@ -151,6 +151,27 @@ Canvas ArenaBackground(const ArtEntry& e)
     // The troughs the bars lie in.
     Trough(c, 95, 36, kEnemyBarW, kEnemyBarH, seed + 7);
     Trough(c, 268, 703, kPlayerBarW, kPlayerBarH, seed + 8);
+    // Each side's medallions named, the warden's below his ledge and the
+    // player's above the dais, and who is who by the bars.
+    const char* const names[3] = {"AIR", "FIRE", "WATER"};
+    const Rgba tints[3] = {kAir, kEmberLight, kWaterLight};
+    const int enemyX[3] = {405, 514, 621}, playerX[3] = {417, 512, 609};
+    for (int k = 0; k < 3; ++k)
+    {
+        Label(c, names[k], 16, tints[k], kSlateDark, enemyX[k], 166, 2);
+        Label(c, names[k], 18, tints[k], kSlateDark, playerX[k], 603, 2);
+    }
+    Label(c, "ORVUND", 16, kEmberLight, kSlateDark, 140, 82, 2);
+    Label(c, "YOU", 16, kWaterLight, kSlateDark, 230, 718, 2);
+    // The rule, carved on a slate tablet at the lower left: each element
+    // beats the next.
+    const Mask tablet = Shape(c, RoundRectContour(28, 560, 200, 112, 12));
+    SoftShadow(c, tablet, 4, 6, 70);
+    c.Paint(tablet, Lit(Hex(0x1E2329), 28, 560, 200, 112, seed + 9, 0.06, 0.3));
+    c.Paint(Minus(tablet, Shape(c, RoundRectContour(32, 564, 192, 104, 10))), WithAlpha(kBrass, 220));
+    Label(c, "WATER beats FIRE", 17, kWaterLight, Hex(0x0A0C10), 128, 588, 2);
+    Label(c, "FIRE beats AIR", 17, kEmberLight, Hex(0x0A0C10), 128, 616, 2);
+    Label(c, "AIR beats WATER", 17, kAir, Hex(0x0A0C10), 128, 644, 2);
     return c;
 }
 
@@ -257,54 +278,6 @@ void WaterEmblem(Canvas& c, double cx, double cy, uint32_t)
     Glow(c, cx - 7, cy + 2, 8, Hex(0xFFFFFF), 200);
 }
 
-// Orvund's face for his conversation: the drowned warden, pale and
-// sea-worn under a dripping hood, his eyes still burning with the
-// flame-heart's ember.
-Canvas OrvundFace(const ArtEntry& e)
-{
-    const uint32_t seed = HashName(e.mId);
-    Canvas c(96, 96);
-    c.Paint(Shape(c, RectContour(0, 0, 96, 96)),
-            [&](int x, int y)
-            {
-                const double d = std::hypot(x - 40, y - 36) / 80;
-                return Grained(Mix(Hex(0x1E4A58), kWaterDark, std::min(1.0, d)),
-                               Smooth(x, y, 10, seed) * 0.08);
-            });
-    // The hood and the shoulders.
-    const Mask hood = Union(Shape(c, EllipseContour(48, 46, 34, 40)),
-                            Shape(c, EllipseContour(48, 100, 46, 22)));
-    SoftShadow(c, hood, 3, 3, 70);
-    c.Paint(hood, Lit(Hex(0x2F3A40), 14, 6, 68, 90, seed + 1, 0.1, 0.6));
-    // The face: pale, lit from the top left, darker in the hollows.
-    const Mask face = Shape(c, EllipseContour(48, 50, 20, 26));
-    c.Paint(face,
-            [&](int x, int y)
-            {
-                const double t = (x - 28) / 40.0 * 0.5 + (y - 24) / 52.0 * 0.5;
-                Rgba base = Mix(Hex(0xB8CBC6), Hex(0x4E6A6A), std::clamp(t, 0.0, 1.0));
-                return Grained(base, Grain(x, y, seed + 2) * 0.05);
-            });
-    for (double ex : {40.0, 56.0})
-    {
-        c.Paint(Shape(c, EllipseContour(ex, 46, 5, 3)), Hex(0x1A1010));
-        Glow(c, ex, 46, 8, kEmber, 220);
-        Glow(c, ex, 46, 3, kEmberLight, 255);
-    }
-    // A beard of weed hanging in strands.
-    for (int k = 0; k < 7; ++k)
-    {
-        const double x = 34 + k * 4.5;
-        c.Paint(Shape(c, SegmentContour(x, 62, x + (k % 2 ? 2 : -2), 82 + (k % 3) * 3, 3)),
-                Mix(Hex(0x2E5A3A), Hex(0x163020), (k % 3) / 3.0));
-    }
-    // Drops running off the hood's rim.
-    for (int k = 0; k < 4; ++k)
-        c.Paint(Shape(c, EllipseContour(22 + k * 17, 24 + (k % 2) * 6, 1.5, 2.5)),
-                WithAlpha(kWaterLight, 200));
-    return c;
-}
-
 } // namespace
 
 std::vector<ArtEntry> BattleArt()
@@ -321,11 +294,6 @@ std::vector<ArtEntry> BattleArt()
               [](const ArtEntry& e) { return Medallion(e, kEmber, FireEmblem); }),
         Entry("sc01_wg_water_element", kElement, kElement, 1,
               [](const ArtEntry& e) { return Medallion(e, kWater, WaterEmblem); }),
-        [] {
-            ArtEntry face = Entry("MV_IMG_S1_ORVUND_FACE", 96, 96, 1, OrvundFace);
-            face.mPath = "images/s1/orvund_face";
-            return face;
-        }(),
     };
 }
 

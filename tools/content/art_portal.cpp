@@ -7,9 +7,11 @@
 // comes from the lantern and from the top left; every surface carries a
 // seeded grain.
 //
-// The meter's places are the widget's own: gauge windows at (14, 7) and
+// The meter's places are the widget's own: the gauge pictures at (14, 7) and
 // (218, 8), 90 x 170; readings centred on x 102 and 192 near y 152; the
-// caption from (146, 188); the button at (106, 219).
+// caption from (146, 188); the button at (106, 219). The readings and the
+// caption lie between the gauges, so each tube fills only the outer half of
+// its picture (the fire's left, the water's right) and the rest stays clear.
 
 #include "art.h"
 #include "art_grain.h"
@@ -40,6 +42,10 @@ constexpr int kMeterW = 340;
 constexpr int kMeterH = 260;
 constexpr int kBarW = 90;
 constexpr int kBarH = 170;
+constexpr int kTubeW = 44;
+// The tubes' left edges on the plate.
+constexpr int kFireTubeX = 14;
+constexpr int kWaterTubeX = 218 + kBarW - kTubeW;
 
 // A surface lit from the top left, with grain.
 std::function<Rgba(int, int)> Lit(Rgba base, int x0, int y0, int w, int h, uint32_t seed,
@@ -106,7 +112,7 @@ Canvas HallBackground(const ArtEntry& e)
                     base = Lighter(base, 0.12);
                 const double d = std::hypot((x - kLightX) * 0.8, y - kLightY) / 620;
                 const double warm = std::max(0.0, 1 - d);
-                base = Mix(base, kEmber, 0.45 * warm * warm);
+                base = Mix(base, kEmber, 0.2 * warm * warm);
                 return Grained(base, Grain(x, y, seed + 2) * 0.05);
             });
     // The alcove the lantern stands in: a dark arch with a lit rim.
@@ -117,8 +123,10 @@ Canvas HallBackground(const ArtEntry& e)
     c.Paint(arch,
             [&](int x, int y)
             {
+                // Cold while the lantern is dark: its own glow is drawn
+                // over the alcove once it burns.
                 const double d = std::hypot(x - kLightX, (y - 260) * 0.7) / 260;
-                return Grained(Mix(Mix(kEmberDark, kSlateDark, 0.4), kSlateDark, std::min(1.0, d)),
+                return Grained(Mix(Mix(Hex(0x2A3440), kSlateDark, 0.4), kSlateDark, std::min(1.0, d)),
                                Grain(x, y, seed + 4) * 0.04);
             });
     c.Paint(Shape(c, RoundRectContour(495, 28, 40, 46, 4)),
@@ -144,7 +152,7 @@ Canvas HallBackground(const ArtEntry& e)
                 base = Grained(base, Smooth(x, y, 24, seed + 7) * 0.1);
                 // The lantern mirrored in the wet stone: a warm streak.
                 const double streak = std::exp(-std::pow((x - kLightX) / (70 + 90 * t), 2));
-                base = Mix(base, kEmberLight, 0.35 * streak * (1 - 0.5 * t));
+                base = Mix(base, kEmberLight, 0.08 * streak * (1 - 0.5 * t));
                 // Puddles shine.
                 if (Smooth(x, y * 2.5, 60, seed + 8) > 0.35)
                     base = Mix(base, Hex(0x8B6A5A), 0.25);
@@ -179,8 +187,7 @@ Canvas HallBackground(const ArtEntry& e)
         Glow(c, bx, by - 30, 150, kEmber, 90);
         Glow(c, bx, by - 14, 50, kEmberLight, 120);
     }
-    // The lantern's own light over everything, and darker corners.
-    Glow(c, kLightX, kLightY, 300, kEmber, 50);
+    // Darker corners.
     const Mask all = Shape(c, RectContour(0, 0, 1024, 768));
     c.Paint(all,
             [](int x, int y)
@@ -191,27 +198,49 @@ Canvas HallBackground(const ArtEntry& e)
     return c;
 }
 
-// The Tide Lantern, drawn additively: a brass cage round a glass drum with
-// the dim ember of the missing flame-heart, and the halo round it.
-Canvas Lantern(const ArtEntry& e)
+// The Tide Lantern in its two states, the same cage in the same place. Lit,
+// it is drawn additively (its black adds nothing, so only the glow and the
+// lit brass show): the glass drum full of the flame-heart's ember, and the
+// halo round it. Dark, it is drawn as it is: cold brass round an empty,
+// smoky drum with only the alcove's light on its left edge.
+Canvas Lantern(const ArtEntry& e, bool lit)
 {
-    const uint32_t seed = HashName(e.mId);
+    const uint32_t seed = HashName("MV_IMG_S1_TIDE_LANTERN");
     const int w = e.mCelWidth, h = e.mCelHeight;
     Canvas c(w, h);
     const double cx = w / 2.0;
-    Glow(c, cx, 150, 84, kEmber, 150);
+    if (lit)
+        Glow(c, cx, 150, 84, kEmber, 150);
     // The glass drum.
     const Mask glass = Shape(c, RoundRectContour(cx - 46, 70, 92, 150, 20));
     c.Paint(glass,
             [&](int x, int y)
             {
                 const double d = std::hypot((x - cx) / 46, (y - 150) / 75.0);
+                if (!lit)
+                {
+                    // Soot and a cold sheen down the left of the glass.
+                    const double sheen = std::exp(-std::pow((x - (cx - 28)) / 7.0, 2));
+                    const Rgba smoke = Mix(Hex(0x2A3038), Hex(0x0C0F13), std::min(1.0, d));
+                    return WithAlpha(Grained(Mix(smoke, Hex(0x8C9AA6), 0.35 * sheen),
+                                             Smooth(x, y, 12, seed + 3) * 0.12),
+                                     235);
+                }
                 const Rgba warm = Mix(kEmberLight, kEmberDark, std::min(1.0, d));
                 return WithAlpha(Grained(warm, Grain(x, y, seed) * 0.05), int(200 * (1 - 0.6 * d)));
             });
-    // The ember within and its core.
-    Glow(c, cx, 155, 34, kEmberLight, 220);
-    Glow(c, cx, 158, 12, Hex(0xFFF1C8), 255);
+    if (lit)
+    {
+        // The ember within and its core.
+        Glow(c, cx, 155, 34, kEmberLight, 220);
+        Glow(c, cx, 158, 12, Hex(0xFFF1C8), 255);
+    }
+    else
+    {
+        // The empty cradle where the heart belongs.
+        c.Paint(Shape(c, EllipseContour(cx, 176, 18, 6)), Hex(0x07090B));
+        c.Paint(Shape(c, RectContour(cx - 2, 150, 4, 26)), Hex(0x3A3128));
+    }
     // The brass: a crown, a base and four ribs, bright on the left.
     const Mask crown = Union(Shape(c, Contour{{cx - 56, 72}, {cx + 56, 72}, {cx + 30, 34}, {cx - 30, 34}}),
                              Shape(c, EllipseContour(cx, 24, 14, 14)));
@@ -221,17 +250,19 @@ Canvas Lantern(const ArtEntry& e)
     for (double rx : {-46.0, -16.0, 16.0, 46.0})
         ribs.Merge(Shape(c, RectContour(cx + rx - 3, 70, 6, 150)));
     const Mask brass = Union(Union(crown, base), ribs);
+    const Rgba brassLight = lit ? kBrassLight : Mix(kBrass, kSlateLight, 0.3);
+    const Rgba brassDark = lit ? kBrassDark : Mix(kBrassDark, kSlateDark, 0.5);
     c.Paint(brass,
             [&](int x, int y)
             {
                 const double t = double(x) / w;
-                const Rgba lit = Mix(kBrassLight, kBrassDark, t);
-                return Grained(lit, Grain(x, y, seed + 1) * 0.08);
+                const Rgba shade = Mix(brassLight, brassDark, t);
+                return Grained(shade, Grain(x, y, seed + 1) * 0.08);
             });
-    c.Paint(Minus(brass, Shifted(brass, 1, 1)), WithAlpha(kBrassLight, 160));
+    c.Paint(Minus(brass, Shifted(brass, 1, 1)), WithAlpha(brassLight, 160));
     // Gear teeth round the base.
     for (int i = 0; i < 9; ++i)
-        c.Paint(Shape(c, RectContour(cx - 54 + i * 13, 262, 6, 8)), WithAlpha(kBrassDark, 200));
+        c.Paint(Shape(c, RectContour(cx - 54 + i * 13, 262, 6, 8)), WithAlpha(brassDark, 200));
     return c;
 }
 
@@ -296,6 +327,52 @@ Canvas Orvund(const ArtEntry& e)
     return c;
 }
 
+// Orvund's face for his conversation: the same hooded figure as in the
+// hall, head and shoulders, halved, on the dark water; the flame-heart's
+// glow rises from below the frame.
+Canvas OrvundFace(const ArtEntry& e)
+{
+    const uint32_t seed = HashName(e.mId);
+    const int w = e.mCelWidth, h = e.mCelHeight;
+    Canvas c(w, h);
+    c.Paint(Shape(c, RectContour(0, 0, w, h)),
+            [&](int x, int y)
+            {
+                const double d = std::hypot(x - w * 0.45, y - h * 0.4) / (w * 0.85);
+                return Grained(Mix(Hex(0x1E4A58), kWaterDark, std::min(1.0, d)),
+                               Smooth(x, y, 10, seed) * 0.08);
+            });
+    ArtEntry body = e;
+    body.mCelWidth = 240;
+    body.mCelHeight = 360;
+    const Canvas figure = Orvund(body);
+    // The hood sits at (120, 78) in the hall's picture: a 192-pixel square
+    // round it, averaged two by two.
+    const int x0 = 24, y0 = 6;
+    Canvas half(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            double r = 0, g = 0, b = 0, a = 0;
+            for (int k = 0; k < 4; ++k)
+            {
+                const int sx = x0 + 2 * x + (k & 1), sy = y0 + 2 * y + (k >> 1);
+                if (sx >= figure.Width() || sy >= figure.Height())
+                    continue;
+                const Rgba p = FromArgb(figure.Get(sx, sy));
+                r += p.r * p.a;
+                g += p.g * p.a;
+                b += p.b * p.a;
+                a += p.a;
+            }
+            if (a > 0)
+                half.Set(x, y, ToArgb(Rgba{int(r / a + 0.5), int(g / a + 0.5), int(b / a + 0.5),
+                                           int(a / 4 + 0.5)}));
+        }
+    c.Draw(half, 0, 0);
+    return c;
+}
+
 // The stairs back up: worn slate steps climbing to the left into the dark.
 Canvas BackStairs(const ArtEntry& e)
 {
@@ -346,37 +423,41 @@ Canvas MeterPlate(const ArtEntry& e)
                 return Grained(base, Grain(x, y, seed + 2) * 0.06 + Smooth(x, y, 16, seed + 3) * 0.05);
             });
     // The gauge wells the fillings lie in, with a brass collar each.
-    for (const auto& [wx, wy, tint] : {std::tuple{14, 7, kEmberDark}, std::tuple{218, 8, kWaterDark}})
+    for (const auto& [wx, wy, tint, marksLeft] :
+         {std::tuple{kFireTubeX, 7, kEmberDark, false}, std::tuple{kWaterTubeX, 8, kWaterDark, true}})
     {
-        const Mask collar = Shape(c, RoundRectContour(wx - 5, wy - 4, kBarW + 10, kBarH + 8, 10));
+        const Mask collar = Shape(c, RoundRectContour(wx - 5, wy - 4, kTubeW + 10, kBarH + 8, 10));
         SoftShadow(c, collar, 2, 3, 70);
-        c.Paint(collar, Lit(kBrass, wx - 5, wy - 4, kBarW + 10, kBarH + 8, seed + 4, 0.05, 0.6));
-        const Mask well = Shape(c, RoundRectContour(wx, wy, kBarW, kBarH, 6));
+        c.Paint(collar, Lit(kBrass, wx - 5, wy - 4, kTubeW + 10, kBarH + 8, seed + 4, 0.05, 0.6));
+        const Mask well = Shape(c, RoundRectContour(wx, wy, kTubeW, kBarH, 6));
         c.Paint(well, [&, tint = tint, wy = wy](int x, int y)
                 { return Grained(Mix(Hex(0x07090C), tint, 0.3 + 0.3 * double(y - wy) / kBarH),
                                  Grain(x, y, seed + 5) * 0.04); });
-        // Scale marks every tenth, longer every half.
+        // Scale marks every tenth, longer every half, on the side facing
+        // the readings.
         for (int i = 0; i <= 10; ++i)
         {
             const int y = wy + kBarH - 1 - i * (kBarH - 1) / 10;
-            const int len = i % 5 == 0 ? 14 : 8;
-            c.Fill(wx + kBarW - len, y, len, 1, WithAlpha(kBrassLight, 150));
+            const int len = i % 5 == 0 ? 12 : 7;
+            c.Fill(marksLeft ? wx : wx + kTubeW - len, y, len, 1, WithAlpha(kBrassLight, 150));
         }
     }
-    // The readout window between the wells: a dark pane the numbers sit on.
+    // The readout window between the tubes: a dark pane the numbers sit on.
     // (The font's baseline is the text's y: the numbers stand on y 162.)
-    const Mask pane = Shape(c, RoundRectContour(80, 138, 136, 32, 10));
+    const Mask pane = Shape(c, RoundRectContour(70, 138, 154, 32, 10));
     SoftShadow(c, pane, 1, 2, 70);
-    c.Paint(Dilated(pane, 3), Lit(kBrass, 80, 138, 136, 32, seed + 6, 0.05, 0.6));
+    c.Paint(Dilated(pane, 3), Lit(kBrass, 70, 138, 154, 32, seed + 6, 0.05, 0.6));
     c.Paint(pane, [&](int x, int y)
             { return Grained(Mix(Hex(0x1A1210), Hex(0x301A12), double(y - 138) / 32), Grain(x, y, seed + 7) * 0.04); });
-    // A small lantern emblem above it.
-    Glow(c, 150, 70, 40, kEmber, 110);
-    c.Paint(Shape(c, RoundRectContour(138, 46, 24, 44, 8)), WithAlpha(kEmberLight, 200));
-    c.Paint(Shape(c, RectContour(132, 40, 36, 6)), Lit(kBrass, 132, 40, 36, 6, seed + 8));
-    c.Paint(Shape(c, RectContour(132, 90, 36, 8)), Lit(kBrass, 132, 90, 36, 8, seed + 9));
+    // A small lantern emblem above it, and the two sides named.
+    Glow(c, 161, 70, 40, kEmber, 110);
+    c.Paint(Shape(c, RoundRectContour(149, 46, 24, 44, 8)), WithAlpha(kEmberLight, 200));
+    c.Paint(Shape(c, RectContour(143, 40, 36, 6)), Lit(kBrass, 143, 40, 36, 6, seed + 8));
+    c.Paint(Shape(c, RectContour(143, 90, 36, 8)), Lit(kBrass, 143, 90, 36, 8, seed + 9));
+    Label(c, "FIRE", 15, kEmberLight, Hex(0x0A0C10), 102, 124, 2);
+    Label(c, "WATER", 15, kWaterLight, Hex(0x0A0C10), 192, 124, 2);
     // The caption strip and the button's seat.
-    c.Paint(Shape(c, RoundRectContour(140, 176, 190, 26, 6)), WithAlpha(Hex(0x0A0C10), 150));
+    c.Paint(Shape(c, RoundRectContour(138, 176, 120, 26, 6)), WithAlpha(Hex(0x0A0C10), 150));
     const Mask seat = Shape(c, RoundRectContour(102, 215, 108, 42, 10));
     c.Paint(seat, WithAlpha(kSlateDark, 220));
     return c;
@@ -387,8 +468,8 @@ Canvas MeterPlate(const ArtEntry& e)
 Canvas MeterGlass(const ArtEntry&)
 {
     Canvas c(kMeterW, kMeterH);
-    for (int wx : {14, 218})
-        c.Paint(Shape(c, Contour{{wx + 8.0, 12.0}, {wx + 26.0, 12.0}, {wx + 14.0, 170.0}, {wx + 4.0, 170.0}}),
+    for (int wx : {kFireTubeX, kWaterTubeX})
+        c.Paint(Shape(c, Contour{{wx + 6.0, 12.0}, {wx + 16.0, 12.0}, {wx + 10.0, 170.0}, {wx + 4.0, 170.0}}),
                 WithAlpha(Hex(0xFFFFFF), 50));
     return c;
 }
@@ -399,32 +480,35 @@ Canvas GaugeFill(const ArtEntry& e, bool fire)
 {
     const uint32_t seed = HashName(e.mId);
     Canvas c(kBarW, kBarH);
-    const Rgba light = fire ? kEmberLight : kWaterLight;
+    const Rgba lightTone = fire ? kEmberLight : kWaterLight;
     const Rgba mid = fire ? kEmber : kWater;
     const Rgba dark = fire ? kEmberDark : kWaterDark;
-    const Mask column = Shape(c, RoundRectContour(3, 0, kBarW - 6, kBarH - 2, 5));
+    // The tube's left edge within the picture.
+    const int tx = fire ? 0 : kBarW - kTubeW;
+    const double mx = tx + kTubeW / 2.0;
+    const Mask column = Shape(c, RoundRectContour(tx + 3, 0, kTubeW - 6, kBarH - 2, 5));
     c.Paint(column,
             [&](int x, int y)
             {
-                const double across = std::abs(x - kBarW / 2.0) / (kBarW / 2.0);
+                const double across = std::abs(x - mx) / (kTubeW / 2.0);
                 Rgba base = Mix(mid, dark, 0.2 + 0.6 * across * across);
-                base = Mix(base, light, 0.25 * (1 - double(y) / kBarH));
+                base = Mix(base, lightTone, 0.25 * (1 - double(y) / kBarH));
                 const double n = fire ? Smooth(x * 1.5, y * 0.6, 10, seed) : Smooth(x, y, 14, seed);
                 return Grained(base, n * 0.18 + Grain(x, y, seed + 1) * 0.04);
             });
     // The lit edge along the left and the glass's sheen.
-    c.Paint(Shape(c, RectContour(10, 2, 5, kBarH - 6)), WithAlpha(light, 90));
-    for (int i = 0; i < 14; ++i)
+    c.Paint(Shape(c, RectContour(tx + 8, 2, 4, kBarH - 6)), WithAlpha(lightTone, 90));
+    for (int i = 0; i < 8; ++i)
     {
-        const double x = 16 + (Grain(i, 0, seed + 2) + 1) * 28;
+        const double x = tx + 12 + (Grain(i, 0, seed + 2) + 1) * 10;
         const double y = 10 + (Grain(i, 1, seed + 2) + 1) * (kBarH - 24) / 2;
-        const double r = 2 + (Grain(i, 2, seed + 2) + 1) * 2.5;
+        const double r = 2 + (Grain(i, 2, seed + 2) + 1) * 2;
         if (fire)
             c.Paint(Shape(c, Contour{{x - r, y + 3 * r}, {x + r, y + 3 * r}, {x, y - 2 * r}}),
                     WithAlpha(Hex(0xFFF1C8), 120));
         else
         {
-            c.Paint(Shape(c, EllipseContour(x, y, r, r)), WithAlpha(light, 110));
+            c.Paint(Shape(c, EllipseContour(x, y, r, r)), WithAlpha(lightTone, 110));
             c.Paint(Shape(c, EllipseContour(x - r * 0.3, y - r * 0.3, r * 0.35, r * 0.35)),
                     WithAlpha(Hex(0xFFFFFF), 170));
         }
@@ -471,8 +555,12 @@ std::vector<ArtEntry> WardenHallArt()
     return {
         Entry("MV_IMG_S1_BG_WARDEN", "images/s1/bg_warden", 1024, 768, 1, HallBackground,
               ArtFormat::Jpeg),
-        Entry("MV_IMG_S1_TIDE_LANTERN", "images/s1/tide_lantern", 170, 300, 1, Lantern),
+        Entry("MV_IMG_S1_TIDE_LANTERN", "images/s1/tide_lantern", 170, 300, 1,
+              [](const ArtEntry& e) { return Lantern(e, true); }),
+        Entry("MV_IMG_S1_TIDE_LANTERN_DARK", "images/s1/tide_lantern_dark", 170, 300, 1,
+              [](const ArtEntry& e) { return Lantern(e, false); }),
         Entry("MV_IMG_S1_ORVUND", "images/s1/orvund", 240, 360, 1, Orvund),
+        Entry("MV_IMG_S1_ORVUND_FACE", "images/s1/orvund_face", 96, 96, 1, OrvundFace),
         Entry("MV_IMG_S1_BACK_STAIRS", "images/s1/back_stairs", 70, 230, 1, BackStairs),
     };
 }

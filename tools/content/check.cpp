@@ -72,7 +72,7 @@ int RunCheck(const CheckOptions& options)
     }
     Output out(scratch, true);
     const bool made = MakeSounds(out) & MakeMusic(out) & MakeImages(out, options.mGame + "/fonts") &
-                      MakeCursors(out) & MakeMovies(out);
+                      MakeCursors(out) & MakeMovies(out, options.mGame + "/fonts");
     std::map<std::string, std::string> fresh;
     for (const std::string& path : out.Written())
     {

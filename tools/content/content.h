@@ -57,8 +57,9 @@ bool MakeMusic(Output& out);
 // pictures carry neither.
 bool MakeImages(Output& out, const std::string& fontFolder, bool debugMarks = false);
 bool MakeCursors(Output& out);
-// The cut scenes' movies (movies/).
-bool MakeMovies(Output& out);
+// The cut scenes' movies (movies/); the slide card's text from the glyph
+// sheets of fontFolder, as for the images.
+bool MakeMovies(Output& out, const std::string& fontFolder);
 // properties/resources.xml from the tables of the other kinds.
 bool MakeManifest(Output& out);
 

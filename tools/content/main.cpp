@@ -99,11 +99,11 @@ int main(int argc, char** argv)
     else if (command == "cursors")
         ok = content::MakeCursors(out);
     else if (command == "movies")
-        ok = content::MakeMovies(out);
+        ok = content::MakeMovies(out, fonts);
     else if (command == "all")
         ok = content::MakeFonts(out) & content::MakeSounds(out) & content::MakeMusic(out) &
              content::MakeImages(out, fonts, debugMarks) & content::MakeCursors(out) &
-             content::MakeMovies(out);
+             content::MakeMovies(out, fonts);
     else
         return Usage();
     return ok && !out.Failed() ? 0 : 1;

@@ -11,6 +11,7 @@
 #include "graphics/xe_transform.h"
 #include "level/xe_game_object.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
+#include "puzzles/contraptions/mv_puzzle_opening.h"
 #include "widgets/xe_particle_init_info.h"
 #include "widgets/xe_widget_app_host.h"
 
@@ -104,6 +105,7 @@ MvBattleWidget* MvBattleWidget::OpenOver(std::shared_ptr<MvPuzzleHost> host,
     MvBattleWidget* added = battle.release();
     level.AddChild(added);
     added->Invalidate();
+    MvShowHelpOnce(*host, kHelpKey, kHelpHeader, kHelpBody);
     return added;
 }
 

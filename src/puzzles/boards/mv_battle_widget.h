@@ -62,6 +62,10 @@ public:
     static constexpr const char* kEnemyBarImage = "sc01_wg_enemy_health_bar";
     static constexpr const char* kPlayerBarImage = "sc01_wg_player_health_bar";
     static constexpr const char* kMusic = "SuspenseDangerLoop";
+    // The rules, told once per player on the first opening.
+    static constexpr const char* kHelpKey = "BattleHelpShown";
+    static constexpr const char* kHelpHeader = "MV_TXT_BATTLE_HELP_TITLE";
+    static constexpr const char* kHelpBody = "MV_TXT_BATTLE_HELP";
 
     MvGameObject* mObject = nullptr; // not owned
     MvBattleRules mRules;

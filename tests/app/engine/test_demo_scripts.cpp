@@ -98,8 +98,8 @@ TEST(DemoScripts, EveryStageScriptTagAnswersEveryHandler)
                                          "assert(p[0] == true and type(p[1]) == 'string')"));
 
     // The lantern's gauges: fire low and water high while it is cold, both
-    // at 70 once it burns again. The relit lantern ends the game at once, so
-    // only here can its second reading be seen.
+    // at 70 once it burns again. The relit lantern ends the game as soon as
+    // its closing text is read, so its second reading is checked here.
     EXPECT_NO_THROW(game.mLua->RunScript("local f, w = TideLantern.Readings(false)\n"
                                          "assert(f == 15 and w == 95)\n"
                                          "f, w = TideLantern.Readings(true)\n"

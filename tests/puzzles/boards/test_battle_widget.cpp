@@ -249,6 +249,20 @@ TEST(BattleRules, RedTintAndClampedFill)
     }
 }
 
+TEST_F(BattleTest, RulesToldOnTheFirstOpeningOnly)
+{
+    Battle* battle = Open(0);
+    EXPECT_EQ(mHost->Calls("profile"), std::vector<std::string>{"profile BattleHelpShown=1"});
+    EXPECT_EQ(mHost->Calls("dialog"),
+              std::vector<std::string>{"dialog 0 MV_TXT_BATTLE_HELP_TITLE|MV_TXT_BATTLE_HELP"});
+    // The box does not hold the battle up: the elements answer as before.
+    Exchange(battle, 5);
+    EXPECT_EQ(mHost->Calls("dialog").size(), 1u);
+    mHost->mCalls.clear();
+    Open(0);
+    EXPECT_TRUE(mHost->Calls("dialog").empty());
+}
+
 TEST_F(BattleTest, OpeningRefusedBeforeAnythingChanges)
 {
     EXPECT_THROW(Battle::OpenOver(mHost, nullptr, "BattleOver"), std::runtime_error);
