@@ -185,7 +185,13 @@ std::string sanitize_file_name(const std::string& text)
 
 std::string CleanProfileName(const std::string& typed)
 {
-    return sanitize_file_name(typed.substr(0, kMaxProfileNameBytes));
+    // Spaces at either end are invisible in the list but would stand in the
+    // player's file names and tell "Ann" from "Ann ".
+    std::string name = sanitize_file_name(typed.substr(0, kMaxProfileNameBytes));
+    const size_t first = name.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    return name.substr(first, name.find_last_not_of(' ') - first + 1);
 }
 
 bool IsProperProfileFileName(const std::string& name, const std::string& suffix)

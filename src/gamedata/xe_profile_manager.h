@@ -139,7 +139,8 @@ constexpr size_t kMaxProfileNameBytes = 64;
 
 // The text without every character outside "A-Z a-z 0-9 _ - . " and space.
 std::string sanitize_file_name(const std::string& text);
-// A name typed by a player: cut to kMaxProfileNameBytes, then sanitised.
+// A name typed by a player: cut to kMaxProfileNameBytes, sanitised, and
+// without spaces at either end.
 std::string CleanProfileName(const std::string& typed);
 // A file name read from a profile is used only when it is a bare name that
 // does not begin with a dot (load_profiles passes over such files), keeps to

@@ -17,6 +17,23 @@ int Alpha255(float value)
     return std::clamp(static_cast<int>(value * 255.0f + 0.5f), 0, 255);
 }
 
+// The word wrap cuts a word wider than its width; a label must not.
+int WidestWord(FrameworkX::Font& font, const std::string& text)
+{
+    int widest = 0;
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find_first_of(" \n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            widest = std::max(widest, font.StringWidth(text.substr(start, end - start)));
+        start = end + 1;
+    }
+    return widest;
+}
+
 } // namespace
 
 void MvObjInfoBox::SetText(const std::string& text, const XeVector2d& pos)
@@ -39,9 +56,12 @@ void MvObjInfoBox::SetText(const std::string& text, const XeVector2d& pos)
         {
             if (tw + 2 * mMarginX > 2 * w)
             {
-                // Twice the picture's width at most; the text wraps in the
+                // Twice the picture's width, or wider where one word needs
+                // it, so lines break at spaces only; the text wraps in the
                 // same inner width it is drawn in.
-                w = 2 * w;
+                w = std::max(2 * w, WidestWord(*font, text) + 2 * mMarginX);
+                if (services.BoxScreenWidth() > 2)
+                    w = std::min(w, services.BoxScreenWidth() - 2);
                 FrameworkX::Graphics measure;
                 measure.SetFont(font);
                 h = measure.GetWordWrappedHeight(w - 2 * mMarginX, text, -1, nullptr) +

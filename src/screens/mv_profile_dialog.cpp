@@ -46,6 +46,29 @@ constexpr int kButtonGapX = 20;
 constexpr int kButtonGapY = 10;
 constexpr int kButtonsBelowList = 30;
 
+bool SameIgnoringCase(const std::string& a, const std::string& b)
+{
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// A message naming the player: the name stands at "%s", or at the end.
+std::string WithName(const std::string& text, const std::string& name)
+{
+    const size_t at = text.find("%s");
+    return at == std::string::npos ? text + name : text.substr(0, at) + name + text.substr(at + 2);
+}
+
+std::string TrimSpaces(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos
+               ? std::string()
+               : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 } // namespace
 
 MvProfileDialog::MvProfileDialog(XeLevelHost* gobj, FrameworkX::Image* buttonImage)
@@ -72,7 +95,8 @@ MvProfileDialog::MvProfileDialog(XeLevelHost* gobj, FrameworkX::Image* buttonIma
 MvProfileDialog::~MvProfileDialog()
 {
     CloseListenedDialogs(mApp, this,
-                         {kNewDialog, kRenameDialog, kDeleteDialog, kCannotDeleteDialog});
+                         {kNewDialog, kRenameDialog, kDeleteDialog, kCannotDeleteDialog,
+                          kNameNoticeDialog});
     RemoveAllChildren(true, false);
     mControls.clear();
 }
@@ -355,31 +379,47 @@ void MvProfileDialog::ButtonClicked(int id)
 
 void MvProfileDialog::DialogButtonClicked(int dialogId, int buttonId)
 {
-    if (dialogId < kNewDialog || dialogId > kCannotDeleteDialog)
+    if (dialogId < kNewDialog || dialogId > kNameNoticeDialog)
         return;
     PlayClick();
     const bool yes = buttonId == kAnswerYes;
     switch (dialogId)
     {
     case kNewDialog:
-        if (yes)
-        {
-            const std::string name = EnteredName(kNewDialog);
-            if (!name.empty())
-                CreatePlayer(name);
-        }
+    {
+        bool changed = false;
+        const std::string name = yes ? EnteredName(kNewDialog, &changed) : std::string();
+        const std::string taken = name.empty() ? std::string() : OtherPlayerNamed(name, "");
+        if (!name.empty())
+            CreatePlayer(name);
         mGobj->LevelApp().CloseDialogById(kNewDialog);
-        if (yes)
+        // The dialog closes once the player has read what became of the name.
+        if (yes && TellName(name, changed, taken))
+            mHideAfterNotice = true;
+        else if (yes)
             StartHiding();
         break;
+    }
     case kRenameDialog:
-        if (yes)
-        {
-            const std::string name = EnteredName(kRenameDialog);
-            if (!name.empty())
-                RenameSelected(name);
-        }
+    {
+        bool changed = false;
+        const std::string name = yes ? EnteredName(kRenameDialog, &changed) : std::string();
+        const std::string taken =
+            name.empty() ? std::string() : OtherPlayerNamed(name, SelectedName());
+        if (!name.empty() && taken.empty())
+            RenameSelected(name);
         mGobj->LevelApp().CloseDialogById(kRenameDialog);
+        if (yes)
+            TellName(name, changed, taken);
+        break;
+    }
+    case kNameNoticeDialog:
+        mGobj->LevelApp().CloseDialogById(kNameNoticeDialog);
+        if (mHideAfterNotice)
+        {
+            mHideAfterNotice = false;
+            StartHiding();
+        }
         break;
     case kDeleteDialog:
         if (yes)
@@ -392,10 +432,56 @@ void MvProfileDialog::DialogButtonClicked(int dialogId, int buttonId)
     }
 }
 
-std::string MvProfileDialog::EnteredName(int dialogId)
+std::string MvProfileDialog::EnteredName(int dialogId, bool* changed)
 {
     auto* entry = dynamic_cast<XeEntryDialog*>(mGobj->LevelApp().FindDialog(dialogId));
-    return entry ? CleanProfileName(entry->GetEntryText()) : std::string();
+    if (!entry)
+        return std::string();
+    const std::string typed = entry->GetEntryText();
+    const std::string name = CleanProfileName(typed);
+    // Spaces at the ends go without a word: nobody sees them.
+    *changed = name != TrimSpaces(typed.substr(0, kMaxProfileNameBytes));
+    return name;
+}
+
+std::string MvProfileDialog::OtherPlayerNamed(const std::string& name, const std::string& except)
+{
+    std::vector<TiXmlDocument*> docs;
+    mGobj->LevelProfiles().get_all_profiles(docs);
+    for (TiXmlDocument* doc : docs)
+    {
+        std::string other;
+        XeXmlData::get_string(*doc, "Name", other);
+        if (other != except && SameIgnoringCase(other, name))
+            return other;
+    }
+    return std::string();
+}
+
+bool MvProfileDialog::TellName(const std::string& name, bool changed, const std::string& taken)
+{
+    MvDataManager& data = mGobj->LevelData();
+    std::string header;
+    std::string body;
+    if (name.empty() && changed)
+    {
+        header = data.GetString("MV_INTF_NAME_UNUSABLE");
+        body = data.GetString("MV_INTF_NAME_UNUSABLESTR");
+    }
+    else if (!taken.empty())
+    {
+        header = data.GetString("MV_INTF_NAME_TAKEN");
+        body = WithName(data.GetString("MV_INTF_NAME_TAKENSTR"), taken);
+    }
+    else if (changed)
+    {
+        header = data.GetString("MV_INTF_NAME_CHANGED");
+        body = WithName(data.GetString("MV_INTF_NAME_CHANGEDSTR"), name);
+    }
+    else
+        return false;
+    MakeOkDlg(*mGobj, header, body, kNameNoticeDialog, this);
+    return true;
 }
 
 void MvProfileDialog::CreatePlayer(const std::string& name)

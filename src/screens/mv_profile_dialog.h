@@ -11,7 +11,10 @@
 //
 // Names typed are cut to the entry box's 16 characters, then cleaned by the
 // store's file-name filter. A rename onto another player's name, and every
-// button without a selected line, change nothing.
+// button without a selected line, change nothing. A name the cleaning
+// changed or emptied, or one another player has, is told in a message
+// before anything else happens: after New, the dialog closes once it is
+// answered.
 //
 // Every control stops answering when the hiding starts, and the destructor
 // closes the name, delete and cannot-delete dialogs still open, so none of
@@ -71,6 +74,7 @@ public:
         kRenameDialog = 8,
         kDeleteDialog = 9,
         kCannotDeleteDialog = 10,
+        kNameNoticeDialog = 11,
     };
 
     static constexpr int kControlCount = 6; // header, list, New, Delete, Rename, Done
@@ -141,12 +145,22 @@ private:
     void FillList();
     void StartHiding();
     void PlayClick();
-    // The entry dialog's text, cleaned; empty when the dialog is gone.
-    std::string EnteredName(int dialogId);
+    // The entry dialog's text, cleaned; empty when the dialog is gone. When
+    // the cleaning changed what was typed, changed is set.
+    std::string EnteredName(int dialogId, bool* changed);
+    // The stored name of a player other than except that equals name
+    // ignoring case; empty when there is none.
+    std::string OtherPlayerNamed(const std::string& name, const std::string& except);
+    // Tells the player what became of a typed name (taken: the other
+    // player's name); false when there is nothing to tell. Called with the
+    // entry dialog closed.
+    bool TellName(const std::string& name, bool changed, const std::string& taken);
     void CreatePlayer(const std::string& name);
     void RenameSelected(const std::string& name);
     void DeleteSelected();
     int ProfileCount();
+    // The name message was shown after New: answering it closes the dialog.
+    bool mHideAfterNotice = false;
     // Where the profile files are; asks the host to save once when the store
     // has not been told yet. Empty when still unknown.
     std::string ProfileFolder();

@@ -4,6 +4,8 @@
 #include "gamedata/xe_data_manager.h"
 #include "gamedata/xe_profile_manager.h"
 #include "gamedata/xe_xml_data.h"
+#include "graphics/xe_d3d_tester.h"
+#include "graphics/xe_dd_interface.h"
 #include "graphics/xe_font.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
@@ -54,6 +56,8 @@ constexpr int kWindowedLabelGap = 12;
 constexpr int kRowGap = 17;
 constexpr int kBoxDx = 2;
 constexpr int kButtonGap = 16;
+// The note beside a check box that cannot be ticked.
+constexpr int kNoteGap = 12;
 // The buttons' half of the box, each side of its centre line.
 constexpr int kButtonHalf = 252;
 
@@ -62,6 +66,14 @@ constexpr unsigned kTextColor = 2;
 constexpr unsigned kSfxLabelColor = 5;
 constexpr unsigned kButtonLabelColor = 6;
 constexpr unsigned kButtonHoverColor = 7;
+
+// The hardware test (run now or read from its cache) found no usable 3D:
+// ticking the box would only fall back to software drawing on Done.
+bool No3DFound(FrameworkX::LumoAppBase& app)
+{
+    return !app.Is3DActive() && app.mDDInterface && app.mDDInterface->mD3DTester &&
+           !app.mDDInterface->mD3DTester->mFailureReason.empty();
+}
 
 } // namespace
 
@@ -162,6 +174,27 @@ void VuOptionsWidget::CreateControls()
         control->SetDisabled(true);
         control->SetVisible(false);
     }
+
+    if (No3DFound(app))
+    {
+        // Beside the box, which stays disabled: why it cannot be ticked.
+        m3DUnavailable = true;
+        auto* note = new VuTextWidget(data.GetColor(kTextColor), 0, 0, kLabelFont,
+                                      data.GetString("MV_INTF_3DMODE_NONE"));
+        AddChild(note);
+        note->Resize(0, 0, note->mFont->StringWidth(note->mText), note->mFont->GetHeight());
+        mNo3DNote = note;
+        mNo3DNote->SetDisabled(true);
+        mNo3DNote->SetVisible(false);
+    }
+}
+
+void VuOptionsWidget::Keep3DBoxState()
+{
+    if (!m3DUnavailable)
+        return;
+    mControls[k3DBox]->SetDisabled(true);
+    mNo3DNote->SetVisible(mControls[k3DBox]->mVisible);
 }
 
 void VuOptionsWidget::Open()
@@ -217,6 +250,12 @@ void VuOptionsWidget::Layout()
         FrameworkX::LayoutRelative(mControls[box - 3], mControls[box - 1],
                                    kSameSize | kLeftsAligned | kBelow, 0, kRowGap);
     }
+    if (mNo3DNote)
+    {
+        Widget* box = mControls[k3DBox];
+        mNo3DNote->Move(box->mX + box->mWidth + kNoteGap,
+                        box->mY + (box->mHeight - mNo3DNote->mHeight) / 2);
+    }
 
     auto* first = static_cast<DialogButton*>(mControls[kSecondButton]);
     const int labelW = first->mFont ? first->mFont->StringWidth(first->mLabel) : 0;
@@ -248,12 +287,14 @@ void VuOptionsWidget::Update()
     case kRevealing:
         --mTimer;
         ShowNextControl(mControls, mTimer, kRevealStep, mShown);
+        Keep3DBoxState();
         if (mTimer <= 0)
             mState = kOpen;
         break;
     case kHiding:
         --mTimer;
         HideLastControl(mControls, mTimer, kRevealStep, mShown);
+        Keep3DBoxState();
         if (mTimer <= 0)
         {
             mState = kWaitingForClose;

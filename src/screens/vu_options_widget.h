@@ -3,6 +3,8 @@
 // the credits, over a paused level it is the in-game menu and the second
 // button leaves the level. The volumes, the custom cursor and the hints take
 // effect as they change; windowed mode and hardware 3D when Done is pressed.
+// Where the hardware 3D test found no usable 3D, its box stays disabled with
+// a note beside it saying why.
 // There is no Cancel. When the panel goes, the application's settings (and
 // the profiles, when the hints changed) are written at once rather than only
 // at a clean exit, so a crash later in the run keeps them.
@@ -131,10 +133,15 @@ private:
     // own teardown, when the host's calls no longer are safe.
     FrameworkX::LumoAppBase& mApp;
     bool mHintsChanged = false;
+    bool m3DUnavailable = false;
+    // Shown and hidden with the 3D box; a child, not one of mControls.
+    FrameworkX::Widget* mNo3DNote = nullptr;
 
     void CreateControls();
     void Layout();
     void StartHiding();
     void Leave();
+    // The 3D box stays disabled where no 3D was found; its note follows it.
+    void Keep3DBoxState();
     void PlaySound(const char* id);
 };

@@ -167,6 +167,12 @@ TEST(Profiles, SanitisingAndCappingNames)
         {"\xC3\xA9\xC3\xA8", "", ""},
         {"a/b\\c:d*e?\"<>|", "abcde", "abcde"},
         {"Ann_B-1.x y", "Ann_B-1.x y", "Ann_B-1.x y"},
+        // Typed text is cp1252: a letter outside ASCII goes, and with it the
+        // space it leaves at the end; spaces inside stay.
+        {"Zo\xEB", "Zo", "Zo"},
+        {" Ann  Lee \xEB", " Ann  Lee ", "Ann  Lee"},
+        {"   ", "   ", ""},
+        {"*!?", "", ""},
         {std::string("x\0y", 3), "xy", "xy"},
         {std::string(100, 'a'), std::string(100, 'a'), std::string(64, 'a')},
         // Capped before sanitising: the cut falls inside the accented letter.

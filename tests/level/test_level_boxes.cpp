@@ -363,7 +363,10 @@ TEST_F(LevelBoxes, ObjectLabelStandsAboveItsPointInsideTheScreen)
         {"bottom edge", "Door", {500, 790}, 450, 727, 100, 40},
         {"top-left corner", "Door", {10, 20}, 0, 0, 100, 40},
         {"widened to the text", std::string(15, 'x'), {500, 300}, 415, 260, 170, 40},
-        {"twice the picture, wrapped", std::string(25, 'x'), {500, 300}, 400, 240, 200, 60},
+        {"twice the picture, wrapped", "xxxxxxxxxx xxxxxxxxxx xxxx", {500, 300}, 400, 240, 200, 60},
+        // Lines break at spaces only: the box takes its longest word.
+        {"wide enough for its longest word", "Magic-lantern-slide box", {500, 300}, 395, 240,
+         210, 60},
     };
     for (const Case& c : cases)
     {

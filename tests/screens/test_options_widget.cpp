@@ -6,6 +6,8 @@
 
 #include "screens/vu_options_widget.h"
 
+#include "graphics/xe_d3d_tester.h"
+#include "graphics/xe_dd_interface.h"
 #include "level/xe_level_play_data.h"
 #include "platform/settings_store.h"
 #include "screens/vu_credits_widget.h"
@@ -483,6 +485,71 @@ TEST_F(OptionsPanel, TheWindowedBoxIsRefusedWhenWindowedModeIsUnavailable)
     windowed->MouseButtonDown(1, 1, 0, 1);
     EXPECT_TRUE(windowed->IsChecked());
     EXPECT_EQ(mHost.mApp.FindDialog(0), nullptr);
+}
+
+// Ticking hardware drawing where the test found no 3D only fell back to
+// software on Done: the box stays disabled, with the reason beside it,
+// unless 3D runs already (it may be switched off).
+TEST_F(OptionsPanel, TheHardwareBoxIsDisabledWithItsReasonWhereTheTestFoundNo3D)
+{
+    struct Case
+    {
+        const char* name;
+        const char* failure; // null: no test ran
+        bool active3D;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"no test", nullptr, false, true},
+        {"test passed", "", false, true},
+        {"test failed", "No hardware 3D", false, false},
+        {"test failed, 3D on", "No hardware 3D", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        optionstest::OptionsHost host;
+        host.mApp.m3D = c.active3D;
+        if (c.failure)
+        {
+            host.mApp.mDDInterface = std::make_unique<FrameworkX::DDInterface>(&host.mApp);
+            host.mApp.mDDInterface->mD3DTester = std::make_unique<FrameworkX::D3DTester>();
+            host.mApp.mDDInterface->mD3DTester->mFailureReason = c.failure;
+        }
+        host.SetStrings({{"MV_INTF_3DMODE_NONE", "Not here"}});
+        VuOptionsWidget panel(&host, nullptr, false);
+        panel.Resize(0, 0, 1024, 768);
+        panel.Open();
+        auto note = [&]() -> VuTextWidget*
+        {
+            for (FrameworkX::Widget* child : panel.mChildren)
+                if (auto* text = dynamic_cast<VuTextWidget*>(child))
+                    if (text->mText == "Not here")
+                        return text;
+            return nullptr;
+        };
+        for (int i = 0; i < 123; ++i)
+            panel.Update();
+        ASSERT_EQ(panel.mState, VuOptionsWidget::kOpen);
+        Checkbox* box = static_cast<Checkbox*>(panel.mControls[VuOptionsWidget::k3DBox]);
+        EXPECT_TRUE(box->mVisible);
+        EXPECT_EQ(box->mDisabled, !c.usable);
+        if (c.usable)
+        {
+            EXPECT_EQ(note(), nullptr);
+            continue;
+        }
+        ASSERT_NE(note(), nullptr);
+        EXPECT_TRUE(note()->mVisible);
+        EXPECT_GT(note()->mX, box->mX + box->mWidth) << "beside the box";
+        EXPECT_EQ(note()->mY + note()->mHeight / 2, box->mY + box->mHeight / 2);
+        // It goes with the box.
+        panel.ButtonClicked(VuOptionsWidget::kDoneButton);
+        EXPECT_EQ(host.mApp.mModeCalls, Strings{"full"});
+        while (panel.mControls[VuOptionsWidget::k3DBox]->mVisible)
+            panel.Update();
+        EXPECT_FALSE(note()->mVisible);
+    }
 }
 
 // The road of the fault: Done, then a click on Exit while it is still shown

@@ -126,6 +126,12 @@ public:
             {"MV_INTF_PLAYERINFDEL", "All is lost."},
             {"MV_INTF_CANTDEL", "No"},
             {"MV_INTF_CANTDELSTR", "The last player stays."},
+            {"MV_INTF_NAME_CHANGED", "Changed"},
+            {"MV_INTF_NAME_CHANGEDSTR", "Now: "},
+            {"MV_INTF_NAME_UNUSABLE", "Unusable"},
+            {"MV_INTF_NAME_UNUSABLESTR", "Nothing of it"},
+            {"MV_INTF_NAME_TAKEN", "Taken"},
+            {"MV_INTF_NAME_TAKENSTR", "Already: %s."},
             {"MV_INTF_OK", "OK"},
             {"MV_INTF_YES", "Yes"},
             {"MV_INTF_NO", "No"},
@@ -452,21 +458,28 @@ TEST_F(ProfileDialog, RevealsAControlEveryFiveUpdatesAndDoneClosesIt)
 
 // What a typed name becomes: the entry box keeps 16 characters, then every
 // character but letters, digits, "_-." and space goes.
+// What the cleaning changed, a name it left empty and a name another player
+// has are told before the dialog closes; spaces at the ends go unsaid.
 TEST_F(ProfileDialog, NewPlayerFromTheTypedName)
 {
     struct Case
     {
         const char* typed;
-        const char* made; // empty: no player made
+        const char* made;   // empty: no player made
+        const char* notice; // header | body; null: none
+        const char* current;
     };
     const Case cases[] = {
-        {"Mia Rose", "Mia Rose"},
-        {"An/na! Lee", "Anna Lee"},
-        {"ABCDEFGHIJKLMNOPQRS", "ABCDEFGHIJKLMNOP"},
-        {"/!ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMN"},
-        {"!/!/", ""},
-        {"", ""},
-        {"ash", ""}, // another case of a player's name
+        {"Mia Rose", "Mia Rose", nullptr, "Mia Rose"},
+        {" Mia Rose ", "Mia Rose", nullptr, "Mia Rose"},
+        {"An/na! Lee", "Anna Lee", "Changed|Now: Anna Lee", "Anna Lee"},
+        {"Zo\xEB", "Zo", "Changed|Now: Zo", "Zo"}, // cp1252, as typed
+        {"ABCDEFGHIJKLMNOPQRS", "ABCDEFGHIJKLMNOP", nullptr, "ABCDEFGHIJKLMNOP"},
+        {"/!ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMN", "Changed|Now: ABCDEFGHIJKLMN", "ABCDEFGHIJKLMN"},
+        {"!/!/", "", "Unusable|Nothing of it", "Zed"},
+        {"", "", nullptr, "Zed"},
+        {"ash", "", "Taken|Already: Ash.", "Zed"}, // another case of a player's name
+        {"Ash", "", "Taken|Already: Ash.", "Ash"},
     };
     for (const Case& c : cases)
     {
@@ -498,7 +511,7 @@ TEST_F(ProfileDialog, NewPlayerFromTheTypedName)
         }
         EXPECT_EQ(host.Names(), names);
         EXPECT_EQ(d->mList->mLines, lines);
-        EXPECT_EQ(host.mProfiles.get_current_name(), made.empty() ? "Zed" : made);
+        EXPECT_EQ(host.mProfiles.get_current_name(), c.current);
         if (!made.empty())
         {
             int hints = -1;
@@ -506,11 +519,23 @@ TEST_F(ProfileDialog, NewPlayerFromTheTypedName)
             EXPECT_NE(hints, -1) << "the new player gets the progress defaults";
             EXPECT_TRUE(platform::FileExists(host.ProfilePath(made)));
         }
-        // OK closes the entry and the profiles dialog in any case.
+        // OK closes the entry, and the profiles dialog in any case, once the
+        // notice, if any, is answered.
         EXPECT_EQ(host.mApp.FindDialog(7), nullptr);
+        FrameworkX::Dialog* notice = host.mApp.FindDialog(MvProfileDialog::kNameNoticeDialog);
+        if (c.notice)
+        {
+            ASSERT_NE(notice, nullptr);
+            EXPECT_EQ(notice->mHeader + "|" + notice->mLines, c.notice);
+            EXPECT_EQ(d->mState, MvProfileDialog::kOpen);
+            notice->ButtonClicked(1000);
+            EXPECT_EQ(host.mApp.FindDialog(MvProfileDialog::kNameNoticeDialog), nullptr);
+        }
+        else
+            EXPECT_EQ(notice, nullptr);
         EXPECT_EQ(d->mState, MvProfileDialog::kHiding);
         EXPECT_EQ(d->mShown, 5);
-        EXPECT_EQ(host.mApp.mPlayed, (std::vector<int>{0, 0}));
+        EXPECT_EQ(host.mApp.mPlayed, (std::vector<int>(c.notice ? 3 : 2, 0)));
         mRoot.RemoveChild(d);
         delete d;
     }
@@ -547,6 +572,8 @@ TEST_F(ProfileDialog, RenameChangesTheLineAndTheFileAndKeepsTheDialogOpen)
     EXPECT_FALSE(platform::FileExists(oldFile));
     EXPECT_TRUE(platform::FileExists(mHost.ProfilePath("Bo Ray")));
     EXPECT_EQ(Dialog(MvProfileDialog::kRenameDialog), nullptr);
+    // The "!" it lost is told; the dialog stays open after it.
+    Answer(MvProfileDialog::kNameNoticeDialog, 1000);
     EXPECT_EQ(d.mState, MvProfileDialog::kOpen);
 
     // Done then selects the player under the new name.
@@ -575,23 +602,34 @@ TEST_F(ProfileDialog, RenameBeforeAnySaveWritesIntoTheProfileFolder)
 }
 
 // A rename onto another player's name (in any case) or to nothing is
-// refused: no line, name or file changes.
+// refused, and told: no line, name or file changes.
 TEST_F(ProfileDialog, RenameRefusedOntoAnotherPlayerOrAnEmptyName)
 {
     mHost.AddPlayers({"Ash", "Bo"}, "Bo");
     const Strings files = mHost.ProfileFiles();
     const std::string ashFile = xetest::ReadFileBytes(mHost.ProfilePath("Ash"));
     MvProfileDialog& d = OpenFully();
-    for (const char* typed : {"Ash", "ASH", "!!", "Bo"})
+    struct Case
     {
-        SCOPED_TRACE(typed);
+        const char* typed;
+        const char* notice; // header; null: none
+    };
+    const Case cases[] = {{"Ash", "Taken"}, {"ASH", "Taken"}, {"!!", "Unusable"}, {"Bo", nullptr}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
         d.ButtonClicked(MvProfileDialog::kRenameButton);
-        Enter(MvProfileDialog::kRenameDialog, typed);
+        Enter(MvProfileDialog::kRenameDialog, c.typed);
         EXPECT_EQ(Lines(), (Strings{"Ash", "Bo"}));
         EXPECT_EQ(mHost.Names(), (Strings{"Ash", "Bo"}));
         EXPECT_EQ(mHost.ProfileFiles(), files);
         EXPECT_EQ(Selected(), 1);
         EXPECT_EQ(Dialog(MvProfileDialog::kRenameDialog), nullptr);
+        FrameworkX::Dialog* notice = Dialog(MvProfileDialog::kNameNoticeDialog);
+        EXPECT_EQ(notice ? notice->mHeader : "none", c.notice ? c.notice : "none");
+        if (notice)
+            Answer(MvProfileDialog::kNameNoticeDialog, 1000);
+        EXPECT_EQ(d.mState, MvProfileDialog::kOpen);
     }
     EXPECT_EQ(xetest::ReadFileBytes(mHost.ProfilePath("Ash")), ashFile);
 }
