@@ -1,5 +1,6 @@
 # Runs the Hall's bronze knocker on a fresh per-user folder, then checks that
-# the typed answer opened three times (an empty and a wrong answer left the
+# the knocker named itself under the pointer, that the typed answer opened
+# three times (an empty and a wrong answer left the
 # knocker unanswered) and that the answer in capitals reached the level's
 # "KnockerAnswered"; the frames of the open panel and of the remarks were
 # kept.
@@ -8,6 +9,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/run_game.cmake")
 
 xe_expect_in_order("${log}"
   "DEMO: level 0.0 enter"
+  "DEMO: hover knocker"
   "DEMO: knocker question"
   "DEMO: knocker question"
   "DEMO: knocker question"
