@@ -2,8 +2,8 @@
 // the carried objects in two passes around the boxes and the bar, the mouse
 // sparkle on its layer, the screen shake, and the overlay pass after the
 // whole widget tree (help box, pause screen, held object), which does not
-// shake. The
-// controller marks itself dirty every frame, so this runs every frame.
+// shake. The controller marks itself dirty every frame, so this runs every
+// frame.
 
 #include "level/xe_level_play_data.h"
 
