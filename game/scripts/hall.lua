@@ -19,8 +19,10 @@
 local SHAKE_AMPLITUDE = 6
 local SHAKE_FRAMES = 30
 local LOCKED_LINE_TIME = 400
--- How long the knocker's line stays once it is answered.
+-- How long the knocker's line stays once it is answered, and its
+-- question's line of what to do.
 local KNOCKER_LINE_TIME = 400
+local KNOCKER_HOW_TIME = 500
 
 -- Level changes through the door: the long tunnel the first time, the
 -- short one afterwards.
@@ -162,11 +164,20 @@ function Tobb.StartRiddle(obj)
   Demo.Log("riddle", "open")
 end
 
+-- A right answer is thanked for at once: Tobb's closing conversation opens
+-- as the riddle goes, so the player need not think to speak to him again.
 function Tobb.ReportRiddle(level)
   local result = Tobb.RiddleResult(level)
   if result ~= nil and result ~= 0 and riddleReported == 0 then
     riddleReported = result
     Demo.Log("riddle", "TobbRiddle=" .. result)
+    if result == 1 then
+      local tobb = level:FindGameObjectWset("tobb")
+      if tobb then
+        AddDialogWidget(level, tobb, "DLG_TOBB_3", true)
+        Demo.Log("dialog", "DLG_TOBB_3")
+      end
+    end
   end
 end
 
@@ -504,24 +515,51 @@ end
 -- player through without a key.
 WorkshopDoor = ObjectTable({})
 
+-- The knocker is the door's polygon 0, inside the door's own: the level
+-- asks for the cursor whenever the pointer crosses from one to the other,
+-- so the name follows there (the level keeps a label its owner replaces).
+local KNOCKER_POLY = 0
+
 function WorkshopDoor.OnMouseEnter(obj, held)
   Demo.ShowName(obj, "MV_OBJ_DOOR", 75)
+end
+
+function WorkshopDoor.GetCursorInfo(obj, poly, heldName)
+  if poly == KNOCKER_POLY then
+    Demo.ShowName(obj, "MV_OBJ_KNOCKER", 55)
+    Demo.Log("hover", "knocker")
+  else
+    Demo.ShowName(obj, "MV_OBJ_DOOR", 75)
+  end
+  return { [0] = true, [1] = XeGobj.CURSOR_HAND }
 end
 
 function WorkshopDoor.OnClick(obj, heldName, held, poly, x, y)
   local level = obj.mPdata
   -- The knocker lies inside the door and is tested first: it asks its
   -- riddle until it has been answered.
-  if poly == 0 and not Demo.Flag(level.mCsData, "KnockerAnswered") then
+  if poly == KNOCKER_POLY and not Demo.Flag(level.mCsData, "KnockerAnswered") then
     AddAnswerWidget(level, "KnockerAnswered", "ember", Demo.Text("MV_TXT_KNOCKER_Q"))
+    -- The panel holds two lines of its large type: what to do goes on the
+    -- information line above it.
+    level:ShowInfo(Demo.Text("MV_TXT_KNOCKER_HOW"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO,
+                   KNOCKER_HOW_TIME)
     Demo.Log("knocker", "question")
     return true
   end
   local transition = LATER_PASS
   if not Demo.Flag(level.mCsData, "DoorOpened") then
-    if heldName ~= "inv_key" or not Demo.Flag(level.mCsData, "KnockerAnswered") then
+    local knows = Demo.Flag(level.mCsData, "KnockerAnswered")
+    if heldName ~= "inv_key" or not knows then
       Demo.Log("door", "locked " .. heldName)
-      level:ShowInfo(Demo.Text("MV_TXT_LOCKED"), XeLevelPlayData.XE_LPIDM_NORMAL_INFO_OVERLAY,
+      -- The line says what is still missing: the knocker's word first,
+      -- then the key.
+      local line = "MV_TXT_LOCKED"
+      if not knows then
+        line = "MV_TXT_LOCKED_KNOCKER"
+      end
+      Demo.Log("door", "says " .. line)
+      level:ShowInfo(Demo.Text(line), XeLevelPlayData.XE_LPIDM_NORMAL_INFO_OVERLAY,
                      LOCKED_LINE_TIME)
       level:SetupScreenShake(SHAKE_AMPLITUDE, SHAKE_FRAMES)
       Demo.Sound("MvSFX_DoorLocked")

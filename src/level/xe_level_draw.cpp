@@ -1,8 +1,9 @@
 // How the level controller paints a level: the location in its draw order,
 // the carried objects in two passes around the boxes and the bar, the mouse
 // sparkle on its layer, the screen shake, and the overlay pass after the
-// whole widget tree (pause screen, held object), which does not shake. The
-// controller marks itself dirty every frame, so this runs every frame.
+// whole widget tree (help box, pause screen, held object), which does not
+// shake. The controller marks itself dirty every frame, so this runs every
+// frame.
 
 #include "level/xe_level_play_data.h"
 
@@ -86,19 +87,23 @@ void XeLevelPlayData::DrawScene(FrameworkX::Graphics* g)
             obj->Draw(g);
     if (mLpStats.mSparkleLayer == 2)
         DrawParticleSystem(g, mLpStats.mSparkle);
-    // The info text draws here unless it is on top; then the level info box
-    // and the bar.
+    // The info text draws here unless it is on top; then the bar.
     if (mInfoText && !mInfoText->IsOnTop())
         mInfoText->Draw(g);
-    mInfo.Draw(g);
     mBar.Draw(g);
     for (MorvessaObject* obj : mObjs)
         if (obj != mMousedObj && obj->mCurImg != 1)
             obj->Draw(g);
     if (mLpStats.mSparkleLayer == 3)
         DrawParticleSystem(g, mLpStats.mSparkle);
+    // The level info box waits for the player's click: the bar open under
+    // it, or its items, would hide its text and its continue line.
+    mInfo.Draw(g);
     mObjInfo.Draw(g);
-    if (mHelp)
+    // Under a puzzle open over the level the help box belongs to the scene;
+    // otherwise it draws in the overlay pass, over zoom frames and
+    // conversations, whose children would hide it.
+    if (mHelp && IsKeyCovered())
         mHelp->Draw(g);
 }
 
@@ -106,6 +111,8 @@ void XeLevelPlayData::DrawOverlay(FrameworkX::Graphics* g)
 {
     XeProfileScope sample("XeLevelPlayData :: DrawOverlay(Graphics* g)");
     FrameworkX::GraphicsStateScope state(g);
+    if (mHelp && !IsKeyCovered())
+        mHelp->Draw(g);
     if (mState == kStatePaused && mLpStats.mDrawPause)
         DrawPauseScreen(g);
     if (mState >= kStatePlay && mMousedObj)

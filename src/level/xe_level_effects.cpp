@@ -105,6 +105,16 @@ void XeHelpEffect::Dismiss()
     StartLinear(mAlpha, 0.0f, mFadeTime);
 }
 
+bool XeHelpEffect::Covers(int x, int y) const
+{
+    if (!mImage || (mState != 1 && mState != 2))
+        return false;
+    const XeVector2d pos = mMover.GetPos();
+    const FrameworkX::Rect box(static_cast<int>(pos.x), static_cast<int>(pos.y),
+                               mImage->GetCelWidth(), mImage->GetCelHeight());
+    return box.Contains(x, y);
+}
+
 void XeHelpEffect::Draw(FrameworkX::Graphics* g)
 {
     if (!mImage || mState == 4)

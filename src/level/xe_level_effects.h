@@ -49,6 +49,9 @@ public:
 
     // Fades out from wherever the fade stands.
     void Dismiss();
+    // The point lies on the box's picture while it is showing (fading in or
+    // shown): a click there is the box's, not the scene's under it.
+    bool Covers(int x, int y) const;
 };
 
 class XeEffectInfoText : public XeEffect

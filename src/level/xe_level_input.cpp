@@ -24,6 +24,7 @@
 #include "level/xe_level_key_cover.h"
 #include "platform/window.h"
 #include "resources/xe_resource_manager.h"
+#include "widgets/xe_widget_manager.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -170,10 +171,14 @@ void XeLevelPlayData::MouseDown(int x, int y, int pClickCount)
             mInfo.Close();
         return;
     }
+    // A click on the help box only closes it: the object drawn under the
+    // box is not what the player aimed at.
+    const auto* help = dynamic_cast<const XeHelpEffect*>(mHelp);
+    const bool onHelp = help && help->Covers(x, y);
     DismissHelp();
     if (mObjInfo.IsOpen())
         mObjInfo.Close();
-    if (pClickCount != 1)
+    if (pClickCount != 1 || onHelp)
         return;
 
     SortHitOrder();
@@ -401,6 +406,27 @@ void XeLevelPlayData::KeyDown(int key)
     }
     if (mState == kStatePlay)
         DismissHelp();
+}
+
+void XeLevelPlayData::AddChild(FrameworkX::Widget* widget)
+{
+    Widget::AddChild(widget);
+    // A puzzle opened over the level takes the player's eyes: a help box
+    // left from the scene would sit under it until the next click there.
+    const auto* cover = dynamic_cast<const XeLevelKeyCover*>(widget);
+    auto* help = dynamic_cast<XeHelpEffect*>(mHelp);
+    if (cover && cover->CoversLevelKeys() && help && (help->mState == 1 || help->mState == 2))
+        help->Dismiss();
+}
+
+void XeLevelPlayData::RemoveChild(FrameworkX::Widget* widget)
+{
+    Widget::RemoveChild(widget);
+    // A panel that goes with the keyboard (its edit box, the button pressed
+    // last) leaves it to nobody: Escape and Space would go nowhere until
+    // the level changed.
+    if (mManager && !mManager->mFocusWidget && mState >= kStatePlay && mState < kStateFinished)
+        SetFocusToSelf();
 }
 
 void XeLevelPlayData::DismissHelp()

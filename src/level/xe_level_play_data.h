@@ -175,6 +175,8 @@ public:
     void Draw(FrameworkX::Graphics* g) override;
     void DrawOverlay(FrameworkX::Graphics* g) override;
     void KeyDown(int key) override;
+    void AddChild(FrameworkX::Widget* widget) override;
+    void RemoveChild(FrameworkX::Widget* widget) override;
     void MouseLeave() override;
     void MouseMove(int x, int y) override;
     void MouseDown(int x, int y, int pClickCount) override;

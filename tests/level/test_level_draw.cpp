@@ -9,6 +9,7 @@
 #include "gamedata/xe_stage.h"
 #include "level/mv_object_bar.h"
 #include "level/xe_effect.h"
+#include "level/xe_level_key_cover.h"
 #include "level/xe_level_play_data.h"
 #include "widgets/xe_particle.h"
 
@@ -178,55 +179,80 @@ protected:
 
 using Layers = std::vector<std::string>;
 
-// Close-up items lie under the info line, the level info box and the bar,
-// other items over them; the sparkle takes the layer its object gave it;
-// the help box covers the scene; the held item and an on-top info line are
-// drawn only in the overlay pass, above the widgets over the level.
+// A puzzle over the level: it holds the level's keys while it is a child.
+struct OpenPuzzle : FrameworkX::Widget, XeLevelKeyCover
+{
+    bool CoversLevelKeys() const override { return true; }
+};
+
+// Close-up items lie under the info line and the bar, other items over
+// them; the level info box, which waits for a click, over all of these;
+// the sparkle takes the layer its object gave it. The help box, the held
+// item and an on-top info line are drawn only in the overlay pass, above
+// the widgets over the level (zoom frames, conversations), but a help box
+// stays in the scene under a puzzle open over the level.
 TEST_F(LevelDrawOrder, SceneAndOverlayLayers)
 {
     struct Case
     {
         int sparkleLayer;
         bool infoOnTop;
+        bool puzzleOpen;
         Layers scene;
         Layers overlay;
     };
     const Case cases[] = {
         {-1,
          false,
-         {"scene", "scene close-up", "item close-up", "info line", "level info box", "bar", "item",
-          "object info box", "help box"},
-         {"held item"}},
+         false,
+         {"scene", "scene close-up", "item close-up", "info line", "bar", "item", "level info box",
+          "object info box"},
+         {"help box", "held item"}},
         {1,
          false,
-         {"scene", "scene close-up", "sparkle", "item close-up", "info line", "level info box",
-          "bar", "item", "object info box", "help box"},
-         {"held item"}},
+         false,
+         {"scene", "scene close-up", "sparkle", "item close-up", "info line", "bar", "item",
+          "level info box", "object info box"},
+         {"help box", "held item"}},
         {2,
          false,
-         {"scene", "scene close-up", "item close-up", "sparkle", "info line", "level info box",
-          "bar", "item", "object info box", "help box"},
-         {"held item"}},
+         false,
+         {"scene", "scene close-up", "item close-up", "sparkle", "info line", "bar", "item",
+          "level info box", "object info box"},
+         {"help box", "held item"}},
         {3,
          false,
-         {"scene", "scene close-up", "item close-up", "info line", "level info box", "bar", "item",
-          "sparkle", "object info box", "help box"},
-         {"held item"}},
+         false,
+         {"scene", "scene close-up", "item close-up", "info line", "bar", "item", "sparkle",
+          "level info box", "object info box"},
+         {"help box", "held item"}},
         {-1,
          true,
-         {"scene", "scene close-up", "item close-up", "level info box", "bar", "item",
+         false,
+         {"scene", "scene close-up", "item close-up", "bar", "item", "level info box",
+          "object info box"},
+         {"help box", "held item", "info line"}},
+        {-1,
+         false,
+         true,
+         {"scene", "scene close-up", "item close-up", "info line", "bar", "item", "level info box",
           "object info box", "help box"},
-         {"held item", "info line"}},
+         {"held item"}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE("sparkle layer " + std::to_string(c.sparkleLayer) +
-                     (c.infoOnTop ? ", info line on top" : ""));
+                     (c.infoOnTop ? ", info line on top" : "") +
+                     (c.puzzleOpen ? ", a puzzle open" : ""));
         mLevel.mLpStats.mSparkleLayer = c.sparkleLayer;
         delete mLevel.mInfoText;
         mLevel.mInfoText = new MarkedEffect(kInfoText, c.infoOnTop);
+        OpenPuzzle puzzle;
+        if (c.puzzleOpen)
+            mLevel.AddChild(&puzzle);
         EXPECT_EQ(Pass(false), c.scene);
         EXPECT_EQ(Pass(true), c.overlay);
+        mLevel.RemoveChild(&puzzle);
     }
 }
 

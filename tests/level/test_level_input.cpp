@@ -9,6 +9,8 @@
 #include "gamedata/xe_morvessa_object.h"
 #include "level/mv_obj_info_box.h"
 #include "level/mv_object_bar.h"
+#include "level/xe_level_effects.h"
+#include "level/xe_level_key_cover.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
@@ -243,6 +245,51 @@ TEST_F(LevelInput, TheBarCoversTheSceneButNotItsItems)
 
 namespace
 {
+
+// A puzzle over the level: it holds the level's keys while it is a child.
+struct OpenPuzzle : FrameworkX::Widget, XeLevelKeyCover
+{
+    bool CoversLevelKeys() const override { return true; }
+};
+
+// A help box drawn over the door: a click on it is the box's while it
+// shows (the door under it is not what the player aimed at), the door's
+// again once the box fades; a puzzle opened over the level puts it away.
+TEST_F(LevelInput, AHelpBoxTakesTheClicksOnItAndGivesWayToAPuzzle)
+{
+    mHost.AddImage("HELP", 100, 50);
+    auto showHelp = [&] {
+        delete Level().mHelp;
+        auto* help = new XeHelpEffect(&Level(), &mHost, mHost.mImages["HELP"].get(), nullptr, 0,
+                                      0, 0, 0, 0, 0, "Look", 0, 0, false, false);
+        Level().mHelp = help;
+        return help;
+    };
+    XeHelpEffect* help = showHelp();
+    ASSERT_TRUE(help->Covers(18, 2));
+    Level().MouseDown(18, 2, 1); // fading in
+    EXPECT_EQ(Clicks(), std::vector<std::string>{});
+    EXPECT_EQ(help->mState, 1);
+    mRun.Update(30);
+    ASSERT_EQ(help->mState, 2);
+    Level().MouseDown(18, 2, 1);
+    EXPECT_TRUE(Clicks().empty());
+    EXPECT_EQ(help->mState, 3);
+    Level().MouseDown(18, 2, 1);
+    EXPECT_EQ(Clicks(), std::vector<std::string>{"door:OnClick"});
+    // Beside the box a click goes on to the scene and dismisses it.
+    help = showHelp();
+    mRun.Update(30);
+    Level().MouseDown(108, 2, 1);
+    EXPECT_EQ(help->mState, 3);
+
+    help = showHelp();
+    mRun.Update(30);
+    OpenPuzzle puzzle;
+    Level().AddChild(&puzzle);
+    EXPECT_EQ(help->mState, 3);
+    Level().RemoveChild(&puzzle);
+}
 
 TEST_F(LevelInput, HitOrder)
 {

@@ -534,6 +534,41 @@ TEST_F(MenuButton, APuzzleOpenOverTheLevelHoldsThePauseAndMenuKeys)
     Level().RemoveChild(&puzzle);
 }
 
+// A panel closing with the keyboard on one of its controls (a typed
+// answer's edit box) leaves the keys to the level, or to the cover still
+// open under it; Escape and Space then act again.
+TEST_F(MenuButton, APanelThatGoesWithTheKeyboardGivesItBack)
+{
+    Play();
+    // Opens a panel over the level with the keyboard on its box, closes it.
+    auto openAndClose = [&] {
+        CoveringWidget puzzle;
+        FrameworkX::Widget box;
+        puzzle.AddChild(&box);
+        Level().AddChild(&puzzle);
+        Manager().SetFocusWidget(&box);
+        puzzle.mOpen = false;
+        Level().RemoveChild(&puzzle);
+        puzzle.RemoveChild(&box);
+    };
+    openAndClose();
+    EXPECT_EQ(Manager().mFocusWidget, &Level());
+    Press(platform::VK_ESCAPE);
+    EXPECT_NE(OpenMenu(), nullptr);
+    CloseMenu();
+    Press(platform::VK_SPACE);
+    EXPECT_EQ(Level().mState, State::kStatePaused);
+    Press(platform::VK_SPACE);
+
+    // Over an overlay still open, the overlay has the keys back.
+    MvInfoOverlayWidget* overlay = OpenOverlay();
+    openAndClose();
+    EXPECT_EQ(Manager().mFocusWidget, overlay);
+    Level().RemoveChild(overlay);
+    delete overlay;
+    EXPECT_EQ(Manager().mFocusWidget, &Level());
+}
+
 // The door at (10, 0) lies under the menu; a script may unpause the level
 // while the menu is still open.
 TEST_F(MenuButton, TheOpenMenuHoldsTheHoverThoughTheLevelIsUnpaused)

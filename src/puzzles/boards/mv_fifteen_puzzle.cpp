@@ -9,6 +9,7 @@
 #include "graphics/xe_image.h"
 #include "level/xe_game_object.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
+#include "puzzles/contraptions/mv_puzzle_opening.h"
 #include "puzzles/contraptions/mv_widget_skip_button.h"
 #include "widgets/xe_widget_app_host.h"
 
@@ -65,6 +66,7 @@ MvFifteenPuzzle* MvFifteenPuzzle::OpenOver(std::shared_ptr<MvPuzzleHost> host, M
     MvFifteenPuzzle* added = puzzle.release();
     level.AddChild(added);
     added->Invalidate();
+    MvShowHelpOnce(*host, kHelpKey, kHelpHeader, kHelpBody);
     return added;
 }
 

@@ -50,6 +50,10 @@ public:
     static constexpr int kBackdropMax = 150;
     static constexpr const char* kBgImage = "sc06_scr_puzzle_bg";
     static constexpr const char* kCloseImage = "MV_IMG_CMN_BOOK_CLOSE";
+    // The first opening's help: the order wanted and how a tile moves.
+    static constexpr const char* kHelpKey = "FifteenHelpShown";
+    static constexpr const char* kHelpHeader = "MV_INTF_FIFTEENHELP";
+    static constexpr const char* kHelpBody = "MV_INTF_FIFTEENHELP_BODY";
     static constexpr const char* kSolvedSound = "MvSFX_gen_GoodJob";
 
     MvGameObject* mObject = nullptr; // not owned

@@ -45,7 +45,7 @@ bool MvCnBRules::PressDigit(int digit)
 
 bool MvCnBRules::PressEnter(MvCnBScore& score)
 {
-    if (mChecked)
+    if (mChecked || mDigitCount == 0)
         return false;
     mDigitCount = 0;
     mChecked = true;

@@ -64,8 +64,9 @@ public:
     // A digit key 1..9: after a check it starts a new entry; a fourth and
     // further digit is ignored. True when the digit was taken.
     bool PressDigit(int digit);
-    // Enter: checks the entry, once; a second enter without new digits does
-    // nothing and answers false. A check is added to mGuesses.
+    // Enter: checks the entry, once; an enter without new digits (a second
+    // one, or one before any digit: no code is empty) does nothing and
+    // answers false. A check is added to mGuesses.
     bool PressEnter(MvCnBScore& score);
 
     static MvCnBScore Score(std::string code, std::string entry);

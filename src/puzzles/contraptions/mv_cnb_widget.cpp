@@ -10,6 +10,7 @@
 #include "graphics/xe_image.h"
 #include "level/xe_game_object.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
+#include "puzzles/contraptions/mv_puzzle_opening.h"
 #include "widgets/xe_widget_app_host.h"
 #include "widgets/xe_widget_button.h"
 
@@ -70,6 +71,7 @@ MvCnBWidget* MvCnBWidget::OpenOver(std::shared_ptr<MvPuzzleHost> host, MvGameObj
     level.AddChild(added);
     added->CreateButtons();
     added->Invalidate();
+    MvShowHelpOnce(*host, kHelpKey, kHelpHeader, kHelpBody);
     return added;
 }
 

@@ -51,6 +51,10 @@ public:
     static constexpr const char* kBgImage = "cnb_lock_bg";
     static constexpr const char* kCloseImage = "MV_IMG_CMN_BOOK_CLOSE";
     static constexpr const char* kEnterImage = "cnb_enter_button";
+    // The first opening's help: what the code is and what the counts mean.
+    static constexpr const char* kHelpKey = "CodeLockHelpShown";
+    static constexpr const char* kHelpHeader = "MV_INTF_CNBHELP";
+    static constexpr const char* kHelpBody = "MV_INTF_CNBHELP_BODY";
     static constexpr const char* kEntryFont = "MV_FONT_CNB1";
     static constexpr const char* kCountsFont = "MV_FONT_CNB";
     static constexpr const char* kKeySound = "MvSFX_cnbBtn";

@@ -7,6 +7,7 @@
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
+#include "puzzles/contraptions/mv_puzzle_opening.h"
 #include "widgets/xe_widget_app_host.h"
 #include "widgets/xe_widget_button.h"
 
@@ -64,6 +65,7 @@ MvSafeSlider* MvSafeSlider::OpenOver(std::shared_ptr<MvPuzzleHost> host, MvGameO
     MvSafeSlider* added = safe.release();
     level.AddChild(added);
     added->Invalidate();
+    MvShowHelpOnce(*host, kHelpKey, kHelpHeader, kHelpBody);
     return added;
 }
 

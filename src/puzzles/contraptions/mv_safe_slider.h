@@ -45,6 +45,10 @@ public:
     static constexpr int kBackdropMax = 150;
     static constexpr const char* kBgImage = "s05_sc02_safe_bg";
     static constexpr const char* kCloseImage = "MV_IMG_CMN_BOOK_CLOSE";
+    // The first opening's help: what the bolts want and what the buttons do.
+    static constexpr const char* kHelpKey = "SafeHelpShown";
+    static constexpr const char* kHelpHeader = "MV_INTF_SAFEHELP";
+    static constexpr const char* kHelpBody = "MV_INTF_SAFEHELP_BODY";
     static constexpr const char* kPressSound = "MvSFX_s0_sc3_clampdown";
     static constexpr const char* kUnlockSound = "MvSFX_s1_sc9_unlock_only";
 

@@ -30,6 +30,8 @@ protected:
         mServices.AddImage(MvSkipHint::kImage, 120, 40, 4);
         mServices.AddFont(MvSkipHint::kFont, 16, 12);
         SelectBoxServices(&mServices);
+        // Its first-time help is the opener's, tested with the widget.
+        XeXmlData::set_int(mHost.Profile(), "FifteenHelpShown", 1);
         mRun.Start();
         mBox = dynamic_cast<MvGameObject*>(Level().FindObjectByName("door"));
         ASSERT_NE(mBox, nullptr);

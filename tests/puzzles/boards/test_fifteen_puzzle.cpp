@@ -95,6 +95,9 @@ TEST_F(FifteenTest, OpensCentredWithTheButtonsAsleepUntilTheOpeningEnds)
     EXPECT_EQ(fifteen, puzzle->mTiles[3][2]);
     EXPECT_EQ(fifteen->mCol, 3);
     EXPECT_EQ(fifteen->mX, 320 + 3 * 96);
+    // The first opening says what the tiles want.
+    EXPECT_EQ(mHost->Calls("dialog 0 MV_INTF_FIFTEENHELP|MV_INTF_FIFTEENHELP_BODY").size(), 1u);
+    EXPECT_EQ(mHost->mProfile["FifteenHelpShown"], 1);
 
     Tick(puzzle, MvPuzzleWidget::kPanelOpenUpdates - 1);
     EXPECT_EQ(puzzle->mState, MvFifteenPuzzle::kOpening);

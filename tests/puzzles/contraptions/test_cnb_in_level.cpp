@@ -44,6 +44,8 @@ protected:
         mServices.AddFont("MV_FONT_CNB", 16, 12);
         mServices.AddFont("MV_FONT_CNB1", 24, 18);
         SelectBoxServices(&mServices);
+        // Its first-time help is the opener's, tested with the widget.
+        XeXmlData::set_int(mHost.Profile(), "CodeLockHelpShown", 1);
         mRun.Start();
         mDesk = dynamic_cast<MvGameObject*>(Level().FindObjectByName("door"));
         ASSERT_NE(mDesk, nullptr);

@@ -125,6 +125,21 @@ TEST_F(CnBTest, CountsAndLabelledGuessesForKeySequences)
     }
 }
 
+// Enter before any digit checks nothing: no "0 0" for an empty guess, no
+// line in the list, no verdict; the keys then work as ever.
+TEST_F(CnBTest, AnEnterBeforeAnyDigitChecksNothing)
+{
+    MvCnBWidget* lock = OpenLock(123);
+    Press(lock, "EE");
+    EXPECT_TRUE(lock->mRules.mGuesses.empty());
+    EXPECT_TRUE(lock->mEntryMode);
+    EXPECT_EQ(mHost->Calls("sfx MvSFX_s0_sc6_ElectricPuzzle_Bad_Move").size(), 0u);
+    EXPECT_EQ(mHost->Calls("sfx MvSFX_cnbBtn").size(), 2u);
+    Press(lock, "123E");
+    EXPECT_EQ(lock->mRules.mGuesses.size(), 1u);
+    EXPECT_EQ(lock->mState, MvCnBWidget::kSolvedWait);
+}
+
 TEST_F(CnBTest, TheWindowListsTheGuessesNewestFirstAsManyAsFit)
 {
     // Nothing is listed before the first check.
@@ -217,6 +232,9 @@ TEST_F(CnBTest, TheOpeningSetsTheCursorCoversTheLevelAndPlacesThePanel)
     EXPECT_EQ(lock->mButtons[5]->mX, 312 + 48 + 87);
     EXPECT_EQ(lock->mButtons[5]->mY, 79 + 165 + 87);
     EXPECT_TRUE(lock->CoversLevelKeys());
+    // The first opening says what the lock wants.
+    EXPECT_EQ(mHost->Calls("dialog 0 MV_INTF_CNBHELP|MV_INTF_CNBHELP_BODY").size(), 1u);
+    EXPECT_EQ(mHost->mProfile["CodeLockHelpShown"], 1);
 }
 
 TEST_F(CnBTest, AMissingPictureOrFontOpensNothing)

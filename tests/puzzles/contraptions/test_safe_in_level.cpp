@@ -31,6 +31,8 @@ protected:
         for (int b = 1; b <= 4; ++b)
             mServices.AddImage(MvSafeSlider::ButtonImage(b), 64, 64, 4);
         SelectBoxServices(&mServices);
+        // Its first-time help is the opener's, tested with the widget.
+        XeXmlData::set_int(mHost.Profile(), "SafeHelpShown", 1);
         mRun.Start();
         mSafe = dynamic_cast<MvGameObject*>(Level().FindObjectByName("door"));
         ASSERT_NE(mSafe, nullptr);

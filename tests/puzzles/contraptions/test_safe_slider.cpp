@@ -69,6 +69,9 @@ TEST_F(SafeTest, OpensCentredWithItsButtonsAndBoltsPlaced)
     EXPECT_EQ(safe->mCloseButton->mY, 174 + 420);
     EXPECT_EQ(safe->mBolts[5].mPos.x, 212 + 475);
     EXPECT_EQ(safe->mBolts[5].mPos.y, 174 + 4);
+    // The first opening says what the bolts want.
+    EXPECT_EQ(mHost->Calls("dialog 0 MV_INTF_SAFEHELP|MV_INTF_SAFEHELP_BODY").size(), 1u);
+    EXPECT_EQ(mHost->mProfile["SafeHelpShown"], 1);
     Step(MvPuzzleWidget::kPanelOpenUpdates - 1);
     EXPECT_TRUE(AllButtonsDisabled(safe));
     Step(1);
