@@ -25,6 +25,7 @@ struct StoryScene : PuzzleScene
         // The skip button is made whether hints are on or not.
         mPuzzles->AddImage("MV_IMG_INTF_DIALOG_BUTTON", 150, 44, SourceAlpha::kSprite, 3);
         mPuzzles->mFonts["MV_FONT_DLG_BUTTON"] = mBody.get();
+        mPuzzles->mFonts[MvStoryArrangeWidget::kFont] = mBody.get();
         for (int k = 1; k <= 12; ++k)
             mPuzzles->AddImage("sc9_story_" + std::to_string(k), 175, 175, SourceAlpha::kOpaque);
         for (int f = 1; f <= 4; ++f)
