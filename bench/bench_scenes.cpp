@@ -221,9 +221,9 @@ bool LevelRoadScript(std::string* script, std::string* error)
                                      {"+95 click 512 300", "+120 check infobox"},
                                      {"wait log \"DEMO: workshop lights\"", "+80 check workshop"},
                                      {"wait log \"DEMO: puzzle story board\"", "+600 check story"},
-                                     {"+100 click 873 222", "+100 check maze"},
+                                     {"+130 click 873 222", "+130 check maze"},
                                      {"+80 click 950 440", std::string(kZoomWait) + "\ncheck zoom"},
-                                     {"+60 click 513 658", "+120 check battle"},
+                                     {"+100 click 513 658", "+160 check battle"},
                                      {"+310 click 65 735", "+450 check options"}},
                                     script, error);
 }
