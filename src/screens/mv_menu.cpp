@@ -6,6 +6,7 @@
 #include "gamedata/xe_data_manager.h"
 #include "gamedata/xe_profile_manager.h"
 #include "gamedata/xe_xml_data.h"
+#include "graphics/xe_dd_image.h"
 #include "graphics/xe_font.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
@@ -23,6 +24,7 @@
 #include "widgets/mv_widget_button.h"
 #include "widgets/xe_font_wrap.h"
 #include "widgets/xe_image_wrap.h"
+#include "widgets/xe_widget_manager.h"
 
 #include <tinyxml.h>
 
@@ -36,6 +38,7 @@ using FrameworkX::Color;
 using FrameworkX::Graphics;
 using FrameworkX::GraphicsStateScope;
 using FrameworkX::Image;
+using FrameworkX::Rect;
 
 // The boards' pictures and hover sound, through the level services.
 class MvMenuButtonHost : public MvWidgetButtonHost
@@ -291,6 +294,150 @@ void MvMenu::Draw(Graphics* g)
         DrawWelcome(g);
     if (mState < kFinished)
         QueueOverlay();
+}
+
+// The dialog at the top of the menu's tree, with the widgets from the menu's
+// child down to it, when it stands open; null otherwise.
+// Each on the way must be the last visible child, so that nothing is drawn
+// over the dialog that the copy beneath would hold.
+FrameworkX::Widget* MvMenu::SteadyDialogOnTop(std::vector<FrameworkX::Widget*>* chain)
+{
+    chain->clear();
+    FrameworkX::WidgetContainer* at = this;
+    for (;;)
+    {
+        FrameworkX::Widget* last = nullptr;
+        for (auto it = at->mChildren.rbegin(); it != at->mChildren.rend(); ++it)
+            if ((*it)->mVisible)
+            {
+                last = *it;
+                break;
+            }
+        if (!dynamic_cast<MvBackdropDialog*>(last))
+            break;
+        chain->push_back(last);
+        at = last;
+    }
+    if (chain->empty())
+        return nullptr;
+    FrameworkX::Widget* top = chain->back();
+    if (!mManager || !mManager->mRenderGraphics ||
+        !dynamic_cast<MvBackdropDialog*>(top)->BackdropSteady())
+        return nullptr;
+    const auto neutral = [](const FrameworkX::WidgetContainer* w) {
+        return w->mFlagChange.mAdd == 0 && w->mFlagChange.mRemove == 0;
+    };
+    if (!neutral(this) || !std::all_of(chain->begin(), chain->end(), neutral))
+        return nullptr;
+    return top;
+}
+
+void MvMenu::DrawTree(FrameworkX::LayerFlags* flags, Graphics* g)
+{
+    std::vector<FrameworkX::Widget*> chain;
+    FrameworkX::Widget* top = SteadyDialogOnTop(&chain);
+    const int x = int(g->mTranslateX);
+    const int y = int(g->mTranslateY);
+    if (top && (float(x) != g->mTranslateX || float(y) != g->mTranslateY || g->mScaleX != 1 ||
+                g->mScaleY != 1 || FrameworkX::DDImage::Is3DTarget(g->mImage) ||
+                !(flags->Current() & FrameworkX::WGF_DRAW)))
+        top = nullptr;
+    if (!top)
+    {
+        mUnder.Clear();
+        mUnderTop = nullptr;
+        WidgetContainer::DrawTree(flags, g);
+        return;
+    }
+    Rect place(x, y, mWidth, mHeight);
+    if (mClip && (flags->Current() & FrameworkX::WGF_CLIP))
+        place = place.Intersection(g->mClip);
+    else
+        place = place.Intersection(Rect(0, 0, g->mImage->GetWidth(), g->mImage->GetHeight()));
+    const bool redraw = top != mUnderTop || !mUnder.Holds(g->mImage, place) ||
+                        !mUnder.Fits(g->mImage) || ++mUnderAge >= kUnderRedrawFrames;
+    DrawUnderDialog(flags, g, chain, redraw);
+    if (redraw)
+    {
+        mUnderTop = top;
+        mUnderAge = 0;
+        if (!mUnder.Take(g->mImage, place))
+            mUnderTop = nullptr;
+    }
+    else
+        mUnder.Put(g->mImage);
+
+    // The top dialog over it, as the tree would draw it, less its backdrop.
+    Graphics at(*g);
+    if (mClip && (flags->Current() & FrameworkX::WGF_CLIP))
+        at.ClipRect(0, 0, mWidth, mHeight);
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+    {
+        at.Translate(chain[i]->mX, chain[i]->mY);
+        if (chain[i]->mClip && (flags->Current() & FrameworkX::WGF_CLIP))
+            at.ClipRect(0, 0, chain[i]->mWidth, chain[i]->mHeight);
+    }
+    at.Translate(top->mX, top->mY);
+    auto* dialog = dynamic_cast<MvBackdropDialog*>(top);
+    struct InCopy
+    {
+        MvBackdropDialog* dialog;
+        ~InCopy() { dialog->mBackdropInCopy = false; }
+    } inCopy{dialog};
+    dialog->mBackdropInCopy = true;
+    if (top == mManager->mModalWidget)
+        flags->mReachedModal = true;
+    top->DrawTree(flags, &at);
+    top->mDirty = false;
+}
+
+// Everything beneath the top dialog and its backdrop: onto the screen when
+// redrawn, otherwise nowhere (clipped away), so that what the drawing itself
+// counts and draws at random (lightning, the board's first draws, the frame
+// animation) goes on frame by frame as before.
+void MvMenu::DrawUnderDialog(FrameworkX::LayerFlags* flags, Graphics* g,
+                             const std::vector<FrameworkX::Widget*>& chain, bool redraw)
+{
+    FrameworkX::Widget* top = chain.back();
+    FrameworkX::WidgetManager* manager = mManager;
+    Graphics nowhere(*manager->mRenderGraphics);
+    nowhere.ClipRect(0, 0, 0, 0);
+    struct Restore
+    {
+        FrameworkX::Widget* top;
+        FrameworkX::WidgetManager* manager;
+        Graphics* render;
+        ~Restore()
+        {
+            top->mVisible = true;
+            manager->mRenderGraphics = render;
+        }
+    } restore{top, manager, manager->mRenderGraphics};
+    top->mVisible = false;
+    Graphics under(*g);
+    if (!redraw)
+    {
+        under.ClipRect(0, 0, 0, 0);
+        manager->mRenderGraphics = &nowhere;
+    }
+    WidgetContainer::DrawTree(flags, &under);
+    // What the top dialog's own walk would have drawn first.
+    if (top->mPriority > manager->mMinOverlayPriority)
+        manager->DrawPendingOverlays(top->mPriority);
+    if (!redraw)
+        return;
+    if (top == manager->mModalWidget)
+        flags->mReachedModal = true;
+    Graphics at(*g);
+    if (mClip && (flags->Current() & FrameworkX::WGF_CLIP))
+        at.ClipRect(0, 0, mWidth, mHeight);
+    for (FrameworkX::Widget* w : chain)
+    {
+        at.Translate(w->mX, w->mY);
+        if (w->mClip && (flags->Current() & FrameworkX::WGF_CLIP))
+            at.ClipRect(0, 0, w->mWidth, w->mHeight);
+    }
+    dynamic_cast<MvBackdropDialog*>(top)->DrawBackdrop(&at);
 }
 
 void MvMenu::DrawWelcome(Graphics* g)

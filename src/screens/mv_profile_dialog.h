@@ -21,6 +21,7 @@
 // them answers into a deleted dialog.
 
 #include "screens/mv_dialog_frame.h"
+#include "screens/mv_under_dialog.h"
 #include "widgets/xe_auto_numc.h"
 #include "widgets/xe_listeners.h"
 #include "widgets/xe_widget.h"
@@ -43,7 +44,8 @@ class MvProfileDialog : public FrameworkX::Widget,
                         public FrameworkX::ListListener,
                         public FrameworkX::EditListener,
                         public FrameworkX::DialogListener,
-                        public FrameworkX::ButtonListener
+                        public FrameworkX::ButtonListener,
+                        public MvBackdropDialog
 {
 public:
     enum State
@@ -110,6 +112,8 @@ public:
     void Update() override;
     void UpdateF(float frac) override;
     void Draw(FrameworkX::Graphics* g) override;
+    bool BackdropSteady() const override;
+    void DrawBackdrop(FrameworkX::Graphics* g) override;
 
     void ListItemClicked(int id, int index, int clickCount) override;
     void EditTextEntered(int, const std::string&) override {}

@@ -201,11 +201,8 @@ void VuCreditsWidget::UpdateF(float dt)
 void VuCreditsWidget::Draw(FrameworkX::Graphics* g)
 {
     FrameworkX::GraphicsStateScope scope(g);
-    {
-        FrameworkX::GraphicsStateScope backdrop(g);
-        g->SetColor(Color(0, 0, 0, ClampAlpha(mBackdropAlpha.GetVal())));
-        g->FillRect(0, 0, mWidth, mHeight);
-    }
+    if (!mBackdropInCopy)
+        DrawBackdrop(g);
     {
         // The frame leaves its fade's colourising on; the lines must not
         // inherit it.
@@ -224,6 +221,18 @@ void VuCreditsWidget::Draw(FrameworkX::Graphics* g)
     g->ClipRect(mTextArea.mX, mTextArea.mY, mTextArea.mWidth, mTextArea.mHeight);
     for (const MvCreditsEntry& entry : mEntries)
         entry.Draw(0, mScroll.GetVal(), g);
+}
+
+bool VuCreditsWidget::BackdropSteady() const
+{
+    return mState == kScrolling && !mBackdropAlpha.IsChanging();
+}
+
+void VuCreditsWidget::DrawBackdrop(FrameworkX::Graphics* g)
+{
+    FrameworkX::GraphicsStateScope backdrop(g);
+    g->SetColor(Color(0, 0, 0, ClampAlpha(mBackdropAlpha.GetVal())));
+    g->FillRect(0, 0, mWidth, mHeight);
 }
 
 void VuCreditsWidget::ButtonClicked(int id)

@@ -12,6 +12,7 @@
 #include "graphics/xe_geometry.h"
 #include "screens/mv_credits_entry.h"
 #include "screens/mv_dialog_frame.h"
+#include "screens/mv_under_dialog.h"
 #include "widgets/xe_auto_numc.h"
 #include "widgets/xe_listeners.h"
 #include "widgets/xe_widget.h"
@@ -28,7 +29,9 @@ namespace FrameworkX
 class DialogButton;
 } // namespace FrameworkX
 
-class VuCreditsWidget : public FrameworkX::Widget, public FrameworkX::ButtonListener
+class VuCreditsWidget : public FrameworkX::Widget,
+                        public FrameworkX::ButtonListener,
+                        public MvBackdropDialog
 {
 public:
     enum State
@@ -89,6 +92,8 @@ public:
     void Update() override;
     void UpdateF(float dt) override;
     void Draw(FrameworkX::Graphics* g) override;
+    bool BackdropSteady() const override;
+    void DrawBackdrop(FrameworkX::Graphics* g) override;
     void ButtonClicked(int id) override;
 
     XeLevelHost* mGobj = nullptr;

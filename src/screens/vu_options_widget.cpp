@@ -348,14 +348,23 @@ void VuOptionsWidget::UpdateF(float frac)
 void VuOptionsWidget::Draw(FrameworkX::Graphics* g)
 {
     FrameworkX::GraphicsStateScope scope(g);
-    {
-        FrameworkX::GraphicsStateScope backdrop(g);
-        int alpha = int(mBackdropAlpha.GetVal());
-        alpha = std::clamp(alpha, 0, 255);
-        g->SetColor(FrameworkX::Color(0, 0, 0, alpha));
-        g->FillRect(0, 0, mWidth, mHeight);
-    }
+    if (!mBackdropInCopy)
+        DrawBackdrop(g);
     mFrame.Draw(*g);
+}
+
+bool VuOptionsWidget::BackdropSteady() const
+{
+    return mState == kOpen && !mBackdropAlpha.IsChanging();
+}
+
+void VuOptionsWidget::DrawBackdrop(FrameworkX::Graphics* g)
+{
+    FrameworkX::GraphicsStateScope backdrop(g);
+    int alpha = int(mBackdropAlpha.GetVal());
+    alpha = std::clamp(alpha, 0, 255);
+    g->SetColor(FrameworkX::Color(0, 0, 0, alpha));
+    g->FillRect(0, 0, mWidth, mHeight);
 }
 
 void VuOptionsWidget::StartHiding()

@@ -21,6 +21,7 @@
 // if it is still open, so it never answers into a deleted panel.
 
 #include "screens/mv_dialog_frame.h"
+#include "screens/mv_under_dialog.h"
 #include "widgets/xe_auto_numc.h"
 #include "widgets/xe_listeners.h"
 #include "widgets/xe_widget.h"
@@ -40,7 +41,8 @@ class VuOptionsWidget : public FrameworkX::Widget,
                         public FrameworkX::ButtonListener,
                         public FrameworkX::CheckboxListener,
                         public FrameworkX::SliderListener,
-                        public FrameworkX::DialogListener
+                        public FrameworkX::DialogListener,
+                        public MvBackdropDialog
 {
 public:
     enum State
@@ -109,6 +111,8 @@ public:
     void Update() override;
     void UpdateF(float frac) override;
     void Draw(FrameworkX::Graphics* g) override;
+    bool BackdropSteady() const override;
+    void DrawBackdrop(FrameworkX::Graphics* g) override;
 
     void ButtonClicked(int id) override;
     void CheckboxToggled(int id, bool checked) override;

@@ -930,3 +930,110 @@ TEST_F(Menu, LayersUnderTheBackgroundStopAboveItsOpaqueBottom)
         Close();
     }
 }
+
+// ---------------------------------------------------------------------------
+// What lies under a dialog open over the menu: redrawn every few frames,
+// shown from a copy in between.
+
+// The menu as it drew before the copy: its whole tree every frame.
+class LiveMenu : public MvMenu
+{
+public:
+    using MvMenu::MvMenu;
+    void DrawTree(FrameworkX::LayerFlags* flags, FrameworkX::Graphics* g) override
+    {
+        WidgetContainer::DrawTree(flags, g);
+    }
+};
+
+using Frame = std::vector<uint32_t>;
+
+int Differing(const Frame& a, const Frame& b)
+{
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        n += a[i] != b[i];
+    return n;
+}
+
+TEST_F(Menu, UnderTheOptionsPanelTheMenuIsRedrawnEveryFewFramesAndShownFromACopy)
+{
+    // Opaque pictures of their own colours, so that every layer shows.
+    uint32_t colour = 0xFF203040u;
+    for (auto& [id, image] : mHost.mImages)
+    {
+        colour = colour * 1664525u + 1013904223u;
+        const int n = image->GetWidth() * image->GetHeight();
+        uint32_t* bits = image->GetBits();
+        for (int i = 0; i < n; ++i)
+            bits[i] = 0xFF000000u | (colour >> 8) | uint32_t(i & 0x3F);
+        image->MarkBitsChanged();
+    }
+    FrameworkX::MemoryImage screen;
+    screen.Allocate(1024, 768);
+    ASSERT_NE(screen.GetBits(), nullptr);
+    FrameworkX::WidgetManager& wm = *mHost.mApp.mWidgetManager;
+    wm.mScreenImage = &screen;
+    constexpr int kFrames = 3 * MvMenu::kUnderRedrawFrames + 2;
+
+    // The clear day, whose frame animation steps as it is drawn, with the
+    // options panel open.
+    const auto run = [&](bool live, std::vector<int>* ages)
+    {
+        platform::SeedRand(7);
+        FrameworkX::SeedRandom(7);
+        mHost.SetCfg("MenuState", 0);
+        mMenu = live ? new LiveMenu(&mHost) : new MvMenu(&mHost);
+        mMenu->Resize(0, 0, 1024, 768);
+        wm.AddChild(mMenu);
+        Step();
+        mMenu->Trigger();
+        Step(MvMenu::kRevealUpdates);
+        mMenu->ButtonClicked(MvMenu::kOptionsBoard);
+        auto* panel = dynamic_cast<VuOptionsWidget*>(mMenu->mChildren.back());
+        for (int i = 0; i < 400 && panel && !panel->BackdropSteady(); ++i)
+            Step();
+        EXPECT_TRUE(panel && panel->BackdropSteady());
+        std::vector<Frame> frames;
+        for (int i = 0; i < kFrames; ++i)
+        {
+            Step();
+            // The test's sky is small: nothing of the frame before may show.
+            std::fill(screen.GetBits(), screen.GetBits() + 1024 * 768, 0xFF102030u);
+            screen.MarkBitsChanged();
+            wm.InvalidateTree();
+            wm.RenderDirty();
+            EXPECT_FALSE(panel->mBackdropInCopy);
+            const uint32_t* bits = screen.GetBits();
+            frames.emplace_back(bits, bits + 1024 * 768);
+            if (ages)
+                ages->push_back(mMenu->mUnderAge);
+        }
+        Close();
+        return frames;
+    };
+    std::vector<int> ages;
+    const std::vector<Frame> copied = run(false, &ages);
+    const std::vector<Frame> live = run(true, nullptr);
+    wm.mScreenImage = nullptr;
+
+    // The animation moves: a frame shown from an old copy would show.
+    ASSERT_GT(Differing(live[0], live[MvMenu::kUnderRedrawFrames]), 0);
+    int reused = 0;
+    for (int i = 0; i < kFrames; ++i)
+    {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        if (ages[size_t(i)] == 0)
+        {
+            // Redrawn: exactly the frame the whole tree draws.
+            EXPECT_EQ(Differing(copied[size_t(i)], live[size_t(i)]), 0);
+            continue;
+        }
+        // From the copy: no more off than the menu moved since it was taken.
+        ++reused;
+        const Frame& then = live[size_t(i - ages[size_t(i)])];
+        EXPECT_LE(Differing(copied[size_t(i)], live[size_t(i)]), Differing(then, live[size_t(i)]));
+        EXPECT_EQ(Differing(copied[size_t(i)], then), 0);
+    }
+    EXPECT_EQ(reused, kFrames - 4); // redrawn on the first frame and every few after
+}

@@ -1,0 +1,61 @@
+#pragma once
+// What lies under a dialog open over the menu: the dialogs' dark backdrop as
+// a part of their own, and a copy of the screen beneath the dialog that the
+// menu shows again between its redraws of that picture.
+
+#include "graphics/xe_geometry.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace FrameworkX
+{
+class Graphics;
+class Image;
+} // namespace FrameworkX
+
+// A dialog that darkens the whole screen behind its box.
+class MvBackdropDialog
+{
+public:
+    virtual ~MvBackdropDialog() = default;
+    // Open with its backdrop settled: what lies beneath changes only on its own.
+    virtual bool BackdropSteady() const = 0;
+    // The dark fill alone, drawn as Draw draws it.
+    virtual void DrawBackdrop(FrameworkX::Graphics* g) = 0;
+    // Set while the fill is already in the copy beneath: Draw leaves it out.
+    bool mBackdropInCopy = false;
+};
+
+// The pixels of one rectangle of an image, kept as the image stores them
+// (a surface's own format, or 32-bit bits) so that putting them back is exact.
+class MvScreenCopy
+{
+public:
+    // False, keeping nothing, when the image's pixels cannot be reached.
+    bool Take(FrameworkX::Image* image, const FrameworkX::Rect& rect);
+    // Writes the kept pixels back; false when the image no longer matches.
+    bool Put(FrameworkX::Image* image) const;
+    bool Holds(const FrameworkX::Image* image, const FrameworkX::Rect& rect) const;
+    // The image's pixels can still be reached in the kept format.
+    bool Fits(FrameworkX::Image* image) const;
+    void Clear();
+
+private:
+    struct Pixels
+    {
+        uint8_t* mData = nullptr;
+        int mPitch = 0;
+        int mBytes = 0; // per pixel
+        int mWidth = 0;
+        int mHeight = 0;
+    };
+    // Locks a surface when the image has one; Release undoes it.
+    static bool Reach(FrameworkX::Image* image, Pixels* out);
+    static void Release(FrameworkX::Image* image, bool changed);
+
+    const FrameworkX::Image* mImage = nullptr;
+    FrameworkX::Rect mRect;
+    int mBytes = 0;
+    std::vector<uint8_t> mData;
+};
