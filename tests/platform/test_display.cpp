@@ -906,18 +906,28 @@ void ForcePathFromEnvironment()
                                                     : display_test::PresentPath::Auto);
 }
 
-XE_TEST_CHILD(FullScreenOnABareXServer)
+// A shown 128 x 96 window and a display over it; false, with why on
+// standard error, where the X server gives none.
+bool OpenBareX(std::unique_ptr<Window>& window, std::unique_ptr<Display>& display)
 {
-    ForcePathFromEnvironment();
     std::string error;
-    std::unique_ptr<Window> window = Window::Create("Bare X", 128, 96, false, &error);
-    std::unique_ptr<Display> display;
+    window = Window::Create("Bare X", 128, 96, false, &error);
     if (!window || Display::Create(display) != DD_OK)
     {
         std::fprintf(stderr, "no window or display: %s\n", error.c_str());
-        return kNoServer;
+        return false;
     }
     window->Show();
+    return true;
+}
+
+XE_TEST_CHILD(FullScreenOnABareXServer)
+{
+    ForcePathFromEnvironment();
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Display> display;
+    if (!OpenBareX(window, display))
+        return kNoServer;
     if (display->SetCooperativeLevel(window.get(), DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE) != DD_OK ||
         display->SetDisplayMode(128, 96, 32) != DD_OK)
     {
@@ -985,15 +995,10 @@ int CheckWindowShows(Window& window, Display& display, const std::vector<uint32_
 // memory held it all along.
 XE_TEST_CHILD(WindowSurfaceOnABareXServer)
 {
-    std::string error;
-    std::unique_ptr<Window> window = Window::Create("Bare X", 128, 96, false, &error);
+    std::unique_ptr<Window> window;
     std::unique_ptr<Display> display;
-    if (!window || Display::Create(display) != DD_OK)
-    {
-        std::fprintf(stderr, "no window or display: %s\n", error.c_str());
+    if (!OpenBareX(window, display))
         return kNoServer;
-    }
-    window->Show();
     // The display's own choice: GL on a bare X server draws on the processor.
     SurfaceDesc desc;
     desc.mCaps = DDSCAPS_PRIMARYSURFACE;
@@ -1036,15 +1041,10 @@ XE_TEST_CHILD(WindowSurfaceOnABareXServer)
 XE_TEST_CHILD(WindowSizeOnABareXServer)
 {
     ForcePathFromEnvironment();
-    std::string error;
-    std::unique_ptr<Window> window = Window::Create("Bare X", 128, 96, false, &error);
+    std::unique_ptr<Window> window;
     std::unique_ptr<Display> display;
-    if (!window || Display::Create(display) != DD_OK)
-    {
-        std::fprintf(stderr, "no window or display: %s\n", error.c_str());
+    if (!OpenBareX(window, display))
         return kNoServer;
-    }
-    window->Show();
     SurfaceDesc desc;
     desc.mCaps = DDSCAPS_PRIMARYSURFACE;
     SurfacePtr primary;
