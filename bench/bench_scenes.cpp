@@ -28,10 +28,11 @@
 // times DDInterface::Redraw, the game's own present, of a frame unlike the
 // one before (presenting an unchanged frame is only a compare), and reports
 // the process's processor time (the renderer's threads included) as its CPU
-// column; a second row does the same with the game's own cursors on. In a
+// column; a second row does the same with the game's own cursors on, and a
+// third with them of a frame of which only a 256 x 128 part was drawn. In a
 // window (SDL_VIDEODRIVER=x11, say under xvfb-run), the X server's
 // processor time over the presents is read from /proc (its pid from the
-// display's lock file) and shown beside it.
+// display's lock file) and shown beside it, and added to the process's.
 //
 // Both vector settings: the blitters read XE_NO_AVX2 once, when the program
 // starts, so this program starts a fresh copy of itself for each setting and
@@ -115,6 +116,9 @@ constexpr const char* kMemcpyRow = "memcpy";
 constexpr const char* kPresentRow = "present";
 // The same present with the game's own cursors on.
 constexpr const char* kCursorsRow = "present_cursors";
+// With the cursors, of a frame of which only a part was drawn and reported
+// (a sprite's moving, say), as most of the game's frames are.
+constexpr const char* kPartRow = "present_part";
 // The driver's own command that waits for a zoom transition mid-way.
 constexpr const char* kZoomWait = "zoom_mid";
 
@@ -193,9 +197,9 @@ std::vector<std::string> RoadRows(const Road& road)
         return {MenuRow(road.mMenuVariant)};
     if (road.mMenuVariant == 0)
         return {MenuRow(0), kMenuDialogRows[0], kMenuDialogRows[1], kMenuDialogRows[2]};
-    return {"title",     "overlay", "infobox",  "hall",   kPresentRow,
-            kCursorsRow, "tunnel",  "workshop", "story",  "observatory",
-            "gallery",   "maze",    "zoom",     "battle", "options"};
+    return {"title",  "overlay", "infobox",  "hall",   kPresentRow,   kCursorsRow,
+            kPartRow, "tunnel",  "workshop", "story",  "observatory", "gallery",
+            "maze",   "zoom",    "battle",   "options"};
 }
 
 // The level road's script: the play-through (bench_road.h) with its kept
@@ -401,6 +405,7 @@ bool AtScene(const std::string& row, int menuVariant, std::string* why)
         {"gallery", "Sluice Gallery"},
         {kPresentRow, "Hall"},
         {kCursorsRow, "Hall"},
+        {kPartRow, "Hall"},
     };
     const auto want = locations.find(row);
     if (want == locations.end())
@@ -572,10 +577,10 @@ std::string XServerPid()
 }
 
 // The game's own present of frames unlike the one before, with the game's
-// cursors as asked (the present draws them into its copy). In a window, the
-// X server's processor time over the timing goes into the counter "x_cpu",
-// seconds an iteration.
-void TimePresent(benchmark::State& state, bool cursors)
+// cursors as asked (the present draws them into its copy), of the whole frame
+// or only of the part drawn. In a window, the X server's processor time over
+// the timing goes into the counter "x_cpu", seconds an iteration.
+void TimePresent(benchmark::State& state, bool cursors, bool part)
 {
     std::string why;
     FrameworkX::DDInterface* display = gGobj->mDDInterface.get();
@@ -599,6 +604,10 @@ void TimePresent(benchmark::State& state, bool cursors)
     // colours by turns, filled outside the timing): a present of an
     // unchanged frame costs only a compare of its rows.
     FrameworkX::Image* screen = gGobj->mWidgetManager->mScreenImage;
+    // A part of the frame the size of a large sprite, away from the cursor.
+    const FrameworkX::Rect drawn =
+        part ? FrameworkX::Rect(screen->GetWidth() / 2, screen->GetHeight() / 4, 256, 128)
+             : FrameworkX::Rect(0, 0, screen->GetWidth(), screen->GetHeight());
     int64_t presents = 0;
     bool failed = false;
     for (auto _ : state)
@@ -608,10 +617,10 @@ void TimePresent(benchmark::State& state, bool cursors)
             Graphics g(screen);
             g.SetColor(presents % 2 ? FrameworkX::Color(255, 0, 255)
                                     : FrameworkX::Color(0, 255, 0));
-            g.FillRect(0, 0, screen->GetWidth(), screen->GetHeight());
+            g.FillRect(drawn.mX, drawn.mY, drawn.mWidth, drawn.mHeight);
         }
         state.ResumeTiming();
-        if (!display->Redraw())
+        if (!display->Redraw(part ? &drawn : nullptr))
         {
             failed = true;
             break;
@@ -706,9 +715,10 @@ void RunCheckpoint(const std::vector<std::string>& rows)
     benchmark::RegisterBenchmark(kMemcpyRow, TimeMemcpy)->Unit(benchmark::kMicrosecond);
     for (const std::string& row : rows)
     {
-        if (row == kPresentRow || row == kCursorsRow)
-            benchmark::RegisterBenchmark(row.c_str(), [row](benchmark::State& state)
-                                         { TimePresent(state, row == kCursorsRow); })
+        if (row == kPresentRow || row == kCursorsRow || row == kPartRow)
+            benchmark::RegisterBenchmark(
+                row.c_str(), [row](benchmark::State& state)
+                { TimePresent(state, row != kPresentRow, row == kPartRow); })
                 ->Unit(benchmark::kMicrosecond)
                 ->MeasureProcessCPUTime();
         else
@@ -729,7 +739,7 @@ bool CheckHook(const std::string& label, std::string* why)
     if (label == "menu" && gChild.mRoad.mMenuVariant >= 0)
         rows = {MenuRow(gChild.mRoad.mMenuVariant)};
     else if (label == "hall")
-        rows = {"hall", kPresentRow, kCursorsRow};
+        rows = {"hall", kPresentRow, kCursorsRow, kPartRow};
     else if (std::find(owed.begin(), owed.end(), label) != owed.end())
         rows = {label};
     else
@@ -999,12 +1009,13 @@ void ReadResults(const std::string& path, Column& column)
     }
 }
 
-// Which time of a row a cell shows: wall, the process's processor time, or
-// that and the X server's.
+// Which time of a row a cell shows: wall, the process's processor time, the
+// X server's, or the two added up.
 enum class Time
 {
     kWall,
     kCpu,
+    kServer,
     kCpuAndServer
 };
 
@@ -1015,12 +1026,13 @@ std::string Cell(const Column& column, const std::string& row, Time time)
         return "not run";
     if (!r->second.mError.empty())
         return "ERROR";
-    if (time == Time::kCpuAndServer && r->second.mXCpu <= 0)
+    if ((time == Time::kServer || time == Time::kCpuAndServer) && r->second.mXCpu <= 0)
         return "no X server counted";
     const double memcpyTime = column.mMemcpyOfRow.at(row);
-    const double t = time == Time::kWall  ? r->second.mReal
-                     : time == Time::kCpu ? r->second.mCpu
-                                          : r->second.mCpu + r->second.mXCpu;
+    const double t = time == Time::kWall     ? r->second.mReal
+                     : time == Time::kCpu    ? r->second.mCpu
+                     : time == Time::kServer ? r->second.mXCpu
+                                             : r->second.mCpu + r->second.mXCpu;
     char text[64];
     if (memcpyTime > 0)
         std::snprintf(text, sizeof text, "%8.3f ms %7.1fx", t * 1e3, t / memcpyTime);
@@ -1109,13 +1121,13 @@ int RunAll(int argc, char** argv)
                 "full-frame memcpy\n(1024 x 768 x 4 bytes) timed in the same process; fastest "
                 "repetition. Goals: every\nscene within 5x, the present within 3x in processor "
                 "time over all threads and,\nin a window, the X server's.\n\n");
-    std::printf("  %-40s", "");
+    std::printf("  %-50s", "");
     for (const Column& c : columns)
         std::printf("  %-26s", c.mVectors.substr(0, 26).c_str());
     std::printf("\n");
     auto line = [&](const char* title, const std::string& row, Time time)
     {
-        std::printf("  %-40s", title);
+        std::printf("  %-50s", title);
         for (const Column& c : columns)
             std::printf("  %-26s", Cell(c, row, time).c_str());
         std::printf("\n");
@@ -1124,11 +1136,13 @@ int RunAll(int argc, char** argv)
     for (const RowName& r : kRows)
         line(r.mTitle, r.mRow, Time::kWall);
     for (const auto& [row, what] :
-         {std::pair(kPresentRow, "present"), std::pair(kCursorsRow, "present, game's cursors")})
+         {std::pair(kPresentRow, "present"), std::pair(kCursorsRow, "present, game's cursors"),
+          std::pair(kPartRow, "present of a part, cursors")})
     {
         line((std::string(what) + ", wall time").c_str(), row, Time::kWall);
         line((std::string(what) + ", processor time").c_str(), row, Time::kCpu);
-        line((std::string(what) + ", with the X server").c_str(), row, Time::kCpuAndServer);
+        line((std::string(what) + ", X server's processor").c_str(), row, Time::kServer);
+        line((std::string(what) + ", processor + X server").c_str(), row, Time::kCpuAndServer);
     }
     for (const Column& c : columns)
         if (!c.mRenderer.empty())

@@ -461,8 +461,7 @@ void RunSubpixelOurs(benchmark::State& state, bool general)
     t.mBlueAddTable = addB.data();
     t.mRGBOrder = true;
 
-    const std::vector<uint32_t> sp =
-        SubpixelSourcePixels(a.kind);
+    const std::vector<uint32_t> sp = SubpixelSourcePixels(a.kind);
     MemoryImage src;
     src.SetBits(sp.data(), kCloudSize.w, kCloudSize.h, true);
     const Rect whole(0, 0, kCloudSize.w, kCloudSize.h);
@@ -496,8 +495,7 @@ void BM_SubpixelSdl(benchmark::State& state)
 {
     const SubpixelArgs a(state);
     Target tg(a.target);
-    std::vector<uint32_t> sp =
-        SubpixelSourcePixels(a.kind);
+    std::vector<uint32_t> sp = SubpixelSourcePixels(a.kind);
     SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
         sp.data(), kCloudSize.w, kCloudSize.h, 32, kCloudSize.w * 4, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -531,8 +529,7 @@ void BM_SubpixelPixman(benchmark::State& state)
 {
     const SubpixelArgs a(state);
     Target tg(a.target);
-    std::vector<uint32_t> sp =
-        SubpixelSourcePixels(a.kind);
+    std::vector<uint32_t> sp = SubpixelSourcePixels(a.kind);
     Premultiply(sp);
     pixman_image_t* dst =
         pixman_image_create_bits(a.target == 0 ? PIXMAN_x8r8g8b8 : PIXMAN_r5g6b5, kDestW, kDestH,
@@ -705,8 +702,8 @@ void BM_RotateSdl(benchmark::State& state)
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     if (a.op == ROT_FADE)
         SDL_SetTextureAlphaMod(tex, Uint8(kCloud.mAlpha));
-    const SDL_Rect to{kDestW / 2 - kRotateSize.w / 2, kDestH / 2 - kRotateSize.h / 2,
-                      kRotateSize.w, kRotateSize.h};
+    const SDL_Rect to{kDestW / 2 - kRotateSize.w / 2, kDestH / 2 - kRotateSize.h / 2, kRotateSize.w,
+                      kRotateSize.h};
     int i = 0;
     for (auto _ : state)
     {
@@ -782,13 +779,13 @@ BENCHMARK(BM_RotatePixman)->Apply(RotateArgsAll);
 // Full-frame nearest stretches, as the zoom transitions, the info box and the
 // projector's movie draw them: a 1024 x 768 picture zoomed by 5/4 (its
 // middle 819 x 614 onto the whole target) or a 512 x 384 one doubled, onto
-// 32-bit, white, faded (white at alpha 180), tinted and additive, from an
-// opaque picture or one translucent everywhere. Ours by its row kernels
+// 32-bit or 565, white, faded (white at alpha 180), tinted and additive, from
+// an opaque picture or one translucent everywhere. Ours by its row kernels
 // ("new") and by its per-pixel loop ("old"); compare with BM_Memcpy/2/0/0,
-// the full frame's copy.
+// the full frame's copy (32-bit).
 
 // Arguments: the shade (see StretchShade), 1 for the doubled picture, 1 for
-// the translucent one.
+// the translucent one, 1 for the 565 target.
 enum StretchShade
 {
     STR_WHITE,
@@ -803,17 +800,21 @@ void RunStretchOurs(benchmark::State& state, bool scalar)
 {
     const int shade = int(state.range(0)), grow = int(state.range(1));
     const SourceAlpha content = state.range(2) == 0 ? SourceAlpha::kOpaque : ContentArg(1);
-    Target tg(0);
-    NativeDisplay display = NativeDisplay::Format8888();
-    const std::vector<int> add = AddTable(8);
+    const int target = int(state.range(3));
+    Target tg(target);
+    NativeDisplay display = target == 0 ? NativeDisplay::Format8888() : NativeDisplay::Format565();
+    const std::vector<int> addR = AddTable(display.mRedBits), addG = AddTable(display.mGreenBits),
+                           addB = AddTable(display.mBlueBits);
     SurfaceTarget t;
     t.mBits = tg.bytes.data();
     t.mPitch = tg.Pitch();
     t.mWidth = kDestW;
     t.mHeight = kDestH;
-    t.mBitCount = 32;
+    t.mBitCount = tg.bits;
     t.mFormat = &display;
-    t.mRedAddTable = t.mGreenAddTable = t.mBlueAddTable = add.data();
+    t.mRedAddTable = addR.data();
+    t.mGreenAddTable = addG.data();
+    t.mBlueAddTable = addB.data();
     t.mRGBOrder = true;
 
     const Size s = grow ? Size{kDestW / 2, kDestH / 2} : Size{kDestW, kDestH};
@@ -849,7 +850,8 @@ void StretchArgsAll(benchmark::internal::Benchmark* b)
     for (int shade = 0; shade < STR_SHADE_COUNT; ++shade)
         for (int grow : {0, 1})
             for (int translucent : {0, 1})
-                b->Args({shade, grow, translucent});
+                for (int target : {0, 1})
+                    b->Args({shade, grow, translucent, target});
 }
 
 BENCHMARK(BM_StretchNew)->Apply(StretchArgsAll);
@@ -930,33 +932,36 @@ private:
         };
         const double mem = ms("BM_Memcpy/0/2/0/0");
         bool header = false;
+        const char* targets[] = {"32-bit", "565"};
         for (int shade = 0; shade < STR_SHADE_COUNT; ++shade)
             for (int grow : {0, 1})
                 for (int translucent : {0, 1})
-                {
-                    const std::string args = "/" + std::to_string(shade) + "/" +
-                                             std::to_string(grow) + "/" +
-                                             std::to_string(translucent);
-                    const double ours = ms("BM_StretchNew" + args),
-                                 old = ms("BM_StretchOld" + args);
-                    if (ours + old == 0)
-                        continue; // filtered out
-                    if (!header)
+                    for (int target : {0, 1})
                     {
-                        std::printf("\nFull-frame nearest stretch onto 32-bit: ms a frame; ours "
-                                    "%s; memcpy: the frame's copy, %.3f ms\n",
-                                    OurVectors(), mem);
-                        std::printf("new: our row kernels; old: our per-pixel loop\n");
-                        std::printf("%-9s %-8s %-12s %8s %8s %8s %8s %8s\n", "shade", "scale",
-                                    "source", "new", "old", "old/new", "new/mem", "old/mem");
-                        header = true;
+                        const std::string args =
+                            "/" + std::to_string(shade) + "/" + std::to_string(grow) + "/" +
+                            std::to_string(translucent) + "/" + std::to_string(target);
+                        const double ours = ms("BM_StretchNew" + args),
+                                     old = ms("BM_StretchOld" + args);
+                        if (ours + old == 0)
+                            continue; // filtered out
+                        if (!header)
+                        {
+                            std::printf("\nFull-frame nearest stretch: ms a frame; ours "
+                                        "%s; memcpy: the 32-bit frame's copy, %.3f ms\n",
+                                        OurVectors(), mem);
+                            std::printf("new: our row kernels; old: our per-pixel loop\n");
+                            std::printf("%-9s %-8s %-12s %-7s %8s %8s %8s %8s %8s\n", "shade",
+                                        "scale", "source", "target", "new", "old", "old/new",
+                                        "new/mem", "old/mem");
+                            header = true;
+                        }
+                        auto over = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
+                        std::printf("%-9s %-8s %-12s %-7s %8.3f %8.3f %8.2f %8.2f %8.2f\n",
+                                    kStretchShadeNames[shade], grow ? "2" : "5/4",
+                                    translucent ? "translucent" : "opaque", targets[target], ours,
+                                    old, over(old, ours), over(ours, mem), over(old, mem));
                     }
-                    auto over = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
-                    std::printf("%-9s %-8s %-12s %8.3f %8.3f %8.2f %8.2f %8.2f\n",
-                                kStretchShadeNames[shade], grow ? "2" : "5/4",
-                                translucent ? "translucent" : "opaque", ours, old, over(old, ours),
-                                over(ours, mem), over(old, mem));
-                }
     }
 
     // ns per image pixel of the rotated rows, and how many times as long as

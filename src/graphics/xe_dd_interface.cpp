@@ -455,6 +455,7 @@ bool DDInterface::Redraw(const Rect* redrawn)
     const bool whole = part == Rect(0, 0, mWidth, mHeight);
     if (!mIs3D)
         CheckUnsentPart(part);
+    const bool flip = !mApp->IsSystemPopupShown() && mApp->IsFullScreenPageFlip();
     bool failed;
     if (mIs3D)
     {
@@ -487,13 +488,15 @@ bool DDInterface::Redraw(const Rect* redrawn)
         if (!platform::Failed(hr))
             mScreenOnPrimary = false;
         // Failures name the step this present stands for.
-        const bool flip = !mApp->IsSystemPopupShown() && mApp->IsFullScreenPageFlip();
         failed = CheckDXError(hr, mIsWindowed ? "Redraw Windowed"
                                   : flip      ? "Redraw FullScreen Flip"
                                               : "Redraw FullScreen Blt");
     }
-    else if (mIsWindowed)
+    else if (mIsWindowed || flip)
     {
+        // Full screen too: a flip would copy the whole frame into the back
+        // buffer and compare all of it with the screen at every present, for
+        // the same pixels on the screen surface and the screen.
         mCursorDrawnX = mCursorX.load();
         mCursorDrawnY = mCursorY.load();
         // The cursor is in the frame only for the copy to the screen, which
@@ -518,16 +521,7 @@ bool DDInterface::Redraw(const Rect* redrawn)
         if (!platform::Failed(hr))
             hr = mDD->Present(&to);
         mScreenOnPrimary = true;
-        failed = CheckDXError(hr, "Redraw Windowed");
-    }
-    else if (!mApp->IsSystemPopupShown() && mApp->IsFullScreenPageFlip())
-    {
-        mSecondarySurface->Blt(&dst, mDrawSurface.get(), &src, platform::DDBLT_WAIT);
-        mCursorDrawnX = mCursorX.load();
-        mCursorDrawnY = mCursorY.load();
-        DrawCursor(mSecondarySurface.get(), true);
-        mScreenOnPrimary = true;
-        failed = CheckDXError(mDD->Flip(), "Redraw FullScreen Flip");
+        failed = CheckDXError(hr, mIsWindowed ? "Redraw Windowed" : "Redraw FullScreen Flip");
     }
     else
     {

@@ -223,9 +223,8 @@ public:
     // On the display's thread: shows what the cursor thread changed.
     bool PresentPending();
     // Saves what lies under the cursor at the drawn position and draws the
-    // cursor onto the surface (the draw surface, the back buffer or the
-    // screen). The screen surface is the window's client area, so toScreen
-    // moves nothing.
+    // cursor onto the surface (the draw surface or the screen). The screen
+    // surface is the window's client area, so toScreen moves nothing.
     void DrawCursor(platform::Surface* surface, bool toScreen);
     // Puts back what DrawCursor saved.
     void RestoreCursorArea(platform::Surface* surface);

@@ -411,6 +411,86 @@ void AddTintRect(const RectJob& r, uint32_t kr, uint32_t kg, uint32_t kb)
     }
 }
 
+// The stretch's tint and add onto exact 5-6-5 masks, two registers of values
+// a step, each field worked in the 16-bit lanes where it lies taken down to
+// the low bits: D * f + N * k stays below 2^15 (D and N below 64, f at most
+// 256, k at most 255), and so does N * 256 for the plain add.
+void TintStretch565(const RectJob& r, uint32_t kh, uint32_t km, uint32_t kl, uint32_t alpha)
+{
+    const Vec five = Set16(0x1F);
+    const Vec six = Set16(0x3F);
+    const Vec kHigh = Set16(int(kh));
+    const Vec kMid = Set16(int(km));
+    const Vec kLow = Set16(int(kl));
+    const Vec colourAlpha = Set16(int(alpha));
+    const Vec by255 = Set16(0x8081);
+    const Vec c256 = Set16(256);
+    for (int row = 0; row < r.mHeight; ++row)
+    {
+        uint16_t* d = reinterpret_cast<uint16_t*>(RowBytes(r, row));
+        const uint32_t* n = r.mValues + size_t(row) * r.mStride;
+        int i = 0;
+        for (; i + 2 * kPixels <= r.mWidth; i += 2 * kPixels)
+        {
+            const Vec na = Load(n + i), nb = Load(n + i + kPixels);
+            // A * a / 255 as (x * 0x8081) >> 23, exact for every 16-bit x.
+            const Vec scaled = Srl16<7>(MulHiU16(Mul16(Alpha16(na, nb), colourAlpha), by255));
+            const Vec clear = Eq16(scaled, Zero());
+            const int clearBits = Bits(clear);
+            if (clearBits == kAllBits)
+                continue;
+            const Vec f = Sub16(c256, scaled);
+            const Vec s = Low16(na, nb);
+            const Vec dd = Load(d + i);
+            auto mix = [&](Vec df, Vec sf, Vec k)
+            { return Srl16<8>(Add16(Mul16(df, f), Mul16(sf, k))); };
+            // The shift up drops what lies above the top field.
+            const Vec top = Sll16<11>(mix(Srl16<11>(dd), Srl16<11>(s), kHigh));
+            const Vec mid =
+                Sll16<5>(And(mix(And(Srl16<5>(dd), six), And(Srl16<5>(s), six), kMid), six));
+            const Vec low = And(mix(And(dd, five), And(s, five), kLow), five);
+            const Vec out = Or(Or(top, mid), low);
+            Store(d + i, clearBits == 0 ? out : Select(clear, dd, out));
+        }
+        for (; i < r.mWidth; ++i)
+            TintPixel565(d[i], n[i], kh, km, kl, alpha);
+    }
+}
+
+void AddStretch565(const RectJob& r, uint32_t kh, uint32_t km, uint32_t kl)
+{
+    const Vec five = Set16(0x1F);
+    const Vec six = Set16(0x3F);
+    const Vec kHigh = Set16(int(kh));
+    const Vec kMid = Set16(int(km));
+    const Vec kLow = Set16(int(kl));
+    for (int row = 0; row < r.mHeight; ++row)
+    {
+        uint16_t* d = reinterpret_cast<uint16_t*>(RowBytes(r, row));
+        const uint32_t* n = r.mValues + size_t(row) * r.mStride;
+        int i = 0;
+        for (; i + 2 * kPixels <= r.mWidth; i += 2 * kPixels)
+        {
+            const Vec na = Load(n + i), nb = Load(n + i + kPixels);
+            const Vec left = Pack32(Eq32(na, Zero()), Eq32(nb, Zero()));
+            const int leftBits = Bits(left);
+            if (leftBits == kAllBits)
+                continue;
+            const Vec s = Low16(na, nb);
+            const Vec dd = Load(d + i);
+            auto add = [&](Vec df, Vec sf, Vec k, Vec max)
+            { return Min16(Add16(df, Srl16<8>(Mul16(sf, k))), max); };
+            const Vec top = Sll16<11>(add(Srl16<11>(dd), Srl16<11>(s), kHigh, five));
+            const Vec mid = Sll16<5>(add(And(Srl16<5>(dd), six), And(Srl16<5>(s), six), kMid, six));
+            const Vec low = add(And(dd, five), And(s, five), kLow, five);
+            const Vec out = Or(Or(top, mid), low);
+            Store(d + i, leftBits == 0 ? out : Select(left, dd, out));
+        }
+        for (; i < r.mWidth; ++i)
+            AddPixel565(d[i], n[i], kh, km, kl);
+    }
+}
+
 void KeyedRect32(const RectJob& r)
 {
     for (int row = 0; row < r.mHeight; ++row)

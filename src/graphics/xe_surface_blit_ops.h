@@ -312,6 +312,15 @@ void AddRect32(const RectJob& r, ShadeEnds ends = ShadeEnds::kPlain);
 // (n_c * k_c) >> 8 added to each channel, saturating, k_r, k_g, k_b for the
 // bytes 2, 1 and 0; values 0 are left.
 void AddTintRect32(const RectJob& r, uint32_t kr, uint32_t kg, uint32_t kb);
+// The tinted and additive nearest stretch onto exact 5-6-5 masks (red at
+// either end), as its per-pixel loop draws them: each 5- or 6-bit field D of
+// the destination and N of the value's low 16 bits, k_h, k_m, k_l for the
+// high, middle and low fields. Tint: ((D * f + N * k) >> 8) & the field,
+// f = 256 - A * a / 255, the pixels where A * a / 255 is 0 left. Add:
+// D + ((N * k) >> 8), saturating (the clamp tables), k = 256 the plain add;
+// values 0 left.
+void TintStretch565(const RectJob& r, uint32_t kh, uint32_t km, uint32_t kl, uint32_t alpha);
+void AddStretch565(const RectJob& r, uint32_t kh, uint32_t km, uint32_t kl);
 // F-copy, keyed: N below 0x01000000 skipped.
 void KeyedRect32(const RectJob& r);
 void KeyedRect16(const RectJob& r);

@@ -80,6 +80,33 @@ inline void TintPixel32(uint32_t& d, uint32_t v, uint32_t cr, uint32_t cg, uint3
     d = ch(16, cr) << 16 | ch(8, cg) << 8 | ch(0, cb);
 }
 
+// The stretch's tint of one pixel onto exact 5-6-5 masks (see
+// TintStretch565).
+inline void TintPixel565(uint16_t& d, uint32_t n, uint32_t kh, uint32_t km, uint32_t kl,
+                         uint32_t alpha)
+{
+    const uint32_t scaled = (n >> 24) * alpha / 255;
+    if (scaled == 0)
+        return;
+    const uint32_t f = 256 - scaled;
+    auto field = [&](int shift, uint32_t max, uint32_t k)
+    { return ((((d >> shift) & max) * f + ((n >> shift) & max) * k) >> 8 & max) << shift; };
+    d = uint16_t(field(11, 0x1F, kh) | field(5, 0x3F, km) | field(0, 0x1F, kl));
+}
+
+// The stretch's add of one pixel onto exact 5-6-5 masks (see AddStretch565).
+inline void AddPixel565(uint16_t& d, uint32_t n, uint32_t kh, uint32_t km, uint32_t kl)
+{
+    if (n == 0)
+        return;
+    auto field = [&](int shift, uint32_t max, uint32_t k)
+    {
+        return std::min<uint32_t>(((d >> shift) & max) + ((((n >> shift) & max) * k) >> 8), max)
+               << shift;
+    };
+    d = uint16_t(field(11, 0x1F, kh) | field(5, 0x3F, km) | field(0, 0x1F, kl));
+}
+
 #if XE_SURFACE_SIMD
 
 #define XE_SB_SSE2 1
@@ -218,8 +245,7 @@ namespace
 // The stretched row's spans pixel by pixel: opaque ones copied, the pixels
 // of translucent ones not clear blended.
 template <typename Pixel, typename Blend>
-void EachSpanPixel(Pixel* d, const uint32_t* n, const StretchSpan* spans, size_t count,
-                   Blend blend)
+void EachSpanPixel(Pixel* d, const uint32_t* n, const StretchSpan* spans, size_t count, Blend blend)
 {
     for (size_t k = 0; k < count; ++k)
         for (int i = spans[k].mStart; i < spans[k].mEnd; ++i)
@@ -289,6 +315,26 @@ void AddTintRect32(const RectJob& r, uint32_t kr, uint32_t kg, uint32_t kb)
                   if (n != 0)
                       *d = AddTint32(*d, n, kr, kg, kb);
               });
+#endif
+}
+
+void TintStretch565(const RectJob& r, uint32_t kh, uint32_t km, uint32_t kl, uint32_t alpha)
+{
+#if XE_SURFACE_SIMD
+    XE_SB_DISPATCH(TintStretch565(r, kh, km, kl, alpha));
+#else
+    EachPixel(r, [&](uint8_t* row, int i, uint32_t n)
+              { TintPixel565(reinterpret_cast<uint16_t*>(row)[i], n, kh, km, kl, alpha); });
+#endif
+}
+
+void AddStretch565(const RectJob& r, uint32_t kh, uint32_t km, uint32_t kl)
+{
+#if XE_SURFACE_SIMD
+    XE_SB_DISPATCH(AddStretch565(r, kh, km, kl));
+#else
+    EachPixel(r, [&](uint8_t* row, int i, uint32_t n)
+              { AddPixel565(reinterpret_cast<uint16_t*>(row)[i], n, kh, km, kl); });
 #endif
 }
 

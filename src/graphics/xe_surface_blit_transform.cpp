@@ -2,8 +2,8 @@
 // fixed point. The loops are generated per pixel size, operation and source
 // form like the plain blits. The nearest stretch gathers each source row it
 // draws through its column table and blends it by vector row kernels where
-// the target has them (white; tinted and additive onto byte channels), to
-// the loops' pixels. A rotated blit that steps one source pixel a
+// the target has them (byte channels or 5-6-5, every operation), to the
+// loops' pixels. A rotated blit that steps one source pixel a
 // destination pixel (an image placed at a fraction of a pixel, as the
 // sub-pixel blit draws) has one set of weights a row and blends two source
 // rows by vector kernels instead, to the same pixels. At other angles the
@@ -154,9 +154,9 @@ template <typename Pixel, bool Mirror> void RunStretchOp(const StretchJob& job, 
     }
 }
 
-// Whether the white stretched blend has a vector kernel for the target: byte
+// Whether the stretched blends have vector kernels for the target: byte
 // channels, or the masks of 5-6-5 in either channel order.
-bool HasWhiteStretchKernel(const SurfaceTarget& t, const Context& c)
+bool HasStretchKernels(const SurfaceTarget& t, const Context& c)
 {
     if (t.mBitCount == 32)
         return c.IsByteChannels();
@@ -344,20 +344,21 @@ void StretchWhite(const SurfaceTarget& target, const Rect& clipped, const Src& s
     }
 }
 
-// The tinted and additive stretched blends onto byte channels by the plain
-// blits' row kernels with the stretch's ends: each distinct source row is
-// gathered once and drawn onto every destination row that repeats it by one
-// call.
-template <typename Src>
+// The tinted and additive stretched blends by row kernels: onto byte
+// channels the plain blits' with the stretch's ends, onto 5-6-5 the
+// stretch's own. Each distinct source row is gathered once and drawn onto
+// every destination row that repeats it by one call.
+template <typename Pixel, typename Src>
 void StretchShaded(const SurfaceTarget& target, const Rect& clipped, const Src& src,
                    size_t sourceWidth, const std::vector<int>& cols, const std::vector<int>& rows,
                    bool mirror, StretchOp op, const Context& c)
 {
-    // The colour's factors for the bytes 0, 1 and 2, whatever the order.
+    // The colour's factors for the bytes 0, 1 and 2 (or the 5-6-5 fields
+    // from the low one), whatever the order.
     uint32_t k[3] = {};
     for (const auto& [ch, value] :
          {std::pair(&c.mRed, c.mCR), std::pair(&c.mGreen, c.mCG), std::pair(&c.mBlue, c.mCB)})
-        k[ch->mShift / 8] = value;
+        k[sizeof(Pixel) == 4 ? ch->mShift / 8 : (ch->mShift + 1) / 6] = value;
     StretchGather<Src> gather(src, cols, mirror);
     RectJob r;
     r.mPitch = target.mPitch;
@@ -371,9 +372,18 @@ void StretchShaded(const SurfaceTarget& target, const Rect& clipped, const Src& 
         while (end < clipped.mHeight && rows[size_t(end)] == row)
             ++end;
         gather.Gather(size_t(row) * sourceWidth);
-        r.mDest = reinterpret_cast<uint8_t*>(RowAt<uint32_t>(target, clipped.mY + i) + clipped.mX);
+        r.mDest = reinterpret_cast<uint8_t*>(RowAt<Pixel>(target, clipped.mY + i) + clipped.mX);
         r.mHeight = end - i;
-        if (op == StretchOp::kTint)
+        if constexpr (sizeof(Pixel) == 2)
+        {
+            if (op == StretchOp::kTint)
+                TintStretch565(r, k[2], k[1], k[0], c.mA);
+            else if (op == StretchOp::kAdd)
+                AddStretch565(r, 256, 256, 256);
+            else
+                AddStretch565(r, k[2], k[1], k[0]);
+        }
+        else if (op == StretchOp::kTint)
             TintRect32(r, k[2], k[1], k[0], c.mA, ShadeEnds::kStretch);
         else if (op == StretchOp::kAdd)
             AddRect32(r, ShadeEnds::kStretch);
@@ -429,7 +439,15 @@ void StretchNearest(const SurfaceTarget& target, MemoryImage& src, const Rect& s
     job.mColumns = &cols;
     job.mRows = &rows;
 
-    if (!gScalarStretch && op == StretchOp::kWhite && HasWhiteStretchKernel(target, c))
+    if (gScalarStretch || !HasStretchKernels(target, c))
+    {
+        if (target.mBitCount == 32)
+            mirror ? RunStretchOp<uint32_t, true>(job, op) : RunStretchOp<uint32_t, false>(job, op);
+        else
+            mirror ? RunStretchOp<uint16_t, true>(job, op) : RunStretchOp<uint16_t, false>(job, op);
+        return;
+    }
+    if (op == StretchOp::kWhite)
     {
         const uint8_t* runs = src.mVolatile ? nullptr : src.GetRLAlpha();
         WithSource(job.mValues, job.mIndices,
@@ -444,18 +462,16 @@ void StretchNearest(const SurfaceTarget& target, MemoryImage& src, const Rect& s
                    });
         return;
     }
-    if (!gScalarStretch && op != StretchOp::kWhite && target.mBitCount == 32 && c.IsByteChannels())
-    {
-        WithSource(
-            job.mValues, job.mIndices,
-            [&](const auto& s)
-            { StretchShaded(target, clipped, s, job.mSourceWidth, cols, rows, mirror, op, c); });
-        return;
-    }
-    if (target.mBitCount == 32)
-        mirror ? RunStretchOp<uint32_t, true>(job, op) : RunStretchOp<uint32_t, false>(job, op);
-    else
-        mirror ? RunStretchOp<uint16_t, true>(job, op) : RunStretchOp<uint16_t, false>(job, op);
+    WithSource(job.mValues, job.mIndices,
+               [&](const auto& s)
+               {
+                   if (target.mBitCount == 32)
+                       StretchShaded<uint32_t>(target, clipped, s, job.mSourceWidth, cols, rows,
+                                               mirror, op, c);
+                   else
+                       StretchShaded<uint16_t>(target, clipped, s, job.mSourceWidth, cols, rows,
+                                               mirror, op, c);
+               });
 }
 
 // ---------------------------------------------------------------------------

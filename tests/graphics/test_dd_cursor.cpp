@@ -304,7 +304,8 @@ TEST_F(SoftwareCursor, FullScreenFramesCarryTheCursorAndABlitPresentDropsTheSave
 // A present told which part of the frame was drawn sends only that part and
 // the cursor's old and new places; what shows must be what a present of the
 // whole frame shows, frame after frame, with the cursor moving between and
-// during frames, put away and set again, windowed and full screen.
+// during frames, put away and set again, windowed and full screen, copied or
+// flipped.
 TEST_F(SoftwareCursor, PresentsOfTheRedrawnPartShowWhatWholePresentsShow)
 {
     struct Step
@@ -322,18 +323,24 @@ TEST_F(SoftwareCursor, PresentsOfTheRedrawnPartShowWhatWholePresentsShow)
         // Off the screen, and then nothing at all to send.
         {Rect(), -40, -40, 0, true},             {Rect(), -40, -40, 0, true},
     };
-    for (const bool fullScreen : {false, true})
+    const struct
     {
+        bool mFullScreen;
+        bool mFlip;
+    } kModes[] = {{false, false}, {true, false}, {true, true}};
+    for (const auto& mode : kModes)
+    {
+        const bool fullScreen = mode.mFullScreen;
         Open(fullScreen);
-        mHost.mPageFlip = false;
+        mHost.mPageFlip = mode.mFlip;
         mDisplay->mDD->SetKeepPresentedFrame(true);
         Pixels frame = Paint(*mDisplay->mDrawSurface, 0);
         ASSERT_TRUE(mDisplay->Redraw()) << mDisplay->mErrorString;
         uint32_t seed = 1;
         for (const Step& s : steps)
         {
-            SCOPED_TRACE(testing::Message() << (fullScreen ? "full screen " : "windowed ")
-                                            << s.mX << "," << s.mY);
+            const char* modeName = !fullScreen ? "windowed " : mode.mFlip ? "flipped " : "copied ";
+            SCOPED_TRACE(testing::Message() << modeName << s.mX << "," << s.mY);
             // Only the reported part changes in the frame.
             const Pixels fresh = Paint(*mDisplay->mDrawSurface, 0x10101u * seed++);
             const Rect painted = s.mDrawn.Intersection(Rect(0, 0, kW, kH));
@@ -347,7 +354,7 @@ TEST_F(SoftwareCursor, PresentsOfTheRedrawnPartShowWhatWholePresentsShow)
             mDisplay->mCursorY = s.mY;
             ASSERT_TRUE(mDisplay->Redraw(&s.mDrawn)) << mDisplay->mErrorString;
             // A full-screen copy leaves the cursor to the cursor thread.
-            const bool drawn = s.mCursor && !fullScreen;
+            const bool drawn = s.mCursor && (!fullScreen || mode.mFlip);
             const Pixels expected = drawn ? Expected(frame, s.mX, s.mY) : frame;
             ASSERT_EQ(Shown(), expected);
             if (s.mMoveX != 0)

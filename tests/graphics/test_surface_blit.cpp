@@ -1621,7 +1621,7 @@ TEST(SurfaceBlit, RotatedRowKernelsMatchTheScalarWalk)
 // spread gather) and past it, 1:1, shrunk a little and more than twice,
 // clipped and partly off the surface, straight and mirrored, for translucent,
 // opaque, clear and zero-alpha colours, every source form, byte channels in
-// any order and either vector width.
+// any order, 5-6-5 in either and either vector width.
 TEST(SurfaceBlit, ShadedStretchKernelsMatchTheScalarLoop)
 {
     struct Geometry
@@ -1651,10 +1651,10 @@ TEST(SurfaceBlit, ShadedStretchKernelsMatchTheScalarLoop)
         {Color(10, 20, 30, 0), DRAWMODE_NORMAL},       {Color::White, DRAWMODE_ADDITIVE},
         {Color(128, 255, 64, 200), DRAWMODE_ADDITIVE}, {Color(255, 40, 0, 0), DRAWMODE_ADDITIVE},
     };
-    // 16-bit formats keep the loop: nothing to compare.
+    // The other 16-bit formats keep the loop: nothing to compare.
     std::vector<Format> formats;
     for (const Format& f : kFormats)
-        if (f.mBits == 32)
+        if (f.mBits == 32 || f.mGreen == 0x07E0)
             formats.push_back(f);
     formats.push_back({"GRB8888", 32, 0x00FF00, 0xFF0000, 0x0000FF, false});
     const SourceKind kKinds[] = {SourceKind::kAlphaRuns, SourceKind::kKeyed, SourceKind::kOpaque};
