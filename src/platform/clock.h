@@ -20,6 +20,10 @@ uint64_t PerfFrequency();
 // Raw processor time-stamp counter.
 uint64_t CpuTimestamp();
 
+// Processor time the calling thread has used, in nanoseconds (never the
+// replaced clock's: the machine's own).
+uint64_t ThreadCpuNs();
+
 void SleepMs(uint32_t ms);
 
 // The hour (0..23) and minute of the local wall-clock time.

@@ -22,7 +22,7 @@ namespace
 {
 
 std::atomic<unsigned> gUnloadCount{0};
-thread_local bool tPrepareForDrawing = false;
+thread_local ResourceManager::PrepareFilter tPrepareForDrawing;
 
 bool HasAttribute(const XMLItem& item, const char* name)
 {
@@ -535,7 +535,15 @@ bool ResourceManager::LoadNextInGroup()
 
 void ResourceManager::PrepareForDrawingOnThisThread(bool prepare)
 {
-    tPrepareForDrawing = prepare;
+    if (prepare)
+        tPrepareForDrawing = [](const std::string&, const std::string&) { return true; };
+    else
+        tPrepareForDrawing = nullptr;
+}
+
+void ResourceManager::PrepareForDrawingOnThisThreadIf(PrepareFilter which)
+{
+    tPrepareForDrawing = std::move(which);
 }
 
 void ResourceManager::OnResourceLoaded(BaseRes*) {}
@@ -604,7 +612,7 @@ bool ResourceManager::LoadImageEntry(ImageRes* res)
             image->mCols = std::max(1, res->mCols);
             if (image->mPurgeBits)
                 image->DropBits();
-            if (tPrepareForDrawing)
+            if (tPrepareForDrawing && tPrepareForDrawing(res->mResGroup, res->mId))
                 image->PrepareForDrawing();
         }
         {

@@ -16,6 +16,7 @@
 #include "graphics/xe_shared_image.h"
 
 #include <exception>
+#include <functional>
 #include <list>
 #include <map>
 #include <mutex>
@@ -206,6 +207,9 @@ public:
     // made ready to draw (MemoryImage::PrepareForDrawing): for a loading
     // thread, whose time no frame waits for. Off until set, per thread.
     static void PrepareForDrawingOnThisThread(bool prepare);
+    // The same for the pictures the filter picks by their group and id.
+    using PrepareFilter = std::function<bool(const std::string& group, const std::string& id)>;
+    static void PrepareForDrawingOnThisThreadIf(PrepareFilter which);
     // Loads the next entry of the started group that is not loaded yet: true
     // when it loaded, false when none is left or it failed (HasFailed tells).
     // The entry is consumed either way.

@@ -81,6 +81,12 @@ const BoardSpec kBoards[] = {
      {53, 42, 136, 43, 137, 72, 54, 73}},
 };
 
+// Besides the boards' pictures; a background is drawn by day, the other by
+// night.
+const char* const kEveryScenePictures[] = {"MV_IMG_MENU_POLE", "MV_IMG_MENU_MENU_BOARD",
+                                           "MV_IMG_MENU_MORVESSA", "MV_IMG_MENU_MENU_BG",
+                                           "MV_IMG_MENU_MENU_BG_NIGHT"};
+
 const char* const kWindEmitterError = "MvMenuObjTorch::SetupParticleSystem(): Could not find emitter Id ";
 
 std::string Format(const char* format, int n)
@@ -135,6 +141,17 @@ bool IsNightVariant(int v)
 
 // ---------------------------------------------------------------------------
 // MvMenu
+
+bool MvMenu::DrawsInEveryScene(const std::string& id)
+{
+    for (const char* picture : kEveryScenePictures)
+        if (id == picture)
+            return true;
+    for (const BoardSpec& board : kBoards)
+        if (id == board.image || id == board.highlight)
+            return true;
+    return false;
+}
 
 MvMenu::MvMenu(XeLevelHost* gobj)
     : mServices(MakeHostMenuServices(*gobj)),

@@ -57,6 +57,11 @@ public:
         kFinished = 6,
     };
 
+    // Whether the menu draws the picture in every weather (the pole, the
+    // board, the title, the boards and both backgrounds): worth having ready
+    // to draw before the menu first shows.
+    static bool DrawsInEveryScene(const std::string& id);
+
     // Board ids, as the boards report them.
     enum BoardId
     {

@@ -14,6 +14,7 @@
 #include "gamedata/xe_xml_data.h"
 #include "level/xe_level_tunnel.h"
 #include "resources/xe_resource_manager.h"
+#include "screens/mv_menu.h"
 
 #include <stdexcept>
 
@@ -24,9 +25,16 @@ void XeGobj::LoadingThreadProc()
     // A close that released the wait ends the pass before any work.
     if (mShutdown)
         return;
-    // A stage's pictures are all drawn soon; most of the start-up groups'
-    // never are, and their forms would only take memory.
-    FrameworkX::ResourceManager::PrepareForDrawingOnThisThread(mStageLoading);
+    // A stage's pictures are all drawn soon, and so are the common ones (the
+    // boxes, the journal, the movies' border) and the menu's of every
+    // weather; most of the other start-up pictures never are, and their
+    // forms would only take memory.
+    if (mStageLoading)
+        FrameworkX::ResourceManager::PrepareForDrawingOnThisThread(true);
+    else
+        FrameworkX::ResourceManager::PrepareForDrawingOnThisThreadIf(
+            [](const std::string& group, const std::string& id)
+            { return group == "Common" || (group == "Menu" && MvMenu::DrawsInEveryScene(id)); });
 
     for (size_t i = 0; i < mLoadingGroups.size(); ++i)
     {

@@ -286,6 +286,8 @@ bool LumoAppBase::StepUpdate()
 {
     if (gScreenSaverIdle)
         return false;
+    if (mTestDriver)
+        mTestDriver->BeforeUpdate();
     if (mLoadingThreadDone && !mLoadingCompletionHandled)
     {
         platform::SetCurrentThreadPriority(platform::ThreadPriority::Normal);

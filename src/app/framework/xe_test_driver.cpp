@@ -8,11 +8,12 @@
 
 #include "app/core/xe_common.h"
 #include "app/framework/xe_app_base.h"
+#include "graphics/xe_dd_interface.h"
+#include "platform/clock.h"
 #include "platform/device3d.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/random.h"
-#include "graphics/xe_dd_interface.h"
 #include "resources/xe_image_lib.h"
 #include "resources/xe_music_interface.h"
 
@@ -25,6 +26,8 @@ namespace FrameworkX
 
 namespace
 {
+
+using Ms = std::chrono::duration<double, std::milli>;
 
 // "HH:MM" to hour and minute; false for anything else.
 bool ParseLocalTime(const std::string& text, int* hour, int* minute)
@@ -121,6 +124,18 @@ std::unique_ptr<XeTestDriver> XeTestDriver::FromEnvironment(std::string* error)
         return nullptr;
     options.mUser = Environment("XE_TEST_USER");
     options.mLocalTime = Environment("XE_TEST_LOCALTIME");
+    const std::string slow = Environment("XE_TEST_SLOW_UPDATE_MS");
+    if (!slow.empty())
+    {
+        char* end = nullptr;
+        const long ms = std::strtol(slow.c_str(), &end, 10);
+        if (*end || ms <= 0 || ms > 100000)
+        {
+            *error = "XE_TEST_SLOW_UPDATE_MS: '" + slow + "' is no number of milliseconds";
+            return nullptr;
+        }
+        options.mSlowUpdateMs = int(ms);
+    }
     // A run from the environment has no test in-process: with
     // XE_TEST_CHECK_DIR its checks keep a copy of XE_TEST_CHECK_FROM (the
     // per-user folder) under <dir>/<label>, read by the test afterwards.
@@ -255,10 +270,53 @@ void XeTestDriver::BeforeFirstUpdate()
         mRunner->Step(ScriptTime());
 }
 
+void XeTestDriver::BeforeUpdate()
+{
+    if (!mOptions.mSlowUpdateMs || !mFramePresented)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    const uint64_t cpu = platform::ThreadCpuNs();
+    if (mUpdateStart != std::chrono::steady_clock::time_point{})
+    {
+        // The driver's own work (screenshots, checks) is no player's wait.
+        const double ms = Ms(now - mUpdateStart).count() - mDriverMs;
+        if (ms > mOptions.mSlowUpdateMs)
+        {
+            // Wall time well over the processor time: the machine was busy
+            // elsewhere.
+            const double cpuMs = double(cpu - mUpdateCpuNs) / 1e6 - mDriverCpuMs;
+            int coord = -1, level = -1;
+            CoordinatorState(&coord);
+            LevelState(&level);
+            Trace(FormatString("slow update %d: %.1f ms (pass %.1f ms, processor %.1f ms), "
+                               "coord %d, level %d, after line %d: ",
+                               mApp->mUpdateCount.load(), ms, mUpdatePassMs, cpuMs, coord, level,
+                               mUpdateScriptLine) +
+                  mUpdateScriptText);
+        }
+    }
+    mUpdateStart = now;
+    mUpdateCpuNs = cpu;
+    mUpdateScriptLine = mLastScriptLine;
+    mUpdateScriptText = mLastScriptText;
+    mDriverMs = 0;
+    mDriverCpuMs = 0;
+}
+
 void XeTestDriver::AfterUpdate()
 {
+    const bool timed = mUpdateStart != std::chrono::steady_clock::time_point{};
+    const auto passEnd = std::chrono::steady_clock::now();
+    const uint64_t passCpu = timed ? platform::ThreadCpuNs() : 0;
+    if (timed)
+        mUpdatePassMs = Ms(passEnd - mUpdateStart).count();
     if (mRunner)
         mRunner->Step(ScriptTime());
+    if (timed)
+    {
+        mDriverMs = Ms(std::chrono::steady_clock::now() - passEnd).count();
+        mDriverCpuMs = double(platform::ThreadCpuNs() - passCpu) / 1e6;
+    }
 }
 
 void XeTestDriver::WhileHeld()
@@ -303,6 +361,7 @@ bool XeTestDriver::MayPresent() const
 void XeTestDriver::FramePresented()
 {
     mLastPresentUpdate = mApp->mUpdateCount;
+    mFramePresented = true;
     // When the awaited state first reached the screen: what start-up timing
     // reads.
     if (mTraceNextPresent)
@@ -325,6 +384,8 @@ std::vector<std::string> XeTestDriver::LogLines()
 
 void XeTestDriver::ScriptLine(const ScriptStep& step, int update)
 {
+    mLastScriptLine = step.line;
+    mLastScriptText = step.text;
     if (!step.text.empty())
         Trace(FormatString("%d: ", mApp ? mApp->mUpdateCount.load() : update) + step.text);
 }

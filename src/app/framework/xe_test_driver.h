@@ -22,6 +22,11 @@
 // XE_TEST_LOCALTIME=HH:MM sets the local time of day, for as long as the
 // driver runs and only then.
 //
+// XE_TEST_SLOW_UPDATE_MS=<ms> traces every update, from the first frame
+// presented on, whose wall time (its update pass, then the pumping, drawing
+// and presenting up to the next update's start) is over <ms>, with the
+// script line last run and the states: where a player would see a hitch.
+//
 // A test that wants check hooks makes the driver itself and hands it to the
 // application before Initialize (StartTestDriver).
 // Without one, XE_TEST_CHECK_DIR=<dir> and XE_TEST_CHECK_FROM=<folder> make
@@ -98,6 +103,8 @@ public:
         // Real time one loading may hold the waits' timeouts; past it the
         // updates count again, so a loading that hangs still fails its wait.
         int mLoadingAllowanceMs = 180000;
+        // Updates slower than this in wall time are traced; 0 times none.
+        int mSlowUpdateMs = 0;
     };
 
     explicit XeTestDriver(Options options);
@@ -116,8 +123,9 @@ public:
     // Takes over the clock, the user name, the local time, the log and the
     // audio trace until the driver goes.
     void Start(LumoAppBase* app);
-    // Before the first update, and after every update.
+    // Before the first update, and before and after every update.
     void BeforeFirstUpdate();
+    void BeforeUpdate();
     void AfterUpdate();
     // A frame's time passed with the updates held (single-stepping): it
     // counts as an update for the script's timing, so the script can press
@@ -190,6 +198,20 @@ private:
     int mLastPresentUpdate = -1000000;
     // The next presented frame is traced: a conditional wait has just ended.
     bool mTraceNextPresent = false;
+
+    // Slow updates: when the update under way started (zero before the
+    // first frame is presented), how long its pass took, the driver's own
+    // time in it, and the script line last run (then and now).
+    bool mFramePresented = false;
+    std::chrono::steady_clock::time_point mUpdateStart{};
+    uint64_t mUpdateCpuNs = 0;
+    double mUpdatePassMs = 0;
+    double mDriverMs = 0;
+    double mDriverCpuMs = 0;
+    int mUpdateScriptLine = 0;
+    std::string mUpdateScriptText;
+    int mLastScriptLine = 0;
+    std::string mLastScriptText;
 
     // Records the driver posted and has not yet seen come back.
     std::vector<platform::MessageRecord> mPosted;

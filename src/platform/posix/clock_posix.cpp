@@ -47,6 +47,13 @@ uint64_t PerfFrequency()
 
 uint64_t CpuTimestamp() { return __rdtsc(); }
 
+uint64_t ThreadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return uint64_t(ts.tv_sec) * 1000000000u + uint64_t(ts.tv_nsec);
+}
+
 void SleepMs(uint32_t ms)
 {
     if (gSource)

@@ -66,10 +66,11 @@ TEST_F(GobjLoading, TheQueuedGroupsLoadAfterTheSignalAndTheCompletionIsHandedOve
               std::string::npos);
 }
 
-// What a level's first frames would otherwise build is built on the loading
-// thread: the tunnel's tables for a level of the game's size, once its walls
-// are loaded, and the drawing forms of a stage's pictures (not of the
-// start-up groups', most of which are never drawn).
+// What a level's or a screen's first frames would otherwise build is built
+// on the loading thread: the tunnel's tables for a level of the game's size,
+// once its walls are loaded, and the drawing forms of a stage's pictures, of
+// the common ones and of those the menu draws in every weather (not of the
+// other start-up pictures, most of which are never drawn).
 TEST_F(GobjLoading, TheLoadingThreadLeavesTunnelTablesAndStagePicturesReady)
 {
     GameFolder folder;
@@ -78,6 +79,17 @@ TEST_F(GobjLoading, TheLoadingThreadLeavesTunnelTablesAndStagePicturesReady)
     manifest.insert(manifest.find(common) + common.size(),
                     "    <SetDefaults path=\"images/effects\" idprefix=\"MV_IMG_CMN_\"/>\n"
                     "    <Image id=\"TunnelWalls2D\" path=\"particle_leaf\"/>\n");
+    // Each its own file: entries of one file share their picture.
+    const std::string menu = "<Resources id=\"Menu\">\n";
+    manifest.insert(manifest.find(menu) + menu.size(),
+                    "    <SetDefaults path=\"images/effects\" idprefix=\"MV_IMG_MENU_\"/>\n"
+                    "    <Image id=\"MENU_BOARD\" path=\"particle_cloud\"/>\n"
+                    "    <Image id=\"HIGHLIGHT_EXIT\" path=\"particle_flame\"/>\n"
+                    "    <Image id=\"BLUE_SKY_CLEAR\" path=\"particle_rain\"/>\n");
+    const std::string face = "<Resources id=\"Interface\">\n";
+    manifest.insert(manifest.find(face) + face.size(),
+                    "    <SetDefaults path=\"images/effects\" idprefix=\"MV_IMG_INTF_\"/>\n"
+                    "    <Image id=\"RING\" path=\"particle_ring\"/>\n");
     manifest.insert(manifest.find("</ResourceManifest>"),
                     "  <Resources id=\"Stage3\">\n"
                     "    <SetDefaults path=\"images/effects\" idprefix=\"MV_IMG_S3_\"/>\n"
@@ -94,7 +106,23 @@ TEST_F(GobjLoading, TheLoadingThreadLeavesTunnelTablesAndStagePicturesReady)
     const int built = MvTunnelTables::BuildCount();
     EXPECT_NE(MvTeleportTunnel::TablesFor(game.mWidth, game.mHeight, walls.GetImage()), nullptr);
     EXPECT_EQ(MvTunnelTables::BuildCount(), built);
-    EXPECT_EQ(walls.GetImage()->mNativeAlpha, nullptr);
+
+    const struct
+    {
+        const char* id;
+        bool ready;
+    } startup[] = {
+        {XeLevelTunnelView::kWalls2D, true},   {"Common_PIC", true},
+        {"MV_IMG_MENU_MENU_BOARD", true},      {"MV_IMG_MENU_HIGHLIGHT_EXIT", true},
+        {"MV_IMG_MENU_BLUE_SKY_CLEAR", false}, {"MV_IMG_INTF_RING", false},
+    };
+    for (const auto& c : startup)
+    {
+        SCOPED_TRACE(c.id);
+        FrameworkX::SharedImageHandle handle = game.mResourceManager->FindLoadedImage(c.id);
+        ASSERT_NE(handle.GetImage(), nullptr);
+        EXPECT_EQ(handle.GetImage()->mNativeAlpha != nullptr, c.ready);
+    }
 
     XeXmlData::ensure_child(&game.mCfg, "XE_GAME_CONFIG");
     XeXmlData::set_int(game.mCfg, "LoadStage", 3);

@@ -13,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace FrameworkX;
@@ -278,6 +280,64 @@ TEST_F(RealWindow, UpdatesRunWhileLoadingDoNotCountAgainstAWait)
         ASSERT_TRUE(driver.Failed());
         EXPECT_EQ(driver.Failure().rfind(c.failure, 0), 0u) << driver.Failure();
     }
+}
+
+// An update that holds the main thread past the limit, once frames show,
+// is traced with its number and the script line last run; a limit that is
+// no number of milliseconds is refused.
+TEST_F(RealWindow, AnUpdateOverTheLimitIsTraced)
+{
+    class HoldingApp : public SlowLoadingApp
+    {
+    public:
+        HoldingApp() : SlowLoadingApp(40) {}
+        void LoadingThreadCompleted() override
+        {
+            mCompletedAt = mUpdateCount + 1;
+            LogLine("loaded");
+            // Real time: the driver's clock would not hold the thread.
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        }
+        int mCompletedAt = 0;
+    };
+    FILE* trace = std::tmpfile();
+    ASSERT_NE(trace, nullptr);
+    XeTestDriver::Options options = ScriptOptions("wait log \"loaded\"\nwait 20\n");
+    options.mTraceOut = trace;
+    options.mSlowUpdateMs = 50;
+    HoldingApp app;
+    app.StartTestDriver(std::make_unique<XeTestDriver>(std::move(options)));
+    app.Initialize();
+    app.Run();
+    EXPECT_FALSE(app.mTestDriver->Failed()) << app.mTestDriver->Failure();
+
+    std::rewind(trace);
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, trace)) > 0;)
+        text.append(buffer, n);
+    std::fclose(trace);
+    const std::string line = "xetest: slow update " + std::to_string(app.mCompletedAt) + ": ";
+    const size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string rest = text.substr(at, text.find('\n', at) - at);
+    EXPECT_NE(rest.find(" ms (pass "), std::string::npos) << rest;
+    EXPECT_NE(rest.find("after line 1: wait log \"loaded\""), std::string::npos) << rest;
+
+    xetest::TempDir dir;
+    ASSERT_TRUE(xetest::WriteFileBytes(dir / "empty.txt", "# nothing\n"));
+    ScopedEnv script("XE_TEST_SCRIPT", (dir / "empty.txt").c_str());
+    for (const char* bad : {"0", "-5", "20ms", "fast"})
+    {
+        ScopedEnv limit("XE_TEST_SLOW_UPDATE_MS", bad);
+        std::string error;
+        EXPECT_FALSE(XeTestDriver::FromEnvironment(&error)) << bad;
+        EXPECT_EQ(error, std::string("XE_TEST_SLOW_UPDATE_MS: '") + bad +
+                             "' is no number of milliseconds");
+    }
+    ScopedEnv limit("XE_TEST_SLOW_UPDATE_MS", "20");
+    std::string error;
+    EXPECT_TRUE(XeTestDriver::FromEnvironment(&error)) << error;
 }
 
 TEST(TestDriver, UserAndLocalTimeAreOverriddenOnlyUnderTheDriver)
