@@ -89,6 +89,15 @@ void XeLevelPlayData::Draw(FrameworkX::Graphics* g)
         mTunnel.Draw(g);
 }
 
+void XeLevelPlayData::DrawTree(FrameworkX::LayerFlags* flags, FrameworkX::Graphics* g)
+{
+    // Paused with no pause screen (whose line blinks), the in-game menu on top.
+    const bool still = mState == kStatePaused && !mLpStats.mDrawPause && IsInGameMenuOpen();
+    mUnder.DrawTree(*this, flags, g, still,
+                    [this](FrameworkX::LayerFlags* f, FrameworkX::Graphics* at)
+                    { WidgetContainer::DrawTree(f, at); });
+}
+
 void XeLevelPlayData::DrawScene(FrameworkX::Graphics* g)
 {
     if (mStage && mPstate.mCurLevel < mStage->mLocations.size())
