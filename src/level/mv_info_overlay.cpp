@@ -1,6 +1,7 @@
 #include "level/mv_info_overlay.h"
 
 #include "app/framework/xe_app_base.h"
+#include "graphics/xe_dd_image.h"
 #include "graphics/xe_font.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
@@ -256,6 +257,38 @@ int MvInfoOverlayWidget::EmblemCel(int ticks, int frameDelay)
     const int d = std::max(1, frameDelay);
     const int loop = kEmblemCels * d;
     return ((ticks % loop + loop) % loop) / d;
+}
+
+bool MvInfoOverlayWidget::HidesTheLevel(const FrameworkX::Graphics& g)
+{
+    if (!mVisible || mState == kGone || static_cast<int>(mFade.GetVal() + 0.5f) < 255 ||
+        mScale.GetVal() != 1.0f || FrameworkX::DDImage::Is3DTarget(g.mImage))
+        return false;
+    auto* bg = dynamic_cast<FrameworkX::MemoryImage*>(BoxServices(mGobj).BoxImage(mBgImageId));
+    if (!bg)
+        return false;
+    bg->UpdateAlphaFlags();
+    if (bg->mHasTrans || bg->mHasAlpha)
+        return false;
+    const int left = static_cast<int>(g.mTranslateX);
+    const int top = static_cast<int>(g.mTranslateY);
+    if (static_cast<float>(left) != g.mTranslateX || static_cast<float>(top) != g.mTranslateY ||
+        g.mScaleX != 1.0f || g.mScaleY != 1.0f)
+        return false;
+    // Where Draw's unscaled transform puts the picture: centred, its own size.
+    const float hw = static_cast<float>(bg->GetWidth()) * 0.5f;
+    const float hh = static_cast<float>(bg->GetHeight()) * 0.5f;
+    const FrameworkX::Rect picture(
+        left + mX + static_cast<int>(static_cast<float>(mWidth) * 0.5f - hw),
+        top + mY + static_cast<int>(static_cast<float>(mHeight) * 0.5f - hh), bg->GetWidth(),
+        bg->GetHeight());
+    // The overlay's own bounds cut its drawing.
+    const FrameworkX::Rect covered =
+        picture.Intersection(FrameworkX::Rect(left + mX, top + mY, mWidth, mHeight));
+    const FrameworkX::Rect& clip = g.mClip;
+    return clip.mX >= covered.mX && clip.mY >= covered.mY &&
+           clip.mX + clip.mWidth <= covered.mX + covered.mWidth &&
+           clip.mY + clip.mHeight <= covered.mY + covered.mHeight;
 }
 
 void MvInfoOverlayWidget::Draw(FrameworkX::Graphics* g)

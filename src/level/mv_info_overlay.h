@@ -110,6 +110,10 @@ public:
 
     // Until it has gone.
     bool CoversLevelKeys() const override { return mState != kGone; }
+    // Whether Draw covers all of g's clip with opaque pixels, g being the
+    // graphics of the level it is a child of: its picture opaque, whole and
+    // unscaled at full fade. The level then draws its scene into no pixels.
+    bool HidesTheLevel(const FrameworkX::Graphics& g);
 
     // The emblem's cel at an update count for a frame delay (0 counts as 1).
     static int EmblemCel(int ticks, int frameDelay);

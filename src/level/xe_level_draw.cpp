@@ -12,6 +12,7 @@
 #include "gamedata/xe_morvessa_object.h"
 #include "graphics/xe_font.h"
 #include "graphics/xe_graphics.h"
+#include "level/mv_info_overlay.h"
 #include "level/xe_effect.h"
 #include "level/xe_level_host.h"
 #include "resources/xe_resource_manager.h"
@@ -36,12 +37,24 @@ bool CarriedBefore(const MorvessaObject* a, const MorvessaObject* b)
     return pa.y * 800.0f + pa.x < pb.y * 800.0f + pb.x;
 }
 
+// An info overlay over the level whose picture hides all of it.
+bool OverlayHidesTheLevel(const XeLevelPlayData& level, const FrameworkX::Graphics& g)
+{
+    for (FrameworkX::Widget* child : level.mChildren)
+        if (auto* overlay = dynamic_cast<MvInfoOverlayWidget*>(child);
+            overlay && overlay->HidesTheLevel(g))
+            return true;
+    return false;
+}
+
 } // namespace
 
 void XeLevelPlayData::Draw(FrameworkX::Graphics* g)
 {
     XeProfileScope sample("XeLevelPlayData :: Draw(Graphics* g)");
     FrameworkX::GraphicsStateScope state(g);
+    // Before the shake: the overlay does not shake with the scene.
+    const bool overlayHides = OverlayHidesTheLevel(*this, *g);
     if (mState == kStatePlay && mLpStats.mDoShake)
     {
         const float a = mLpStats.mShakeAmplitude.GetVal();
@@ -59,10 +72,11 @@ void XeLevelPlayData::Draw(FrameworkX::Graphics* g)
             mLpStats.mShakeSign = !mLpStats.mShakeSign;
         }
     }
-    if ((mState == kStateTunnelStart || mState == kStateTunnel) && mTunnel.HidesTheLevel(*g))
+    if (((mState == kStateTunnelStart || mState == kStateTunnel) && mTunnel.HidesTheLevel(*g)) ||
+        overlayHides)
     {
         // Still drawn, for what the objects' scripts do as they draw, but
-        // into no pixels: the tunnel covers them all.
+        // into no pixels: the tunnel or the overlay covers them all.
         FrameworkX::GraphicsStateScope hidden(g);
         g->ClipRect(0, 0, 0, 0);
         DrawScene(g);
@@ -73,6 +87,15 @@ void XeLevelPlayData::Draw(FrameworkX::Graphics* g)
         QueueOverlay();
     if (mState == kStateTunnelStart || mState == kStateTunnel)
         mTunnel.Draw(g);
+}
+
+void XeLevelPlayData::DrawTree(FrameworkX::LayerFlags* flags, FrameworkX::Graphics* g)
+{
+    // Paused with no pause screen (whose line blinks), the in-game menu on top.
+    const bool still = mState == kStatePaused && !mLpStats.mDrawPause && IsInGameMenuOpen();
+    mUnder.DrawTree(*this, flags, g, still,
+                    [this](FrameworkX::LayerFlags* f, FrameworkX::Graphics* at)
+                    { WidgetContainer::DrawTree(f, at); });
 }
 
 void XeLevelPlayData::DrawScene(FrameworkX::Graphics* g)

@@ -20,6 +20,7 @@
 #include "level/mv_obj_info_box.h"
 #include "level/mv_object_bar.h"
 #include "level/mv_show_info.h"
+#include "level/mv_under_dialog.h"
 #include "level/xe_level_tunnel.h"
 #include "widgets/xe_auto_numc.h"
 #include "widgets/xe_listeners.h"
@@ -157,6 +158,7 @@ public:
     // The in-game menu last opened; only compared with the children, since
     // the panel removes and deletes itself.
     FrameworkX::Widget* mInGameMenu = nullptr;
+    MvUnderDialog mUnder;
     // The menu button was faded out by a widget over the level (the info
     // overlay) or by a script: the level's own enabling (the trigger, the
     // tunnel's end, an unpause, a resumed save) leaves it out until it is
@@ -173,6 +175,10 @@ public:
     void Update() override;
     void UpdateF(float pScaleFactor) override;
     void Draw(FrameworkX::Graphics* g) override;
+    // Paused under the in-game menu the level stands still: once the menu's
+    // backdrop has settled, the level beneath is redrawn only every few
+    // frames and shown from a copy in between.
+    void DrawTree(FrameworkX::LayerFlags* flags, FrameworkX::Graphics* g) override;
     void DrawOverlay(FrameworkX::Graphics* g) override;
     void KeyDown(int key) override;
     void AddChild(FrameworkX::Widget* widget) override;

@@ -15,7 +15,7 @@
 // fraction of an update it covers.
 
 #include "screens/mv_menu_object.h"
-#include "screens/mv_under_dialog.h"
+#include "level/mv_under_dialog.h"
 #include "widgets/xe_auto_mov.h"
 #include "widgets/xe_auto_numc.h"
 #include "widgets/xe_listeners.h"
@@ -101,9 +101,8 @@ public:
     // Rain, leaves and the hover line, over the boards.
     void DrawOverlay(FrameworkX::Graphics* g) override;
     // Under a dialog that stands open, what lies beneath it is redrawn only
-    // every kUnderRedrawFrames frames and shown from a copy in between.
+    // every few frames and shown from a copy in between.
     void DrawTree(FrameworkX::LayerFlags* flags, FrameworkX::Graphics* g) override;
-    static constexpr int kUnderRedrawFrames = 12;
 
     void Trigger() override;
     bool IsFinished() override { return mState == kFinished; }
@@ -133,16 +132,9 @@ public:
     int mHoveredId = -1;
     MvMenuScene* mScene = nullptr; // owned
     XeParticleSystem mLeaves;
-    // The screen beneath the top dialog, its backdrop included, and how many
-    // frames ago it was drawn.
-    MvScreenCopy mUnder;
-    FrameworkX::Widget* mUnderTop = nullptr;
-    int mUnderAge = 0;
+    MvUnderDialog mUnder;
 
 private:
-    FrameworkX::Widget* SteadyDialogOnTop(std::vector<FrameworkX::Widget*>* chain);
-    void DrawUnderDialog(FrameworkX::LayerFlags* flags, FrameworkX::Graphics* g,
-                         const std::vector<FrameworkX::Widget*>& chain, bool redraw);
     void CreateBoards();
     void DrawWelcome(FrameworkX::Graphics* g);
     void StepReveal();

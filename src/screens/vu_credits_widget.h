@@ -12,7 +12,7 @@
 #include "graphics/xe_geometry.h"
 #include "screens/mv_credits_entry.h"
 #include "screens/mv_dialog_frame.h"
-#include "screens/mv_under_dialog.h"
+#include "level/mv_under_dialog.h"
 #include "widgets/xe_auto_numc.h"
 #include "widgets/xe_listeners.h"
 #include "widgets/xe_widget.h"

@@ -21,7 +21,7 @@
 // if it is still open, so it never answers into a deleted panel.
 
 #include "screens/mv_dialog_frame.h"
-#include "screens/mv_under_dialog.h"
+#include "level/mv_under_dialog.h"
 #include "widgets/xe_auto_numc.h"
 #include "widgets/xe_listeners.h"
 #include "widgets/xe_widget.h"

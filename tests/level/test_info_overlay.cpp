@@ -3,6 +3,9 @@
 #include "app/core/xe_log.h"
 #include "app/framework/xe_app_base.h"
 #include "gamedata/xe_profile_manager.h"
+#include "graphics/xe_graphics.h"
+#include "graphics/xe_memory_image.h"
+#include "graphics/xe_simd.h"
 #include "level/mv_play_menu_btn.h"
 #include "level/xe_level_host.h"
 #include "level/xe_level_play_data.h"
@@ -412,5 +415,70 @@ TEST_F(InfoOverlay, PictureAndStripZoomAndFadeIn)
         EXPECT_EQ(xetest::RectText(mTarget.mCalls[1].mDest), c.strip);
         for (const auto& call : mTarget.mCalls)
             EXPECT_EQ(call.mColor.mAlpha, c.alpha);
+    }
+}
+
+// Open over the level, at full fade and unscaled, an opaque picture hides
+// it: the overlay then draws the same pixels whatever lies beneath, on both
+// vector widths, so the level may leave its scene out. Zooming, with a
+// translucent pixel or short of the clip, it does not hide the level (and
+// where the picture is, what lies beneath shows).
+TEST_F(InfoOverlay, AnOpaqueUnscaledPictureAtFullFadeHidesTheLevel)
+{
+    struct Case
+    {
+        const char* name;
+        int updates;      // since the start
+        bool translucent; // one pixel of the picture
+        int shift;        // of the level's graphics, to the right
+        bool hides;
+        bool compared; // the pixels drawn over two colours
+    };
+    const Case cases[] = {
+        {"open, opaque", 40, false, 0, true, true},
+        {"still zooming in", 10, false, 0, false, false},
+        {"a translucent pixel", 40, true, 0, false, true},
+        {"the picture short of the clip", 40, false, 8, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FrameworkX::MemoryImage picture;
+        picture.Allocate(1024, 768);
+        uint32_t* bits = picture.GetBits();
+        for (size_t i = 0; i < size_t(1024) * 768; ++i)
+            bits[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+        if (c.translucent)
+            bits[1024 * 300 + 500] = 0x80406080u;
+        picture.MarkBitsChanged();
+        mServices.mPictures = {{"MV_IMG_CMN_InfoOverlay", &picture}};
+        MvInfoOverlayWidget* o = Open("x");
+        Step(o, c.updates);
+
+        FrameworkX::MemoryImage screen;
+        screen.Allocate(1024, 768);
+        for (const bool baseline : {false, true})
+        {
+            SCOPED_TRACE(baseline ? "baseline vectors" : "widest vectors");
+            FrameworkX::simd::UseBaselineMemoryImageVectors(baseline);
+            std::vector<uint32_t> drawn[2];
+            for (int k = 0; k < 2; ++k)
+            {
+                std::fill(screen.GetBits(), screen.GetBits() + 1024 * 768,
+                          k == 0 ? 0xFF102030u : 0xFFC0B0A0u);
+                screen.MarkBitsChanged();
+                FrameworkX::Graphics g(&screen);
+                g.Translate(c.shift, 0);
+                EXPECT_EQ(o->HidesTheLevel(g), c.hides);
+                o->Draw(&g);
+                drawn[k].assign(screen.GetBits(), screen.GetBits() + 1024 * 768);
+            }
+            if (c.compared)
+                EXPECT_EQ(drawn[0] == drawn[1], c.hides);
+        }
+        FrameworkX::simd::UseBaselineMemoryImageVectors(false);
+        mLevel.RemoveChild(o);
+        delete o;
+        mServices.mPictures.clear();
     }
 }

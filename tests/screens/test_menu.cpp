@@ -974,7 +974,7 @@ TEST_F(Menu, UnderTheOptionsPanelTheMenuIsRedrawnEveryFewFramesAndShownFromACopy
     ASSERT_NE(screen.GetBits(), nullptr);
     FrameworkX::WidgetManager& wm = *mHost.mApp.mWidgetManager;
     wm.mScreenImage = &screen;
-    constexpr int kFrames = 3 * MvMenu::kUnderRedrawFrames + 2;
+    constexpr int kFrames = 3 * MvUnderDialog::kRedrawFrames + 2;
 
     // The clear day, whose frame animation steps as it is drawn, with the
     // options panel open.
@@ -1007,7 +1007,7 @@ TEST_F(Menu, UnderTheOptionsPanelTheMenuIsRedrawnEveryFewFramesAndShownFromACopy
             const uint32_t* bits = screen.GetBits();
             frames.emplace_back(bits, bits + 1024 * 768);
             if (ages)
-                ages->push_back(mMenu->mUnderAge);
+                ages->push_back(mMenu->mUnder.mAge);
         }
         Close();
         return frames;
@@ -1018,7 +1018,7 @@ TEST_F(Menu, UnderTheOptionsPanelTheMenuIsRedrawnEveryFewFramesAndShownFromACopy
     wm.mScreenImage = nullptr;
 
     // The animation moves: a frame shown from an old copy would show.
-    ASSERT_GT(Differing(live[0], live[MvMenu::kUnderRedrawFrames]), 0);
+    ASSERT_GT(Differing(live[0], live[MvUnderDialog::kRedrawFrames]), 0);
     int reused = 0;
     for (int i = 0; i < kFrames; ++i)
     {

@@ -8,6 +8,7 @@
 
 #include "graphics/xe_d3d_tester.h"
 #include "graphics/xe_dd_interface.h"
+#include "graphics/xe_memory_image.h"
 #include "level/xe_level_play_data.h"
 #include "platform/settings_store.h"
 #include "screens/vu_credits_widget.h"
@@ -662,6 +663,125 @@ TEST_F(OptionsPanel, DrawsTheBackdropUnderTheBoxAndLeavesTheCallersState)
     EXPECT_GT(target.mCalls.size(), 1u) << "the box is drawn over it";
     EXPECT_EQ(g.GetColor(), FrameworkX::Color(1, 2, 3, 4));
     EXPECT_FALSE(g.GetColorizeImages());
+}
+
+// Beneath the panel, a part of the level whose colour changes each time it
+// is drawn, so that a frame shown from an old copy shows.
+class Ticker : public FrameworkX::Widget
+{
+public:
+    void Draw(FrameworkX::Graphics* g) override
+    {
+        ++mDraws;
+        g->SetColor(FrameworkX::Color((mDraws * 40) & 0xFF, 90, 200));
+        g->FillRect(0, 0, mWidth, mHeight);
+    }
+    int mDraws = 0;
+};
+
+// The level's own tree walk, without the copy.
+class LiveLevel : public XeLevelPlayData
+{
+public:
+    using XeLevelPlayData::XeLevelPlayData;
+    void DrawTree(FrameworkX::LayerFlags* flags, FrameworkX::Graphics* g) override
+    {
+        WidgetContainer::DrawTree(flags, g);
+    }
+};
+
+using Frame = std::vector<uint32_t>;
+
+int Differing(const Frame& a, const Frame& b)
+{
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        n += a[i] != b[i];
+    return n;
+}
+
+TEST_F(OptionsPanel, OverThePausedLevelTheLevelIsRedrawnEveryFewFramesAndShownFromACopy)
+{
+    FrameworkX::MemoryImage screen;
+    screen.Allocate(1024, 768);
+    ASSERT_NE(screen.GetBits(), nullptr);
+    FrameworkX::WidgetManager& wm = *mHost.mApp.mWidgetManager;
+    wm.mScreenImage = &screen;
+    constexpr int kFrames = 3 * MvUnderDialog::kRedrawFrames + 2;
+    const auto draw = [&]
+    {
+        std::fill(screen.GetBits(), screen.GetBits() + 1024 * 768, 0xFF102030u);
+        screen.MarkBitsChanged();
+        wm.InvalidateTree();
+        wm.RenderDirty();
+        const uint32_t* bits = screen.GetBits();
+        return Frame(bits, bits + 1024 * 768);
+    };
+    const auto run = [&](bool live, std::vector<int>* ages)
+    {
+        if (live)
+            mLevel = std::make_unique<LiveLevel>(&mHost);
+        else
+            mLevel = std::make_unique<XeLevelPlayData>(&mHost);
+        mLevel->Resize(0, 0, 1024, 768);
+        mLevel->mState = XeLevelPlayData::kStatePaused;
+        mLevel->mPrevState = XeLevelPlayData::kStatePlay;
+        Ticker ticker;
+        ticker.Resize(100, 100, 300, 200);
+        mLevel->AddChild(&ticker);
+        mPanel = new VuOptionsWidget(&mHost, mLevel.get(), true);
+        mPanel->Resize(0, 0, 1024, 768);
+        mPanel->Open();
+        mLevel->AddChild(mPanel);
+        mLevel->mInGameMenu = mPanel;
+        wm.AddChild(mLevel.get());
+        Step(123);
+        EXPECT_TRUE(mPanel->BackdropSteady());
+        std::vector<Frame> frames;
+        for (int i = 0; i < kFrames; ++i)
+        {
+            Step();
+            frames.push_back(draw());
+            EXPECT_FALSE(mPanel->mBackdropInCopy);
+            if (ages)
+                ages->push_back(mLevel->mUnder.mAge);
+        }
+        if (!live)
+        {
+            // Playing, the level is drawn whole every frame.
+            mLevel->mState = XeLevelPlayData::kStatePlay;
+            draw();
+            EXPECT_EQ(mLevel->mUnder.mTop, nullptr);
+        }
+        wm.RemoveChild(mLevel.get());
+        mLevel->RemoveChild(&ticker);
+        mLevel->RemoveChild(mPanel);
+        delete mPanel;
+        mPanel = nullptr;
+        mLevel.reset();
+        return frames;
+    };
+    std::vector<int> ages;
+    const std::vector<Frame> copied = run(false, &ages);
+    const std::vector<Frame> live = run(true, nullptr);
+    wm.mScreenImage = nullptr;
+
+    ASSERT_GT(Differing(live[0], live[1]), 0);
+    int reused = 0;
+    for (int i = 0; i < kFrames; ++i)
+    {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        if (ages[size_t(i)] == 0)
+        {
+            // Redrawn: exactly the frame the whole tree draws.
+            EXPECT_EQ(Differing(copied[size_t(i)], live[size_t(i)]), 0);
+            continue;
+        }
+        // From the copy: exactly the frame it was taken from.
+        ++reused;
+        EXPECT_EQ(Differing(copied[size_t(i)], live[size_t(i - ages[size_t(i)])]), 0);
+    }
+    EXPECT_EQ(reused, kFrames - 4); // redrawn on the first frame and every few after
 }
 
 } // namespace

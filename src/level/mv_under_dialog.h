@@ -1,17 +1,21 @@
 #pragma once
-// What lies under a dialog open over the menu: the dialogs' dark backdrop as
-// a part of their own, and a copy of the screen beneath the dialog that the
-// menu shows again between its redraws of that picture.
+// What lies under a dialog open over the menu or a paused level: the
+// dialogs' dark backdrop as a part of their own, and a copy of the screen
+// beneath the dialog that the menu or the level shows again between its
+// redraws of that picture.
 
 #include "graphics/xe_geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace FrameworkX
 {
 class Graphics;
 class Image;
+struct LayerFlags;
+class Widget;
 } // namespace FrameworkX
 
 // A dialog that darkens the whole screen behind its box.
@@ -58,4 +62,36 @@ private:
     FrameworkX::Rect mRect;
     int mBytes = 0;
     std::vector<uint8_t> mData;
+};
+
+// A widget's tree drawn with a steady backdrop dialog on top: what lies
+// beneath the dialog, its backdrop included, is drawn every kRedrawFrames
+// frames and shown from a copy in between. Between redraws it is still
+// drawn, into no pixels, so that what the drawing itself counts and draws
+// at random goes on frame by frame as before.
+class MvUnderDialog
+{
+public:
+    static constexpr int kRedrawFrames = 12;
+    // The owner's own tree walk (its container's DrawTree).
+    using DrawBase = std::function<void(FrameworkX::LayerFlags*, FrameworkX::Graphics*)>;
+
+    // Draws owner's tree as drawBase does; from the copy only where
+    // steady, the owner's word that what lies beneath changes only on its
+    // own.
+    void DrawTree(FrameworkX::Widget& owner, FrameworkX::LayerFlags* flags, FrameworkX::Graphics* g,
+                  bool steady, const DrawBase& drawBase);
+
+    // The screen beneath the top dialog, its backdrop included, and how many
+    // frames ago it was drawn.
+    MvScreenCopy mCopy;
+    FrameworkX::Widget* mTop = nullptr;
+    int mAge = 0;
+
+private:
+    static FrameworkX::Widget* SteadyDialogOnTop(FrameworkX::Widget& owner,
+                                                 std::vector<FrameworkX::Widget*>* chain);
+    static void DrawUnder(FrameworkX::Widget& owner, FrameworkX::LayerFlags* flags,
+                          FrameworkX::Graphics* g, const std::vector<FrameworkX::Widget*>& chain,
+                          bool redraw, const DrawBase& drawBase);
 };
