@@ -25,7 +25,8 @@ public:
     virtual ~MvBackdropDialog() = default;
     // Open with its backdrop settled: what lies beneath changes only on its own.
     virtual bool BackdropSteady() const = 0;
-    // The dark fill alone, drawn as Draw draws it.
+    // What Draw draws first and, while BackdropSteady, the same every frame:
+    // the dark fill, and in some dialogs parts of the box over it.
     virtual void DrawBackdrop(FrameworkX::Graphics* g) = 0;
     // Set while the fill is already in the copy beneath: Draw leaves it out.
     bool mBackdropInCopy = false;

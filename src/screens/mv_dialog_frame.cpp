@@ -115,6 +115,13 @@ void MvDialogFrame::Move(float dt)
     mHeightChgr.Change(dt);
 }
 
+bool MvDialogFrame::IsStill() const
+{
+    return mState == kOpen && !mAlphaChgr.IsChanging() && !mWidthChgr.IsChanging() &&
+           !mHeightChgr.IsChanging() &&
+           (!mBoxImage || (mBoxImage->mRows * mBoxImage->mCols <= 1 && !mBoxImage->mAnimation));
+}
+
 void MvDialogFrame::Draw(FrameworkX::Graphics& g)
 {
     const float width = mWidthChgr.GetVal();

@@ -89,5 +89,8 @@ public:
                        FrameworkX::Image* image, const FrameworkX::Rect& dest);
 
     bool IsOpen() const { return mState > kGrowing; }
+    // Open and drawn the same on every frame: nothing changes and the box
+    // has a single cel.
+    bool IsStill() const;
     bool IsClosed() const { return mState >= kClosed; }
 };

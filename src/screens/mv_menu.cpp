@@ -568,6 +568,15 @@ void MvMenuScene::Build()
             mBackgroundOpaqueFrom =
                 OpaqueBottomFrom(bits, picture->GetWidth(), picture->GetHeight());
     }
+    mSkyCovers = false;
+    if (auto* sky = dynamic_cast<FrameworkX::MemoryImage*>(mSky))
+    {
+        const uint32_t* bits = sky->GetBits();
+        mSkyCovers = bits && mBackground &&
+                     OpaqueBottomFrom(bits, sky->GetWidth(), sky->GetHeight()) == 0 &&
+                     sky->GetWidth() >= mBackground->GetWidth() &&
+                     sky->GetHeight() >= mBackground->GetHeight();
+    }
 }
 
 void MvMenuScene::AddClouds(const char* format)
@@ -849,11 +858,42 @@ void MvMenuScene::StartAnimFade(int time)
     mAnimAlpha.SetupChange(0, 255, time, XE_ANCM_LINEAR);
 }
 
+void MvMenuScene::DrawSkyAndGround(Graphics* g)
+{
+    // Only where the opaque sky, drawn unscaled onto a surface (whose pixels
+    // the copy keeps as they are), hides whatever lay beneath: the copy is
+    // then the same pixels.
+    const int left = int(g->mTranslateX);
+    const int top = int(g->mTranslateY);
+    auto* surface = dynamic_cast<FrameworkX::DDImage*>(g->mImage);
+    const bool copyable = mCopyGround && mSkyCovers && float(left) == g->mTranslateX &&
+                          float(top) == g->mTranslateY && g->mScaleX == 1 && g->mScaleY == 1 &&
+                          g->mDrawMode == FrameworkX::DRAWMODE_NORMAL && !g->mColorizeImages &&
+                          surface && surface->mSurface && !surface->Is3DTarget();
+    if (!copyable)
+    {
+        mGroundCopy.Clear();
+        g->DrawImage(mSky, 0, 0);
+        g->DrawImage(mBackground, 0, 0);
+        return;
+    }
+    const Rect place = Rect(left, top, mSky->GetWidth(), mSky->GetHeight())
+                           .Intersection(g->mClip)
+                           .Intersection(Rect(0, 0, g->mImage->GetWidth(), g->mImage->GetHeight()));
+    // Clipped away: nothing would be drawn.
+    if (place.mWidth <= 0 || place.mHeight <= 0)
+        return;
+    if (mGroundCopy.Holds(g->mImage, place) && mGroundCopy.Put(g->mImage))
+        return;
+    g->DrawImage(mSky, 0, 0);
+    g->DrawImage(mBackground, 0, 0);
+    mGroundCopy.Take(g->mImage, place);
+}
+
 void MvMenuScene::DrawNightSky(Graphics* g)
 {
     GraphicsStateScope state(g);
-    g->DrawImage(mSky, 0, 0);
-    g->DrawImage(mBackground, 0, 0);
+    DrawSkyAndGround(g);
     g->DrawImage(mPole, 918, 238);
 
     ++mFlashTimer;

@@ -186,6 +186,8 @@ public:
     void DrawDayRain(FrameworkX::Graphics* g);
     void DrawNightClear(FrameworkX::Graphics* g);
     void DrawNightSky(FrameworkX::Graphics* g);
+    // The sky and the background over it, or their copy.
+    void DrawSkyAndGround(FrameworkX::Graphics* g);
 
     // The variant the hour, the profile and the configuration give; clears
     // the profile's "GameExited".
@@ -212,6 +214,8 @@ public:
     bool mBigCloudMoving = false;
     // OpaqueBottomFrom of the background, looked at once.
     int mBackgroundOpaqueFrom = 0;
+    // The sky is opaque throughout and holds the background.
+    bool mSkyCovers = false;
     std::string mFlashSuffix;
     int mVariant = 0;
     int mFlashTimer = 0;
@@ -225,6 +229,10 @@ public:
     // Set once the variant's music could not be queued: the restart then
     // leaves the audio alone instead of retrying every update.
     bool mMusicMissing = false;
+    // The rainy night's sky and garden, drawn once and shown from a copy of
+    // the screen after (nothing moves between them); off draws them always.
+    bool mCopyGround = true;
+    MvScreenCopy mGroundCopy;
 
 private:
     // Every picture is looked up while the scene is built, so that a

@@ -299,21 +299,25 @@ void MvProfileDialog::Draw(FrameworkX::Graphics* g)
     FrameworkX::GraphicsStateScope scope(g);
     if (!mBackdropInCopy)
         DrawBackdrop(g);
-    mFrame.Draw(*g);
 }
 
 bool MvProfileDialog::BackdropSteady() const
 {
-    return mState == kOpen && !mBackdropAlpha.IsChanging();
+    return mState == kOpen && !mBackdropAlpha.IsChanging() && mFrame.IsStill();
 }
 
 void MvProfileDialog::DrawBackdrop(FrameworkX::Graphics* g)
 {
-    FrameworkX::GraphicsStateScope scope(g);
-    const int alpha = std::clamp(int(mBackdropAlpha.GetVal()), 0, 255);
-    g->SetColor(FrameworkX::Color(0, 0, 0, alpha));
-    FrameworkX::LumoAppBase& app = mGobj->LevelApp();
-    g->FillRect(0, 0, app.mWidth, app.mHeight);
+    {
+        FrameworkX::GraphicsStateScope scope(g);
+        const int alpha = std::clamp(int(mBackdropAlpha.GetVal()), 0, 255);
+        g->SetColor(FrameworkX::Color(0, 0, 0, alpha));
+        FrameworkX::LumoAppBase& app = mGobj->LevelApp();
+        g->FillRect(0, 0, app.mWidth, app.mHeight);
+    }
+    // The box too, which stands still while the dialog is open.
+    FrameworkX::GraphicsStateScope frame(g);
+    mFrame.Draw(*g);
 }
 
 void MvProfileDialog::ListItemClicked(int id, int index, int)

@@ -203,6 +203,24 @@ void VuCreditsWidget::Draw(FrameworkX::Graphics* g)
     FrameworkX::GraphicsStateScope scope(g);
     if (!mBackdropInCopy)
         DrawBackdrop(g);
+    g->ClipRect(mTextArea.mX, mTextArea.mY, mTextArea.mWidth, mTextArea.mHeight);
+    for (const MvCreditsEntry& entry : mEntries)
+        entry.Draw(0, mScroll.GetVal(), g);
+}
+
+// While it scrolls with nothing but the list moving, the box and the band
+// stand still too: they go into the copy beneath with the dark fill.
+bool VuCreditsWidget::BackdropSteady() const
+{
+    return mState == kScrolling && !mBackdropAlpha.IsChanging() && !mBandAlpha.IsChanging() &&
+           mFrame.IsStill();
+}
+
+void VuCreditsWidget::DrawBackdrop(FrameworkX::Graphics* g)
+{
+    FrameworkX::GraphicsStateScope backdrop(g);
+    g->SetColor(Color(0, 0, 0, ClampAlpha(mBackdropAlpha.GetVal())));
+    g->FillRect(0, 0, mWidth, mHeight);
     {
         // The frame leaves its fade's colourising on; the lines must not
         // inherit it.
@@ -218,21 +236,6 @@ void VuCreditsWidget::Draw(FrameworkX::Graphics* g)
     band.mAlpha = ClampAlpha(mBandAlpha.GetVal());
     g->SetColor(band);
     g->FillRect(mTextArea);
-    g->ClipRect(mTextArea.mX, mTextArea.mY, mTextArea.mWidth, mTextArea.mHeight);
-    for (const MvCreditsEntry& entry : mEntries)
-        entry.Draw(0, mScroll.GetVal(), g);
-}
-
-bool VuCreditsWidget::BackdropSteady() const
-{
-    return mState == kScrolling && !mBackdropAlpha.IsChanging();
-}
-
-void VuCreditsWidget::DrawBackdrop(FrameworkX::Graphics* g)
-{
-    FrameworkX::GraphicsStateScope backdrop(g);
-    g->SetColor(Color(0, 0, 0, ClampAlpha(mBackdropAlpha.GetVal())));
-    g->FillRect(0, 0, mWidth, mHeight);
 }
 
 void VuCreditsWidget::ButtonClicked(int id)

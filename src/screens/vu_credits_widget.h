@@ -93,6 +93,7 @@ public:
     void UpdateF(float dt) override;
     void Draw(FrameworkX::Graphics* g) override;
     bool BackdropSteady() const override;
+    // The dark fill, the box, the text area's edge and its band.
     void DrawBackdrop(FrameworkX::Graphics* g) override;
     void ButtonClicked(int id) override;
 

@@ -350,21 +350,25 @@ void VuOptionsWidget::Draw(FrameworkX::Graphics* g)
     FrameworkX::GraphicsStateScope scope(g);
     if (!mBackdropInCopy)
         DrawBackdrop(g);
-    mFrame.Draw(*g);
 }
 
 bool VuOptionsWidget::BackdropSteady() const
 {
-    return mState == kOpen && !mBackdropAlpha.IsChanging();
+    return mState == kOpen && !mBackdropAlpha.IsChanging() && mFrame.IsStill();
 }
 
 void VuOptionsWidget::DrawBackdrop(FrameworkX::Graphics* g)
 {
-    FrameworkX::GraphicsStateScope backdrop(g);
-    int alpha = int(mBackdropAlpha.GetVal());
-    alpha = std::clamp(alpha, 0, 255);
-    g->SetColor(FrameworkX::Color(0, 0, 0, alpha));
-    g->FillRect(0, 0, mWidth, mHeight);
+    {
+        FrameworkX::GraphicsStateScope backdrop(g);
+        int alpha = int(mBackdropAlpha.GetVal());
+        alpha = std::clamp(alpha, 0, 255);
+        g->SetColor(FrameworkX::Color(0, 0, 0, alpha));
+        g->FillRect(0, 0, mWidth, mHeight);
+    }
+    // The box too, which stands still while the dialog is open.
+    FrameworkX::GraphicsStateScope frame(g);
+    mFrame.Draw(*g);
 }
 
 void VuOptionsWidget::StartHiding()

@@ -8,15 +8,20 @@
 
 #include "app/core/xe_common.h"
 #include "gamedata/xe_xml_data.h"
+#include "graphics/xe_dd_image.h"
+#include "graphics/xe_dd_interface.h"
 #include "graphics/xe_graphics.h"
+#include "graphics/xe_image_registry.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "resources/xe_dsound_manager.h"
 #include "resources/xe_music_interface.h"
 #include "screens/mv_profile_dialog.h"
+#include "screens/vu_credits_widget.h"
 #include "screens/vu_options_widget.h"
 #include "widgets/mv_widget_button.h"
 
+#include "../graphics/display_fixture.h"
 #include "../level/box_services_fixture.h"
 #include "../support/xe_recording_image.h"
 #include "menu_content.h"
@@ -27,6 +32,7 @@
 #include <algorithm>
 #include <cctype>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -956,11 +962,11 @@ int Differing(const Frame& a, const Frame& b)
     return n;
 }
 
-TEST_F(Menu, UnderTheOptionsPanelTheMenuIsRedrawnEveryFewFramesAndShownFromACopy)
+// Opaque pictures of their own colours, so that every layer shows.
+void PaintPictures(MenuHost& host)
 {
-    // Opaque pictures of their own colours, so that every layer shows.
     uint32_t colour = 0xFF203040u;
-    for (auto& [id, image] : mHost.mImages)
+    for (auto& [id, image] : host.mImages)
     {
         colour = colour * 1664525u + 1013904223u;
         const int n = image->GetWidth() * image->GetHeight();
@@ -969,6 +975,69 @@ TEST_F(Menu, UnderTheOptionsPanelTheMenuIsRedrawnEveryFewFramesAndShownFromACopy
             bits[i] = 0xFF000000u | (colour >> 8) | uint32_t(i & 0x3F);
         image->MarkBitsChanged();
     }
+}
+
+// The pixels inside (or, outside, those outside) the rectangle that differ.
+int DifferingIn(const Frame& a, const Frame& b, const FrameworkX::Rect& rect, bool inside)
+{
+    int n = 0;
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x)
+        {
+            const size_t i = size_t(y) * 1024 + size_t(x);
+            n += rect.Contains(x, y) == inside && a[i] != b[i];
+        }
+    return n;
+}
+
+// Each dialog over the clear day, whose frame animation steps as it is drawn:
+// opened, and its top dialog with the part of it that moves on its own.
+struct UnderDialogCase
+{
+    const char* name;
+    std::function<FrameworkX::Widget*(MvMenu&)> open;
+    // Where the top dialog itself moves once steady.
+    std::function<FrameworkX::Rect(FrameworkX::Widget*)> moving;
+};
+
+TEST_F(Menu, UnderADialogTheMenuIsRedrawnEveryFewFramesAndShownFromACopy)
+{
+    PaintPictures(mHost);
+    const auto none = [](FrameworkX::Widget*) { return FrameworkX::Rect(); };
+    const UnderDialogCase cases[] = {
+        {"options",
+         [](MvMenu& menu)
+         {
+             menu.ButtonClicked(MvMenu::kOptionsBoard);
+             return menu.mChildren.back();
+         },
+         none},
+        {"profiles",
+         [](MvMenu& menu)
+         {
+             menu.ButtonClicked(MvMenu::kProfileBoard);
+             return menu.mChildren.back();
+         },
+         none},
+        // Over the options panel; its lines scroll within the text area.
+        {"credits",
+         [this](MvMenu& menu) -> FrameworkX::Widget*
+         {
+             menu.ButtonClicked(MvMenu::kOptionsBoard);
+             auto* panel = dynamic_cast<VuOptionsWidget*>(menu.mChildren.back());
+             for (int i = 0; i < 400 && panel && !panel->BackdropSteady(); ++i)
+                 Step();
+             if (!panel)
+                 return nullptr;
+             panel->ButtonClicked(VuOptionsWidget::kSecondButton);
+             return panel->mChildren.back();
+         },
+         [](FrameworkX::Widget* top)
+         {
+             auto* credits = dynamic_cast<VuCreditsWidget*>(top);
+             return credits ? credits->mTextArea : FrameworkX::Rect(0, 0, 1024, 768);
+         }},
+    };
     FrameworkX::MemoryImage screen;
     screen.Allocate(1024, 768);
     ASSERT_NE(screen.GetBits(), nullptr);
@@ -976,64 +1045,161 @@ TEST_F(Menu, UnderTheOptionsPanelTheMenuIsRedrawnEveryFewFramesAndShownFromACopy
     wm.mScreenImage = &screen;
     constexpr int kFrames = 3 * MvUnderDialog::kRedrawFrames + 2;
 
-    // The clear day, whose frame animation steps as it is drawn, with the
-    // options panel open.
-    const auto run = [&](bool live, std::vector<int>* ages)
+    for (const UnderDialogCase& c : cases)
     {
-        platform::SeedRand(7);
-        FrameworkX::SeedRandom(7);
-        mHost.SetCfg("MenuState", 0);
-        mMenu = live ? new LiveMenu(&mHost) : new MvMenu(&mHost);
-        mMenu->Resize(0, 0, 1024, 768);
-        wm.AddChild(mMenu);
-        Step();
-        mMenu->Trigger();
-        Step(MvMenu::kRevealUpdates);
-        mMenu->ButtonClicked(MvMenu::kOptionsBoard);
-        auto* panel = dynamic_cast<VuOptionsWidget*>(mMenu->mChildren.back());
-        for (int i = 0; i < 400 && panel && !panel->BackdropSteady(); ++i)
+        SCOPED_TRACE(c.name);
+        FrameworkX::Rect moving;
+        const auto run = [&](bool live, std::vector<int>* ages)
+        {
+            platform::SeedRand(7);
+            FrameworkX::SeedRandom(7);
+            mHost.SetCfg("MenuState", 0);
+            mMenu = live ? new LiveMenu(&mHost) : new MvMenu(&mHost);
+            mMenu->Resize(0, 0, 1024, 768);
+            wm.AddChild(mMenu);
             Step();
-        EXPECT_TRUE(panel && panel->BackdropSteady());
-        std::vector<Frame> frames;
+            mMenu->Trigger();
+            Step(MvMenu::kRevealUpdates);
+            FrameworkX::Widget* top = c.open(*mMenu);
+            auto* dialog = dynamic_cast<MvBackdropDialog*>(top);
+            for (int i = 0; i < 800 && dialog && !dialog->BackdropSteady(); ++i)
+                Step();
+            EXPECT_TRUE(dialog && dialog->BackdropSteady());
+            moving = c.moving(top);
+            std::vector<Frame> frames;
+            for (int i = 0; i < kFrames; ++i)
+            {
+                Step();
+                // The test's sky is small: nothing of the frame before may show.
+                std::fill(screen.GetBits(), screen.GetBits() + 1024 * 768, 0xFF102030u);
+                screen.MarkBitsChanged();
+                wm.InvalidateTree();
+                wm.RenderDirty();
+                if (dialog)
+                    EXPECT_FALSE(dialog->mBackdropInCopy);
+                const uint32_t* bits = screen.GetBits();
+                frames.emplace_back(bits, bits + 1024 * 768);
+                if (ages)
+                    ages->push_back(mMenu->mUnder.mAge);
+            }
+            Close();
+            return frames;
+        };
+        std::vector<int> ages;
+        const std::vector<Frame> copied = run(false, &ages);
+        const std::vector<Frame> live = run(true, nullptr);
+
+        // The animation moves: a frame shown from an old copy would show.
+        ASSERT_GT(DifferingIn(live[0], live[MvUnderDialog::kRedrawFrames], moving, false), 0);
+        int reused = 0;
         for (int i = 0; i < kFrames; ++i)
         {
-            Step();
-            // The test's sky is small: nothing of the frame before may show.
-            std::fill(screen.GetBits(), screen.GetBits() + 1024 * 768, 0xFF102030u);
-            screen.MarkBitsChanged();
-            wm.InvalidateTree();
-            wm.RenderDirty();
-            EXPECT_FALSE(panel->mBackdropInCopy);
-            const uint32_t* bits = screen.GetBits();
-            frames.emplace_back(bits, bits + 1024 * 768);
-            if (ages)
-                ages->push_back(mMenu->mUnder.mAge);
+            SCOPED_TRACE("frame " + std::to_string(i));
+            if (ages[size_t(i)] == 0)
+            {
+                // Redrawn: exactly the frame the whole tree draws.
+                EXPECT_EQ(Differing(copied[size_t(i)], live[size_t(i)]), 0);
+                continue;
+            }
+            // From the copy: no more off than the menu moved since it was
+            // taken, and where the dialog stands still the frame then.
+            ++reused;
+            const Frame& then = live[size_t(i - ages[size_t(i)])];
+            EXPECT_LE(DifferingIn(copied[size_t(i)], live[size_t(i)], moving, false),
+                      DifferingIn(then, live[size_t(i)], moving, false));
+            EXPECT_EQ(DifferingIn(copied[size_t(i)], then, moving, false), 0);
         }
-        Close();
-        return frames;
-    };
-    std::vector<int> ages;
-    const std::vector<Frame> copied = run(false, &ages);
-    const std::vector<Frame> live = run(true, nullptr);
-    wm.mScreenImage = nullptr;
-
-    // The animation moves: a frame shown from an old copy would show.
-    ASSERT_GT(Differing(live[0], live[MvUnderDialog::kRedrawFrames]), 0);
-    int reused = 0;
-    for (int i = 0; i < kFrames; ++i)
-    {
-        SCOPED_TRACE("frame " + std::to_string(i));
-        if (ages[size_t(i)] == 0)
-        {
-            // Redrawn: exactly the frame the whole tree draws.
-            EXPECT_EQ(Differing(copied[size_t(i)], live[size_t(i)]), 0);
-            continue;
-        }
-        // From the copy: no more off than the menu moved since it was taken.
-        ++reused;
-        const Frame& then = live[size_t(i - ages[size_t(i)])];
-        EXPECT_LE(Differing(copied[size_t(i)], live[size_t(i)]), Differing(then, live[size_t(i)]));
-        EXPECT_EQ(Differing(copied[size_t(i)], then), 0);
+        EXPECT_EQ(reused, kFrames - 4); // redrawn on the first frame and every few after
     }
-    EXPECT_EQ(reused, kFrames - 4); // redrawn on the first frame and every few after
+    wm.mScreenImage = nullptr;
+}
+
+// The rainy night's sky and garden come from a copy of the screen's surface
+// after they were drawn once: the same pixels as drawing both, whatever lay
+// beneath, and drawn again when the clip changes.
+TEST_F(Menu, TheRainyNightsSkyAndGardenFromACopyAreThePixelsDrawingThemGives)
+{
+    PaintPictures(mHost);
+    // A whole-screen sky under a garden of every opacity.
+    for (const char* id : {"MV_IMG_MENU_BLACK_SKY_RAINY", "MV_IMG_MENU_MENU_BG_NIGHT"})
+    {
+        FrameworkX::MemoryImage& image = *mHost.mImages.at(id);
+        image.Allocate(1024, 768);
+        uint32_t* bits = image.GetBits();
+        const bool garden = std::string(id).find("_BG_") != std::string::npos;
+        for (int i = 0; i < 1024 * 768; ++i)
+        {
+            const uint32_t rgb = uint32_t(i * 2654435761u) >> 8;
+            const uint32_t alpha = garden ? (i / 1024 < 300 ? 0 : uint32_t(i * 7) & 0xFF) : 0xFF;
+            bits[i] = alpha << 24 | rgb;
+        }
+        image.MarkBitsChanged();
+    }
+    MvMenuScene& scene = *Idle(3).mScene;
+    ASSERT_TRUE(scene.mSkyCovers);
+
+    // Screens with surfaces, as the game's.
+    xetest::TestDisplayHost displayHost(1024, 768);
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<FrameworkX::DDInterface> display;
+    ASSERT_NO_FATAL_FAILURE(xetest::OpenTestDisplay("MenuGround", displayHost, window, display));
+    FrameworkX::GetDefaultImageRegistryHost().SetNativeDisplay(*display);
+    struct Restore
+    {
+        ~Restore()
+        {
+            FrameworkX::GetDefaultImageRegistryHost().SetNativeDisplay(
+                FrameworkX::NativeDisplay::Format8888());
+        }
+    } restore;
+    const std::vector<uint32_t> blank(1024 * 768, 0xFF102030u);
+    FrameworkX::DDImage screen(display.get()), expected(display.get());
+    for (FrameworkX::DDImage* image : {&screen, &expected})
+    {
+        image->SetBits(blank.data(), 1024, 768, true);
+        ASSERT_TRUE(image->BuildSurface());
+    }
+    const auto pixels = [](FrameworkX::DDImage& image, uint32_t* fill)
+    {
+        std::vector<uint32_t> out;
+        EXPECT_TRUE(image.LockSurface());
+        const platform::LockedSurface& l = image.mLockedDesc;
+        EXPECT_EQ(l.mBits, 32);
+        for (int y = 0; y < l.mHeight; ++y)
+        {
+            auto* row = reinterpret_cast<uint32_t*>(l.mPixels + size_t(y) * size_t(l.mPitch));
+            if (fill)
+                std::fill(row, row + l.mWidth, *fill);
+            out.insert(out.end(), row, row + l.mWidth);
+        }
+        image.UnlockSurface();
+        return out;
+    };
+
+    const FrameworkX::Rect whole(0, 0, 1024, 768);
+    const FrameworkX::Rect part(100, 50, 600, 500);
+    const FrameworkX::Rect clips[] = {whole, whole, whole, part, part, whole};
+    uint32_t fill = 0xFF102030u;
+    for (size_t frame = 0; frame < std::size(clips); ++frame)
+    {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        pixels(screen, &fill);
+        pixels(expected, &fill);
+        fill = fill * 1664525u + 1013904223u;
+        const FrameworkX::Rect& clip = clips[frame];
+        FrameworkX::Graphics g(&screen);
+        g.ClipRect(clip.mX, clip.mY, clip.mWidth, clip.mHeight);
+        scene.DrawSkyAndGround(&g);
+        FrameworkX::Graphics e(&expected);
+        e.ClipRect(clip.mX, clip.mY, clip.mWidth, clip.mHeight);
+        e.DrawImage(scene.mSky, 0, 0);
+        e.DrawImage(scene.mBackground, 0, 0);
+        EXPECT_TRUE(scene.mGroundCopy.Holds(&screen, clip));
+        ASSERT_TRUE(pixels(screen, nullptr) == pixels(expected, nullptr));
+    }
+    // Colourised, both are drawn as before.
+    FrameworkX::Graphics g(&screen);
+    g.SetColorizeImages(true);
+    scene.DrawSkyAndGround(&g);
+    EXPECT_FALSE(scene.mGroundCopy.Holds(&screen, whole));
 }
