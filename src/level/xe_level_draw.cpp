@@ -42,6 +42,8 @@ void XeLevelPlayData::Draw(FrameworkX::Graphics* g)
 {
     XeProfileScope sample("XeLevelPlayData :: Draw(Graphics* g)");
     FrameworkX::GraphicsStateScope state(g);
+    // Asked before the shake moves g: the children draw unshaken.
+    const bool covered = IsHiddenByCover(*g);
     if (mState == kStatePlay && mLpStats.mDoShake)
     {
         const float a = mLpStats.mShakeAmplitude.GetVal();
@@ -59,10 +61,12 @@ void XeLevelPlayData::Draw(FrameworkX::Graphics* g)
             mLpStats.mShakeSign = !mLpStats.mShakeSign;
         }
     }
-    if ((mState == kStateTunnelStart || mState == kStateTunnel) && mTunnel.HidesTheLevel(*g))
+    if (covered ||
+        ((mState == kStateTunnelStart || mState == kStateTunnel) && mTunnel.HidesTheLevel(*g)))
     {
         // Still drawn, for what the objects' scripts do as they draw, but
-        // into no pixels: the tunnel covers them all.
+        // into no pixels: the tunnel, or a puzzle's opaque panel, covers
+        // them all.
         FrameworkX::GraphicsStateScope hidden(g);
         g->ClipRect(0, 0, 0, 0);
         DrawScene(g);
