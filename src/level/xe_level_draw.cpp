@@ -53,8 +53,9 @@ void XeLevelPlayData::Draw(FrameworkX::Graphics* g)
 {
     XeProfileScope sample("XeLevelPlayData :: Draw(Graphics* g)");
     FrameworkX::GraphicsStateScope state(g);
-    // Before the shake: the overlay does not shake with the scene.
-    const bool overlayHides = OverlayHidesTheLevel(*this, *g);
+    // Asked before the shake moves g: the overlay and the children draw
+    // unshaken.
+    const bool covered = OverlayHidesTheLevel(*this, *g) || IsHiddenByCover(*g);
     if (mState == kStatePlay && mLpStats.mDoShake)
     {
         const float a = mLpStats.mShakeAmplitude.GetVal();
@@ -72,11 +73,12 @@ void XeLevelPlayData::Draw(FrameworkX::Graphics* g)
             mLpStats.mShakeSign = !mLpStats.mShakeSign;
         }
     }
-    if (((mState == kStateTunnelStart || mState == kStateTunnel) && mTunnel.HidesTheLevel(*g)) ||
-        overlayHides)
+    if (covered ||
+        ((mState == kStateTunnelStart || mState == kStateTunnel) && mTunnel.HidesTheLevel(*g)))
     {
         // Still drawn, for what the objects' scripts do as they draw, but
-        // into no pixels: the tunnel or the overlay covers them all.
+        // into no pixels: the tunnel, the overlay or a puzzle's opaque panel
+        // covers them all.
         FrameworkX::GraphicsStateScope hidden(g);
         g->ClipRect(0, 0, 0, 0);
         DrawScene(g);

@@ -242,7 +242,8 @@ void XeLevelPlayData::MouseMove(int x, int y)
     const int now = FindObjectUnderMouse(poly, true);
     if (now != old)
     {
-        mHoverObj = now >= 0 && now < static_cast<int>(mLevelObjs.size()) ? mLevelObjs[now] : nullptr;
+        mHoverObj =
+            now >= 0 && now < static_cast<int>(mLevelObjs.size()) ? mLevelObjs[now] : nullptr;
         if (old >= 0 && old < static_cast<int>(mLevelObjs.size()))
             mLevelObjs[old]->OnMouseLeave(poly, mMousedObj);
         if (now >= 0 && now < static_cast<int>(mLevelObjs.size()))
@@ -351,6 +352,15 @@ bool XeLevelPlayData::IsKeyCovered()
     for (FrameworkX::Widget* child : mChildren)
         if (const auto* cover = dynamic_cast<const XeLevelKeyCover*>(child))
             if (cover->CoversLevelKeys())
+                return true;
+    return false;
+}
+
+bool XeLevelPlayData::IsHiddenByCover(const FrameworkX::Graphics& g)
+{
+    for (FrameworkX::Widget* child : mChildren)
+        if (auto* cover = dynamic_cast<XeLevelKeyCover*>(child))
+            if (child->mVisible && cover->HidesLevel(g))
                 return true;
     return false;
 }

@@ -237,6 +237,8 @@ public:
     // A child open over the level (a puzzle) holds the level's pause and
     // menu keys (XeLevelKeyCover).
     bool IsKeyCovered();
+    // A child over the level hides every pixel the level would draw on g.
+    bool IsHiddenByCover(const FrameworkX::Graphics& g);
     // A cover of the keys or the in-game menu is open over the level: the
     // level then finds no object under the mouse, as while paused.
     bool IsPointerCovered();

@@ -21,6 +21,8 @@
 #include "graphics/xe_font.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
+#include "graphics/xe_memory_image.h"
+#include "level/xe_level_key_cover.h"
 #include "platform/random.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
 #include "resources/xe_resource_manager.h"
@@ -84,6 +86,21 @@ public:
     void AddImage(const std::string& id, int celW, int celH, int cels = 1)
     {
         mImages[id] = std::make_unique<CelImage>(id, celW, celH, cels);
+    }
+    // A picture with pixels, one cel: a pattern of opaque colours, or with a
+    // clear pixel in its middle.
+    void AddPixelImage(const std::string& id, int w, int h, bool clearPixel = false)
+    {
+        auto image = std::make_unique<FrameworkX::MemoryImage>();
+        image->mFilePath = id;
+        image->Allocate(w, h);
+        uint32_t* bits = image->GetBits();
+        for (int i = 0; i < w * h; ++i)
+            bits[i] = 0xFF000000u | (uint32_t(i) * 2654435761u >> 8);
+        if (clearPixel)
+            bits[(h / 2) * w + w / 2] = 0;
+        image->MarkBitsChanged();
+        mImages[id] = std::move(image);
     }
     void AddFont(const std::string& id) { mFonts[id] = std::make_unique<FixedFont>(id); }
 
@@ -233,7 +250,7 @@ public:
 
     FrameworkX::Widget mLevel;
     MvCustomData mLevelData;
-    std::map<std::string, std::unique_ptr<CelImage>> mImages;
+    std::map<std::string, std::unique_ptr<FrameworkX::Image>> mImages;
     std::map<std::string, std::unique_ptr<FixedFont>> mFonts;
     std::map<std::string, std::string> mStrings;
     std::map<std::string, int> mProfile;
@@ -252,6 +269,43 @@ public:
 class PuzzleFixture : public ::testing::Test
 {
 protected:
+    // Whether the puzzle says it hides the level on a 1024 x 768 screen
+    // moved by (dx, 0), and, when it does, that its frame comes out the same
+    // over two different screens: the level's pixels under it never show, so
+    // the level may draw none.
+    static bool HidesTheLevel(FrameworkX::Widget& puzzle, float dx = 0)
+    {
+        auto* cover = dynamic_cast<XeLevelKeyCover*>(&puzzle);
+        std::vector<uint32_t> first;
+        for (int k = 0; k < 2; ++k)
+        {
+            FrameworkX::MemoryImage screen;
+            screen.Allocate(1024, 768);
+            uint32_t* bits = screen.GetBits();
+            std::fill(bits, bits + 1024 * 768, k ? 0xFF204080u : 0xFFFFFFFFu);
+            screen.MarkBitsChanged();
+            screen.UpdateAlphaFlags(); // opaque, as the game's screen
+            FrameworkX::Graphics g(&screen);
+            g.TranslateF(dx, 0);
+            if (!cover || !cover->HidesLevel(g))
+                return false;
+            FrameworkX::Graphics copy(g);
+            copy.Translate(puzzle.mX, puzzle.mY);
+            puzzle.Draw(&copy);
+            bits = screen.GetBits();
+            if (k == 0)
+            {
+                first.assign(bits, bits + 1024 * 768);
+                continue;
+            }
+            size_t differ = 0;
+            for (size_t i = 0; i < first.size(); ++i)
+                differ += first[i] != bits[i];
+            EXPECT_EQ(differ, 0u) << "pixels differ over another screen";
+        }
+        return true;
+    }
+
     ~PuzzleFixture() override
     {
         mHost->ClearUp();

@@ -20,7 +20,7 @@
 namespace
 {
 
-constexpr int kButtonFadeExtra = 10;  // the direction buttons fade in a little later
+constexpr int kButtonFadeExtra = 10;   // the direction buttons fade in a little later
 constexpr int kButtonCloseShorter = 5; // and out a little sooner
 constexpr float kGlowLow = 0.5f;
 constexpr float kGlowHigh = 1.0f;
@@ -61,9 +61,8 @@ std::vector<std::string> MvArcadeWidget::PictureIds()
             "arcade_down_button"};
 }
 
-MvArcadeWidget* MvArcadeWidget::OpenOver(std::shared_ptr<MvPuzzleHost> host,
-                                         MvGameObject* object, const std::string& key,
-                                         const MvArcadeInfo* maze)
+MvArcadeWidget* MvArcadeWidget::OpenOver(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object,
+                                         const std::string& key, const MvArcadeInfo* maze)
 {
     if (!host)
         throw std::runtime_error("AddArcadeWidget(): no level");
@@ -131,8 +130,7 @@ void MvArcadeWidget::CreateButtons(const MvArcadeInfo& maze)
         if (mMaze.PlaceBall(kept.GetInt("PresentRow"), kept.GetInt("PresentCol")))
             mHost->PuzzleLog("MvArcadeWidget::CreateButtons(): the ball's cell kept by \"" +
                              mObject->mName + "\" lies outside the maze; moved to (" +
-                             std::to_string(mMaze.mRow) + ", " + std::to_string(mMaze.mCol) +
-                             ")");
+                             std::to_string(mMaze.mRow) + ", " + std::to_string(mMaze.mCol) + ")");
     }
     else
     {
@@ -215,10 +213,10 @@ void MvArcadeWidget::Roll()
         return;
     const int direction = mDirection;
     const auto step = mMaze.Step(direction);
-    const float dx = direction == MvArcadeMaze::kLeft ? -1.0f
+    const float dx = direction == MvArcadeMaze::kLeft    ? -1.0f
                      : direction == MvArcadeMaze::kRight ? 1.0f
                                                          : 0.0f;
-    const float dy = direction == MvArcadeMaze::kUp ? -1.0f
+    const float dy = direction == MvArcadeMaze::kUp     ? -1.0f
                      : direction == MvArcadeMaze::kDown ? 1.0f
                                                         : 0.0f;
     switch (step)
@@ -247,7 +245,8 @@ void MvArcadeWidget::Roll()
 
 void MvArcadeWidget::Bump(float dx, float dy)
 {
-    mBumpPos = XeVector2d(mBallPos.x + dx * float(kBumpPixels), mBallPos.y + dy * float(kBumpPixels));
+    mBumpPos =
+        XeVector2d(mBallPos.x + dx * float(kBumpPixels), mBallPos.y + dy * float(kBumpPixels));
     mBall.mMover.SetupMove(mBallPos, mBumpPos, XE_AMM_LINEAR, kBumpOutUpdates);
     mDirection = MvArcadeMaze::kNoDirection;
     mState = kBumpOut;
@@ -333,8 +332,7 @@ void MvArcadeWidget::UpdateF(float pScaleFactor)
         mBall.mAlpha.Update(pScaleFactor);
         mBall.mMover.Move(pScaleFactor);
         mBall.mMover.Update(pScaleFactor);
-        if (mDirection == MvArcadeMaze::kNoDirection && mRollSound >= 0 &&
-            !mBall.mMover.IsMoving())
+        if (mDirection == MvArcadeMaze::kNoDirection && mRollSound >= 0 && !mBall.mMover.IsMoving())
         {
             mHost->PuzzleFadeoutLoopingSfx(kSoundFadeUpdates);
             mRollSound = -1;
@@ -344,6 +342,12 @@ void MvArcadeWidget::UpdateF(float pScaleFactor)
 }
 
 // --- Drawing ----------------------------------------------------------------------------
+
+bool MvArcadeWidget::HidesLevel(const FrameworkX::Graphics& g)
+{
+    return !(mState == kBuilt || mState == kGone) &&
+           PanelHidesLevel(g, FadeAlpha(mPanelAlpha, 255));
+}
 
 void MvArcadeWidget::Draw(FrameworkX::Graphics* g)
 {

@@ -98,9 +98,8 @@ public:
     int mDirection = MvArcadeMaze::kNoDirection;
     int mRollSound = -1;
 
-    MvArcadeWidget(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object,
-                   const std::string& key, const std::string& bgImageId,
-                   const std::string& closeImageId);
+    MvArcadeWidget(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object, const std::string& key,
+                   const std::string& bgImageId, const std::string& closeImageId);
     ~MvArcadeWidget() override;
 
     // The script's opening: the maze and every picture checked first, so
@@ -123,6 +122,8 @@ public:
     void Update() override;
     void UpdateF(float pScaleFactor) override;
     void Draw(FrameworkX::Graphics* g) override;
+    // The opaque panel fully shown hides the level under it.
+    bool HidesLevel(const FrameworkX::Graphics& g) override;
     void DrawOverlay(FrameworkX::Graphics* g) override;
     void ButtonClicked(int id) override;
 

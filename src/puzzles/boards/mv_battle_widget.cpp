@@ -83,12 +83,12 @@ const char* MvBattleWidget::ElementImage(int kind)
 
 std::vector<std::string> MvBattleWidget::PictureIds()
 {
-    return {kBgImage, kEnemyBarImage, kPlayerBarImage, ElementImage(0), ElementImage(1),
-            ElementImage(2)};
+    return {kBgImage,        kEnemyBarImage,  kPlayerBarImage,
+            ElementImage(0), ElementImage(1), ElementImage(2)};
 }
 
-MvBattleWidget* MvBattleWidget::OpenOver(std::shared_ptr<MvPuzzleHost> host,
-                                         MvGameObject* object, const std::string& key)
+MvBattleWidget* MvBattleWidget::OpenOver(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object,
+                                         const std::string& key)
 {
     if (!host)
         throw std::runtime_error("AddBattleWidget(): no level");
@@ -136,8 +136,8 @@ void MvBattleWidget::Open()
     FrameworkX::Image* panel = mHost->PuzzleImage(mBgImageId);
     mPanelWidth = panel->GetCelWidth();
     mPanelHeight = panel->GetCelHeight();
-    mPanelPos = XeVector2d(float(mWidth - mPanelWidth) * 0.5f,
-                           float(mHeight - mPanelHeight) * 0.5f);
+    mPanelPos =
+        XeVector2d(float(mWidth - mPanelWidth) * 0.5f, float(mHeight - mPanelHeight) * 0.5f);
     BuildBattle();
     OpenPanel(kOpening, kPanelOpenUpdates);
     StartElementFades(0, 1, kPanelOpenUpdates);
@@ -374,6 +374,12 @@ void MvBattleWidget::UpdateF(float pScaleFactor)
 
 // --- Drawing ----------------------------------------------------------------------------
 
+bool MvBattleWidget::HidesLevel(const FrameworkX::Graphics& g)
+{
+    return !(mState == kBuilt || mState == kGone) &&
+           PanelHidesLevel(g, FadeAlpha(mPanelAlpha, 255));
+}
+
 void MvBattleWidget::Draw(FrameworkX::Graphics* g)
 {
     const int a = FadeAlpha(mPanelAlpha, 255);
@@ -387,8 +393,7 @@ void MvBattleWidget::Draw(FrameworkX::Graphics* g)
     }
     g->SetColorizeImages(true);
     g->SetColor(FrameworkX::Color(255, 255, 255, a));
-    g->DrawImage(mHost->PuzzleImage(mBgImageId), int(mPanelPos.x + 0.5f),
-                 int(mPanelPos.y + 0.5f));
+    g->DrawImage(mHost->PuzzleImage(mBgImageId), int(mPanelPos.x + 0.5f), int(mPanelPos.y + 0.5f));
 
     auto drawBar = [&](const char* id, const MvBattleBar& bar, const XeVector2d& pos, bool hit)
     {
@@ -400,8 +405,7 @@ void MvBattleWidget::Draw(FrameworkX::Graphics* g)
         const int w = full.mWidth;
         if (hit)
         {
-            const float ratio =
-                bar.Ratio() + (bar.PrevRatio() - bar.Ratio()) * mHitFlash.GetVal();
+            const float ratio = bar.Ratio() + (bar.PrevRatio() - bar.Ratio()) * mHitFlash.GetVal();
             FrameworkX::Rect cut = full;
             cut.mWidth = bar.FillWidth(w, ratio);
             if (cut.mWidth > 0)
@@ -426,11 +430,9 @@ void MvBattleWidget::Draw(FrameworkX::Graphics* g)
         g->DrawImageTransformed(picture, transform, centre.x, centre.y);
         const float dx = centre.x - mMouseX;
         const float dy = centre.y - mMouseY;
-        if (i >= 3 &&
-            std::sqrt(dx * dx + dy * dy) <= float(picture->GetCelHeight()) * 0.25f)
+        if (i >= 3 && std::sqrt(dx * dx + dy * dy) <= float(picture->GetCelHeight()) * 0.25f)
         {
-            const int glow =
-                std::clamp(int(float(alpha) * mHoverPulse.GetVal()), 0, 255);
+            const int glow = std::clamp(int(float(alpha) * mHoverPulse.GetVal()), 0, 255);
             if (!mHoverPulse.IsChanging())
             {
                 if (mHoverPulse.GetVal() < 0.01f)

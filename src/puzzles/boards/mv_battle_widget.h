@@ -26,7 +26,7 @@ struct MvBattleElement
     std::string mImageId;
     XeAutoNumChgr mAlpha;
     std::unique_ptr<XeParticleSystem> mSelectEffect; // the glow while chosen
-    XeAutoMover mMover; // its position is the element's centre
+    XeAutoMover mMover;                              // its position is the element's centre
     float mScale = 1;
     int mHitRect[4] = {0, 0, 0, 0}; // x, y, w, h; the player's only
 };
@@ -83,8 +83,8 @@ public:
     XeVector2d mPlayerMeet;
     XeVector2d mEffectPoint;
 
-    MvBattleWidget(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object,
-                   const std::string& key, const std::string& bgImageId);
+    MvBattleWidget(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object, const std::string& key,
+                   const std::string& bgImageId);
     ~MvBattleWidget() override;
 
     // The script's opening: every picture looked up first, so a missing one
@@ -107,6 +107,8 @@ public:
     void Update() override;
     void UpdateF(float pScaleFactor) override;
     void Draw(FrameworkX::Graphics* g) override;
+    // The opaque panel fully shown hides the level under it.
+    bool HidesLevel(const FrameworkX::Graphics& g) override;
     void MouseDown(int x, int y, int clickCount) override;
     void MouseMove(int x, int y) override;
 

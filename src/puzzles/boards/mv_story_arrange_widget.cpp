@@ -322,6 +322,12 @@ void MvStoryArrangeWidget::UpdateF(float pScaleFactor)
 
 // --- Drawing ----------------------------------------------------------------------------
 
+bool MvStoryArrangeWidget::HidesLevel(const FrameworkX::Graphics& g)
+{
+    return !(mState == kBuilt || mState == kGone) &&
+           PanelHidesLevel(g, FadeAlpha(mPanelAlpha, 255));
+}
+
 void MvStoryArrangeWidget::DrawShutterLayer(FrameworkX::Graphics* g, std::string (*image)(int))
 {
     const int s = std::clamp(static_cast<int>(mShutterBlend.GetVal() * 255.0f), 0, 255);

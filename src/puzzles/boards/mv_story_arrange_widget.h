@@ -103,6 +103,8 @@ public:
     void Update() override;
     void UpdateF(float pScaleFactor) override;
     void Draw(FrameworkX::Graphics* g) override;
+    // The opaque panel fully shown hides the level under it.
+    bool HidesLevel(const FrameworkX::Graphics& g) override;
     void MouseDown(int x, int y, int clickCount) override;
     void MouseMove(int x, int y) override;
     void ButtonClicked(int id) override;

@@ -6,6 +6,7 @@
 #include "gamedata/xe_custom_data.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image.h"
+#include "graphics/xe_memory_image.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
 #include "widgets/xe_widget_button.h"
 
@@ -255,6 +256,36 @@ int MvPuzzleWidget::DrawBackdropAndPanel(FrameworkX::Graphics* g, int backdropMa
     g->DrawImage(panel, static_cast<int>(mPanelPos.x + 0.5f), static_cast<int>(mPanelPos.y + 0.5f),
                  panel->GetCelRect(0));
     return a;
+}
+
+bool MvPuzzleWidget::PanelHidesLevel(const FrameworkX::Graphics& g, int alpha)
+{
+    if (alpha < 255 || g.mDrawMode != FrameworkX::DRAWMODE_NORMAL || g.mScaleX != 1.0f ||
+        g.mScaleY != 1.0f)
+        return false;
+    // Flags that say every pixel is opaque make the blit copy each one.
+    auto* panel = dynamic_cast<FrameworkX::MemoryImage*>(mHost->PuzzleImage(mBgImageId));
+    if (!panel)
+        return false;
+    panel->UpdateAlphaFlags();
+    if (panel->mHasTrans || panel->mHasAlpha)
+        return false;
+    const float tx = g.mTranslateX + static_cast<float>(mX);
+    const float ty = g.mTranslateY + static_cast<float>(mY);
+    const int left = static_cast<int>(tx);
+    const int top = static_cast<int>(ty);
+    if (static_cast<float>(left) != tx || static_cast<float>(top) != ty)
+        return false;
+    const FrameworkX::Rect cel = panel->GetCelRect(0);
+    FrameworkX::Rect drawn(left + static_cast<int>(mPanelPos.x + 0.5f),
+                           top + static_cast<int>(mPanelPos.y + 0.5f), cel.mWidth, cel.mHeight);
+    // The tree may clip the widget's drawing to its bounds.
+    if (mClip)
+        drawn = drawn.Intersection(FrameworkX::Rect(left, top, mWidth, mHeight));
+    const FrameworkX::Rect& clip = g.mClip;
+    return clip.mX >= drawn.mX && clip.mY >= drawn.mY &&
+           clip.mX + clip.mWidth <= drawn.mX + drawn.mWidth &&
+           clip.mY + clip.mHeight <= drawn.mY + drawn.mHeight;
 }
 
 // --- Widget ---------------------------------------------------------------------------------

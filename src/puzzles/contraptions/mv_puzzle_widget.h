@@ -174,6 +174,11 @@ protected:
     // alpha, pictures left colourised white at it for what the puzzle draws
     // next; 0 while the panel is faded out and nothing more is drawn.
     int DrawBackdropAndPanel(FrameworkX::Graphics* g, int backdropMax);
+    // Whether the panel (cel 0 of mBgImageId at mPanelPos), drawn in white at
+    // `alpha` by the widget's Draw on a copy of g moved to the widget's
+    // place, writes every pixel of g's clip whatever lay there: fully faded
+    // in, with no clear or part-clear pixel, over the whole clip.
+    bool PanelHidesLevel(const FrameworkX::Graphics& g, int alpha);
     MvCustomData& LevelData();
 
 private:

@@ -380,4 +380,19 @@ TEST_F(ArcadeTest, TheOpeningRefusesAMissingOrTooSmallMaze)
     EXPECT_FALSE(mObject.mCsData.IfExistsInt("ArcadeState"));
 }
 
+// The opaque cabinet hides the level once fully faded in, and only then:
+// not while fading, nor moved off the screen's edge, nor with a clear pixel.
+TEST_F(ArcadeTest, TheOpenCabinetHidesTheLevel)
+{
+    mHost->AddPixelImage(Arcade::kBgImage, 1024, 768);
+    Arcade* arcade = Arcade::OpenOver(mHost, &mObject, "MazeResult", &mMaze);
+    Step(15);
+    EXPECT_FALSE(HidesTheLevel(*arcade));
+    Step(15);
+    EXPECT_TRUE(HidesTheLevel(*arcade));
+    EXPECT_FALSE(HidesTheLevel(*arcade, 1.0f));
+    mHost->AddPixelImage(Arcade::kBgImage, 1024, 768, true);
+    EXPECT_FALSE(HidesTheLevel(*arcade));
+}
+
 } // namespace

@@ -93,7 +93,7 @@ TEST_F(BattleTest, EnemyRepeatsAfterItsWinAndChangesAfterAWinOrTie)
     rules.mEnemyElement = 1;
     rules.mEnemyRepeats = true;
     EXPECT_EQ(rules.ChooseEnemy(*mHost), 1); // no random drawn
-    rules.mPlayerElement = 3;                 // fire beats air
+    rules.mPlayerElement = 3;                // fire beats air
     rules.Apply(mHost->mLevelData);
     EXPECT_TRUE(rules.mEnemyRepeats);
     rules.mPlayerElement = 5; // water beats fire
@@ -151,8 +151,8 @@ TEST_F(BattleTest, FirstFightWonStepByStep)
 TEST_F(BattleTest, EnemyHealthByFightsFought)
 {
     // A negative count from a damaged save is no fight fought.
-    for (auto [fights, health] : {std::pair{0, 200}, {1, 160}, {2, 120}, {5, 120}, {-1, 200},
-                                  {INT_MIN, 200}})
+    for (auto [fights, health] :
+         {std::pair{0, 200}, {1, 160}, {2, 120}, {5, 120}, {-1, 200}, {INT_MIN, 200}})
     {
         mObject.mCsData.SetVal(Rules::kFightKey, fights);
         Battle* battle = Open(0);
@@ -173,9 +173,9 @@ TEST_F(BattleTest, EndingsWriteTheirKeys)
     };
     // A win, a loss, and a tie emptying both bars; a count at the int
     // range's end stays there.
-    for (const Case& c : {Case{12, 200, 0, 4, true, false}, Case{200, 8, 0, 5, false, true},
-                          Case{6, 4, 1, 4, true, true},
-                          Case{12, 200, 0, 4, true, false, INT_MAX, INT_MAX}})
+    for (const Case& c :
+         {Case{12, 200, 0, 4, true, false}, Case{200, 8, 0, 5, false, true},
+          Case{6, 4, 1, 4, true, true}, Case{12, 200, 0, 4, true, false, INT_MAX, INT_MAX}})
     {
         mHost->mLevelData.Clear();
         mObject.mCsData.SetVal(Rules::kFightKey, c.fights);
@@ -234,8 +234,8 @@ TEST_F(BattleTest, ExchangeTimingShakeAndEffects)
 TEST(BattleRules, RedTintAndClampedFill)
 {
     Rules rules;
-    for (auto [health, alpha] : {std::pair{200, 0}, {80, 0}, {79, 1}, {40, 75}, {0, 150},
-                                 {-12, 150}})
+    for (auto [health, alpha] :
+         {std::pair{200, 0}, {80, 0}, {79, 1}, {40, 75}, {0, 150}, {-12, 150}})
     {
         rules.mPlayer.mHealth = health;
         EXPECT_EQ(rules.RedTintAlpha(), alpha) << health;
@@ -270,6 +270,23 @@ TEST_F(BattleTest, OpeningRefusedBeforeAnythingChanges)
     EXPECT_ANY_THROW(Battle::OpenOver(mHost, &mObject, "BattleOver"));
     EXPECT_TRUE(mHost->mLevel.mChildren.empty());
     EXPECT_TRUE(mHost->Calls("music").empty());
+}
+
+// The opaque arena hides the level once fully faded in, and only then: not
+// while fading, nor moved off the screen's edge, nor with a clear pixel.
+TEST_F(BattleTest, TheOpenArenaHidesTheLevel)
+{
+    mHost->AddPixelImage(Battle::kBgImage, 1024, 768);
+    mHost->mNextRandoms.push_back(0);
+    Battle* battle = Battle::OpenOver(mHost, &mObject, "BattleOver");
+    Step(15);
+    EXPECT_FALSE(HidesTheLevel(*battle));
+    Step(15);
+    EXPECT_TRUE(HidesTheLevel(*battle));
+    EXPECT_FALSE(HidesTheLevel(*battle, 0.5f));
+    EXPECT_FALSE(HidesTheLevel(*battle, 1.0f));
+    mHost->AddPixelImage(Battle::kBgImage, 1024, 768, true);
+    EXPECT_FALSE(HidesTheLevel(*battle));
 }
 
 } // namespace

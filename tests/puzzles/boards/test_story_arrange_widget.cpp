@@ -376,4 +376,19 @@ TEST_F(StoryTest, AMissingPictureRefusesTheOpeningBeforeAnythingIsMade)
     EXPECT_TRUE(mHost->mLevel.mChildren.empty());
 }
 
+// The opaque board hides the level once its shutter has let it in fully,
+// and only then: not while fading, nor moved off the screen's edge, nor
+// with a clear pixel.
+TEST_F(StoryTest, TheOpenBoardHidesTheLevel)
+{
+    mHost->AddPixelImage(Story::kBgImage, 1024, 768);
+    Story* story = Story::OpenOver(mHost, &mObject, "StoryDone");
+    EXPECT_FALSE(HidesTheLevel(*story));
+    Step(kOpenUpdates);
+    EXPECT_TRUE(HidesTheLevel(*story));
+    EXPECT_FALSE(HidesTheLevel(*story, -1.0f));
+    mHost->AddPixelImage(Story::kBgImage, 1024, 768, true);
+    EXPECT_FALSE(HidesTheLevel(*story));
+}
+
 } // namespace
