@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <thread>
@@ -287,29 +289,46 @@ TEST_F(RealWindow, UpdatesRunWhileLoadingDoNotCountAgainstAWait)
 // no number of milliseconds is refused.
 TEST_F(RealWindow, AnUpdateOverTheLimitIsTraced)
 {
+    // Holds the updates from the tenth after the loading on: by then frames
+    // show at every pace of the machine (while the loading runs they may
+    // not).
     class HoldingApp : public SlowLoadingApp
     {
     public:
         HoldingApp() : SlowLoadingApp(40) {}
         void LoadingThreadCompleted() override
         {
-            mCompletedAt = mUpdateCount + 1;
+            mHoldFrom = mUpdateCount + 10;
             LogLine("loaded");
-            // Real time: the driver's clock would not hold the thread.
-            std::this_thread::sleep_for(std::chrono::milliseconds(60));
         }
-        int mCompletedAt = 0;
+        void FixedUpdate() override
+        {
+            SlowLoadingApp::FixedUpdate();
+            if (mHoldFrom > 0 && mUpdateCount >= mHoldFrom && mHeld.size() < 3)
+            {
+                mHeld.push_back(mUpdateCount);
+                // Real time: the driver's clock would not hold the thread.
+                std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            }
+        }
+        int mHoldFrom = 0;
+        std::vector<int> mHeld;
     };
     FILE* trace = std::tmpfile();
     ASSERT_NE(trace, nullptr);
-    XeTestDriver::Options options = ScriptOptions("wait log \"loaded\"\nwait 20\n");
+    XeTestDriver::Options options = ScriptOptions("wait log \"loaded\"\nwait 40\n");
     options.mTraceOut = trace;
     options.mSlowUpdateMs = 50;
     HoldingApp app;
     app.StartTestDriver(std::make_unique<XeTestDriver>(std::move(options)));
     app.Initialize();
+    // Something to draw at every update, so that frames are presented.
+    xetest::ProbeWidget probe;
+    app.mWidgetManager->AddChild(&probe);
     app.Run();
+    app.mWidgetManager->RemoveChild(&probe);
     EXPECT_FALSE(app.mTestDriver->Failed()) << app.mTestDriver->Failure();
+    ASSERT_EQ(app.mHeld.size(), 3u);
 
     std::rewind(trace);
     std::string text;
@@ -317,12 +336,19 @@ TEST_F(RealWindow, AnUpdateOverTheLimitIsTraced)
     for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, trace)) > 0;)
         text.append(buffer, n);
     std::fclose(trace);
-    const std::string line = "xetest: slow update " + std::to_string(app.mCompletedAt) + ": ";
-    const size_t at = text.find(line);
-    ASSERT_NE(at, std::string::npos) << text;
-    const std::string rest = text.substr(at, text.find('\n', at) - at);
-    EXPECT_NE(rest.find(" ms (pass "), std::string::npos) << rest;
-    EXPECT_NE(rest.find("after line 1: wait log \"loaded\""), std::string::npos) << rest;
+    // Every held update is traced under its own number, and no other.
+    int traced = 0;
+    for (size_t at = text.find("xetest: slow update "); at != std::string::npos;
+         at = text.find("xetest: slow update ", at + 1))
+    {
+        const std::string rest = text.substr(at, text.find('\n', at) - at);
+        const int update = std::atoi(rest.c_str() + std::strlen("xetest: slow update "));
+        EXPECT_NE(std::find(app.mHeld.begin(), app.mHeld.end(), update), app.mHeld.end()) << rest;
+        EXPECT_NE(rest.find(" ms (pass "), std::string::npos) << rest;
+        EXPECT_NE(rest.find("after line 2: wait 40"), std::string::npos) << rest;
+        ++traced;
+    }
+    EXPECT_EQ(traced, 3) << text;
 
     xetest::TempDir dir;
     ASSERT_TRUE(xetest::WriteFileBytes(dir / "empty.txt", "# nothing\n"));
