@@ -208,6 +208,19 @@ void Graphics::DrawLine(int x1, int y1, int x2, int y2)
         mImage->DrawLine(ax, ay, bx, by, mColor, mDrawMode);
 }
 
+bool Graphics::CoversClip(const Rect& local) const
+{
+    const int left = static_cast<int>(mTranslateX);
+    const int top = static_cast<int>(mTranslateY);
+    if (static_cast<float>(left) != mTranslateX || static_cast<float>(top) != mTranslateY ||
+        mScaleX != 1.0f || mScaleY != 1.0f)
+        return false;
+    const int x = left + local.mX;
+    const int y = top + local.mY;
+    return mClip.mX >= x && mClip.mY >= y && mClip.mX + mClip.mWidth <= x + local.mWidth &&
+           mClip.mY + mClip.mHeight <= y + local.mHeight;
+}
+
 bool Graphics::ClipLine(double& x1, double& y1, double& x2, double& y2) const
 {
     const double L = mClip.mX;

@@ -92,6 +92,10 @@ public:
     // Cuts the line to the clip rectangle (the right and bottom edges are
     // exclusive); false when nothing is left.
     bool ClipLine(double& x1, double& y1, double& x2, double& y2) const;
+    // Whether the rectangle, in the context's own coordinates, covers the
+    // whole clip as drawn at whole pixels and unscaled: what an opaque
+    // picture there leaves of anything under it.
+    bool CoversClip(const Rect& local) const;
 
     // Image drawing draws nothing unless the source rectangle lies inside the
     // image. Only the two DrawImage forms apply the context's scale.

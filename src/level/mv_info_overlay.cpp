@@ -270,25 +270,14 @@ bool MvInfoOverlayWidget::HidesTheLevel(const FrameworkX::Graphics& g)
     bg->UpdateAlphaFlags();
     if (bg->mHasTrans || bg->mHasAlpha)
         return false;
-    const int left = static_cast<int>(g.mTranslateX);
-    const int top = static_cast<int>(g.mTranslateY);
-    if (static_cast<float>(left) != g.mTranslateX || static_cast<float>(top) != g.mTranslateY ||
-        g.mScaleX != 1.0f || g.mScaleY != 1.0f)
-        return false;
     // Where Draw's unscaled transform puts the picture: centred, its own size.
     const float hw = static_cast<float>(bg->GetWidth()) * 0.5f;
     const float hh = static_cast<float>(bg->GetHeight()) * 0.5f;
-    const FrameworkX::Rect picture(
-        left + mX + static_cast<int>(static_cast<float>(mWidth) * 0.5f - hw),
-        top + mY + static_cast<int>(static_cast<float>(mHeight) * 0.5f - hh), bg->GetWidth(),
-        bg->GetHeight());
+    const FrameworkX::Rect picture(mX + static_cast<int>(static_cast<float>(mWidth) * 0.5f - hw),
+                                   mY + static_cast<int>(static_cast<float>(mHeight) * 0.5f - hh),
+                                   bg->GetWidth(), bg->GetHeight());
     // The overlay's own bounds cut its drawing.
-    const FrameworkX::Rect covered =
-        picture.Intersection(FrameworkX::Rect(left + mX, top + mY, mWidth, mHeight));
-    const FrameworkX::Rect& clip = g.mClip;
-    return clip.mX >= covered.mX && clip.mY >= covered.mY &&
-           clip.mX + clip.mWidth <= covered.mX + covered.mWidth &&
-           clip.mY + clip.mHeight <= covered.mY + covered.mHeight;
+    return g.CoversClip(picture.Intersection(FrameworkX::Rect(mX, mY, mWidth, mHeight)));
 }
 
 void MvInfoOverlayWidget::Draw(FrameworkX::Graphics* g)

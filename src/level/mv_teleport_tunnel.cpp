@@ -397,15 +397,7 @@ bool MvTeleportTunnel::HidesTheLevel(const FrameworkX::Graphics& g) const
     // Flags that say every pixel is opaque make the blit copy each one.
     if (mTunnelImage->mHasTrans || mTunnelImage->mHasAlpha)
         return false;
-    const int left = static_cast<int>(g.mTranslateX);
-    const int top = static_cast<int>(g.mTranslateY);
-    if (static_cast<float>(left) != g.mTranslateX || static_cast<float>(top) != g.mTranslateY ||
-        g.mScaleX != 1.0f || g.mScaleY != 1.0f)
-        return false;
-    const FrameworkX::Rect& clip = g.mClip;
-    return clip.mX >= left && clip.mY >= top &&
-           clip.mX + clip.mWidth <= left + mTunnelImage->mWidth &&
-           clip.mY + clip.mHeight <= top + mTunnelImage->mHeight;
+    return g.CoversClip(FrameworkX::Rect(0, 0, mTunnelImage->mWidth, mTunnelImage->mHeight));
 }
 
 void MvTeleportTunnel::Draw(FrameworkX::Graphics* g)

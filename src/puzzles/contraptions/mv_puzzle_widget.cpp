@@ -270,22 +270,13 @@ bool MvPuzzleWidget::PanelHidesLevel(const FrameworkX::Graphics& g, int alpha)
     panel->UpdateAlphaFlags();
     if (panel->mHasTrans || panel->mHasAlpha)
         return false;
-    const float tx = g.mTranslateX + static_cast<float>(mX);
-    const float ty = g.mTranslateY + static_cast<float>(mY);
-    const int left = static_cast<int>(tx);
-    const int top = static_cast<int>(ty);
-    if (static_cast<float>(left) != tx || static_cast<float>(top) != ty)
-        return false;
     const FrameworkX::Rect cel = panel->GetCelRect(0);
-    FrameworkX::Rect drawn(left + static_cast<int>(mPanelPos.x + 0.5f),
-                           top + static_cast<int>(mPanelPos.y + 0.5f), cel.mWidth, cel.mHeight);
+    FrameworkX::Rect drawn(mX + static_cast<int>(mPanelPos.x + 0.5f),
+                           mY + static_cast<int>(mPanelPos.y + 0.5f), cel.mWidth, cel.mHeight);
     // The tree may clip the widget's drawing to its bounds.
     if (mClip)
-        drawn = drawn.Intersection(FrameworkX::Rect(left, top, mWidth, mHeight));
-    const FrameworkX::Rect& clip = g.mClip;
-    return clip.mX >= drawn.mX && clip.mY >= drawn.mY &&
-           clip.mX + clip.mWidth <= drawn.mX + drawn.mWidth &&
-           clip.mY + clip.mHeight <= drawn.mY + drawn.mHeight;
+        drawn = drawn.Intersection(FrameworkX::Rect(mX, mY, mWidth, mHeight));
+    return g.CoversClip(drawn);
 }
 
 // --- Widget ---------------------------------------------------------------------------------
