@@ -24,6 +24,7 @@
 #include "../graphics/display_fixture.h"
 #include "../level/box_services_fixture.h"
 #include "../support/xe_recording_image.h"
+#include "../support/xe_test_support.h"
 #include "menu_content.h"
 #include "options_fixture.h"
 
@@ -954,13 +955,7 @@ public:
 
 using Frame = std::vector<uint32_t>;
 
-int Differing(const Frame& a, const Frame& b)
-{
-    int n = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        n += a[i] != b[i];
-    return n;
-}
+using xetest::DifferingPixels;
 
 // Opaque pictures of their own colours, so that every layer shows.
 void PaintPictures(MenuHost& host)
@@ -1098,7 +1093,7 @@ TEST_F(Menu, UnderADialogTheMenuIsRedrawnEveryFewFramesAndShownFromACopy)
             if (ages[size_t(i)] == 0)
             {
                 // Redrawn: exactly the frame the whole tree draws.
-                EXPECT_EQ(Differing(copied[size_t(i)], live[size_t(i)]), 0);
+                EXPECT_EQ(DifferingPixels(copied[size_t(i)], live[size_t(i)]), 0);
                 continue;
             }
             // From the copy: no more off than the menu moved since it was

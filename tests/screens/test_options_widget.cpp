@@ -692,13 +692,7 @@ public:
 
 using Frame = std::vector<uint32_t>;
 
-int Differing(const Frame& a, const Frame& b)
-{
-    int n = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        n += a[i] != b[i];
-    return n;
-}
+using xetest::DifferingPixels;
 
 TEST_F(OptionsPanel, OverThePausedLevelTheLevelIsRedrawnEveryFewFramesAndShownFromACopy)
 {
@@ -766,7 +760,7 @@ TEST_F(OptionsPanel, OverThePausedLevelTheLevelIsRedrawnEveryFewFramesAndShownFr
     const std::vector<Frame> live = run(true, nullptr);
     wm.mScreenImage = nullptr;
 
-    ASSERT_GT(Differing(live[0], live[1]), 0);
+    ASSERT_GT(DifferingPixels(live[0], live[1]), 0);
     int reused = 0;
     for (int i = 0; i < kFrames; ++i)
     {
@@ -774,12 +768,12 @@ TEST_F(OptionsPanel, OverThePausedLevelTheLevelIsRedrawnEveryFewFramesAndShownFr
         if (ages[size_t(i)] == 0)
         {
             // Redrawn: exactly the frame the whole tree draws.
-            EXPECT_EQ(Differing(copied[size_t(i)], live[size_t(i)]), 0);
+            EXPECT_EQ(DifferingPixels(copied[size_t(i)], live[size_t(i)]), 0);
             continue;
         }
         // From the copy: exactly the frame it was taken from.
         ++reused;
-        EXPECT_EQ(Differing(copied[size_t(i)], live[size_t(i - ages[size_t(i)])]), 0);
+        EXPECT_EQ(DifferingPixels(copied[size_t(i)], live[size_t(i - ages[size_t(i)])]), 0);
     }
     EXPECT_EQ(reused, kFrames - 4); // redrawn on the first frame and every few after
 }

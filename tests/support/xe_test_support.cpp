@@ -72,4 +72,12 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes)
     return static_cast<bool>(out);
 }
 
+int DifferingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        n += a[i] != b[i];
+    return n;
+}
+
 } // namespace xetest

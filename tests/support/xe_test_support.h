@@ -1,7 +1,9 @@
 #pragma once
 // Helpers shared by the test programs.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace xetest
 {
@@ -46,5 +48,8 @@ private:
 std::string ReadFileBytes(const std::string& path);
 // Writes bytes, replacing the file; false on failure.
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// How many pixels of two frames of one size differ.
+int DifferingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b);
 
 } // namespace xetest

@@ -129,6 +129,18 @@ private:
     LumoAppBase* mApp;
 };
 
+// What a run traced into a temporary file; the file is closed.
+std::string ReadAndClose(FILE* trace)
+{
+    std::rewind(trace);
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, trace)) > 0;)
+        text.append(buffer, n);
+    std::fclose(trace);
+    return text;
+}
+
 // The input lines of a run of the application under a driver (which reads
 // its script or opens its recording first).
 std::vector<std::string> InputLines(XeTestDriver::Options options,
@@ -206,12 +218,7 @@ TEST_F(RealWindow, TheFirstFramePresentedAfterAWaitIsTraced)
     app.Run();
     EXPECT_FALSE(app.mTestDriver->Failed()) << app.mTestDriver->Failure();
 
-    std::rewind(trace);
-    std::string text;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, trace)) > 0;)
-        text.append(buffer, n);
-    std::fclose(trace);
+    const std::string text = ReadAndClose(trace);
     const size_t over = text.find(": over: wait log");
     const size_t presented = text.find("frame presented at update ");
     ASSERT_NE(over, std::string::npos) << text;
@@ -330,12 +337,7 @@ TEST_F(RealWindow, AnUpdateOverTheLimitIsTraced)
     EXPECT_FALSE(app.mTestDriver->Failed()) << app.mTestDriver->Failure();
     ASSERT_EQ(app.mHeld.size(), 3u);
 
-    std::rewind(trace);
-    std::string text;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, trace)) > 0;)
-        text.append(buffer, n);
-    std::fclose(trace);
+    const std::string text = ReadAndClose(trace);
     // Every held update is traced under its own number, and no other.
     int traced = 0;
     for (size_t at = text.find("xetest: slow update "); at != std::string::npos;
