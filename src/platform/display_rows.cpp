@@ -166,6 +166,17 @@ void FrameRowWriter::ConvertRow(const PixelRows& frame, int sy, const PixelRows&
     }
 }
 
+void FrameRowWriter::BuildColumns(int frameWidth, int viewLeft, int viewWidth, int x0, int x1)
+{
+    const std::array<int, 5> key{frameWidth, viewLeft, viewWidth, x0, x1};
+    if (key == mColumnsKey)
+        return;
+    mColumns.resize(size_t(std::max(x1, 1)));
+    for (int x = x0; x < x1; ++x)
+        mColumns[size_t(x)] = Nearest(x - viewLeft, frameWidth, viewWidth);
+    mColumnsKey = key;
+}
+
 bool FrameRowWriter::Write(const PixelRows& frame, SurfaceRect r, const PixelRows& window,
                            const FrameView& view, bool whole, std::vector<SurfaceRect>& bands,
                            const uint32_t* widen16)
@@ -205,22 +216,42 @@ bool FrameRowWriter::Write(const PixelRows& frame, SurfaceRect r, const PixelRow
         }
 
     // Window columns by their distance from the view's left; the frame
-    // columns they show only grow, so those showing r lie side by side.
-    mColumns.resize(size_t(std::max(x1, 1)));
-    for (int x = x0; x < x1; ++x)
-        mColumns[size_t(x)] = Nearest(x - view.mLeft, frame.mWidth, vw);
-    int left = x0;
-    while (left < x1 && mColumns[size_t(left)] < r.mLeft)
-        ++left;
-    int right = left;
-    while (right < x1 && mColumns[size_t(right)] < r.mRight)
-        ++right;
-    int top = y0;
-    while (top < y1 && Nearest(top - view.mTop, frame.mHeight, vh) < r.mTop)
-        ++top;
-    int bottom = top;
-    while (bottom < y1 && Nearest(bottom - view.mTop, frame.mHeight, vh) < r.mBottom)
-        ++bottom;
+    // columns they show only grow, so those showing r lie side by side. At
+    // the frame's own size each shows its own, found with no division.
+    const bool ownWidth = vw == frame.mWidth;
+    const bool ownHeight = vh == frame.mHeight;
+    const auto frameRow = [&](int y)
+    { return ownHeight ? y - view.mTop : Nearest(y - view.mTop, frame.mHeight, vh); };
+    BuildColumns(frame.mWidth, view.mLeft, vw, x0, x1);
+    int left, right, top, bottom;
+    if (ownWidth)
+    {
+        left = std::clamp(view.mLeft + r.mLeft, x0, x1);
+        right = std::clamp(view.mLeft + r.mRight, left, x1);
+    }
+    else
+    {
+        left = x0;
+        while (left < x1 && mColumns[size_t(left)] < r.mLeft)
+            ++left;
+        right = left;
+        while (right < x1 && mColumns[size_t(right)] < r.mRight)
+            ++right;
+    }
+    if (ownHeight)
+    {
+        top = std::clamp(view.mTop + r.mTop, y0, y1);
+        bottom = std::clamp(view.mTop + r.mBottom, top, y1);
+    }
+    else
+    {
+        top = y0;
+        while (top < y1 && frameRow(top) < r.mTop)
+            ++top;
+        bottom = top;
+        while (bottom < y1 && frameRow(bottom) < r.mBottom)
+            ++bottom;
+    }
 
     const size_t first = bands.size();
     if (left < right && top < bottom)
@@ -234,7 +265,7 @@ bool FrameRowWriter::Write(const PixelRows& frame, SurfaceRect r, const PixelRow
         int bandTop = -1;
         for (int y = top; y < bottom; ++y)
         {
-            const int sy = Nearest(y - view.mTop, frame.mHeight, vh);
+            const int sy = frameRow(y);
             const uint8_t* from;
             if (direct)
                 from = frame.mPixels + size_t(sy) * size_t(frame.mPitch) +

@@ -12,6 +12,7 @@
 #include "platform/display.h"
 #include "platform/window.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -64,8 +65,11 @@ private:
     PixelFormat mTableWindow;
     uint32_t mTableOpaque = 0;
     const uint32_t* mTableWiden = nullptr;
-    // The frame column of each window column from the view's left.
+    // The frame column of each window column from the view's left, kept
+    // while the frame's width and its place in the window stay.
+    void BuildColumns(int frameWidth, int viewLeft, int viewWidth, int x0, int x1);
     std::vector<int> mColumns;
+    std::array<int, 5> mColumnsKey{-1, -1, -1, -1, -1};
     std::vector<uint8_t> mRow;
 };
 
