@@ -26,6 +26,7 @@
 #include "platform/files.h"
 #include "resources/xe_resource_manager.h"
 #include "screens/mv_menu.h"
+#include "screens/mv_menu_groups.h"
 #include "screens/mv_menu_services.h"
 #include "widgets/xe_widget_button.h"
 
@@ -153,7 +154,9 @@ private:
             mError = resources.ErrorText();
             return;
         }
-        for (const char* group : {"Effects", "Fonts", "Interface", "Menu"})
+        // The menu's pictures of any time of day and those of the variant's.
+        for (const char* group :
+             {"Effects", "Fonts", "Interface", kMvMenuGroup, MvMenuGroupOfVariant(mVariant)})
             if (!resources.LoadGroup(group))
             {
                 mError = std::string(group) + ": " + resources.ErrorText();

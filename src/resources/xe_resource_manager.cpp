@@ -502,6 +502,16 @@ bool ResourceManager::LoadGroup(const std::string& group)
     return !HasFailed();
 }
 
+bool ResourceManager::IsGroupLoaded(const std::string& group)
+{
+    std::lock_guard<std::recursive_mutex> guard(mLock);
+    auto it = mResGroupMap.find(group);
+    if (it == mResGroupMap.end())
+        return true;
+    return std::all_of(it->second.begin(), it->second.end(),
+                       [this](const BaseRes* res) { return res->mFromProgram || IsLoaded(res); });
+}
+
 bool ResourceManager::LoadNextInGroup()
 {
     BaseRes* res = nullptr;

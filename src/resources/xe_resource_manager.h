@@ -221,6 +221,9 @@ public:
     virtual void StartGroup(const std::string& group);
     // The whole group on the calling thread; true unless an error was recorded.
     virtual bool LoadGroup(const std::string& group);
+    // Whether every entry of the group (any case) is loaded; true for a group
+    // without entries. Leaves the loading position alone.
+    bool IsGroupLoaded(const std::string& group);
     virtual SharedImageHandle GetImageOrThrow(const std::string& id);
     virtual int GetSoundOrThrow(const std::string& id);
     virtual Font* GetFontOrThrow(const std::string& id);

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "resources/player/xe_sound_player.h"
+#include "screens/mv_menu_groups.h"
 #include "screens/mv_menu_services.h"
 #include "screens/mv_menu_twinkle.h"
 #include "screens/mv_profile_dialog.h"
@@ -441,6 +442,8 @@ void MvMenu::DialogButtonClicked(int, int)
 MvMenuScene::MvMenuScene(XeLevelHost* gobj, MvMenu* menu) : mGobj(gobj), mMenu(menu)
 {
     mVariant = ChooseVariant(*gobj);
+    if (FrameworkX::ResourceManager* resources = gobj->LevelApp().mResourceManager.get())
+        MvMenuKeepHalfOf(*resources, mVariant);
     try
     {
         if (mVariant == kNightClear)
@@ -477,7 +480,7 @@ int MvMenuScene::ChooseVariant(XeLevelHost& gobj)
     // A stored variant outside 0..3 (an edited profile) is drawn afresh, as
     // one of the other time of day is: kept, it would leave the menu bare
     // on every later visit.
-    if (hour >= 7 && hour <= 18)
+    if (MvMenuIsDayHour(hour))
     {
         if (!IsDayVariant(variant) || exited == 1)
             variant = platform::Rand() % 2;

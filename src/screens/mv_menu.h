@@ -57,9 +57,9 @@ public:
         kFinished = 6,
     };
 
-    // Whether the menu draws the picture in every weather (the pole, the
-    // board, the title, the boards and both backgrounds): worth having ready
-    // to draw before the menu first shows.
+    // Whether the menu draws the picture in every weather of its time of day
+    // (the pole, the board, the title, the boards and each half's
+    // background): worth having ready to draw before the menu first shows.
     static bool DrawsInEveryScene(const std::string& id);
 
     // Board ids, as the boards report them.
@@ -164,8 +164,9 @@ public:
     static constexpr int kLastLoopFrame = 119;
     static constexpr int kLastFrame = 138;
 
-    // Chooses the variant (see the file comment of the source) and builds
-    // its scene; a missing picture or emitter throws.
+    // Chooses the variant (see the file comment of the source), keeps only
+    // its time of day's pictures loaded (mv_menu_groups.h) and builds its
+    // scene; a missing picture or emitter throws.
     MvMenuScene(XeLevelHost* gobj, MvMenu* menu);
     // Fades the looping effects out; deletes the weather and the sparkles.
     ~MvMenuScene();

@@ -467,8 +467,13 @@ TEST_F(ResourceManagerTest, UnloadByGroupAndGroupNameCase)
              "<Resources id='Menu'><Image id='B' path='images/a.png' variant='b'/>"
              "<Image id='P' path='!program'/></Resources>\n");
     ResourceManager& manager = Parse();
+    EXPECT_FALSE(manager.IsGroupLoaded("Menu"));
+    EXPECT_TRUE(manager.IsGroupLoaded("None")); // nothing of it missing
     ASSERT_TRUE(manager.LoadGroup("STAGE1"));
     ASSERT_TRUE(manager.LoadGroup("Menu"));
+    // The program's entry is never loaded from a file.
+    EXPECT_TRUE(manager.IsGroupLoaded("menu"));
+    EXPECT_TRUE(manager.IsGroupLoaded("Stage1"));
     EXPECT_EQ(manager.CountGroupResources("stage1"), 0);
     EXPECT_EQ(manager.CountGroupResources("Menu"), 1);
     EXPECT_EQ(manager.CountGroupResources(""), 3);
@@ -478,6 +483,8 @@ TEST_F(ResourceManagerTest, UnloadByGroupAndGroupNameCase)
     manager.UnloadGroup("Stage1");
     EXPECT_EQ(ThrownBy([&] { manager.GetImageOrThrow("A"); }), "Image resource not found: A");
     EXPECT_NE(manager.GetImageOrThrow("B").GetImage(), nullptr);
+    EXPECT_FALSE(manager.IsGroupLoaded("Stage1"));
+    EXPECT_TRUE(manager.IsGroupLoaded("Menu"));
 
     // Loaded again after the unload; then everything goes.
     ASSERT_TRUE(manager.LoadGroup("Stage1"));

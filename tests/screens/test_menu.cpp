@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "resources/xe_dsound_manager.h"
+#include "resources/xe_image_lib.h"
 #include "resources/xe_music_interface.h"
 #include "screens/mv_profile_dialog.h"
 #include "screens/vu_credits_widget.h"
@@ -325,6 +326,33 @@ TEST_F(Menu, TheMenuShowsTheChosenVariantAndStoresItWhenItGoes)
     mHost.SetProfile("PreviousMenuScene", 0);
     Close();
     EXPECT_EQ(mHost.ProfileInt("PreviousMenuScene"), 3);
+}
+
+// Each menu keeps its own time of day's pictures loaded and frees the other
+// half's.
+TEST_F(Menu, TheMenuKeepsOnlyItsTimeOfDaysPicturesLoaded)
+{
+    FrameworkX::ImageLib::Image image;
+    ASSERT_TRUE(image.Allocate(4, 4));
+    ASSERT_TRUE(FrameworkX::ImageLib::WritePng(mHost.mDir / "half.png", &image));
+    const std::string picture = "\" path=\"" + mHost.mDir / "half.png" + "\" variant=\"";
+    ASSERT_TRUE(xetest::WriteFileBytes(
+        mHost.mDir / "halves.xml",
+        "<ResourceManifest><Resources id=\"MenuDay\"><Image id=\"DAY" + picture +
+            "d\"/></Resources><Resources id=\"MenuNight\"><Image id=\"NIGHT" + picture +
+            "n\"/></Resources></ResourceManifest>"));
+    FrameworkX::ResourceManager& resources = mHost.mResources;
+    ASSERT_TRUE(resources.ParseManifest(mHost.mDir / "halves.xml")) << resources.ErrorText();
+    for (int variant : {MvMenuScene::kNightRain, MvMenuScene::kDayClear, MvMenuScene::kDayRain,
+                        MvMenuScene::kNightClear})
+    {
+        SCOPED_TRACE(variant);
+        Build(variant);
+        const bool day = variant == MvMenuScene::kDayClear || variant == MvMenuScene::kDayRain;
+        EXPECT_EQ(resources.FindLoadedImage("DAY").GetImage() != nullptr, day);
+        EXPECT_EQ(resources.FindLoadedImage("NIGHT").GetImage() != nullptr, !day);
+        Close();
+    }
 }
 
 TEST_F(Menu, BoardsAreBuiltHiddenAndDisabledWithTheirPicturesAndPolygons)

@@ -51,7 +51,7 @@ ArtEntry MakeArt(std::string group, std::string id, std::string path, int celWid
 std::vector<ArtEntry> ShellArt();  // TitleScreen, LevelLoader, Interface, Menu, Common
 std::vector<ArtEntry> Stage0Art(); // Stage0
 std::vector<ArtEntry> Stage1Art(); // Stage1
-std::vector<ArtEntry> MenuArt();   // Menu, but the logo
+std::vector<ArtEntry> MenuArt();   // Menu, MenuDay, MenuNight, but the logo
 // The code lock's panel and keys (Stage0).
 std::vector<ArtEntry> CodeLockArt();
 // The Workshop's electric circuit: panel, pieces, breaker and plugs (Stage0).

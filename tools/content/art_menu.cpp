@@ -388,12 +388,18 @@ Canvas BirdFrame(const ArtEntry& e, int f)
     return c;
 }
 
-ArtEntry Entry(const std::string& id, const std::string& file, int w, int h, int cols,
-               std::function<Canvas(const ArtEntry&)> paint, ArtFormat format = ArtFormat::Png,
-               const std::string& attributes = "")
+// The groups: pictures drawn at any time of day, and those of the day's and
+// of the night's variants only (the game keeps the half it shows loaded).
+const char* const kAnyTime = "Menu";
+const char* const kDayGroup = "MenuDay";
+const char* const kNightGroup = "MenuNight";
+
+ArtEntry Entry(const char* group, const std::string& id, const std::string& file, int w, int h,
+               int cols, std::function<Canvas(const ArtEntry&)> paint,
+               ArtFormat format = ArtFormat::Png, const std::string& attributes = "")
 {
     ArtEntry e;
-    e.mGroup = "Menu";
+    e.mGroup = group;
     e.mId = id;
     e.mPath = "images/menu/" + file;
     e.mCelWidth = w;
@@ -423,10 +429,10 @@ std::vector<ArtEntry> MenuArt()
     for (const auto& b : boards)
     {
         const std::string id = std::string("MV_IMG_MENU_") + b.id, label = b.label;
-        art.push_back(Entry(id, b.file, 190, 110, 3,
+        art.push_back(Entry(kAnyTime, id, b.file, 190, 110, 3,
                             [label](const ArtEntry& e) { return MenuBoard(e, label); }));
         for (int flash = 0; flash < 3; ++flash)
-            art.push_back(Entry(id + std::to_string(flash),
+            art.push_back(Entry(kNightGroup, id + std::to_string(flash),
                                 std::string(b.file) + "_lit" + std::to_string(flash), 190, 110, 3,
                                 [label, flash](const ArtEntry& e)
                                 {
@@ -438,43 +444,49 @@ std::vector<ArtEntry> MenuArt()
     // One glow file under four ids, each its own copy.
     for (const auto& b : boards)
     {
-        ArtEntry e = Entry(std::string("MV_IMG_MENU_HIGHLIGHT_") + b.highlight, "highlight", 190,
-                           110, 1, nullptr, ArtFormat::Png,
-                           std::string("variant=\"") + b.highlight + "\"");
+        ArtEntry e =
+            Entry(kAnyTime, std::string("MV_IMG_MENU_HIGHLIGHT_") + b.highlight, "highlight", 190,
+                  110, 1, nullptr, ArtFormat::Png, std::string("variant=\"") + b.highlight + "\"");
         if (art.back().mPath != e.mPath)
             e.mPaint = BoardHighlight;
         art.push_back(e);
     }
-    art.push_back(Entry("MV_IMG_MENU_BLUE_SKY_CLEAR", "blue_sky_clear", 1024, 768, 1,
-                        [](const ArtEntry& e) { return DaySky(e, false); }, ArtFormat::Jpeg));
-    art.push_back(Entry("MV_IMG_MENU_BLUE_SKY_RAINY", "blue_sky_rainy", 1024, 768, 1,
-                        [](const ArtEntry& e) { return DaySky(e, true); }, ArtFormat::Jpeg));
-    art.push_back(Entry("MV_IMG_MENU_BLACK_SKY_CLEAR", "black_sky_clear", 1024, 768, 1,
-                        [](const ArtEntry& e) { return NightSky(e, false); }, ArtFormat::Jpeg));
-    art.push_back(Entry("MV_IMG_MENU_BLACK_SKY_RAINY", "black_sky_rainy", 1024, 768, 1,
-                        [](const ArtEntry& e) { return NightSky(e, true); }, ArtFormat::Jpeg));
-    art.push_back(Entry("MV_IMG_MENU_MENU_BG", "menu_bg", 1024, 768, 1, DayGarden));
-    art.push_back(Entry("MV_IMG_MENU_MENU_BG_NIGHT", "menu_bg_night", 1024, 768, 1,
+    art.push_back(Entry(
+        kDayGroup, "MV_IMG_MENU_BLUE_SKY_CLEAR", "blue_sky_clear", 1024, 768, 1,
+        [](const ArtEntry& e) { return DaySky(e, false); }, ArtFormat::Jpeg));
+    art.push_back(Entry(
+        kDayGroup, "MV_IMG_MENU_BLUE_SKY_RAINY", "blue_sky_rainy", 1024, 768, 1,
+        [](const ArtEntry& e) { return DaySky(e, true); }, ArtFormat::Jpeg));
+    art.push_back(Entry(
+        kNightGroup, "MV_IMG_MENU_BLACK_SKY_CLEAR", "black_sky_clear", 1024, 768, 1,
+        [](const ArtEntry& e) { return NightSky(e, false); }, ArtFormat::Jpeg));
+    art.push_back(Entry(
+        kNightGroup, "MV_IMG_MENU_BLACK_SKY_RAINY", "black_sky_rainy", 1024, 768, 1,
+        [](const ArtEntry& e) { return NightSky(e, true); }, ArtFormat::Jpeg));
+    art.push_back(Entry(kDayGroup, "MV_IMG_MENU_MENU_BG", "menu_bg", 1024, 768, 1, DayGarden));
+    art.push_back(Entry(kNightGroup, "MV_IMG_MENU_MENU_BG_NIGHT", "menu_bg_night", 1024, 768, 1,
                         [](const ArtEntry& e) { return NightGarden(e, -1); }));
     for (int flash = 0; flash < 3; ++flash)
-        art.push_back(Entry("MV_IMG_MENU_MENU_BG_NIGHT" + std::to_string(flash),
+        art.push_back(Entry(kNightGroup, "MV_IMG_MENU_MENU_BG_NIGHT" + std::to_string(flash),
                             "menu_bg_night_lit" + std::to_string(flash), 1024, 768, 1,
                             [flash](const ArtEntry& e) { return NightGarden(e, flash); }));
-    art.push_back(Entry("MV_IMG_MENU_POLE", "pole", 80, 500, 1,
+    art.push_back(Entry(kAnyTime, "MV_IMG_MENU_POLE", "pole", 80, 500, 1,
                         [](const ArtEntry& e) { return Pole(e, -1); }));
     for (int flash = 0; flash < 3; ++flash)
-        art.push_back(Entry("MV_IMG_MENU_POLE" + std::to_string(flash),
+        art.push_back(Entry(kNightGroup, "MV_IMG_MENU_POLE" + std::to_string(flash),
                             "pole_lit" + std::to_string(flash), 80, 500, 1,
                             [flash](const ArtEntry& e) { return Pole(e, flash); }));
-    art.push_back(Entry("MV_IMG_MENU_MENU_BOARD", "menu_board", 280, 440, 1, BoardFrame));
-    art.push_back(Entry("MV_IMG_MENU_PLAYER_NAME_BG", "player_name_bg", 90, 48, 1, NameBanner));
+    art.push_back(Entry(kAnyTime, "MV_IMG_MENU_MENU_BOARD", "menu_board", 280, 440, 1, BoardFrame));
+    art.push_back(
+        Entry(kAnyTime, "MV_IMG_MENU_PLAYER_NAME_BG", "player_name_bg", 90, 48, 1, NameBanner));
     int painted = -1;
     for (int k = 0; k < kAnimIds; ++k)
     {
         const int frame = k * kAnimFrames / kAnimIds;
         char file[32];
         std::snprintf(file, sizeof file, "anim_%02d", frame);
-        ArtEntry e = Entry("MV_IMG_MENU_" + std::to_string(k), file, 320, 300, 1, nullptr);
+        ArtEntry e =
+            Entry(kDayGroup, "MV_IMG_MENU_" + std::to_string(k), file, 320, 300, 1, nullptr);
         if (frame != painted)
             e.mPaint = [frame](const ArtEntry& entry) { return BirdFrame(entry, frame); };
         painted = frame;

@@ -703,8 +703,8 @@ std::vector<ArtEntry> ShellArt()
               [](const ArtEntry& e) { return BarText(e, "LOADING", kAmber); }),
         Entry("TitleScreen", "MV_IMG_TSCR_LOADING_ROOM", "images/title/loading_room", 1024, 768, 1,
               1, LoadingRoom, ArtFormat::Jpeg),
-        // The menu's big cloud, with the particle images.
-        Entry("Effects", "MV_IMG_EFFECT_big_cloud", "images/effects/big_cloud", 1100, 800, 1, 1,
+        // The day menu's big cloud, loaded with the day's half of the menu.
+        Entry("MenuDay", "MV_IMG_EFFECT_big_cloud", "images/effects/big_cloud", 1100, 800, 1, 1,
               BigCloud),
         // The stage loader's bar, in the sea's teal.
         Entry("LevelLoader", "MV_IMG_LLDR_LOADING_BAR_BASE", "images/loader/loading_bar_base", 600,

@@ -17,11 +17,12 @@ namespace
 {
 
 // Groups in the order the game loads them: "Init" and "TitleScreen" at
-// start, the six queued for the loading thread, the stage loader's bar and
-// the stages, and the stage map's pictures.
-const char* const kGroups[] = {"Init",        "TitleScreen", "Effects",      "Fonts",
-                               "Interface",   "Menu",        "SoundEffects", "Common",
-                               "LevelLoader", "Stage0",      "Stage1",
+// start, those queued for the loading thread (of the menu's day and night
+// pictures only the half of the time of day), the stage loader's bar and the
+// stages, and the stage map's pictures.
+const char* const kGroups[] = {"Init", "TitleScreen", "Effects", "Fonts", "Interface", "Menu",
+                               "MenuDay", "MenuNight", "SoundEffects", "Common", "LevelLoader",
+                               "Stage0", "Stage1",
                                // Loaded by the stage map only.
                                "Map"};
 

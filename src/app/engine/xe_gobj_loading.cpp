@@ -15,6 +15,7 @@
 #include "level/xe_level_tunnel.h"
 #include "resources/xe_resource_manager.h"
 #include "screens/mv_menu.h"
+#include "screens/mv_menu_groups.h"
 
 #include <stdexcept>
 
@@ -27,14 +28,16 @@ void XeGobj::LoadingThreadProc()
         return;
     // A stage's pictures are all drawn soon, and so are the common ones (the
     // boxes, the journal, the movies' border) and the menu's of every
-    // weather; most of the other start-up pictures never are, and their
-    // forms would only take memory.
+    // weather of the queued time of day; most of the other start-up pictures
+    // never are, and their forms would only take memory.
     if (mStageLoading)
         FrameworkX::ResourceManager::PrepareForDrawingOnThisThread(true);
     else
         FrameworkX::ResourceManager::PrepareForDrawingOnThisThreadIf(
-            [](const std::string& group, const std::string& id)
-            { return group == "Common" || (group == "Menu" && MvMenu::DrawsInEveryScene(id)); });
+            [](const std::string& group, const std::string& id) {
+                return group == "Common" ||
+                       (MvMenuIsMenuGroup(group) && MvMenu::DrawsInEveryScene(id));
+            });
 
     for (size_t i = 0; i < mLoadingGroups.size(); ++i)
     {

@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "resources/xe_dsound_manager.h"
 #include "resources/xe_resource_manager.h"
+#include "screens/mv_menu_groups.h"
 #include "scripting/game/mv_lua.h"
 #include "scripting/xe_lua_include.h"
 #include "widgets/xe_widget_manager.h"
@@ -167,8 +168,12 @@ void XeGobj::InitHook()
     mSoundPlayer.SetMusicDefaults(500, 0.04f, 0.08f, false);
     mLog.WriteFormat("XeGobj :: InitHook(): %s\n", "Title Music Loaded");
 
-    for (const char* group : {"Fonts", "Interface", "Menu", "SoundEffects", "Common"})
-        mLoadingGroups.push_back(group);
+    // Of the menu's day and night pictures, only the half its first showing
+    // draws.
+    for (const char* group : {"Fonts", "Interface", kMvMenuGroup, MvMenuGroupOfTimeOfDay(mCfg),
+                              "SoundEffects", "Common"})
+        if (group)
+            mLoadingGroups.push_back(group);
 
     int count = 0;
     for (const std::string& group : mLoadingGroups)

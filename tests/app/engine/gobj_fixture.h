@@ -7,6 +7,7 @@
 // requests instead of rebuilding the window.
 
 #include "app/engine/xe_gobj.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/window.h"
 #include "resources/xe_music_interface.h"
@@ -15,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace xetest
@@ -36,8 +39,8 @@ inline std::string GameManifest(const std::string& skipCursor = "")
         if (skipCursor != id)
             xml += std::string("    <Image id=\"") + id + "\" path=\"particle_sparkle01\"/>\n";
     xml += "  </Resources>\n";
-    for (const char* group :
-         {"TitleScreen", "Effects", "Fonts", "Interface", "Menu", "SoundEffects", "Common"})
+    for (const char* group : {"TitleScreen", "Effects", "Fonts", "Interface", "Menu", "MenuDay",
+                              "MenuNight", "SoundEffects", "Common"})
         xml += std::string("  <Resources id=\"") + group +
                "\">\n    <SetDefaults path=\"images/effects\" idprefix=\"" + group +
                "_\"/>\n    <Image id=\"PIC\" path=\"particle_sparkle01\"/>\n  </Resources>\n";
@@ -45,11 +48,40 @@ inline std::string GameManifest(const std::string& skipCursor = "")
     return xml;
 }
 
+// The machine's clock but for the local time of day, which is set: the
+// start-up queues the menu's pictures of the hour.
+class LocalTimeClock : public platform::ClockSource
+{
+public:
+    LocalTimeClock(int hour, int minute) : mTime{hour, minute} {}
+    uint32_t TimeMs() override { return uint32_t(Ns() / 1000000) + 1000000; }
+    uint64_t PerfCounter() override { return Ns(); }
+    uint64_t PerfFrequency() override { return 1000000000ull; }
+    void SleepMs(uint32_t ms) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+    platform::TimeOfDay LocalTime() override { return mTime; }
+    void SetLocalTime(int hour, int minute) { mTime = {hour, minute}; }
+
+private:
+    static uint64_t Ns()
+    {
+        return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count());
+    }
+    platform::TimeOfDay mTime;
+};
+
+// At 10:15 unless the test sets the clock's local time before the game
+// starts.
 class GameFolder
 {
 public:
     GameFolder()
     {
+        platform::SetClockSource(&mClock);
         namespace fs = std::filesystem;
         const fs::path game = fs::path(XE_TEST_DATA_DIR) / ".." / "game";
         for (const char* part : {"data", "scripts", "images", "properties"})
@@ -58,7 +90,11 @@ public:
         mOldDir = platform::CurrentDirectory();
         platform::SetCurrentDirectory(mDir.Path());
     }
-    ~GameFolder() { platform::SetCurrentDirectory(mOldDir); }
+    ~GameFolder()
+    {
+        platform::SetCurrentDirectory(mOldDir);
+        platform::SetClockSource(nullptr);
+    }
 
     void Write(const std::string& name, const std::string& text)
     {
@@ -71,6 +107,7 @@ public:
     std::string Log() const { return ReadFileBytes(UserDir() + "/log.txt"); }
     std::string Cfg() const { return ReadFileBytes(UserDir() + "/cfg.xml"); }
 
+    LocalTimeClock mClock{10, 15};
     ScopedUserFolders mFolders;
     TempDir mDir;
     std::string mOldDir;

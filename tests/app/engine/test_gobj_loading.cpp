@@ -47,13 +47,14 @@ TEST_F(GobjLoading, TheQueuedGroupsLoadAfterTheSignalAndTheCompletionIsHandedOve
         TestGobj game;
         ASSERT_NO_FATAL_FAILURE(RunStartupLoading(game));
         EXPECT_TRUE(game.mLoadingDone);
-        EXPECT_EQ(game.mCompletedLoadingThreadTasks, 6);
+        EXPECT_EQ(game.mCompletedLoadingThreadTasks, 7);
         game.LoadingThreadCompleted();
     }
     const std::string log = folder.Log();
     size_t at = log.find("XeGobj :: LoadingThreadProc(): Waiting for Titlescreen\n");
     ASSERT_NE(at, std::string::npos) << log;
-    for (const char* group : {"Effects", "Fonts", "Interface", "Menu", "SoundEffects", "Common"})
+    for (const char* group :
+         {"Effects", "Fonts", "Interface", "Menu", "MenuDay", "SoundEffects", "Common"})
     {
         at = log.find(std::string("XeGobj :: LoadingThreadProc(): Starting to Load ") + group +
                           "\nXeGobj :: LoadingThreadProc(): " + group + " Resource Loaded\n",
@@ -135,6 +136,69 @@ TEST_F(GobjLoading, TheLoadingThreadLeavesTunnelTablesAndStagePicturesReady)
     ASSERT_TRUE(picture->mHasAlpha);
     EXPECT_NE(picture->mNativeAlpha, nullptr);
     EXPECT_NE(picture->mRLAlpha, nullptr);
+}
+
+// Of the menu's day and night pictures only the half of the hour, or of the
+// configuration's "MenuState", is loaded at start-up, its background ready
+// to draw.
+TEST_F(GobjLoading, TheStartUpLoadsTheMenuPicturesOfTheTimeOfDayOnly)
+{
+    struct Case
+    {
+        int hour;
+        int menuState; // -1: not in the configuration
+        bool day, night;
+    } cases[] = {
+        {10, -1, true, false},
+        {21, -1, false, true},
+        {21, 1, true, false},
+        {10, 7, false, false}, // the bare scene
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.hour << ":00 state " << c.menuState);
+        GameFolder folder;
+        folder.mClock.SetLocalTime(c.hour, 0);
+        std::string manifest = GameManifest();
+        for (const char* group : {"MenuDay", "MenuNight"})
+        {
+            const std::string at = std::string("<Resources id=\"") + group + "\">\n";
+            manifest.insert(manifest.find(at) + at.size(),
+                            std::string("    <SetDefaults path=\"images/effects\" "
+                                        "idprefix=\"MV_IMG_MENU_\"/>\n    <Image id=\"") +
+                                (group == std::string("MenuDay") ? "MENU_BG" : "MENU_BG_NIGHT") +
+                                "\" path=\"particle_cloud\" variant=\"" + group + "\"/>\n");
+        }
+        folder.Write("properties/resources.xml", manifest);
+        if (c.menuState >= 0)
+        {
+            ASSERT_TRUE(platform::MakeDirectories(folder.UserDir()));
+            ASSERT_TRUE(WriteFileBytes(folder.UserDir() + "/cfg.xml",
+                                       "<XE_GAME_CONFIG><MenuState Value=\"" +
+                                           std::to_string(c.menuState) + "\"/></XE_GAME_CONFIG>"));
+        }
+        TestGobj game;
+        ASSERT_NO_FATAL_FAILURE(RunStartupLoading(game));
+        ASSERT_TRUE(game.mLoadingDone);
+        const struct
+        {
+            const char* id;
+            bool loaded;
+        } halves[] = {{"MenuDay_PIC", c.day},
+                      {"MV_IMG_MENU_MENU_BG", c.day},
+                      {"MenuNight_PIC", c.night},
+                      {"MV_IMG_MENU_MENU_BG_NIGHT", c.night}};
+        for (const auto& h : halves)
+        {
+            SCOPED_TRACE(h.id);
+            FrameworkX::MemoryImage* picture =
+                game.mResourceManager->FindLoadedImage(h.id).GetImage();
+            EXPECT_EQ(picture != nullptr, h.loaded);
+            if (picture && std::string(h.id).rfind("MV_IMG_", 0) == 0)
+                EXPECT_NE(picture->mNativeAlpha, nullptr);
+        }
+        EXPECT_NE(game.mResourceManager->FindLoadedImage("Menu_PIC").GetImage(), nullptr);
+    }
 }
 
 TEST_F(GobjLoading, AStageGroupComesFromTheConfigurationBeforeTheProfile)

@@ -83,7 +83,7 @@ TEST_F(GobjStartup, LogsEveryStepInOrderAndAppliesFirstRunDefaultsOnce)
         "XeGobj :: InitHook(): Windows Cursors Setup",
         "XeGobj :: InitHook(): Coordinator Added",
         "XeGobj :: InitHook(): Title Music Loaded",
-        "XeGobj :: InitHook(): No. of Resources to be loaded: 6",
+        "XeGobj :: InitHook(): No. of Resources to be loaded: 7",
     };
     {
         TestGobj game;
@@ -93,10 +93,11 @@ TEST_F(GobjStartup, LogsEveryStepInOrderAndAppliesFirstRunDefaultsOnce)
         EXPECT_EQ(game.mModeRequests, std::vector<bool>{false}); // full screen
         EXPECT_DOUBLE_EQ(game.GetMusicLevel(), 0.55);
         EXPECT_DOUBLE_EQ(game.GetEffectsLevel(), 0.45);
+        // The menu's day pictures at the folder's 10:15.
         EXPECT_EQ(game.mLoadingGroups,
-                  (std::vector<std::string>{"Effects", "Fonts", "Interface", "Menu", "SoundEffects",
-                                            "Common"}));
-        EXPECT_EQ(game.mNumLoadingThreadTasks, 6);
+                  (std::vector<std::string>{"Effects", "Fonts", "Interface", "Menu", "MenuDay",
+                                            "SoundEffects", "Common"}));
+        EXPECT_EQ(game.mNumLoadingThreadTasks, 7);
         EXPECT_NE(game.mCursorImages[CURSOR_GRAB], nullptr);
         EXPECT_EQ(game.mCursorImages[CURSOR_WAIT], nullptr);
         EXPECT_EQ(gGobj, &game);
