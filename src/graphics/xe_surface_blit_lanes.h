@@ -692,6 +692,22 @@ inline void SubpixelWalk(const SubpixelRow& r, Write write, Clear clear)
     int i = 0;
     for (; i + kPixels <= r.mCount; i += kPixels)
     {
+        // Both rows clear from i on: the blocks whose neighbours (a pixel
+        // and the one right of it) all lie in that stretch are cleared, as
+        // the tests below would find them, without being read.
+        if (r.mTopRuns && top[i] < 0x01000000u && bottom[i] < 0x01000000u)
+        {
+            const int end =
+                std::min(i + int(std::min(r.mTopRuns[i], r.mBottomRuns[i])) - 1, r.mCount);
+            const int blocks = (end - i) / kPixels;
+            if (blocks > 0)
+            {
+                for (int k = 0; k < blocks; ++k)
+                    clear(i + k * kPixels);
+                i += (blocks - 1) * kPixels;
+                continue;
+            }
+        }
         // Neighbours of weight 0 are neither read nor summed.
         const Vec p[4] = {Load(top + i), Taps & 2 ? Load(top + i + 1) : Zero(),
                           Taps & 4 ? Load(bottom + i) : Zero(),

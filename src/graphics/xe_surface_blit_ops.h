@@ -341,6 +341,11 @@ struct SubpixelRow
     // The colour alpha a that scales each weight as (w * a) >> 8 (the
     // colourised normal mode), or 256: none.
     uint32_t mWeightAlpha = 256;
+    // The source's alpha runs at mTop and mBottom (a clear pixel's count of
+    // clear pixels from it, itself included, up to 255), or null: then
+    // whole clear stretches of both rows are cleared without being read.
+    const uint8_t* mTopRuns = nullptr;
+    const uint8_t* mBottomRuns = nullptr;
 };
 // Whether the rotated blits (of surfaces and of memory images) take the
 // sub-pixel rows where they can: the kernels below are built (vector

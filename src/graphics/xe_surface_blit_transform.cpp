@@ -675,6 +675,9 @@ struct RotateJob
     Rect mSrc;
     // Colour alpha applied to the weights (256: none).
     uint32_t mWeightAlpha;
+    // The alpha runs of mValues per pixel, or null (a palette, a volatile
+    // source).
+    const uint8_t* mRuns = nullptr;
 };
 
 // The destination pixel from the weighted sums: rb holds the red sum in its
@@ -909,6 +912,11 @@ void WalkSubpixel(const RotateJob& job, const RotateGeometry& g, const Src& src,
         {
             r.mTop = src.mValues + at;
             r.mBottom = r.mTop + sw;
+            if (job.mRuns)
+            {
+                r.mTopRuns = job.mRuns + at;
+                r.mBottomRuns = r.mTopRuns + sw;
+            }
         }
         else
         {
@@ -1164,6 +1172,10 @@ void BlitRotated(const SurfaceTarget& target, MemoryImage& src, float x, float y
     job.mSourceWidth = size_t(src.GetWidth());
     job.mSrc = srcRect;
     job.mWeightAlpha = c.mA;
+    // Worth building once for a source drawn again and again; a volatile
+    // one changes between draws.
+    if (!job.mIndices && !src.mVolatile)
+        job.mRuns = src.GetRLAlpha();
 
     const bool is32 = target.mBitCount == 32;
     if (mode == DRAWMODE_ADDITIVE)

@@ -1503,6 +1503,84 @@ TEST(SurfaceBlit, SubpixelRowsMatchTheGeneralWalk)
     EXPECT_EQ(cases, 2 * 6 * 3 * 3 * 25 * 10);
 }
 
+// A cloud over a wide sky: the sub-pixel rows clear whole stretches where
+// both source rows are clear, found by the source's alpha runs (counts cut
+// at 255); the pixels must stay the general walk's, at the stretches' ends,
+// across clear rows and past runs longer than a count holds.
+TEST(SurfaceBlit, SubpixelRowsOverLongClearStretchesMatchTheGeneralWalk)
+{
+    const int w = 700, h = 10;
+    // Each source row's content as [start, end) of translucent and opaque
+    // pixels; everything else clear.
+    struct Source
+    {
+        const char* mName;
+        std::vector<std::vector<std::pair<int, int>>> mRows;
+    };
+    const std::vector<std::pair<int, int>> none, island = {{300, 340}},
+                                                 edges = {{0, 3}, {697, 700}};
+    const std::vector<std::pair<int, int>> scattered = {{5, 6}, {258, 262}, {511, 520}, {600, 601}};
+    const Source kSources[] = {
+        {"clear rows over an island",
+         {none, none, none, island, island, none, none, island, none, none, none}},
+        {"only the edges",
+         {edges, edges, none, edges, none, none, edges, edges, edges, none, edges}},
+        {"scattered dots",
+         {scattered, none, scattered, scattered, none, island, scattered, none, none, scattered,
+          scattered}},
+        {"all clear", std::vector<std::vector<std::pair<int, int>>>(11, none)},
+    };
+    const float kPositions[][2] = {{-40.25f, 0.5f}, {3.75f, 1.0f}, {-2.0f, 0.25f}, {0.0f, 0.0f}};
+    const Color kColors[] = {Color(255, 255, 255, 180), Color::White, Color(200, 120, 60, 90)};
+    std::mt19937 rng(77);
+    int faults = 0;
+    for (bool baseline : {false, true})
+    {
+        surface_blit::UseBaselineVectors(baseline);
+        for (const Format& f : kFormats)
+        {
+            if (f.mBits != 32)
+                continue;
+            Surface walks[2] = {Surface(f, w, h), Surface(f, w, h)};
+            for (const Source& source : kSources)
+            {
+                const int sw = w + 60, sh = int(source.mRows.size());
+                std::vector<uint32_t> pixels(size_t(sw) * size_t(sh), 0);
+                for (int y = 0; y < sh; ++y)
+                    for (const auto& [from, to] : source.mRows[size_t(y)])
+                        for (int x = from; x < to; ++x)
+                            pixels[size_t(y) * size_t(sw) + size_t(x)] =
+                                (rng() % 3 == 0 ? 0xFF000000u : (1 + rng() % 254) << 24) |
+                                (rng() & 0xFFFFFF);
+                auto img = MakeImage(pixels, sw, sh);
+                for (const auto& at : kPositions)
+                    for (const Color& color : kColors)
+                        for (int mode : {0, 1})
+                        {
+                            walks[0].Fill(rng);
+                            std::copy(walks[0].mBytes.begin(), walks[0].mBytes.end(),
+                                      walks[1].mBytes.begin());
+                            for (int general : {0, 1})
+                            {
+                                surface_blit::UseGeneralRotateWalk(general == 1);
+                                BlitRotated(walks[general].mTarget, *img, at[0], at[1],
+                                            Rect(0, 0, sw, sh), Rect(0, 0, w, h), color, mode, 0.0,
+                                            0.0f, 0.0f);
+                            }
+                            surface_blit::UseGeneralRotateWalk(false);
+                            if (walks[0].mBytes != walks[1].mBytes && ++faults <= 5)
+                                ADD_FAILURE()
+                                    << f.mName << " " << source.mName << " at " << at[0] << ","
+                                    << at[1] << " mode " << mode << " alpha " << color.mAlpha
+                                    << (baseline ? " baseline" : " widest");
+                        }
+            }
+        }
+    }
+    surface_blit::UseBaselineVectors(false);
+    EXPECT_EQ(faults, 0);
+}
+
 // The general walk at any angle gathers each row's neighbours and weighs
 // them by vector kernels; it must give exactly the scalar walk's pixels, the
 // spare byte of 32-bit pixels and the padding between rows included, over
