@@ -1102,6 +1102,8 @@ bool ReadFileWithinLimit(const std::string& path, std::string& out, bool* tooLar
 
 int RemoveStrayTemporaries(const std::string& folder, const std::string& separator)
 {
+    // The temporary of a save being written is not a stray one.
+    platform::SaveFileWriter().Wait();
     std::vector<platform::DirEntry> entries;
     if (folder.empty() || !platform::ListDirectory(folder, "*", entries))
         return 0;
