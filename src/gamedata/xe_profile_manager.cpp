@@ -11,6 +11,7 @@
 #include "app/core/xe_exception.h"
 #include "app/framework/xe_app_base.h"
 #include "gamedata/xe_xml_data.h"
+#include "platform/file_writer.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 
@@ -343,6 +344,8 @@ std::string GetCurrentSaveGameFilePath(XeProfileManager& profiles, const std::st
 void DeleteSaveGameFile(const std::string& saveFolder, const TiXmlDocument& profile)
 {
     const std::string path = GetSaveGameFilePath(saveFolder, profile);
+    // A queued write of the save must not bring it back.
+    platform::SaveFileWriter().Wait();
     if (!path.empty() && platform::FileExists(path) && !platform::RemoveFile(path))
         Log("Could not delete the level save file " + path);
 }
@@ -539,6 +542,7 @@ void XeProfileManager::MarkCurrent(const std::string& name)
 
 void XeProfileManager::load_profiles(const std::string& folder, const std::string& separator)
 {
+    platform::SaveFileWriter().Wait();
     mProfileFolder = folder;
     mSeparator = separator.empty() ? "/" : separator;
 
@@ -623,6 +627,30 @@ void XeProfileManager::load_profiles(const std::string& folder, const std::strin
 
 void XeProfileManager::save_profiles(const std::string& folder, const std::string& separator)
 {
+    SaveAll(folder, separator, false);
+}
+
+void XeProfileManager::queue_saves(const std::string& folder, const std::string& separator)
+{
+    SaveAll(folder, separator, true);
+}
+
+void XeProfileManager::report_queued_saves()
+{
+    std::exception_ptr firstFailure;
+    for (const auto& failure : platform::SaveFileWriter().TakeFailures(XeXmlData::kProfileWrite))
+    {
+        const XeException e = XeXmlData::write_failure(failure.error, failure.path);
+        Log("Could not write profile " + failure.path + ": " + e.MessageUtf8());
+        if (!firstFailure)
+            firstFailure = std::make_exception_ptr(e);
+    }
+    if (firstFailure)
+        std::rethrow_exception(firstFailure);
+}
+
+void XeProfileManager::SaveAll(const std::string& folder, const std::string& separator, bool queued)
+{
     mProfileFolder = folder;
     mSeparator = separator.empty() ? "/" : separator;
 
@@ -649,6 +677,11 @@ void XeProfileManager::save_profiles(const std::string& folder, const std::strin
 
         const std::string path = Join(folder, saveName);
         RemoveInvalidKeys(*profile.doc, path);
+        if (queued)
+        {
+            XeXmlData::queue_write(*profile.doc, path, XeXmlData::kProfileWrite);
+            continue;
+        }
         try
         {
             XeXmlData::write(*profile.doc, path);
@@ -731,6 +764,8 @@ bool XeProfileManager::delete_profile(const std::string& name, const std::string
         return false;
     mProfileFolder = folder;
     mSeparator = separator.empty() ? "/" : separator;
+    // A queued write of the file must not bring it back.
+    platform::SaveFileWriter().Wait();
 
     Profile profile = std::move(it->second);
     mProfiles.erase(it);
@@ -770,6 +805,8 @@ bool XeProfileManager::rename_profile(const std::string& oldName, const std::str
     }
     mProfileFolder = folder;
     mSeparator = separator.empty() ? "/" : separator;
+    // A queued write of the old file must not land after its move.
+    platform::SaveFileWriter().Wait();
 
     Profile profile = std::move(it->second);
     mProfiles.erase(it);

@@ -41,6 +41,14 @@ public:
     // Writes every profile to folder + separator + its SaveName. A failed
     // write does not stop the others; the first failure is thrown afterwards.
     void save_profiles(const std::string& folder, const std::string& separator);
+    // As save_profiles, but the files are handed to the save writer's thread
+    // (platform::SaveFileWriter) and this returns at once; a failure is
+    // reported by report_queued_saves at a later update. A file left behind
+    // by a failed move stays until the next save_profiles.
+    void queue_saves(const std::string& folder, const std::string& separator);
+    // Logs every queued profile write that failed since the last call, as
+    // save_profiles logs a failure, and throws the first as it would have.
+    void report_queued_saves();
 
     // Adds a profile unless the name is empty or profile_exists finds it; the
     // current name is not changed. Its SaveName and SaveGameFile are made
@@ -125,6 +133,7 @@ private:
     // Gives every profile a proper SaveName and SaveGameFile of its own.
     void FixFileNames();
     void MarkCurrent(const std::string& name);
+    void SaveAll(const std::string& folder, const std::string& separator, bool queued);
 
     std::string mCurrentName;
     ProfileMap mProfiles;

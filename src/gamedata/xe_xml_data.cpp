@@ -12,6 +12,7 @@
 #include "app/core/xe_common.h"
 #include "app/core/xe_exception.h"
 #include "app/framework/xe_app_base.h"
+#include "platform/file_writer.h"
 #include "platform/files.h"
 #include "platform/settings_store.h"
 
@@ -706,22 +707,37 @@ void XeXmlData::load(const std::string& path, TiXmlDocument& document)
     throw XeException(WidenLenient("XeXmlData :: load() : Unable to read xml data from " + path));
 }
 
-void XeXmlData::write(TiXmlDocument& document, const std::string& path)
+namespace
+{
+
+std::string FileText(TiXmlDocument& document)
 {
     const bool bom = document.GetUserData() == &kLoadedWithBom;
-    const std::string text = (bom ? kBom : "") + PrintDocument(document, bom);
+    return (bom ? kBom : "") + PrintDocument(document, bom);
+}
 
+} // namespace
+
+void XeXmlData::write(TiXmlDocument& document, const std::string& path)
+{
     std::string error;
-    if (platform::AtomicWriteFile(path, text.data(), text.size(), &error))
+    if (platform::SaveFileWriter().Write(path, FileText(document), &error))
         return;
-    std::string reason;
     if (document.Error() && document.ErrorDesc() && document.ErrorDesc()[0])
-        reason = document.ErrorDesc();
-    else if (!error.empty())
-        reason = error;
-    else
-        reason = "Unable to write xml data to " + path;
-    throw XeException(WidenLenient("XeXmlData :: write(): " + reason));
+        error = document.ErrorDesc();
+    throw write_failure(error, path);
+}
+
+void XeXmlData::queue_write(TiXmlDocument& document, const std::string& path, int label)
+{
+    platform::SaveFileWriter().Queue(path, FileText(document), label);
+}
+
+XeException XeXmlData::write_failure(const std::string& error, const std::string& path)
+{
+    return XeException(
+        WidenLenient("XeXmlData :: write(): " +
+                     (error.empty() ? "Unable to write xml data to " + path : error)));
 }
 
 void XeXmlData::ensure_child(TiXmlNode* node, const std::string& name)
@@ -1086,6 +1102,8 @@ bool ReadFileWithinLimit(const std::string& path, std::string& out, bool* tooLar
 
 int RemoveStrayTemporaries(const std::string& folder, const std::string& separator)
 {
+    // The temporary of a save being written is not a stray one.
+    platform::SaveFileWriter().Wait();
     std::vector<platform::DirEntry> entries;
     if (folder.empty() || !platform::ListDirectory(folder, "*", entries))
         return 0;

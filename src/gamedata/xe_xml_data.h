@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+class XeException;
+
 struct XeXmlData
 {
     // Result codes of every reader and document-key writer.
@@ -62,8 +64,18 @@ struct XeXmlData
     // leading, trailing or doubled spaces) is escaped, so a loaded document
     // is written as one that loads back the same. A document loaded with a
     // UTF-8 byte order mark is written with one. Throws XeException
-    // "XeXmlData :: write(): " followed by the reason.
+    // "XeXmlData :: write(): " followed by the reason. The write goes through
+    // the save writer (platform::SaveFileWriter), after the writes queued
+    // there before it.
     static void write(TiXmlDocument& document, const std::string& path);
+    // What the save writer's failures are kept under (TakeFailures).
+    static constexpr int kProfileWrite = 1;
+    static constexpr int kLevelSaveWrite = 2;
+    // As write, but the printed document is handed to the save writer's
+    // thread and this returns at once; a failure is kept under label.
+    static void queue_write(TiXmlDocument& document, const std::string& path, int label);
+    // What write throws for a write that failed with that error.
+    static XeException write_failure(const std::string& error, const std::string& path);
     // Appends an element called name to node unless the name is empty or
     // node has a child of that name already.
     static void ensure_child(TiXmlNode* node, const std::string& name);

@@ -47,6 +47,9 @@ public:
     virtual XeLua* LevelLua() = 0;
     // Writes every profile to the profile folder.
     virtual void SaveAllProfiles() = 0;
+    // Hands every profile to the save writer's thread; a failed write is
+    // reported at a later update. Hosts without the writer write at once.
+    virtual void QueueProfileSaves() { SaveAllProfiles(); }
     // The folder the level save files live in.
     virtual std::string LevelSaveFolder() = 0;
     // A new options panel in its level form, sized to the level and opening;

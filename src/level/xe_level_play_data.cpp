@@ -22,6 +22,7 @@
 #include "level/xe_level_host.h"
 #include "level/xe_level_key_cover.h"
 #include "level/xe_level_profile.h"
+#include "platform/file_writer.h"
 #include "resources/player/xe_sound_player.h"
 #include "widgets/xe_widget_manager.h"
 
@@ -114,6 +115,13 @@ XeLevelPlayData::~XeLevelPlayData()
         mGobj->LevelApp().SetMusicLevel(mLpStats.mOrigVolume);
     if (mSaveFailedOpen && mGobj)
         CloseListenedDialogs(mGobj->LevelApp(), this, {kSaveFailedDialogId});
+    // A queued save that fails after the level has gone is still logged.
+    platform::SaveFileWriter().Wait();
+    if (mGobj)
+        for (const auto& failure :
+             platform::SaveFileWriter().TakeFailures(XeXmlData::kLevelSaveWrite))
+            SaveFailed(failure.path,
+                       XeXmlData::write_failure(failure.error, failure.path).MessageUtf8());
     Reset();
     RemoveAllChildren(true, false);
     DeleteParticleSystem(mLpStats.mSparkle);
@@ -148,6 +156,7 @@ void XeLevelPlayData::DialogButtonClicked(int dialogId, int buttonId)
 void XeLevelPlayData::Update()
 {
     XeProfileScope sample("XeLevelPlayData :: Update()");
+    ShowQueuedSaveFailures();
     if (mState >= kStatePlay && mState <= kStateLeaveStage)
         ++mUpdateCount;
     switch (mState)
@@ -350,10 +359,13 @@ void XeLevelPlayData::UpdateLeaveLevel()
 
     XeLevelProfile(*mGobj).SetInt("InLocation", 1);
     AddPlayTime();
-    mGobj->SaveAllProfiles();
+    // The profiles and the level save are written on the save writer's
+    // thread: waiting here for the disk would hold this update for tens of
+    // milliseconds.
+    mGobj->QueueProfileSaves();
 
     ChangeLevel();
-    ShowSaveFailed(SaveGame());
+    SaveGame(true);
 
     mGobj->LevelApp().ResetUpdateClock();
     mLpStats.mLevelFade = true;

@@ -248,7 +248,10 @@ public:
     void LoadSaveGame();
     void ChangeLevel();
     // Why the save could not be written (logged with the file), or empty.
-    std::string SaveGame();
+    // Queued, the file is handed to the save writer's thread: the answer is
+    // empty and a failed write is logged and told at a later update
+    // (ShowQueuedSaveFailures).
+    std::string SaveGame(bool queued = false);
     // The window is closing while the level runs (its close button, Alt+F4,
     // the session's end): in play, paused, or already on its way out to the
     // menu, the level is saved and the player's profiles written as the
@@ -330,7 +333,11 @@ private:
     void CheckSaveContent();
     // A failed write is logged with its reason, which is returned without
     // the writer's prefix; the old save stays whole.
-    std::string WriteSave();
+    std::string WriteSave(bool queued);
+    std::string SaveFailed(const std::string& path, std::string reason);
+    // The queued saves whose write failed since the last look, logged and
+    // told on the info line as a failed save is.
+    void ShowQueuedSaveFailures();
     // What the in-game Exit does to the objects, the profile and the save
     // file: their OnLevelExit, "InLocation" and "NewGame", and the save when
     // the exit keeps one. The save's failure, or empty.

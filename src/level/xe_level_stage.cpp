@@ -25,6 +25,7 @@
 #include "level/xe_game_object_host.h"
 #include "level/xe_level_host.h"
 #include "level/xe_level_profile.h"
+#include "platform/file_writer.h"
 #include "resources/xe_resource_manager.h"
 #include "scripting/xe_lua_include.h"
 
@@ -262,14 +263,14 @@ void XeLevelPlayData::ChangeLevel()
 
 // --- Saves ---------------------------------------------------------------------------------
 
-std::string XeLevelPlayData::SaveGame()
+std::string XeLevelPlayData::SaveGame(bool queued)
 {
     if (mMousedObj)
         UnMouseObject();
     const size_t n = mLevelObjs.size();
     for (size_t i = 0; i < n && i < mLevelObjs.size(); ++i)
         mLevelObjs[i]->OnSave();
-    return WriteSave();
+    return WriteSave(queued);
 }
 
 bool XeLevelPlayData::ResumeSave()
@@ -297,22 +298,25 @@ bool XeLevelPlayData::ResumeSave()
         [&log](const std::string& line) { log.WriteString(line + "\n"); });
 }
 
-std::string XeLevelPlayData::WriteSave()
+std::string XeLevelPlayData::WriteSave(bool queued)
 {
     const std::string path =
         GetCurrentSaveGameFilePath(mGobj->LevelProfiles(), mGobj->LevelSaveFolder());
     if (path.empty())
         return ""; // logged by the look-up; without a player there is nothing to keep
-    std::string reason;
     try
     {
-        WriteLevelPlayState(this, path);
+        WriteLevelPlayState(this, path, queued);
         return "";
     }
     catch (const std::exception& e)
     {
-        reason = XeExceptionText(e);
+        return SaveFailed(path, XeExceptionText(e));
     }
+}
+
+std::string XeLevelPlayData::SaveFailed(const std::string& path, std::string reason)
+{
     // The old save stays whole.
     mGobj->LevelLog().WriteString("XeLevelPlayData :: SaveGame(): could not write " + path + ": " +
                                   reason + "\n");
@@ -320,6 +324,15 @@ std::string XeLevelPlayData::WriteSave()
     if (reason.compare(0, kWriterPrefix.size(), kWriterPrefix) == 0)
         reason.erase(0, kWriterPrefix.size());
     return reason;
+}
+
+void XeLevelPlayData::ShowQueuedSaveFailures()
+{
+    for (const auto& failure : platform::SaveFileWriter().TakeFailures(XeXmlData::kLevelSaveWrite))
+    {
+        const XeException e = XeXmlData::write_failure(failure.error, failure.path);
+        ShowSaveFailed(SaveFailed(failure.path, e.MessageUtf8()));
+    }
 }
 
 void XeLevelPlayData::RelinkBar()

@@ -2,6 +2,7 @@
 
 #include "app/core/xe_exception.h"
 #include "gamedata/xe_xml_data.h"
+#include "platform/file_writer.h"
 #include "platform/files.h"
 
 #include "../support/xe_test_support.h"
@@ -948,4 +949,54 @@ TEST(Profiles, FailedWriteKeepsThePreviousFileAndWritesTheOthers)
     EXPECT_EQ(xetest::ReadFileBytes(dir / "Ann.xml"), Player("Ann", "1"));
     EXPECT_EQ(KeyOnDisk(dir / "Bob.xml", "Notes"), "short");
     EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"Ann.xml", "Bob.xml"}));
+}
+
+// Saves handed to the writer's thread: the next load, a delete and a rename
+// find the files as last saved (a write landing after a delete or a move
+// would bring the old file back), and a write that fails is logged and
+// thrown as save_profiles throws it, once, when asked for.
+TEST(Profiles, QueuedSavesAreWhatTheFilesReadAndTheirFailuresAreReported)
+{
+    xetest::TempDir dir;
+    for (const char* name : {"Ann", "Bob", "Cy"})
+        xetest::WriteFileBytes(dir / (std::string(name) + ".xml"),
+                               Player(name, name[0] == 'A' ? "1" : "0"));
+    LogCapture log;
+    TestManager profiles;
+    profiles.load_profiles(dir.Path(), "/");
+    const std::string notes(200000, 'n');
+    for (const char* name : {"Ann", "Bob", "Cy"})
+        SetProfileData(*profiles.find_profile(name), "Notes", notes);
+    profiles.queue_saves(dir.Path(), "/");
+    ASSERT_TRUE(profiles.delete_profile("Bob", dir.Path(), "/"));
+    EXPECT_FALSE(fs::exists(dir / "Bob.xml"));
+    ASSERT_TRUE(profiles.rename_profile("Cy", "Dee", dir.Path(), "/"));
+    EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"Ann.xml", "Dee.xml"}));
+    EXPECT_EQ(KeyOnDisk(dir / "Dee.xml", "Notes"), notes);
+
+    SetProfileData(*profiles.find_profile("Ann"), "Notes", "latest");
+    profiles.queue_saves(dir.Path(), "/");
+    TestManager next;
+    next.load_profiles(dir.Path(), "/");
+    EXPECT_EQ(Key(next.find_profile("Ann"), "Notes"), "latest");
+    profiles.report_queued_saves();
+    EXPECT_FALSE(log.Has("Could not write"));
+
+    profiles.queue_saves(dir / "missing", "/");
+    platform::SaveFileWriter().Wait();
+    std::string error = "<none>";
+    try
+    {
+        profiles.report_queued_saves();
+    }
+    catch (const XeException& e)
+    {
+        error = e.MessageUtf8();
+    }
+    EXPECT_EQ(error, "XeXmlData :: write(): No such file or directory");
+    for (const char* file : {"Ann.xml", "Dee.xml"})
+        EXPECT_TRUE(log.Has("Could not write profile " + (dir / "missing/") + file +
+                            ": XeXmlData :: write(): No such file or directory"))
+            << file;
+    EXPECT_NO_THROW(profiles.report_queued_saves()) << "reported once";
 }

@@ -183,6 +183,11 @@ public:
         ++mProfileSaves;
         mProfiles.save_profiles(mDir.Path(), "/");
     }
+    void QueueProfileSaves() override
+    {
+        ++mProfileSaves;
+        mProfiles.queue_saves(mDir.Path(), "/");
+    }
     std::string LevelSaveFolder() override { return mDir.Path(); }
     // A plain widget in the options panel's place, counted; or the error of
     // a panel whose picture is missing.

@@ -16,6 +16,7 @@
 #include "graphics/xe_graphics.h"
 #include "level/xe_effect.h"
 #include "level/xe_level_effects.h"
+#include "platform/file_writer.h"
 #include "platform/files.h"
 #include "platform/window.h"
 #include "widgets/xe_engine_dialogs.h"
@@ -140,6 +141,7 @@ TEST(LevelController, LevelChangeRunsThroughTheTunnelStates)
         EXPECT_EQ(host.ProfileInt("InLocation"), 1);
         EXPECT_EQ(host.ProfileInt("NewGame"), 0);
         EXPECT_EQ(host.ProfileInt("TotalPlayTime"), 2);
+        platform::SaveFileWriter().Wait(); // written on the writer's thread
         EXPECT_TRUE(platform::FileExists(host.SavePath()));
 
         run.Update(c.tunnelUpdates - 1);
@@ -599,7 +601,8 @@ TEST(LevelStage, ASaveTheLevelCannotStartOnIsSetAsideAndTheStageStartsAfresh)
 // The save's place is taken by a folder, so the write fails at its rename:
 // the log gets the writer's reason and the player reads it on the info
 // line, on top and kept, once the level plays again. The old save (none
-// here) is left as it was.
+// here) is left as it was. The level change's save is written on the save
+// writer's thread, so the failure is told at the update after the write.
 TEST(LevelStage, AFailedSaveIsLoggedWithItsReasonAndTold)
 {
     LevelHostFixture host;
@@ -610,6 +613,8 @@ TEST(LevelStage, AFailedSaveIsLoggedWithItsReasonAndTold)
     run.mLevel.LevelComplete(false, 0);
     run.Update(3);
     ASSERT_EQ(run.mLevel.mState, State::kStateTunnelStart);
+    platform::SaveFileWriter().Wait();
+    run.Update(1);
 
     const std::string log = host.LogText();
     EXPECT_NE(log.find("XeLevelPlayData :: SaveGame(): could not write " + host.SavePath() +
@@ -621,7 +626,7 @@ TEST(LevelStage, AFailedSaveIsLoggedWithItsReasonAndTold)
     EXPECT_EQ(line->mText, "The game could not be saved: Is a directory");
     EXPECT_TRUE(line->mKeep);
     EXPECT_TRUE(line->mOnTop);
-    run.Update(1 + XeLevelPlayData::kTunnelUpdates);
+    run.Update(XeLevelPlayData::kTunnelUpdates);
     ASSERT_EQ(run.mLevel.mState, State::kStatePlay);
     EXPECT_EQ(run.mLevel.mInfoText, line) << "shown once the level plays";
     run.mLevel.ShowInfo("a script's line", 0, 100);

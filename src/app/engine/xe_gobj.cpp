@@ -11,6 +11,7 @@
 #include "gamedata/xe_xml_data.h"
 #include "level/xe_level_play_data.h"
 #include "graphics/swraster/xe_raster.h"
+#include "platform/file_writer.h"
 #include "resources/xe_dsound_manager.h"
 #include "resources/xe_music_interface.h"
 #include "resources/xe_resource_manager.h"
@@ -109,6 +110,18 @@ XeGobj::~XeGobj()
         mLog.WriteFormat("XeGobj :: ~XeGobj(): Could not save the player profiles: %s\n",
                         XeExceptionText(e).c_str());
     }
+    // Nothing queued is left for the process's end, where no one could log
+    // its failure.
+    platform::SaveFileWriter().Wait();
+    try
+    {
+        mProfileManager.report_queued_saves();
+    }
+    catch (const std::exception& e)
+    {
+        mLog.WriteFormat("XeGobj :: ~XeGobj(): Could not save the player profiles: %s\n",
+                        XeExceptionText(e).c_str());
+    }
 
     mResourceManager->UnloadGroup("");
     if (mMusicInterface)
@@ -130,6 +143,9 @@ XeGobj::~XeGobj()
 
 void XeGobj::FixedUpdate()
 {
+    // A queued profile write that failed ends the run as a failed write
+    // always has.
+    mProfileManager.report_queued_saves();
     LumoAppBase::FixedUpdate();
     mSoundPlayer.Update();
     ++mPlayTime;
@@ -215,6 +231,11 @@ XeLua* XeGobj::LevelLua()
 void XeGobj::SaveAllProfiles()
 {
     mProfileManager.save_profiles(XeWideToUtf8(fpath.profile_dir), "\\");
+}
+
+void XeGobj::QueueProfileSaves()
+{
+    mProfileManager.queue_saves(XeWideToUtf8(fpath.profile_dir), "\\");
 }
 
 std::string XeGobj::LevelSaveFolder()

@@ -145,6 +145,7 @@ public:
     XeDialogHost& LevelDialogHost() override { return mDialogHost; }
     XeLua* LevelLua() override;
     void SaveAllProfiles() override;
+    void QueueProfileSaves() override;
     std::string LevelSaveFolder() override;
     FrameworkX::Widget* NewInGameMenu(XeLevelPlayData& level) override;
     void OpenJournal(XeLevelPlayData& level) override;

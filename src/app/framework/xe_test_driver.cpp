@@ -11,6 +11,7 @@
 #include "graphics/xe_dd_interface.h"
 #include "platform/clock.h"
 #include "platform/device3d.h"
+#include "platform/file_writer.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/random.h"
@@ -154,6 +155,8 @@ std::unique_ptr<XeTestDriver> XeTestDriver::FromEnvironment(std::string* error)
                 *why = "'" + label + "' cannot name a folder";
                 return false;
             }
+            // The saves as the game last asked for them.
+            platform::SaveFileWriter().Wait();
             return CopyTree(watched, snapshots + "/" + label, why);
         };
     }

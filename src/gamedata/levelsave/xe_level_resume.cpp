@@ -7,12 +7,15 @@
 
 #include "gamedata/xe_stage.h"
 #include "gamedata/xe_xml_data.h"
+#include "platform/file_writer.h"
 #include "platform/files.h"
 
 #include <exception>
 
 bool ResumeOrSetAside(const std::string& path, const LevelSaveReader& read, const LevelSaveLog& log)
 {
+    // The latest save, not one still on its way to the disk.
+    platform::SaveFileWriter().Wait();
     std::string reason;
     try
     {
@@ -36,7 +39,10 @@ bool ResumeOrSetAside(const std::string& path, const LevelSaveReader& read, cons
 
 int SavedStageIndex(const std::string& path, const std::vector<std::unique_ptr<MvStage>>& stages)
 {
-    if (path.empty() || !platform::FileExists(path))
+    if (path.empty())
+        return -1;
+    platform::SaveFileWriter().Wait();
+    if (!platform::FileExists(path))
         return -1;
     TiXmlDocument document;
     try

@@ -8,6 +8,7 @@
 #include "gamedata/xe_xml_data.h"
 #include "level/xe_game_object.h"
 #include "level/xe_level_play_data.h"
+#include "platform/file_writer.h"
 
 #include <memory>
 #include <stdexcept>
@@ -188,16 +189,20 @@ int XeLevelPlayDataFromXml(const TiXmlNode* parent, const std::string& name, XeG
     return kRead;
 }
 
-void WriteLevelPlayState(XeLevelPlayData* level, const std::string& path)
+void WriteLevelPlayState(XeLevelPlayData* level, const std::string& path, bool queued)
 {
     TiXmlDocument document;
     XeXmlData::ensure_child(&document, "XELEVELPLAYSTATE");
     XeLevelPlayDataToXml(document.FirstChild(), "XeLevelPlayData", level);
-    XeXmlData::write(document, path);
+    if (queued)
+        XeXmlData::queue_write(document, path, XeXmlData::kLevelSaveWrite);
+    else
+        XeXmlData::write(document, path);
 }
 
 void ReadLevelPlayState(XeGobj* gobj, const std::string& path, XeLevelPlayData* level)
 {
+    platform::SaveFileWriter().Wait();
     TiXmlDocument document;
     XeXmlData::load(path, document);
     // The root's name is not checked: only the level element under it counts.

@@ -25,11 +25,14 @@ struct XeLevelPlayState;
 struct XeLevelPlayStats;
 
 // Builds the document and writes it atomically to path; throws XeException
-// when the write fails (the old file then stays whole).
-void WriteLevelPlayState(XeLevelPlayData* level, const std::string& path);
-// Loads path and restores the level from the element "XeLevelPlayData" under
-// the document's first node, whatever that node is called. Throws the load's
-// std::runtime_error, or the texts of XeLevelPlayDataFromXml.
+// when the write fails (the old file then stays whole). Queued, the document
+// is handed to the save writer's thread (XeXmlData::queue_write) and a
+// failure is kept there under XeXmlData::kLevelSaveWrite.
+void WriteLevelPlayState(XeLevelPlayData* level, const std::string& path, bool queued = false);
+// Waits for the save writer, then loads path and restores the level from
+// the element "XeLevelPlayData" under the document's first node, whatever
+// that node is called. Throws the load's std::runtime_error, or the texts of
+// XeLevelPlayDataFromXml.
 void ReadLevelPlayState(XeGobj* gobj, const std::string& path, XeLevelPlayData* level);
 
 void XeLevelPlayDataToXml(TiXmlNode* parent, const std::string& name, XeLevelPlayData* level);
@@ -68,20 +71,22 @@ MvStageXmlForm LevelSaveStageForm(XeGobj* gobj, XeLevelPlayData* level);
 void MvObjCloseBtnToXml(TiXmlNode* parent, const std::string& name, const MvObjCloseBtn& button);
 int MvObjCloseBtnFromXml(MvObjCloseBtn& button, const TiXmlNode* parent, const std::string& name);
 
-// Resuming a level from its save. read restores the level from path and
-// throws on any failure (ReadLevelPlayState also refuses a save the level
-// could not play on). On a failure the reason is logged, the file is renamed
-// to path + ".bad" (an older one of that name is replaced) and false is
-// returned: the caller then clears what the read left in the level and
-// starts the stage afresh. True when the save was read.
+// Resuming a level from its save, once the save writer's queued writes are
+// done. read restores the level from path and throws on any failure
+// (ReadLevelPlayState also refuses a save the level could not play on). On a
+// failure the reason is logged, the file is renamed to path + ".bad" (an
+// older one of that name is replaced) and false is returned: the caller then
+// clears what the read left in the level and starts the stage afresh. True
+// when the save was read.
 using LevelSaveReader = std::function<void(const std::string& path)>;
 using LevelSaveLog = std::function<void(const std::string& line)>;
 bool ResumeOrSetAside(const std::string& path, const LevelSaveReader& read,
                       const LevelSaveLog& log);
 
 // The index among stages of the stage the level save at path was made on
-// (by the stage's name), or -1 when there is no such save, it cannot be
-// read or its stage is none of them.
+// (by the stage's name), read once the save writer's queued writes are done,
+// or -1 when there is no such save, it cannot be read or its stage is none of
+// them.
 int SavedStageIndex(const std::string& path, const std::vector<std::unique_ptr<MvStage>>& stages);
 
 // Throws that refusal when the level's current location is not one of its
