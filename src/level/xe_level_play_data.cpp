@@ -445,7 +445,9 @@ void XeLevelPlayData::UpdateLeaveStage()
             AddPlayTime();
         }
     }
-    mGobj->SaveAllProfiles();
+    // Written on the writer thread, as at a location change: a failure ends
+    // the run at the next update as it did here.
+    mGobj->QueueProfileSaves();
     mGobj->LevelSound().ClearMusic(kLeaveStageFade);
     mGobj->LevelSound().FadeoutAmbient(kLeaveStageFade);
     mPrevState = kStateLeaveStage;
