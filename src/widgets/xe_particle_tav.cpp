@@ -24,13 +24,16 @@ void XeTavrinEmitter::Draw(Graphics* g)
     {
         const XeParticle& p = pool[i];
         // A particle of no size covers nothing; the degenerate matrix is not
-        // worth handing to the rasteriser.
-        if (p.mSize == 0)
+        // worth handing to the rasteriser. One faded to alpha 0 shows
+        // nothing either, but the blends would still mix it in (a step
+        // darker in 8-8-8), so it is not drawn at all.
+        const int alpha = int(p.mColor[3]);
+        if (p.mSize == 0 || alpha <= 0)
             continue;
         FrameworkX::Transform2D transform;
         transform.Scale(p.mSize, p.mSize);
         transform.RotateDeg(-p.mAngle);
-        g->SetColor(Color(int(p.mColor[0]), int(p.mColor[1]), int(p.mColor[2]), int(p.mColor[3])));
+        g->SetColor(Color(int(p.mColor[0]), int(p.mColor[1]), int(p.mColor[2]), alpha));
         g->DrawImageTransformedF(image, transform, cel, p.mPos[0], p.mPos[1]);
     }
 }

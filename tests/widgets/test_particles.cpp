@@ -708,6 +708,31 @@ TEST_F(ParticleDrawing, EachParticleTintedScaledAndTurned)
     EXPECT_EQ(g.GetDrawMode(), FrameworkX::DRAWMODE_NORMAL);
 }
 
+// A particle faded to alpha 0 (its alpha truncates to 0) is not drawn: the
+// blends would still mix it in, a step darker under it in 8-8-8.
+TEST_F(ParticleDrawing, FadedOutParticlesAreNotDrawn)
+{
+    const struct
+    {
+        float alpha;
+        bool drawn;
+    } cases[] = {{0, false}, {0.99f, false}, {1, true}, {255, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.alpha);
+        ScopedRand rand(std::vector<int>{0});
+        XeParticleInitInfo d = Info(3, 100);
+        d.mStartColor = d.mMidColor = d.mEndColor = {255, 255, 255, c.alpha};
+        XeParticleSystem system = Restarted({d});
+        UpdateParticleSystem(system, 1);
+        const int alive = First(system).mNumAlive;
+        ASSERT_GT(alive, 0);
+        target.mDraws.clear();
+        DrawParticleSystem(&g, system);
+        EXPECT_EQ(target.mDraws.size(), c.drawn ? size_t(alive) : 0u);
+    }
+}
+
 TEST_F(ParticleDrawing, ImageLookedUpOncePerDraw)
 {
     ScopedRand rand(1u);

@@ -22,12 +22,12 @@ using namespace simd::Avx2;
 inline Vec FetchNearestLanes(const SpanTexture& t, Vec uu, Vec vv, uint32_t, uint32_t, uint32_t,
                              uint32_t)
 {
-    const Vec index = Add32(_mm256_mullo_epi32(Srl32<16>(vv), Set32(uint32_t(t.width))),
-                            Srl32<16>(uu));
+    const Vec index =
+        Add32(_mm256_mullo_epi32(Srl32<16>(vv), Set32(uint32_t(t.width))), Srl32<16>(uu));
     const Vec sign = Set32(0x80000000u);
     const Vec inside = _mm256_cmpgt_epi32(Xor(Set32(t.texelCount), sign), Xor(index, sign));
-    return _mm256_mask_i32gather_epi32(Zero(), reinterpret_cast<const int*>(t.bits), index,
-                                       inside, 4);
+    return _mm256_mask_i32gather_epi32(Zero(), reinterpret_cast<const int*>(t.bits), index, inside,
+                                       4);
 }
 #else
 namespace Sse2
@@ -73,7 +73,12 @@ void NearestSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, u
     const Vec rbMask = Set32(0x00FF00FFu);
     const Vec byte = Set32(0xFFu);
     const Vec opaque = Set32(0xFF000000u);
-    const Vec channelMax = Set16(255);
+    // (x * y) >> 8 is taken as the high half of x * (y << 8), y at most
+    // 255: the factors are kept shifted so that no product needs a shift.
+    const Vec tintRb = Set32((c.blue | c.red << 16) << 8);
+    const Vec tintG = Set32(c.green << 8);
+    const Vec tintA = Set32(c.alpha);
+    const Vec highByte = Set32(0xFF00u);
 
     for (int i = 0; i < n; i += kPixels)
     {
@@ -92,42 +97,51 @@ void NearestSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, u
             continue;
         Vec rb = And(texel, rbMask);
         Vec green = And(Srl32<8>(texel), byte);
-        Vec a = fetched;
+        // The blend alpha a, as a << 8.
+        Vec a8;
         if constexpr (kTinted)
         {
-            rb = Srl16<8>(Mul16(rb, Set32(c.blue | c.red << 16)));
-            green = Srl16<8>(Mul16(green, Set32(c.green)));
-            a = Srl32<8>(Mul16(fetched, Set32(c.alpha)));
+            rb = MulHiU16(rb, tintRb);
+            green = MulHiU16(green, tintG);
+            a8 = And(Mul16(fetched, tintA), highByte);
         }
-        const Vec full = Lt32(Set32(239), a);
+        else
+            a8 = And(Srl32<16>(texel), highByte);
+        const Vec full = Lt32(Set32(239u << 8 | 0xFFu), a8);
         const Vec dst = count == kPixels ? Load(at) : LoadFirst(at, count, 0xFF000000u);
         const Vec dstRb = And(dst, rbMask);
         const Vec dstG = And(Srl32<8>(dst), byte);
-        const Vec both = Or(a, Sll32<16>(a));
+        const Vec both = Or(a8, Sll32<16>(a8));
         Vec keepRb, keepG;
         if constexpr (F == Format::Rgb888)
         {
-            const Vec k = Sub32(Set32(0x00FF00FFu), both);
-            keepRb = Srl16<8>(Mul16(dstRb, k));
-            keepG = Srl16<8>(Mul16(dstG, k));
+            const Vec k = Sub32(Set32(0xFF00FF00u), both);
+            keepRb = MulHiU16(dstRb, k);
+            keepG = MulHiU16(dstG, k);
         }
         else
         {
-            const Vec plain = AndNot(Eq32(a, Zero()), Eq32(Srl32<24>(dst), Set32(255)));
+            const Vec plain = AndNot(Eq32(a8, Zero()), Eq32(Srl32<24>(dst), Set32(255)));
             const int others = Bits(AndNot(Or(Or(skip, full), plain), Set32(0xFFFFFFFFu)));
             if (others & lanes)
             {
                 loop(at, count, ui, vi, du, dv, c);
                 continue;
             }
-            const Vec k = Sub32(Set32(0x01000100u), both);
-            keepRb = Srl16<8>(Mul16(Srl16<8>(Mul16(dstRb, channelMax)), k));
-            keepG = Srl16<8>(Mul16(Srl16<8>(Mul16(dstG, channelMax)), k));
+            // (256 - a) << 8 fits a half for the a of 1 or more that mixes
+            // here; a lane of a = 0 is not taken from it.
+            const Vec k = Add32(Sub32(Set32(0xFF00FF00u), both), Set32(0x01000100u));
+            const Vec channelMax = Set32(0xFF00FF00u);
+            keepRb = MulHiU16(MulHiU16(dstRb, channelMax), k);
+            keepG = MulHiU16(MulHiU16(dstG, channelMax), k);
         }
-        const Vec mixRb = Add16(Srl16<8>(Mul16(rb, both)), keepRb);
-        const Vec mixG = Add16(Srl16<8>(Mul16(green, both)), keepG);
-        const Vec mixed =
-            Or(Or(Min16(mixRb, channelMax), Sll32<8>(Min16(mixG, channelMax))), opaque);
+        // No sum of a lane that mixes passes 254 (a source channel of at
+        // most 255 weighted by a, a kept one of at most 255 by 255 - a, or
+        // of at most 254 by 256 - a): the halves need no clamp. The other
+        // lanes are not taken from it.
+        const Vec mixRb = Add16(MulHiU16(rb, both), keepRb);
+        const Vec mixG = Add16(MulHiU16(green, both), keepG);
+        const Vec mixed = Or(Or(mixRb, Sll32<8>(mixG)), opaque);
         const Vec source = Or(Or(rb, Sll32<8>(green)), opaque);
         const Vec out = Select(skip, dst, Select(full, source, mixed));
         if (count == kPixels)

@@ -521,7 +521,8 @@ TEST(RasterBilinearSpan, EveryWidthMatchesTheReference)
 // pixel loop, with the widest kernels and the baseline ones, over widths that
 // leave every remainder, tints that take the lanes and one the pixel loop
 // keeps (a channel past 255), texels below, at and above the skip and opaque
-// thresholds, and ARGB pixels that are opaque or not.
+// thresholds, white texels and pixels (the largest sums of the mix), and
+// ARGB pixels that are opaque or not.
 TEST(RasterNearestSpan, EveryWidthMatchesTheReferenceAndThePixelLoop)
 {
     EnsureTable();
@@ -556,6 +557,8 @@ TEST(RasterNearestSpan, EveryWidthMatchesTheReferenceAndThePixelLoop)
         static const uint32_t kPicks[] = {0, 8, 9, 255, 255, 239, 240, 128};
         return rng() % 3 ? kPicks[rng() % 8] : rng() & 255;
     };
+    // White one time in four: the largest sums of the mix.
+    auto rgb = [&rng]() -> uint32_t { return rng() % 4 ? rng() & 0xFFFFFF : 0xFFFFFF; };
     int compared = 0;
     for (bool baseline : {false, true})
     {
@@ -568,15 +571,14 @@ TEST(RasterNearestSpan, EveryWidthMatchesTheReferenceAndThePixelLoop)
                         const Color tint = t < int(std::size(tints)) ? tints[t] : beyond;
                         TestTexture tex(c.tw, c.th);
                         for (uint32_t& texel : tex.Pixels())
-                            texel = alpha() << 24 | (rng() & 0xFFFFFF);
+                            texel = alpha() << 24 | rgb();
                         tex.FixFlags(true, true);
                         const std::vector<TriangleVertex> v = c.Strip();
                         // Opaque but for one pixel in seven.
                         std::vector<uint8_t> ours(size_t(pitch) * kHeight);
                         for (size_t i = 0; i < ours.size(); i += 4)
                         {
-                            const uint32_t p =
-                                (rng() % 7 ? 0xFF000000u : alpha() << 24) | (rng() & 0xFFFFFF);
+                            const uint32_t p = (rng() % 7 ? 0xFF000000u : alpha() << 24) | rgb();
                             std::memcpy(&ours[i], &p, 4);
                         }
                         std::vector<uint8_t> ref = ours, loop = ours, before = ours;
