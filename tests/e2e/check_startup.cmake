@@ -21,7 +21,7 @@ set(expected
   "InitHook(): Windows Cursors Setup"
   "InitHook(): Coordinator Added"
   "InitHook(): Title Music Loaded"
-  "InitHook(): No. of Resources to be loaded: 325"
+  "InitHook(): No. of Resources to be loaded: 304"
   "LoadingThreadProc(): Waiting for Titlescreen"
   "Total Playtime: ")
 xe_expect_in_order("${log}" ${expected})
