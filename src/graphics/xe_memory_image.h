@@ -85,6 +85,9 @@ public:
     uint8_t* mRLAdditive = nullptr;
     // Made and dropped with mRLAlpha, which depends on the same alpha.
     KeySpans* mKeySpans = nullptr;
+    // mBitsChangedCount at the last draw of these pixels by a tint that
+    // needs no runs; drawn so again unchanged, the runs are worth making.
+    int mTintedChange = -1;
     // Starts stale: an image with no pixels yet reads as transparent.
     bool mAlphaFlagsStale = true;
     // Whether the 32-bit pixels are their own premultiplied form: -1 not

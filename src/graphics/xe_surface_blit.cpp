@@ -218,6 +218,12 @@ template <typename Pixel> RectJob RectWithRuns(const Job& job, const DirectSourc
     return r;
 }
 
+// The tints walk the runs only where the picture has them.
+template <typename Pixel> RectJob RectWithAnyRuns(const Job& job, const DirectSource& src)
+{
+    return job.mRuns ? RectWithRuns<Pixel>(job, src) : WholeRect<Pixel>(job, src);
+}
+
 // Red, green and blue in the bytes 2, 1 and 0.
 bool IsXrgb8888(const Context& c)
 {
@@ -249,17 +255,17 @@ bool NativeByVector(const Job& job, const Src& src)
         if constexpr (std::is_same_v<Op, NativeOp<Fmt32, Shade::kWhite>>)
             OverRect32(RectWithRuns<uint32_t>(job, src));
         else if constexpr (std::is_same_v<Op, NativeOp<Fmt32, Shade::kGrey>>)
-            TintRect32(WholeRect<uint32_t>(job, src), c.mCR, c.mCR, c.mCR, c.mA);
+            TintRect32(RectWithAnyRuns<uint32_t>(job, src), c.mCR, c.mCR, c.mCR, c.mA);
         else if (IsXrgb8888(c))
-            TintRect32(WholeRect<uint32_t>(job, src), c.mCR, c.mCG, c.mCB, c.mA);
+            TintRect32(RectWithAnyRuns<uint32_t>(job, src), c.mCR, c.mCG, c.mCB, c.mA);
         else
             return false;
         return true;
     }
 }
 
-// The cases above that read no runs: the tints of per-pixel values onto 32
-// bits blend every pixel by itself.
+// The cases above that need no runs: the tints of per-pixel values onto 32
+// bits blend every pixel by itself, and skip the clear runs when given them.
 bool TintsWithoutRuns(bool mirror, bool palettised, FormatKind kind, Shade shade, const Context& c)
 {
     return !mirror && !palettised && kind == FormatKind::k32 &&
@@ -661,8 +667,10 @@ void BlitNative(const SurfaceTarget& target, MemoryImage& src, Job& job, const C
     job.mIndices = PaletteIndices(src);
     const FormatKind kind = NativeKind(target);
     const Shade shade = ShadeOf(color, c);
-    // Runs are made only for the walks that read them: an image drawn tinted
-    // while it changes every frame (a fading tunnel frame) then builds none.
+    // Runs are made only for the walks that need them, and for a picture
+    // tinted again as it was (a glow that fades in and out over the screen):
+    // an image drawn tinted while it changes every frame (a fading tunnel
+    // frame) then builds none.
     job.mRuns = nullptr;
     if (!TintsWithoutRuns(Mirror, job.mIndices != nullptr, kind, shade, c))
     {
@@ -670,6 +678,12 @@ void BlitNative(const SurfaceTarget& target, MemoryImage& src, Job& job, const C
         if (!job.mRuns)
             return;
     }
+    else if (src.mRLAlpha)
+        job.mRuns = src.mRLAlpha;
+    else if (src.mTintedChange != src.mBitsChangedCount)
+        src.mTintedChange = src.mBitsChangedCount;
+    else
+        job.mRuns = src.GetRLAlpha();
     // Opaque runs copied into 5-6-5 are read at half the bytes.
     if (!Mirror && !job.mIndices && kind == FormatKind::k565 && shade == Shade::kWhite)
         job.mLow16 = src.GetNative16(target.mFormat);

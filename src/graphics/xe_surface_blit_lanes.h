@@ -301,7 +301,9 @@ void OverRect565(const RectJob& r)
 // F-tint and F-grey-32 on byte channels: f = 256 - A * a / 255, or 0 for
 // alpha 255 under an opaque colour; c_r, c_g, c_b per channel lane. The
 // stretch's ends keep f = 1 there and leave every pixel whose A * a / 255 is
-// 0, not only those of alpha 0.
+// 0, not only those of alpha 0. With the source's runs (plain ends only) the
+// clear runs of a block or more are stepped over whatever their length: a
+// glow over the whole screen has most of its pixels clear.
 void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha,
               ShadeEnds ends)
 {
@@ -313,12 +315,15 @@ void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t 
     const Vec kg = Set32(cg);
     const bool stretch = ends == ShadeEnds::kStretch;
     const bool opaqueColour = alpha == 255 && !stretch;
+    // Kept in registers: the stores could otherwise change them.
+    const int w = r.mWidth;
+    // Runs say alpha 0, which is clear only at the plain ends.
+    const uint8_t* const runs = stretch ? nullptr : r.mRuns;
     for (int row = 0; row < r.mHeight; ++row)
     {
         uint32_t* d = reinterpret_cast<uint32_t*>(RowBytes(r, row));
         const uint32_t* n = r.mValues + size_t(row) * r.mStride;
-        int i = 0;
-        for (; i + kPixels <= r.mWidth; i += kPixels)
+        auto block = [&](int i)
         {
             const Vec s = Load(n + i);
             const Vec a = Srl32<24>(s);
@@ -327,15 +332,35 @@ void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t 
             const Vec clear = Eq32(stretch ? scaled : a, Zero());
             const int clearBits = Bits(clear);
             if (clearBits == kAllBits)
-                continue;
+                return;
             Vec f = Sub32(c256, scaled);
             if (opaqueColour)
                 f = Select(Eq32(a, full), Zero(), f);
             const Vec dd = Load(d + i);
             const Vec out = MixChannels(dd, s, f, krb, kg);
             Store(d + i, clearBits == 0 ? out : Select(clear, dd, out));
+        };
+        int i = 0;
+        if (runs)
+        {
+            const uint8_t* rowRuns = runs + size_t(row) * r.mStride;
+            while (i + kPixels <= w)
+            {
+                const int run = rowRuns[i];
+                if (run >= kPixels && n[i] < 0x01000000u)
+                {
+                    // A run may reach past a source rectangle cut inside the row.
+                    i += std::min(run, w - i);
+                    continue;
+                }
+                block(i);
+                i += kPixels;
+            }
         }
-        for (; i < r.mWidth; ++i)
+        else
+            for (; i + kPixels <= w; i += kPixels)
+                block(i);
+        for (; i < w; ++i)
             TintPixel32(d[i], n[i], cr, cg, cb, alpha, ends);
     }
 }

@@ -269,3 +269,64 @@ void MvUnderDialog::DrawUnder(FrameworkX::Widget& owner, FrameworkX::LayerFlags*
     }
     dynamic_cast<MvBackdropDialog*>(top)->DrawBackdrop(&at);
 }
+
+bool MvUnderDialog::DrawTreeBeneath(FrameworkX::Widget& owner, FrameworkX::Widget& dialog,
+                                    FrameworkX::LayerFlags* flags, FrameworkX::Graphics* g,
+                                    const std::function<void(FrameworkX::Graphics*)>& drawBackdrop,
+                                    const DrawBase& drawBase)
+{
+    FrameworkX::WidgetManager* manager = owner.mManager;
+    Image* screen = g->mImage;
+    const int x = int(g->mTranslateX);
+    const int y = int(g->mTranslateY);
+    const bool usable =
+        manager && manager->mRenderGraphics && screen && float(x) == g->mTranslateX &&
+        float(y) == g->mTranslateY && g->mScaleX == 1 && g->mScaleY == 1 &&
+        !FrameworkX::DDImage::Is3DTarget(screen) && (flags->Current() & FrameworkX::WGF_DRAW) &&
+        x <= 0 && y <= 0 && x + owner.mWidth >= screen->GetWidth() &&
+        y + owner.mHeight >= screen->GetHeight();
+    if (!usable)
+    {
+        mCopy.Clear();
+        mTop = nullptr;
+        drawBase(flags, g);
+        return false;
+    }
+    const Rect place(0, 0, screen->GetWidth(), screen->GetHeight());
+    const bool redraw = &dialog != mTop || !mCopy.Holds(screen, place) || !mCopy.Fits(screen) ||
+                        ++mAge >= kRedrawFrames;
+    // Where the screen's walk draws the dialog.
+    FrameworkX::Graphics at(*g);
+    at.Translate(dialog.mX - owner.mX, dialog.mY - owner.mY);
+    {
+        FrameworkX::Graphics nowhere(*manager->mRenderGraphics);
+        nowhere.ClipRect(0, 0, 0, 0);
+        struct Restore
+        {
+            FrameworkX::WidgetManager* manager;
+            FrameworkX::Graphics* render;
+            ~Restore() { manager->mRenderGraphics = render; }
+        } restore{manager, manager->mRenderGraphics};
+        FrameworkX::Graphics under(*g);
+        if (!redraw)
+        {
+            under.ClipRect(0, 0, 0, 0);
+            manager->mRenderGraphics = &nowhere;
+        }
+        drawBase(flags, &under);
+        // What the dialog's own walk would have drawn first.
+        if (dialog.mPriority > manager->mMinOverlayPriority)
+            manager->DrawPendingOverlays(dialog.mPriority);
+    }
+    if (!redraw)
+    {
+        mCopy.Put(screen);
+        return true;
+    }
+    drawBackdrop(&at);
+    mTop = &dialog;
+    mAge = 0;
+    if (!mCopy.Take(screen, place))
+        mTop = nullptr;
+    return true;
+}

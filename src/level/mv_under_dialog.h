@@ -83,6 +83,18 @@ public:
     void DrawTree(FrameworkX::Widget& owner, FrameworkX::LayerFlags* flags, FrameworkX::Graphics* g,
                   bool steady, const DrawBase& drawBase);
 
+    // The same for a steady dialog that the screen's widgets draw right after
+    // the owner, over the whole screen the owner covers (a message box over
+    // a puzzle open in the level): the owner's tree, the overlays due before
+    // the dialog and the dialog's backdrop, which drawBackdrop draws on a
+    // copy of g moved to the dialog's place, come from the copy between
+    // redraws. True when the backdrop is on the screen already; false, the
+    // tree drawn as drawBase draws it, where no copy can stand in.
+    bool DrawTreeBeneath(FrameworkX::Widget& owner, FrameworkX::Widget& dialog,
+                         FrameworkX::LayerFlags* flags, FrameworkX::Graphics* g,
+                         const std::function<void(FrameworkX::Graphics*)>& drawBackdrop,
+                         const DrawBase& drawBase);
+
     // The screen beneath the top dialog, its backdrop included, and how many
     // frames ago it was drawn.
     MvScreenCopy mCopy;

@@ -16,6 +16,8 @@
 #include "level/xe_effect.h"
 #include "level/xe_level_host.h"
 #include "resources/xe_resource_manager.h"
+#include "widgets/xe_engine_dialogs.h"
+#include "widgets/xe_widget_manager.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -93,11 +95,40 @@ void XeLevelPlayData::Draw(FrameworkX::Graphics* g)
 
 void XeLevelPlayData::DrawTree(FrameworkX::LayerFlags* flags, FrameworkX::Graphics* g)
 {
+    const auto drawBase = [this](FrameworkX::LayerFlags* f, FrameworkX::Graphics* at)
+    { WidgetContainer::DrawTree(f, at); };
     // Paused with no pause screen (whose line blinks), the in-game menu on top.
     const bool still = mState == kStatePaused && !mLpStats.mDrawPause && IsInGameMenuOpen();
-    mUnder.DrawTree(*this, flags, g, still,
-                    [this](FrameworkX::LayerFlags* f, FrameworkX::Graphics* at)
-                    { WidgetContainer::DrawTree(f, at); });
+    if (XeThreeWayDialog* box = still ? nullptr : MessageBoxOverPuzzle())
+    {
+        XeDialogBackdrop& backdrop = box->mBackdrop;
+        backdrop.mInCopy = false;
+        if (backdrop.Steady())
+        {
+            backdrop.mInCopy = mUnder.DrawTreeBeneath(
+                *this, *box, flags, g,
+                [box](FrameworkX::Graphics* at) { box->mBackdrop.Draw(at, *box, box->mApp); },
+                drawBase);
+            return;
+        }
+    }
+    mUnder.DrawTree(*this, flags, g, still, drawBase);
+}
+
+XeThreeWayDialog* XeLevelPlayData::MessageBoxOverPuzzle()
+{
+    if (!mManager || !mVisible || !IsKeyCovered())
+        return nullptr;
+    // The screen's last two visible widgets: the level, then the box.
+    FrameworkX::Widget* top = nullptr;
+    FrameworkX::Widget* below = nullptr;
+    for (auto it = mManager->mChildren.rbegin(); it != mManager->mChildren.rend() && !below; ++it)
+        if ((*it)->mVisible)
+            (top ? below : top) = *it;
+    auto* box = dynamic_cast<XeThreeWayDialog*>(top);
+    if (!box || below != this || box->mFlagChange.mAdd != 0 || box->mFlagChange.mRemove != 0)
+        return nullptr;
+    return box;
 }
 
 void XeLevelPlayData::DrawScene(FrameworkX::Graphics* g)

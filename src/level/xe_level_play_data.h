@@ -38,6 +38,7 @@ class XeEffect;
 class XeGobj;
 class MvPlayMenuBtn;
 class XeLevelHost;
+class XeThreeWayDialog;
 
 // The play record: where the player is and how the level is to end.
 struct XeLevelPlayState
@@ -239,6 +240,10 @@ public:
     bool IsKeyCovered();
     // A child over the level hides every pixel the level would draw on g.
     bool IsHiddenByCover(const FrameworkX::Graphics& g);
+    // The message box (a puzzle's help) that the screen draws right after
+    // the level while a puzzle covers its keys; null otherwise. Standing
+    // still, the level beneath it is drawn from a copy between redraws.
+    XeThreeWayDialog* MessageBoxOverPuzzle();
     // A cover of the keys or the in-game menu is open over the level: the
     // level then finds no object under the mouse, as while paused.
     bool IsPointerCovered();

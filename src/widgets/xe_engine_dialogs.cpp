@@ -109,6 +109,11 @@ int XeDialogBackdrop::Alpha() const
 
 void XeDialogBackdrop::Draw(Graphics* g, FrameworkX::Widget& dialog, XeDialogHost* host)
 {
+    if (mInCopy)
+    {
+        mInCopy = false;
+        return;
+    }
     if (!mOn || !host)
         return;
     g->PushState();

@@ -49,9 +49,15 @@ struct XeDialogBackdrop
     void Update();
     void UpdateF(float factor);
     // The screen's top-left corner is at (-x, -y) in the dialog's coordinates.
+    // Leaves the fill out once, and clears mInCopy, when it is set.
     void Draw(FrameworkX::Graphics* g, FrameworkX::Widget& dialog, XeDialogHost* host);
     // The fill's alpha: the changer's value cut to 0..255.
     int Alpha() const;
+    // On and settled: the same fill every frame.
+    bool Steady() const { return mOn && !mAlpha.IsChanging(); }
+    // Set by whatever put the fill on the screen already this frame, from a
+    // copy of what lies beneath the dialog.
+    bool mInCopy = false;
 };
 
 class XeThreeWayDialog : public FrameworkX::Dialog

@@ -642,6 +642,101 @@ TEST(SurfaceBlit, KeyedCopyFollowsChangedPixelsAndVeryWideImages)
         }
 }
 
+// A picture tinted again with the same pixels (a glow fading over the whole
+// screen) walks its alpha runs and steps over the clear ones; the first tint
+// after each change builds none, as for a frame rewritten every time. Clear
+// runs of every length up to past the 255 a run can say, beside opaque and
+// translucent ones, cut by the source rectangle inside them and in rows
+// narrower than a block: the surface comes out to the bit as the old
+// run-less walk of a fresh twin leaves it, with either vector width.
+TEST(SurfaceBlit, TintAgainWalksTheRunsAsTheWholeRectDoes)
+{
+    const int w = 620, h = 12;
+    auto makePixels = [&](int seed)
+    {
+        std::mt19937 rng(static_cast<uint32_t>(seed));
+        std::vector<uint32_t> p;
+        for (int y = 0; y < h; ++y)
+        {
+            int x = 0, clearLen = 1 + 37 * y + seed;
+            while (x < w)
+            {
+                for (int i = 0; i < clearLen % 400 + 1 && x < w; ++i, ++x)
+                    p.push_back(rng() & 0xFFFFFF);
+                clearLen += 53;
+                const int shown = 1 + int(rng() % 20);
+                for (int i = 0; i < shown && x < w; ++i, ++x)
+                {
+                    const uint32_t a = rng() % 3 == 0 ? 255 : 1 + rng() % 254;
+                    p.push_back(a << 24 | (rng() & 0xFFFFFF));
+                }
+            }
+        }
+        return p;
+    };
+    const Color kColors[] = {
+        Color(200, 200, 200, 255), // grey
+        Color(255, 160, 80, 255),  // tint
+        Color(255, 255, 255, 140), // a fade: grey form
+        Color(180, 180, 40, 100),  // tint at alpha < 255
+    };
+    const Rect kRects[] = {Rect(0, 0, w, h), Rect(3, 1, 590, 10), Rect(9, 0, 5, h),
+                           Rect(4, 0, 3, h), Rect(300, 2, 317, 9)};
+    std::mt19937 fill(11);
+    for (bool baseline : {false, true})
+    {
+        surface_blit::UseBaselineVectors(baseline);
+        for (const Format& f : {kFormats[4], kFormats[5]})
+            for (const Color& color : kColors)
+                for (const Rect& src : kRects)
+                {
+                    const std::string label =
+                        std::string(f.mName) + (baseline ? " baseline" : "") + " colour (" +
+                        std::to_string(color.mRed) + "," + std::to_string(color.mGreen) + "," +
+                        std::to_string(color.mBlue) + "," + std::to_string(color.mAlpha) +
+                        ") source " + std::to_string(src.mX) + "," + std::to_string(src.mY) +
+                        " width " + std::to_string(src.mWidth);
+                    std::vector<uint32_t> pixels = makePixels(1);
+                    auto img = MakeImage(pixels, w, h);
+                    Surface ours(f, w + 6, h + 3), old(f, w + 6, h + 3);
+                    ours.Fill(fill);
+                    for (int y = 0; y < h + 3; ++y)
+                        for (int x = 0; x < w + 6; ++x)
+                            old.Set(x, y, ours.Get(x, y));
+                    // Four draws: after each change of the pixels, the first
+                    // goes without runs and the second with them.
+                    for (int draw = 0; draw < 4; ++draw)
+                    {
+                        if (draw == 2)
+                        {
+                            pixels = makePixels(7);
+                            std::memcpy(img->GetBits(), pixels.data(), pixels.size() * 4);
+                            img->MarkBitsChanged();
+                        }
+                        auto twin = MakeImage(pixels, w, h);
+                        BlitNormal(ours.mTarget, *img, 4, 2, src, color);
+                        BlitNormal(old.mTarget, *twin, 4, 2, src, color);
+                        // A tint onto the other channel order walks the
+                        // runs from the first draw on, as it did.
+                        const bool runless = f.mRed == 0xFF0000 || (color.mRed == color.mGreen &&
+                                                                    color.mGreen == color.mBlue);
+                        EXPECT_EQ(twin->mRLAlpha != nullptr, !runless) << label;
+                        EXPECT_EQ(img->mRLAlpha != nullptr, !runless || draw % 2 == 1)
+                            << label << " draw " << draw;
+                        const std::vector<uint32_t> got = ours.Raw(), want = old.Raw();
+                        int faults = 0;
+                        for (size_t i = 0; i < got.size(); ++i)
+                            if (got[i] != want[i] && ++faults <= 3)
+                                ADD_FAILURE()
+                                    << label << " draw " << draw << " at " << i % size_t(w + 6)
+                                    << "," << i / size_t(w + 6) << ": got 0x" << std::hex << got[i]
+                                    << " want 0x" << want[i];
+                    }
+                }
+    }
+    surface_blit::UseBaselineVectors(false);
+}
+
 #if XE_SIMD_AVX2
 // XE_NO_AVX2 turns the AVX2 forms off for measuring; "0" or empty does not.
 TEST(SurfaceBlit, NoAvx2VariableTurnsTheWideFormsOff)
@@ -1486,14 +1581,15 @@ TEST(SurfaceBlit, SubpixelRowsMatchTheGeneralWalk)
                             if (++faults <= 5)
                                 ADD_FAILURE()
                                     << f.mName << " kind " << int(kind)
-                                    << (palettised ? " palettised " : flat ? " flat " : " ")
-                                    << geo.mName
-                                    << (baseline ? " baseline" : " widest") << " colour ("
-                                    << shade.mColor.mRed << "," << shade.mColor.mGreen << ","
-                                    << shade.mColor.mBlue << "," << shade.mColor.mAlpha << ") mode "
-                                    << shade.mMode << ": byte " << at % pitch << " of row "
-                                    << at / pitch << " is " << int(got[at])
-                                    << ", the general walk's " << int(want[at]);
+                                    << (palettised ? " palettised "
+                                        : flat     ? " flat "
+                                                   : " ")
+                                    << geo.mName << (baseline ? " baseline" : " widest")
+                                    << " colour (" << shade.mColor.mRed << ","
+                                    << shade.mColor.mGreen << "," << shade.mColor.mBlue << ","
+                                    << shade.mColor.mAlpha << ") mode " << shade.mMode << ": byte "
+                                    << at % pitch << " of row " << at / pitch << " is "
+                                    << int(got[at]) << ", the general walk's " << int(want[at]);
                         }
                     }
         }

@@ -16,6 +16,7 @@
 #include "graphics/xe_graphics.h"
 #include "level/xe_effect.h"
 #include "level/xe_level_effects.h"
+#include "level/xe_level_key_cover.h"
 #include "platform/file_writer.h"
 #include "platform/files.h"
 #include "platform/window.h"
@@ -685,6 +686,121 @@ TEST(LevelStage, AnExitWhoseSaveFailsTellsWhyBeforeTheLevelGoes)
         ASSERT_NE(host.mApp.FindDialog(XeLevelPlayData::kSaveFailedDialogId), nullptr);
     }
     EXPECT_EQ(host.mApp.FindDialog(XeLevelPlayData::kSaveFailedDialogId), nullptr);
+}
+
+// A puzzle open over the level that changes colour each time it draws, so
+// that a frame shown from an old copy shows.
+class TickingPuzzle : public FrameworkX::Widget, public XeLevelKeyCover
+{
+public:
+    bool CoversLevelKeys() const override { return true; }
+    void Draw(FrameworkX::Graphics* g) override
+    {
+        ++mDraws;
+        g->SetColor(FrameworkX::Color((mDraws * 40) & 0xFF, 90, 200));
+        g->FillRect(0, 0, mWidth, mHeight);
+    }
+    int mDraws = 0;
+};
+
+// A message box (a puzzle's help) standing over a puzzle in the level: the
+// level, the puzzle and the box's dark backdrop are drawn every few frames
+// and shown from a copy in between, each frame exactly the one the whole
+// walk drew then or at the copy's redraw; the box draws its backdrop once.
+// While the backdrop darkens, or with anything over the box, every frame is
+// drawn whole.
+TEST(LevelStage, UnderAStillMessageOverAPuzzleTheLevelIsRedrawnEveryFewFrames)
+{
+    LevelHostFixture host;
+    DialogLooks looks(host);
+    LevelRun run(host);
+    run.Start();
+    TickingPuzzle puzzle;
+    puzzle.Resize(0, 0, 1024, 768);
+    run.mLevel.AddChild(&puzzle);
+    FrameworkX::WidgetManager& wm = *host.mApp.mWidgetManager;
+    wm.AddChild(&run.mLevel);
+    XeThreeWayDialog* box = MakeOkDlg(host, "Rules", "Lay them out.", 5, nullptr);
+    ASSERT_NE(box, nullptr);
+    // Over the box, a widget that draws nothing: the walk is then whole.
+    FrameworkX::Widget above;
+    wm.AddChild(&above);
+    FrameworkX::MemoryImage screen;
+    screen.Allocate(1024, 768);
+    ASSERT_NE(screen.GetBits(), nullptr);
+    wm.mScreenImage = &screen;
+    using Frame = std::vector<uint32_t>;
+    const auto draw = [&]
+    {
+        std::fill(screen.GetBits(), screen.GetBits() + 1024 * 768, 0xFF102030u);
+        screen.MarkBitsChanged();
+        wm.InvalidateTree();
+        wm.RenderDirty();
+        if (box)
+        {
+            EXPECT_FALSE(box->mBackdrop.mInCopy);
+        }
+        const uint32_t* bits = screen.GetBits();
+        return Frame(bits, bits + 1024 * 768);
+    };
+    const auto step = [&]
+    {
+        box->Update();
+        box->UpdateF(1);
+    };
+
+    // Darkening: drawn whole.
+    above.mVisible = false;
+    draw();
+    EXPECT_EQ(run.mLevel.mUnder.mTop, nullptr);
+    while (!box->mBackdrop.Steady())
+        step();
+    constexpr int kFrames = 3 * MvUnderDialog::kRedrawFrames + 2;
+    const auto frames = [&](bool whole, std::vector<int>* ages)
+    {
+        above.mVisible = whole;
+        puzzle.mDraws = 0;
+        std::vector<Frame> out;
+        for (int i = 0; i < kFrames; ++i)
+        {
+            step();
+            out.push_back(draw());
+            if (ages)
+                ages->push_back(run.mLevel.mUnder.mAge);
+        }
+        EXPECT_EQ(run.mLevel.mUnder.mTop, whole ? nullptr : box);
+        return out;
+    };
+    const std::vector<Frame> live = frames(true, nullptr);
+    std::vector<int> ages;
+    const std::vector<Frame> copied = frames(false, &ages);
+    EXPECT_EQ(puzzle.mDraws, kFrames) << "drawn every frame, into no pixels between redraws";
+
+    ASSERT_GT(xetest::DifferingPixels(live[0], live[1]), 0);
+    int reused = 0;
+    for (int i = 0; i < kFrames; ++i)
+    {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        if (ages[size_t(i)] == 0)
+        {
+            EXPECT_EQ(xetest::DifferingPixels(copied[size_t(i)], live[size_t(i)]), 0);
+            continue;
+        }
+        ++reused;
+        EXPECT_EQ(xetest::DifferingPixels(copied[size_t(i)], live[size_t(i - ages[size_t(i)])]), 0);
+    }
+    EXPECT_EQ(reused, kFrames - 4); // redrawn on the first frame and every few after
+
+    // Once the box goes the level is drawn whole again.
+    host.mApp.CloseDialogById(5);
+    host.mApp.ProcessDeferredDeletes();
+    box = nullptr;
+    draw();
+    EXPECT_EQ(run.mLevel.mUnder.mTop, nullptr);
+    wm.mScreenImage = nullptr;
+    wm.RemoveChild(&above);
+    wm.RemoveChild(&run.mLevel);
+    run.mLevel.RemoveChild(&puzzle);
 }
 
 // The window closing over a level: where the player could have left by the
