@@ -16,6 +16,46 @@ namespace Sse2
 using namespace simd::Sse2;
 #endif
 
+template <int Most>
+void GatherShiftedBy(uint32_t* out, const uint32_t* s, const int* first, const int32_t* shifts,
+                     int steps)
+{
+    for (int g = 0; g < steps; ++g)
+    {
+        const uint32_t* at = s + first[g];
+        Vec v = Load(at);
+        if constexpr (Most > 0)
+        {
+            const Vec e = Load(shifts + size_t(g) * kPixels);
+            for (int k = 1; k <= Most; ++k)
+                v = Select(Eq32(e, Set32(uint32_t(k))), Load(at + k), v);
+        }
+        Store(out + size_t(g) * kPixels, v);
+    }
+}
+
+// See GatherShifted: one load a shift, each lane taking the one it names.
+void GatherShifted(uint32_t* out, const uint32_t* s, const int* first, const int32_t* shifts,
+                   int steps, int most)
+{
+    static_assert(kMostGatherShift == 3, "one form per shift");
+    switch (most)
+    {
+    case 0:
+        GatherShiftedBy<0>(out, s, first, shifts, steps);
+        break;
+    case 1:
+        GatherShiftedBy<1>(out, s, first, shifts, steps);
+        break;
+    case 2:
+        GatherShiftedBy<2>(out, s, first, shifts, steps);
+        break;
+    default:
+        GatherShiftedBy<3>(out, s, first, shifts, steps);
+        break;
+    }
+}
+
 // Lanes whose alpha byte is 0.
 inline Vec Clear(Vec n)
 {

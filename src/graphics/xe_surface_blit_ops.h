@@ -283,6 +283,17 @@ struct StretchSpan
 // mirrored, its last less 3) index, every index ends up with its own sample;
 // up to 3 values beyond either end of the row are written.
 void GatherGrow(uint32_t* out, const uint32_t* s, const int* at, int count);
+// The samples a step of GatherShifted reads: 8 with AVX2, 4 with SSE2, 0
+// without vectors (no shifted gather).
+int GatherLanes();
+// The most a lane of GatherShifted may be shifted.
+constexpr int kMostGatherShift = 3;
+// A shrunk row's samples, GatherLanes() a step: out[g * L + k] =
+// s[first[g] + k + shifts[g * L + k]] for steps g < steps and lanes k < L,
+// each shift in 0..most (at most kMostGatherShift). Every step reads
+// s[first[g] .. first[g] + L + most), whatever its shifts.
+void GatherShifted(uint32_t* out, const uint32_t* s, const int* first, const int32_t* shifts,
+                   int steps, int most);
 // The white stretched blend of one row of w gathered samples n: opaque spans
 // copied, translucent ones blended, everything else left. The last block of a
 // translucent span may reach past it and blend the samples there too, which

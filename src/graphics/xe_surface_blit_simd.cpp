@@ -239,6 +239,26 @@ void GatherGrow(uint32_t* out, const uint32_t* s, const int* at, int count)
 #endif
 }
 
+int GatherLanes()
+{
+#if XE_SURFACE_SIMD
+    return gUseAvx2 ? simd::Avx2::kPixels : simd::Sse2::kPixels;
+#else
+    return 0;
+#endif
+}
+
+void GatherShifted(uint32_t* out, const uint32_t* s, const int* first, const int32_t* shifts,
+                   int steps, int most)
+{
+#if XE_SURFACE_SIMD
+    XE_SB_DISPATCH(GatherShifted(out, s, first, shifts, steps, most));
+#else
+    // Not called: there are no lanes.
+    (void)out, (void)s, (void)first, (void)shifts, (void)steps, (void)most;
+#endif
+}
+
 #if !XE_SURFACE_SIMD
 namespace
 {

@@ -168,10 +168,11 @@ bool HasStretchKernels(const SurfaceTarget& t, const Context& c)
 // A stretched row's samples gathered through the column table, in drawing
 // order, into Out() (mirrored rows reversed). First() maps each source column
 // c from C0() to C1() + 1 to the first index whose column is c or more.
+// rowWidth: the values a source row holds.
 template <typename Src> class StretchGather
 {
 public:
-    StretchGather(const Src& src, const std::vector<int>& cols, bool mirror)
+    StretchGather(const Src& src, const std::vector<int>& cols, bool mirror, int rowWidth)
         : mSrc(src), mCols(cols.data()), mWidth(int(cols.size())), mC0(cols.front()),
           mC1(cols.back()), mMirror(mirror)
     {
@@ -204,6 +205,9 @@ public:
             for (int c = 0; c <= c1 - c0; ++c)
                 mAt[size_t(c)] = mirror ? w - 4 - mFirst[size_t(c)] : mFirst[size_t(c)];
         }
+        else if constexpr (std::is_same_v<Src, DirectSource>)
+            if (!mirror)
+                PlanShifted(rowWidth);
     }
 
     // The row whose first source value is at base.
@@ -217,11 +221,19 @@ public:
                 GatherGrow(out, mSrc.mValues + base + size_t(mC0), mAt.data(), mC1 - mC0 + 1);
                 return;
             }
+        int j = 0;
+        if constexpr (std::is_same_v<Src, DirectSource>)
+            if (mSteps > 0)
+            {
+                GatherShifted(out, mSrc.mValues + base, mStepFirst.data(), mShifts.data(), mSteps,
+                              mMost);
+                j = mSteps * mLanes;
+            }
         if (mMirror)
-            for (int j = 0; j < w; ++j)
+            for (; j < w; ++j)
                 out[w - 1 - j] = mSrc[base + size_t(mCols[j])];
         else
-            for (int j = 0; j < w; ++j)
+            for (; j < w; ++j)
                 out[j] = mSrc[base + size_t(mCols[j])];
     }
 
@@ -231,18 +243,62 @@ public:
     int C1() const { return mC1; }
 
 private:
+    // Shrunk or 1:1, each lane of a vector step reads the step's first
+    // column plus its lane plus a small shift: the row's leading steps whose
+    // shifts all lie in 0..kMostGatherShift, and whose loads stay inside the
+    // source row, are gathered by vector loads; the rest pixel by pixel.
+    void PlanShifted(int rowWidth)
+    {
+        mLanes = GatherLanes();
+        if (mLanes == 0)
+            return;
+        const int lanes = mLanes;
+        const int whole = mWidth / lanes;
+        mStepFirst.resize(size_t(whole));
+        mShifts.resize(size_t(whole) * size_t(lanes));
+        int steps = 0, shift = 0;
+        for (; steps < whole; ++steps)
+        {
+            const int j = steps * lanes, first = mCols[j];
+            int stepShift = 0;
+            bool fits = true;
+            for (int k = 0; k < lanes && fits; ++k)
+            {
+                const int e = mCols[j + k] - first - k;
+                fits = e >= 0 && e <= kMostGatherShift;
+                stepShift = std::max(stepShift, e);
+                mShifts[size_t(j + k)] = e;
+            }
+            if (!fits)
+                break;
+            mStepFirst[size_t(steps)] = first;
+            shift = std::max(shift, stepShift);
+        }
+        // The loads read the row's shift past each step's lanes.
+        while (steps > 0 && mStepFirst[size_t(steps) - 1] + lanes + shift > rowWidth)
+            --steps;
+        mSteps = steps;
+        mMost = shift;
+    }
+
     static thread_local std::vector<uint32_t> mSamples;
-    static thread_local std::vector<int> mFirst, mAt;
+    static thread_local std::vector<int> mFirst, mAt, mStepFirst;
+    static thread_local std::vector<int32_t> mShifts;
     const Src& mSrc;
     const int* mCols;
     int mWidth, mC0, mC1;
     bool mMirror;
     bool mGrow = false;
+    int mLanes = 0;
+    int mSteps = 0; // leading vector steps of GatherShifted
+    int mMost = 0;  // their largest shift
 };
 
 template <typename Src> thread_local std::vector<uint32_t> StretchGather<Src>::mSamples;
 template <typename Src> thread_local std::vector<int> StretchGather<Src>::mFirst;
 template <typename Src> thread_local std::vector<int> StretchGather<Src>::mAt;
+template <typename Src> thread_local std::vector<int> StretchGather<Src>::mStepFirst;
+template <typename Src> thread_local std::vector<int32_t> StretchGather<Src>::mShifts;
 
 // The white stretched blend by a vector kernel. Each distinct source row is
 // gathered once, in drawing order, with the spans of its opaque and
@@ -256,7 +312,7 @@ void StretchWhite(const SurfaceTarget& target, const Rect& clipped, const Src& s
                   const std::vector<int>& rows, bool mirror)
 {
     const int w = clipped.mWidth;
-    StretchGather<Src> gather(src, cols, mirror);
+    StretchGather<Src> gather(src, cols, mirror, int(sourceWidth));
     const int c0 = gather.C0(), c1 = gather.C1();
     // Shrunk more than twice, a row holds more runs than it draws pixels:
     // walking them would cost more than blending what is gathered.
@@ -359,7 +415,7 @@ void StretchShaded(const SurfaceTarget& target, const Rect& clipped, const Src& 
     for (const auto& [ch, value] :
          {std::pair(&c.mRed, c.mCR), std::pair(&c.mGreen, c.mCG), std::pair(&c.mBlue, c.mCB)})
         k[sizeof(Pixel) == 4 ? ch->mShift / 8 : (ch->mShift + 1) / 6] = value;
-    StretchGather<Src> gather(src, cols, mirror);
+    StretchGather<Src> gather(src, cols, mirror, int(sourceWidth));
     RectJob r;
     r.mPitch = target.mPitch;
     r.mValues = gather.Out();

@@ -1086,11 +1086,10 @@ TEST(SurfaceBlit, StretchedNearestMatchesFormulas)
 
 // The white nearest stretch, which gathers each source row once and draws it
 // span by span, against its formula: magnified about 3/2, up to 4 times and
-// past it, 1:1, shrunk a little and more than twice, clipped on both sides,
-// straight and mirrored, from runs of 1 to 40 pixels of alpha 0, 1, 254, 255
-// and between (long enough for whole vector steps of every width), for each
-// source form, with either vector width. Formats without a kernel must keep
-// their own formula.
+// past it, 1:1, shrunk a little, to nine tenths, to two thirds and more than
+// twice, clipped on both sides, straight and mirrored, from runs of 1 to 40 pixels of alpha 0, 1,
+// 254, 255 and between (long enough for whole vector steps of every width), for each source form,
+// with either vector width. Formats without a kernel must keep their own formula.
 TEST(SurfaceBlit, WhiteStretchBySpansMatchesFormula)
 {
     struct Case
@@ -1098,8 +1097,8 @@ TEST(SurfaceBlit, WhiteStretchBySpansMatchesFormula)
         int mSourceW, mDestX, mDestW;
     };
     // The surface is 50 wide: the second case is cut on both sides.
-    const Case kCases[] = {{41, 3, 61}, {40, -7, 60}, {9, 5, 35}, {8, 1, 38},
-                           {53, 0, 29}, {47, 4, 19},  {33, 2, 33}};
+    const Case kCases[] = {{41, 3, 61}, {40, -7, 60}, {9, 5, 35},  {8, 1, 38}, {53, 0, 29},
+                           {47, 4, 19}, {33, 2, 33},  {44, 3, 40}, {45, 9, 30}};
     const int kSurfaceW = 50, kSourceH = 6, kDestH = 9;
     static const uint32_t kAlphas[] = {0, 1, 254, 255, 128, 60};
     static const int kLengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 23, 33, 40};
@@ -1792,7 +1791,8 @@ TEST(SurfaceBlit, RotatedRowKernelsMatchTheScalarWalk)
 // The tinted and additive nearest stretch gathers each source row and draws
 // it by the plain blits' row kernels; it must give exactly its per-pixel
 // loop's bytes, spare bytes and padding included: magnified by up to 4 (the
-// spread gather) and past it, 1:1, shrunk a little and more than twice,
+// spread gather) and past it, 1:1, shrunk a little (the shifted gather, up
+// to the source row's last pixel) and more than twice,
 // clipped and partly off the surface, straight and mirrored, for translucent,
 // opaque, clear and zero-alpha colours, every source form, byte channels in
 // any order, 5-6-5 in either and either vector width.
@@ -1810,6 +1810,9 @@ TEST(SurfaceBlit, ShadedStretchKernelsMatchTheScalarLoop)
         {"5 times", Rect(1, 2, 9, 5), Rect(0, 3, 45, 25), all},
         {"1:1", Rect(0, 0, 41, 20), Rect(5, 5, 41, 20), all},
         {"shrunk a little", Rect(0, 0, 47, 30), Rect(2, 0, 39, 26), all},
+        {"nine tenths to the source's edge", Rect(10, 2, 40, 30), Rect(1, 1, 36, 27), all},
+        {"nine tenths cut on the right", Rect(0, 0, 50, 32), Rect(25, 3, 45, 29), all},
+        {"two thirds", Rect(1, 0, 48, 30), Rect(4, 2, 32, 20), all},
         {"shrunk past twice", Rect(3, 0, 45, 30), Rect(0, 4, 19, 11), all},
         {"clipped on every side", Rect(0, 0, 40, 24), Rect(-6, -3, 70, 40), Rect(9, 4, 37, 21)},
         {"off the surface", Rect(0, 0, 40, 24), Rect(40, 25, 60, 36), all},
