@@ -1127,8 +1127,7 @@ void BM_TunnelDraw(benchmark::State& state)
     Graphics g(&screen);
     for (auto _ : state)
     {
-        tunnel.mTime += 1.0f;
-        tunnel.RenderFrame();
+        tunnel.Move(1.0f); // the phase stays: Update is not called
         tunnel.Draw(&g);
         benchmark::ClobberMemory();
     }

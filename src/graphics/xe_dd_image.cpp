@@ -878,6 +878,21 @@ void DDImage::Blit(Image* image, int x, int y, const Rect& src, const Color& col
         [&] { return BlitAdditive(image, x, y, src, color); });
 }
 
+bool DDImage::WriteOpaquePixels(const Rect& rect, const PixelRowsFn& write)
+{
+    if (Is3DTarget() || Is3DOn())
+        return false;
+    UpdateAlphaFlags();
+    SurfaceTarget target;
+    if (mHasAlpha || mHasTrans || !GetSurface() || !BeginSurfaceDraw(target))
+        return false;
+    const bool written = WritePixels32(target, rect, write);
+    UnlockSurface();
+    if (written)
+        DiscardMemoryCopies();
+    return written;
+}
+
 void DDImage::BlitF(Image* image, float x, float y, const Rect& src, const Rect& clip,
                     const Color& color, int mode)
 {
@@ -938,9 +953,9 @@ void DDImage::BlitStretched(Image* image, const Rect& dest, const Rect& src, con
         return;
     if (Is3DTarget())
     {
-        D3D()->BlitStretched(source, FRect(float(dest.mX), float(dest.mY), float(dest.mWidth),
-                                           float(dest.mHeight)),
-                             src, &clip, color, mode, fastStretch, false);
+        D3D()->BlitStretched(
+            source, FRect(float(dest.mX), float(dest.mY), float(dest.mWidth), float(dest.mHeight)),
+            src, &clip, color, mode, fastStretch, false);
         return;
     }
     if (!fastStretch && (mHasAlpha || mHasTrans || Is3DOn()))
@@ -975,9 +990,9 @@ void DDImage::BlitStretchedMirror(Image* image, const Rect& dest, const Rect& sr
     MemoryImage* source = dynamic_cast<MemoryImage*>(image);
     if (source && Is3DTarget())
     {
-        D3D()->BlitStretched(source, FRect(float(dest.mX), float(dest.mY), float(dest.mWidth),
-                                           float(dest.mHeight)),
-                             src, &clip, color, mode, fastStretch, true);
+        D3D()->BlitStretched(
+            source, FRect(float(dest.mX), float(dest.mY), float(dest.mWidth), float(dest.mHeight)),
+            src, &clip, color, mode, fastStretch, true);
         return;
     }
     SurfaceTarget target;

@@ -92,6 +92,9 @@ public:
                     int mode) override;
     void BlitStretchedMirror(Image* image, const Rect& dest, const Rect& src, const Rect& clip,
                              const Color& color, int mode, bool fastStretch) override;
+    // Into the surface, when it is 32-bit of byte channels and the image has
+    // no alpha or transparency (as Blit draws there); not in 3D.
+    bool WriteOpaquePixels(const Rect& rect, const PixelRowsFn& write) override;
 
     void DropBits() override;
     void DeleteDerivedData() override;

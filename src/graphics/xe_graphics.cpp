@@ -317,6 +317,21 @@ void Graphics::DrawImage(Image* image, int x, int y, const Rect& src)
                  ImageColor(), mDrawMode);
 }
 
+bool Graphics::WriteOpaquePixels(int x, int y, int width, int height, const PartWriter& write)
+{
+    if (mScaleX != 1 || mScaleY != 1 || mDrawMode != DRAWMODE_NORMAL ||
+        !(ImageColor() == Color::White))
+        return false;
+    const int X = TruncToInt(mTranslateX + static_cast<float>(x));
+    const int Y = TruncToInt(mTranslateY + static_cast<float>(y));
+    const Rect dest = Intersect(Rect(X, Y, width, height), mClip);
+    if (dest.mWidth < 1 || dest.mHeight < 1)
+        return true;
+    const Rect part(dest.mX - X, dest.mY - Y, dest.mWidth, dest.mHeight);
+    return mImage->WriteOpaquePixels(dest, [&](uint32_t* bits, ptrdiff_t pitch)
+                                     { write(bits, pitch, part); });
+}
+
 void Graphics::DrawImageFlipped(Image* image, int x, int y, const Rect& src)
 {
     if (!SourceInside(image, src))

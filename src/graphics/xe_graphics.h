@@ -125,6 +125,17 @@ public:
     // centre tiled and clipped to their part of dest.
     void DrawNineSlice(const Rect& dest, Image* image);
     void DrawNineSlice(const Rect& dest, const Rect& src, Image* image);
+    // Opaque pixels 0xFFRRGGBB of a width x height picture at (x, y),
+    // written by the caller straight into the destination where it takes
+    // them (Image::WriteOpaquePixels), as an unscaled DrawImage in white
+    // would show that picture: write(bits, pitch, part) fills part, the
+    // picture's visible part in its own coordinates, from its first pixel,
+    // pitch pixels a row. True when done, nothing visible included; false,
+    // calling nothing, when the context scales, tints images or draws other
+    // than normally, or the destination cannot take them: the caller then
+    // draws the picture.
+    using PartWriter = std::function<void(uint32_t* bits, ptrdiff_t pitch, const Rect& part)>;
+    bool WriteOpaquePixels(int x, int y, int width, int height, const PartWriter& write);
 
     // Text through mFont. A caret starts an eight-character colour tag while
     // mColorTags is set: "^RRGGBB^" switches to that colour (keeping the

@@ -206,6 +206,11 @@ void Image::FillSpansCoverage(const ScanSpan*, int, const Color&, int, const uin
 
 void Image::Blit(Image*, int, int, const Rect&, const Color&, int) {}
 
+bool Image::WriteOpaquePixels(const Rect&, const PixelRowsFn&)
+{
+    return false;
+}
+
 void Image::BlitF(Image*, float, float, const Rect&, const Rect&, const Color&, int) {}
 
 void Image::BlitRotated(Image*, float, float, const Rect&, const Rect&, const Color&, int, double,

@@ -7,7 +7,9 @@
 #include "graphics/xe_geometry.h"
 #include "graphics/xe_transform.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,14 @@ public:
     virtual void BlitStretchedMirror(Image* image, const Rect& dest, const Rect& src,
                                      const Rect& clip, const Color& color, int mode,
                                      bool fastStretch);
+    // Opaque pixels 0xFFRRGGBB made by the caller, written straight where
+    // this image keeps its pixels in that form (a 32-bit surface of byte
+    // channels), as a normal white blit of them would leave them:
+    // write(bits, pitch) fills rect, already clipped, from its first pixel,
+    // pitch pixels a row. False, calling nothing, where the image keeps its
+    // pixels otherwise: the caller then draws a picture of them.
+    using PixelRowsFn = std::function<void(uint32_t* bits, ptrdiff_t pitch)>;
+    virtual bool WriteOpaquePixels(const Rect& rect, const PixelRowsFn& write);
 };
 
 } // namespace FrameworkX

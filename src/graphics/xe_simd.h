@@ -234,6 +234,19 @@ inline void StoreFirst(uint32_t* p, Vec v, int n)
     for (int i = 0; i < n; ++i)
         p[i] = b[i];
 }
+// The two pixels from each of kPixels places: lane k of first is at[k][0],
+// of second at[k][1].
+inline Vec LoadPair(const uint32_t* p)
+{
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+inline void LoadPairs(const uint32_t* const* at, Vec& first, Vec& second)
+{
+    const __m128 a = _mm_castsi128_ps(_mm_unpacklo_epi64(LoadPair(at[0]), LoadPair(at[1])));
+    const __m128 b = _mm_castsi128_ps(_mm_unpacklo_epi64(LoadPair(at[2]), LoadPair(at[3])));
+    first = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    second = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+}
 } // namespace Sse2
 #endif
 
@@ -387,6 +400,22 @@ inline void StoreFirst(uint32_t* p, Vec v, int n)
     Store(b, v);
     for (int i = 0; i < n; ++i)
         p[i] = b[i];
+}
+// Places 0, 1, 4, 5 in one register and 2, 3, 6, 7 in the other, so that
+// the shuffle within halves puts the lanes in order.
+inline void LoadPairs(const uint32_t* const* at, Vec& first, Vec& second)
+{
+    auto pairs = [at](int i, int j)
+    {
+        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at[i])),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at[j])));
+    };
+    const __m256 a = _mm256_castsi256_ps(
+        _mm256_inserti128_si256(_mm256_castsi128_si256(pairs(0, 1)), pairs(4, 5), 1));
+    const __m256 b = _mm256_castsi256_ps(
+        _mm256_inserti128_si256(_mm256_castsi128_si256(pairs(2, 3)), pairs(6, 7), 1));
+    first = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    second = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 } // namespace Avx2
 XE_AVX2_REGION_END

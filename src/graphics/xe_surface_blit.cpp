@@ -836,4 +836,17 @@ void BlitMirrorAdditive(const SurfaceTarget& target, MemoryImage& src, int x, in
     BlitAdd<true>(target, src, x, y, srcRect, color);
 }
 
+bool WritePixels32(const SurfaceTarget& target, const Rect& dest, const Image::PixelRowsFn& write)
+{
+    const NativeDisplay* d = target.mFormat;
+    const bool byteArgb =
+        d && d->mRedMask == 0xFF0000u && d->mGreenMask == 0xFF00u && d->mBlueMask == 0xFFu;
+    if (!target.mBits || target.mBitCount != 32 || !byteArgb || target.mPitch % 4 != 0 ||
+        !surface_blit::RectInside(dest, target.mWidth, target.mHeight))
+        return false;
+    if (dest.mWidth > 0 && dest.mHeight > 0)
+        write(RowAt<uint32_t>(target, dest.mY) + dest.mX, ptrdiff_t(target.mPitch / 4));
+    return true;
+}
+
 } // namespace FrameworkX

@@ -25,6 +25,7 @@
 #include "graphics/xe_memory_image.h"
 #include "graphics/xe_native_display.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -97,5 +98,20 @@ void BlitStretchedMirror(const SurfaceTarget& target, MemoryImage& src, const Re
 void BlitRotated(const SurfaceTarget& target, MemoryImage& src, float x, float y,
                  const Rect& srcRect, const Rect& clip, const Color& color, int mode, double angle,
                  float centerX, float centerY);
+
+// Pixels made by the caller, written into a 32-bit target of byte channels
+// (red, green and blue the bytes 2, 1 and 0), where an opaque pixel's native
+// value is the pixel itself: write(bits, pitch) gets dest's first pixel and
+// the pixels between rows, and fills dest's rows. False, calling nothing,
+// for other targets and for a rectangle not inside the target.
+bool WritePixels32(const SurfaceTarget& target, const Rect& dest, const Image::PixelRowsFn& write);
+
+// Rows of pixels looked up in a table, each value twice side by side: entry
+// i packs a table row in its low 16 bits and a column in its high 16 bits,
+// and row0[2i] and row0[2i + 1] (and row1's, when not null) become
+// table[row * stride + column], for i below n. By the widest vectors the
+// processor has (surface_blit::UseBaselineVectors).
+void LookUpPairs(uint32_t* row0, uint32_t* row1, const uint32_t* entries, int n,
+                 const uint32_t* table, size_t stride);
 
 } // namespace FrameworkX

@@ -427,6 +427,19 @@ void UseScalarRotateWalk(bool scalar);
 void RotateSums(const RotatedRow& r, uint32_t* rb, uint32_t* g, uint32_t* f);
 // The white write onto 32-bit pixels as SubpixelWhite32's, for a rotated row.
 void RotateWhite32(uint32_t* d, const RotatedRow& r);
+// A rotated row read straight from native values: pixel i's left-top
+// neighbour is mCorner[(v_i >> 16) * mStride + (u_i >> 16)] at the 16.16
+// position (u_i, v_i) = (mU + i * mDU, mV + i * mDV), the others right of
+// and below it, as the general walk steps and reads them.
+struct RotatedSourceRow
+{
+    const uint32_t* mCorner;
+    size_t mStride;
+    int64_t mU, mV, mDU, mDV;
+    int mCount;
+};
+// RotateWhite32 of that row, its neighbours read as it goes.
+void RotateWhite32(uint32_t* d, const RotatedSourceRow& r);
 
 inline bool RectInside(const Rect& r, int width, int height)
 {

@@ -60,11 +60,13 @@ inline void RotateBlock(const Vec (&p)[4], const Vec (&bilinear)[4], Vec alpha, 
     }
 }
 
-// Walks a rotated row a block at a time: write(i, n, rb, ga, total) for the
-// n pixels from i (n below a block only at the end), clear(i, n) for pixels
-// whose neighbours are all clear (every weight 0).
-template <bool Scale, typename Write, typename Clear>
-inline void RotateWalk(const RotatedRow& r, Write write, Clear clear)
+// Walks a rotated row a block at a time: load(i, n, p) gives the four
+// neighbours of the n pixels from i (the lanes past n 0), write(i, n, rb,
+// ga, total) takes their sums (n below a block only at the end), clear(i,
+// n) is called instead for pixels whose neighbours are all clear (every
+// weight 0). The row's neighbours are not read here.
+template <bool Scale, typename Neighbours, typename Write, typename Clear>
+inline void RotateWalk(const RotatedRow& r, Neighbours load, Write write, Clear clear)
 {
     const Vec alpha = Set16(Scale ? int(r.mWeightAlpha) : 0);
     const Vec alphaMask = Set32(0xFF000000u);
@@ -73,8 +75,7 @@ inline void RotateWalk(const RotatedRow& r, Write write, Clear clear)
     {
         const int n = std::min(kPixels, r.mCount - i);
         Vec p[4];
-        for (int q = 0; q < 4; ++q)
-            p[q] = n == kPixels ? Load(r.mNeighbours[q] + i) : LoadFirst(r.mNeighbours[q] + i, n, 0);
+        load(i, n, p);
         if (Bits(Eq32(And(Or(Or(p[0], p[1]), Or(p[2], p[3])), alphaMask), Zero())) == kAllBits)
         {
             clear(i, n);
@@ -91,13 +92,24 @@ inline void RotateWalk(const RotatedRow& r, Write write, Clear clear)
     }
 }
 
-template <bool Scale> void RotateSumsOf(const RotatedRow& r, uint32_t* rbOut, uint32_t* gOut,
-                                        uint32_t* fOut)
+// The gathered neighbours of a row.
+inline auto GatheredNeighbours(const RotatedRow& r)
+{
+    return [&r](int i, int n, Vec(&p)[4])
+    {
+        for (int q = 0; q < 4; ++q)
+            p[q] =
+                n == kPixels ? Load(r.mNeighbours[q] + i) : LoadFirst(r.mNeighbours[q] + i, n, 0);
+    };
+}
+
+template <bool Scale>
+void RotateSumsOf(const RotatedRow& r, uint32_t* rbOut, uint32_t* gOut, uint32_t* fOut)
 {
     const Vec c256 = Set32(256);
     const Vec lowLane = Set32(0xFFFF);
     RotateWalk<Scale>(
-        r,
+        r, GatheredNeighbours(r),
         [&](int i, int n, Vec rb, Vec ga, Vec total)
         {
             const Vec g = Sll32<8>(And(ga, lowLane));
@@ -132,12 +144,13 @@ void RotateSums(const RotatedRow& r, uint32_t* rb, uint32_t* g, uint32_t* f)
 // Per byte channel ((sum & 0xFF00) + d * f) >> 8, which is (sum >> 8) +
 // ((d * f) >> 8); both halves and their sum stay below 256. The top byte is
 // the destination's.
-void RotateWhite32(uint32_t* d, const RotatedRow& r)
+template <typename Neighbours>
+void RotateWhite32By(uint32_t* d, const RotatedRow& r, Neighbours load)
 {
     const Vec lowBytes = Set32(0x00FF00FF);
     const Vec top = Set32(0xFF000000u);
     RotateWalk<false>(
-        r,
+        r, load,
         [&](int i, int n, Vec rb, Vec ga, Vec total)
         {
             const Vec dd = n == kPixels ? Load(d + i) : LoadFirst(d + i, n, 0);
@@ -153,6 +166,52 @@ void RotateWhite32(uint32_t* d, const RotatedRow& r)
                 StoreFirst(d + i, out, n);
         },
         [](int, int) {}); // f = 256 keeps the pixel whole
+}
+
+void RotateWhite32(uint32_t* d, const RotatedRow& r)
+{
+    RotateWhite32By(d, r, GatheredNeighbours(r));
+}
+
+// The neighbours read as the row goes: each pixel's top pair and bottom pair
+// one load each, the positions stepped as the general walk steps them.
+void RotateWhite32(uint32_t* d, const RotatedSourceRow& s)
+{
+    RotatedRow r{};
+    r.mCount = s.mCount;
+    r.mU = uint32_t(uint64_t(s.mU));
+    r.mV = uint32_t(uint64_t(s.mV));
+    r.mDU = uint32_t(uint64_t(s.mDU));
+    r.mDV = uint32_t(uint64_t(s.mDV));
+    RotateWhite32By(d, r,
+                    [&s](int i, int n, Vec(&p)[4])
+                    {
+                        const uint32_t* top[kPixels];
+                        const uint32_t* bottom[kPixels];
+                        for (int k = 0; k < n; ++k)
+                        {
+                            const int64_t u = s.mU + int64_t(i + k) * s.mDU;
+                            const int64_t v = s.mV + int64_t(i + k) * s.mDV;
+                            top[k] = s.mCorner + size_t(v >> 16) * s.mStride + size_t(u >> 16);
+                            bottom[k] = top[k] + s.mStride;
+                        }
+                        if (n == kPixels)
+                        {
+                            LoadPairs(top, p[0], p[1]);
+                            LoadPairs(bottom, p[2], p[3]);
+                            return;
+                        }
+                        uint32_t lanes[4][kPixels] = {};
+                        for (int k = 0; k < n; ++k)
+                        {
+                            lanes[0][k] = top[k][0];
+                            lanes[1][k] = top[k][1];
+                            lanes[2][k] = bottom[k][0];
+                            lanes[3][k] = bottom[k][1];
+                        }
+                        for (int q = 0; q < 4; ++q)
+                            p[q] = Load(lanes[q]);
+                    });
 }
 
 } // namespace Avx2 or Sse2

@@ -148,6 +148,82 @@ void CopyLongAvx2(uint8_t* d, const uint8_t* s, size_t n)
 }
 XE_AVX2_REGION_END
 
+// The table's value for a packed entry: row in the low 16 bits, column in
+// the high.
+inline uint32_t LookUp(const uint32_t* table, size_t stride, uint32_t entry)
+{
+    return table[size_t(entry & 0xFFFFu) * stride + (entry >> 16)];
+}
+
+// Four entries a step, their values doubled by unpacking them with
+// themselves.
+void LookUpPairsSse2(uint32_t* row0, uint32_t* row1, const uint32_t* entries, int n,
+                     const uint32_t* table, size_t stride)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128i a =
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(LookUp(table, stride, entries[i]))),
+                               _mm_cvtsi32_si128(int(LookUp(table, stride, entries[i + 1]))));
+        const __m128i b =
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(LookUp(table, stride, entries[i + 2]))),
+                               _mm_cvtsi32_si128(int(LookUp(table, stride, entries[i + 3]))));
+        const __m128i lo = _mm_unpacklo_epi32(a, a), hi = _mm_unpacklo_epi32(b, b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row0 + 2 * i), lo);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row0 + 2 * i + 4), hi);
+        if (row1)
+        {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row1 + 2 * i), lo);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row1 + 2 * i + 4), hi);
+        }
+    }
+    for (; i < n; ++i)
+    {
+        const uint32_t v = LookUp(table, stride, entries[i]);
+        row0[2 * i] = row0[2 * i + 1] = v;
+        if (row1)
+            row1[2 * i] = row1[2 * i + 1] = v;
+    }
+}
+
+// Eight entries a gather. Its signed 32-bit offsets hold every entry's
+// while a row is shorter than 2^15 (rows and columns are below 2^16).
+XE_AVX2_REGION_BEGIN
+void LookUpPairsAvx2(uint32_t* row0, uint32_t* row1, const uint32_t* entries, int n,
+                     const uint32_t* table, size_t stride)
+{
+    if (stride >= 0x8000u)
+    {
+        LookUpPairsSse2(row0, row1, entries, n, table, stride);
+        return;
+    }
+    const __m256i rows = _mm256_set1_epi32(int(stride));
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
+    const int* base = reinterpret_cast<const int*>(table);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(entries + i));
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(e, low), rows),
+                                            _mm256_srli_epi32(e, 16));
+        const __m256i v = _mm256_i32gather_epi32(base, at, 4);
+        // Within each half: 0 0 1 1 and 2 2 3 3 (4 4 5 5 and 6 6 7 7).
+        const __m256i lo = _mm256_unpacklo_epi32(v, v), hi = _mm256_unpackhi_epi32(v, v);
+        const __m256i first = _mm256_permute2x128_si256(lo, hi, 0x20);
+        const __m256i second = _mm256_permute2x128_si256(lo, hi, 0x31);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row0 + 2 * i), first);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row0 + 2 * i + 8), second);
+        if (row1)
+        {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row1 + 2 * i), first);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row1 + 2 * i + 8), second);
+        }
+    }
+    LookUpPairsSse2(row0 + 2 * i, row1 ? row1 + 2 * i : nullptr, entries + i, n - i, table, stride);
+}
+XE_AVX2_REGION_END
+
 #define XE_SB_DISPATCH(call) XE_SIMD_DISPATCH(gUseAvx2, call)
 
 #else
@@ -496,5 +572,35 @@ void RotateWhite32(uint32_t* d, const RotatedRow& r)
 #endif
 }
 
+void RotateWhite32(uint32_t* d, const RotatedSourceRow& r)
+{
+#if XE_SURFACE_SIMD
+    XE_SB_DISPATCH(RotateWhite32(d, r));
+#else
+    (void)d, (void)r;
+#endif
+}
+
 } // namespace surface_blit
+
+void LookUpPairs(uint32_t* row0, uint32_t* row1, const uint32_t* entries, int n,
+                 const uint32_t* table, size_t stride)
+{
+#if XE_SURFACE_SIMD
+    if (surface_blit::gUseAvx2)
+        surface_blit::LookUpPairsAvx2(row0, row1, entries, n, table, stride);
+    else
+        surface_blit::LookUpPairsSse2(row0, row1, entries, n, table, stride);
+#else
+    for (int i = 0; i < n; ++i)
+    {
+        const uint32_t entry = entries[i];
+        const uint32_t v = table[size_t(entry & 0xFFFFu) * stride + (entry >> 16)];
+        row0[2 * i] = row0[2 * i + 1] = v;
+        if (row1)
+            row1[2 * i] = row1[2 * i + 1] = v;
+    }
+#endif
+}
+
 } // namespace FrameworkX

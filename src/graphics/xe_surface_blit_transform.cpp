@@ -1050,6 +1050,13 @@ void WalkRotateRows(const RotateJob& job, const RotateGeometry& g, const Src& sr
         if (!RotateRow(job, g, j, du, dv, u, v, first, last))
             continue;
         const size_t n = size_t(last - first + 1);
+        if constexpr (K == RotateOp::kBytes32 && std::is_same_v<Src, DirectSource>)
+        {
+            // Straight from the values: no gathered copy of the row.
+            RotatedSourceRow s{src.mValues + corner, sw, u, v, du, dv, int(n)};
+            RotateWhite32(RowAt<Pixel>(*job.mTarget, int(g.mY0 + j)) + g.mX0 + first, s);
+            continue;
+        }
         gathered.resize(4 * n);
         uint32_t* p00 = gathered.data();
         uint32_t* p10 = p00 + n;

@@ -1,13 +1,14 @@
 // The teleport tunnel's phases, its pictures and the 2D frame. The frame runs
-// on every drawn frame at 100 frames a second over a whole level, so it is a
-// plain loop over 32-bit pixels: one texel per 2 x 2 block from a copy of the
-// texture already turned by the frame's shifts, one look-up a block, each
-// block's second row a copy of its first.
+// on every drawn frame at 100 frames a second over a whole level: one texel
+// per 2 x 2 block from a copy of the texture already turned by the frame's
+// shifts, looked up a vector of blocks at a time and written into both rows
+// of the blocks, straight into the screen where the screen takes them.
 
 #include "level/mv_teleport_tunnel.h"
 
 #include "graphics/xe_dd_image.h"
 #include "graphics/xe_graphics.h"
+#include "graphics/xe_surface_blit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -299,15 +300,20 @@ void MvTeleportTunnel::Move(float dt)
     {
         mTime += dt;
         if (mStyle == kStyle2D)
-            RenderFrame();
+        {
+            // Made where it is drawn: straight into the screen where it can
+            // be, else into the frame's picture.
+            mFrameSetUp = SetUpFrame();
+            mFrameInImage = false;
+        }
     }
 }
 
-void MvTeleportTunnel::RenderFrame()
+bool MvTeleportTunnel::SetUpFrame()
 {
     FrameworkX::MemoryImage* texture = WallsTexture();
     if (!texture || !mTables || !mTunnelImage)
-        return;
+        return false;
     const MvTunnelTables& tables = *mTables;
     const int tw = tables.mTexWidth;
     const int th = tables.mTexHeight;
@@ -315,11 +321,10 @@ void MvTeleportTunnel::RenderFrame()
     // The tables were made for the texture's first cel; a texture that no
     // longer holds it is not read.
     if (pitch < tw || texture->mHeight < th)
-        return;
+        return false;
     const uint32_t* texels = texture->GetBits();
-    uint32_t* out = mTunnelImage->GetBits();
-    if (!texels || !out)
-        return;
+    if (!texels)
+        return false;
 
     const int w = mTunnelImage->mWidth;
     const int h = mTunnelImage->mHeight;
@@ -332,10 +337,10 @@ void MvTeleportTunnel::RenderFrame()
     mEndY = static_cast<float>(h - lookY);
     // The look point stays well inside the field; this only keeps a level
     // of another size than the tables' from reading past them.
-    lookX = std::clamp(lookX, 0, std::max(0, tables.mCols - w));
-    lookY = std::clamp(lookY, 0, std::max(0, tables.mRows - h));
+    mLookX = std::clamp(lookX, 0, std::max(0, tables.mCols - w));
+    mLookY = std::clamp(lookY, 0, std::max(0, tables.mRows - h));
     if (tables.mCols < w || tables.mRows < h)
-        return;
+        return false;
 
     // The shifts are never negative, so the integer part of table value plus
     // shift is the table value plus the shift's integer part. The texture is
@@ -354,39 +359,86 @@ void MvTeleportTunnel::RenderFrame()
         std::memcpy(to + (tw - su), from, size_t(su) * sizeof(uint32_t));
         to[tw] = from[su];
     }
-    const uint32_t* turned = mTurned.data();
 
-    // Rows lookY, lookY + 2, ... and columns lookX, lookX + 2, ... all lie in
-    // the plane of lookY's and lookX's parities. A block's two rows are the
-    // same: the second is a copy of the first.
-    const uint32_t* plane = tables.mPlanes[(lookY & 1) * 2 + (lookX & 1)].data();
-    const size_t planeCols = size_t(tables.PlaneCols());
-    const size_t pitchOut = size_t(w);
-    const int blocks = w / 2;
-    for (int y = 0; y + 1 < h; y += 2)
-    {
-        const uint32_t* entries = plane + size_t((lookY + y) / 2) * planeCols + size_t(lookX / 2);
-        uint32_t* row0 = out + size_t(y) * pitchOut;
-        for (int b = 0; b < blocks; ++b)
-        {
-            const uint32_t entry = entries[b];
-            const uint64_t texel = turned[size_t(entry & 0xFFFFu) * stride + (entry >> 16)];
-            // A row of the block in one store.
-            const uint64_t pair = texel | (texel << 32);
-            std::memcpy(row0 + 2 * b, &pair, sizeof pair);
-        }
-        std::memcpy(row0 + pitchOut, row0, size_t(blocks) * 2 * sizeof(uint32_t));
-    }
-    mTunnelImage->MarkBitsChanged();
     // The frame holds texels only (and zeros in an odd last row or column),
     // so its flags follow from the texture's without a pass over it.
     texture->UpdateAlphaFlags();
+    mOpaqueTexels = !texture->mHasTrans && !texture->mHasAlpha;
+    const bool oddEdge = (w % 2) != 0 || (h % 2) != 0;
+    mTunnelImage->ForceAlphaFlags(texture->mHasTrans || oddEdge, texture->mHasAlpha);
+    return true;
+}
+
+void MvTeleportTunnel::WriteFrame(uint32_t* bits, ptrdiff_t pitch,
+                                  const FrameworkX::Rect& part) const
+{
+    const MvTunnelTables& tables = *mTables;
+    const uint32_t* turned = mTurned.data();
+    const size_t stride = size_t(tables.mTexWidth) + 1;
+    // Rows lookY, lookY + 2, ... and columns lookX, lookX + 2, ... all lie in
+    // the plane of lookY's and lookX's parities. A block's two rows are the
+    // same; an odd last row or column is no block's and is not written.
+    const uint32_t* plane = tables.mPlanes[(mLookY & 1) * 2 + (mLookX & 1)].data();
+    const size_t planeCols = size_t(tables.PlaneCols());
+    const int w = mTunnelImage->mWidth & ~1;
+    const int h = mTunnelImage->mHeight & ~1;
+    const int x0 = part.mX;
+    const int x1 = std::min(part.mX + part.mWidth, w);
+    const int y1 = std::min(part.mY + part.mHeight, h);
+    if (x0 >= x1)
+        return;
+    auto texel = [&](const uint32_t* entries, int block)
+    {
+        const uint32_t entry = entries[block];
+        return turned[size_t(entry & 0xFFFFu) * stride + (entry >> 16)];
+    };
+    // Whole blocks from bx0 to bx1, a lone right half before them and a lone
+    // left half after them.
+    const int bx0 = (x0 + 1) / 2;
+    const int bx1 = x1 / 2;
+    for (int y = part.mY; y < y1;)
+    {
+        const uint32_t* entries =
+            plane + size_t(mLookY / 2 + y / 2) * planeCols + size_t(mLookX / 2);
+        uint32_t* row0 = bits + (y - part.mY) * pitch - x0;
+        uint32_t* row1 = (y % 2) == 0 && y + 1 < y1 ? row0 + pitch : nullptr;
+        for (uint32_t* row : {row0, row1})
+        {
+            if (!row)
+                continue;
+            if ((x0 & 1) != 0)
+                row[x0] = texel(entries, x0 / 2);
+            if ((x1 & 1) != 0)
+                row[x1 - 1] = texel(entries, x1 / 2);
+        }
+        if (bx1 > bx0)
+            FrameworkX::LookUpPairs(row0 + 2 * bx0, row1 ? row1 + 2 * bx0 : nullptr, entries + bx0,
+                                    bx1 - bx0, turned, stride);
+        y += row1 ? 2 : 1;
+    }
+}
+
+void MvTeleportTunnel::RenderFrame()
+{
+    mFrameSetUp = SetUpFrame();
+    mFrameInImage = false;
+    if (!mFrameSetUp)
+        return;
+    FrameworkX::MemoryImage* texture = WallsTexture();
+    uint32_t* out = mTunnelImage->GetBits();
+    if (!out)
+        return;
+    const int w = mTunnelImage->mWidth;
+    const int h = mTunnelImage->mHeight;
+    WriteFrame(out, w, FrameworkX::Rect(0, 0, w, h));
+    mTunnelImage->MarkBitsChanged();
     const bool oddEdge = (w % 2) != 0 || (h % 2) != 0;
     mTunnelImage->ForceAlphaFlags(texture->mHasTrans || oddEdge, texture->mHasAlpha);
     // So does whether the frame is its own premultiplied form (zeros are):
     // where it is, the blit reads the frame itself and no copy of it is made
     // each frame. The texture is looked at once, not the frame every time.
     mTunnelImage->SetBitsPremultiplied(texture->BitsPremultiplied());
+    mFrameInImage = true;
 }
 
 bool MvTeleportTunnel::HidesTheLevel(const FrameworkX::Graphics& g) const
@@ -433,7 +485,17 @@ void MvTeleportTunnel::Draw(FrameworkX::Graphics* g)
     const float s = mScale.GetVal();
     if (s != 1.0f)
         g->SetScale(s, s, cx, cy);
-    g->DrawImage(mTunnelImage.get(), 0, 0);
+    const bool written =
+        mFrameSetUp && mOpaqueTexels &&
+        g->WriteOpaquePixels(0, 0, w, h,
+                             [this](uint32_t* bits, ptrdiff_t pitch, const FrameworkX::Rect& part)
+                             { WriteFrame(bits, pitch, part); });
+    if (!written)
+    {
+        if (mFrameSetUp && !mFrameInImage)
+            RenderFrame();
+        g->DrawImage(mTunnelImage.get(), 0, 0);
+    }
     g->SetScale(1.0f, 1.0f, 0.0f, 0.0f);
     if (FrameworkX::MemoryImage* end = mEndImage.GetImage())
     {

@@ -14,9 +14,11 @@
 // size) and slow to compute, and every stage entry builds a new level, so
 // they are kept in a process-wide cache keyed by the sizes they depend on.
 
+#include "graphics/xe_geometry.h"
 #include "graphics/xe_shared_image.h"
 #include "widgets/xe_auto_numc.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -137,6 +139,13 @@ public:
     int mX = 0; // the point the zoom-in scales about
     int mY = 0;
     std::unique_ptr<FrameworkX::DDImage> mTunnelImage; // the 2D frame, the level's size
+    // The frame for mTime is set up (the turned texture, the look point, the
+    // flags), and mTunnelImage holds it.
+    bool mFrameSetUp = false;
+    bool mFrameInImage = false;
+    // The walls have neither alpha nor transparency: the frame's blocks are
+    // opaque.
+    bool mOpaqueTexels = false;
     std::shared_ptr<const MvTunnelTables> mTables;
     int mMidTime = kMidTime;
     int mEndTime = kEndTime;
@@ -179,7 +188,9 @@ public:
     // tunnel's middle, its walls whole and opaque at the origin, unscaled.
     bool HidesTheLevel(const FrameworkX::Graphics& g) const;
 
-    // Computes the 2D frame for mTime into mTunnelImage.
+    // Computes the 2D frame for mTime into mTunnelImage. Move only sets the
+    // frame up; Draw writes it straight into a screen that takes its pixels
+    // and calls this otherwise.
     void RenderFrame();
 
 private:
@@ -192,4 +203,15 @@ private:
     FrameworkX::SharedImageHandle mEndImage;
     // The frame's texture turned by its shifts, tw + 1 columns a row.
     std::vector<uint32_t> mTurned;
+    // Where the frame reads the tables from.
+    int mLookX = 0;
+    int mLookY = 0;
+
+    // Sets up the frame for mTime: the end's place, the look point, the
+    // turned texture and the frame's flags. False when there is no frame
+    // to make (no texture or tables, or tables too small).
+    bool SetUpFrame();
+    // The frame's part (in frame pixels) into bits, its first pixel, pitch
+    // pixels a row; an odd last row or column is left as it was.
+    void WriteFrame(uint32_t* bits, ptrdiff_t pitch, const FrameworkX::Rect& part) const;
 };

@@ -632,3 +632,60 @@ TEST(SurfaceImagesWithoutDisplay, SharedEmptyImagesAreSurfaceImages)
     SharedImageHandle none;
     EXPECT_EQ(none.GetDDImage(), nullptr);
 }
+
+// Pixels written straight into the screen are the pixels a blit of an
+// opaque picture of them leaves there, on 32-bit byte channels; on other
+// formats, or where the context tints or scales, nothing is written and the
+// caller is told to draw the picture.
+TEST_P(SurfaceImages, OpaquePixelsWrittenIntoTheScreenAreTheBlittedPicture)
+{
+    DDImage* screen = mDisplay->GetScreenImage();
+    ASSERT_NE(screen, nullptr);
+    std::vector<uint32_t> px(20 * 10);
+    for (size_t i = 0; i < px.size(); ++i)
+        px[i] = 0xFF000000u | uint32_t(i * 0x9E3779B1u >> 8);
+    std::unique_ptr<DDImage> picture = Make(20, 10, px);
+    const bool takes = std::string(Format()) == "8888";
+    const struct
+    {
+        float scale;
+        Color colour;
+        bool written;
+    } kCases[] = {{1.0f, Color::White, takes},
+                  {1.0f, Color(255, 255, 255, 128), false},
+                  {2.0f, Color::White, false}};
+    for (const auto& c : kCases)
+    {
+        std::vector<uint32_t> results[2];
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            Graphics g(screen);
+            g.SetColor(Color(0, 0, 255));
+            g.FillRect(0, 0, 64, 48);
+            g.Translate(50, -3); // cut at the right and the top
+            g.SetColorizeImages(true);
+            g.SetColor(c.colour);
+            g.SetScale(c.scale, c.scale, 0.0f, 0.0f);
+            if (pass == 0)
+            {
+                const bool done = g.WriteOpaquePixels(
+                    0, 0, 20, 10,
+                    [&](uint32_t* bits, ptrdiff_t pitch, const Rect& part)
+                    {
+                        for (int y = 0; y < part.mHeight; ++y)
+                            for (int x = 0; x < part.mWidth; ++x)
+                                bits[y * pitch + x] =
+                                    px[size_t(part.mY + y) * 20 + size_t(part.mX + x)];
+                    });
+                EXPECT_EQ(done, c.written);
+                if (!done)
+                    break;
+            }
+            else
+                g.DrawImage(picture.get(), 0, 0);
+            results[pass] = SurfacePixels(*screen);
+        }
+        if (c.written)
+            EXPECT_EQ(results[0], results[1]);
+    }
+}

@@ -3,6 +3,7 @@
 #include "graphics/xe_dd_image.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_memory_image.h"
+#include "graphics/xe_surface_blit_ops.h"
 
 #include "../support/xe_allocation_counter.h"
 #include "../support/xe_recording_image.h"
@@ -430,6 +431,7 @@ TEST(TeleportTunnel, FramesDrawAsFromAPremultipliedCopy)
                                                           : FrameworkX::NativeDisplay::Format565();
             xetest::SurfaceScreen ours(format, c.w, c.h);
             xetest::SurfaceScreen copies(format, c.w, c.h);
+            copies.mTakesPixels = false; // the frame's picture blitted, as before
             std::vector<std::unique_ptr<MemoryImage>> twins;
             copies.mSourceFor = [&](MemoryImage* image)
             {
@@ -501,4 +503,80 @@ TEST(TeleportTunnel, DrawingItsFramesMakesNoCopyAndAllocatesNothing)
             EXPECT_EQ(counter.Allocations(), 0);
         }
     }
+}
+
+// In the middle, over a 32-bit screen of byte channels, the frame is written
+// straight into the screen: the same pixels as its picture blitted there,
+// the odd last row and column left as they were, for level sizes whose
+// blocks fill the vectors or leave some over, moved and clipped to parts
+// that start and end in the middle of blocks, on both vector settings.
+TEST(TeleportTunnel, FrameWrittenIntoTheScreenIsTheBlittedFrame)
+{
+    struct Case
+    {
+        int w, h;
+        int dx, dy; // the context's translation
+        FrameworkX::Rect clip;
+    };
+    const FrameworkX::Rect all(0, 0, 120, 60);
+    const Case cases[] = {
+        {100, 40, 0, 0, all},
+        {99, 41, 0, 0, all},
+        {100, 40, 7, 5, all},
+        {101, 39, -9, -4, all},
+        {100, 40, 0, 0, FrameworkX::Rect(5, 3, 34, 17)},
+        {101, 41, 3, 2, FrameworkX::Rect(6, 7, 1, 1)},
+        {64, 48, 1, 0, FrameworkX::Rect(0, 1, 61, 46)},
+        {100, 40, 200, 0, all}, // off the screen
+    };
+    for (bool baseline : {false, true})
+    {
+        FrameworkX::surface_blit::UseBaselineVectors(baseline);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " moved " +
+                         std::to_string(c.dx) + "," + std::to_string(c.dy) + " clip " +
+                         std::to_string(c.clip.mX) + "," + std::to_string(c.clip.mY) + " " +
+                         std::to_string(c.clip.mWidth) + "x" + std::to_string(c.clip.mHeight) +
+                         (baseline ? " baseline" : " widest"));
+            FakeLevel level(c.w, c.h, 40, 24);
+            MvTeleportTunnel tunnel;
+            tunnel.SetImages(&level, "Walls2D", "", "");
+            tunnel.StartTransition(MvTeleportTunnel::kTransitionLong, 0, 0);
+            const auto format = FrameworkX::NativeDisplay::Format8888();
+            xetest::SurfaceScreen ours(format, all.mWidth, all.mHeight);
+            xetest::SurfaceScreen blitted(format, all.mWidth, all.mHeight);
+            blitted.mTakesPixels = false;
+            for (int at : {150, 151, 333})
+            {
+                Step(tunnel, at - int(tunnel.mTime));
+                for (int y = 0; y < all.mHeight; ++y)
+                    for (int x = 0; x < all.mWidth; ++x)
+                    {
+                        const uint32_t v = 0x9E3779B1u * uint32_t(y * all.mWidth + x + at);
+                        ours.mSurface.Set(x, y, v);
+                        blitted.mSurface.Set(x, y, v);
+                    }
+                for (xetest::SurfaceScreen* screen : {&ours, &blitted})
+                {
+                    FrameworkX::Graphics g(screen);
+                    g.Translate(c.dx, c.dy);
+                    g.SetClipRect(c.clip.mX - c.dx, c.clip.mY - c.dy, c.clip.mWidth,
+                                  c.clip.mHeight);
+                    tunnel.Draw(&g);
+                    // Only the blitted screen needs the frame's picture,
+                    // and only where some of it shows.
+                    EXPECT_EQ(tunnel.mFrameInImage, screen == &blitted && c.dx < all.mWidth);
+                }
+                int faults = 0;
+                for (int y = 0; y < all.mHeight; ++y)
+                    for (int x = 0; x < all.mWidth; ++x)
+                        if (ours.mSurface.Get(x, y) != blitted.mSurface.Get(x, y) && ++faults <= 3)
+                            ADD_FAILURE() << "after " << at << " at " << x << "," << y << ": got 0x"
+                                          << std::hex << ours.mSurface.Get(x, y) << " want 0x"
+                                          << blitted.mSurface.Get(x, y);
+            }
+        }
+    }
+    FrameworkX::surface_blit::UseBaselineVectors(false);
 }

@@ -68,6 +68,9 @@ public:
     TestSurface mSurface;
     // Given each source before it is drawn; returns what to draw instead.
     std::function<FrameworkX::MemoryImage*(FrameworkX::MemoryImage*)> mSourceFor;
+    // Pixels written straight into the surface, as the screen takes them;
+    // off, their writer draws them as a picture instead.
+    bool mTakesPixels = true;
 
     SurfaceScreen(const FrameworkX::NativeDisplay& format, int width, int height)
         : mSurface(format, width, height, 0, true)
@@ -112,6 +115,11 @@ public:
         if (FrameworkX::MemoryImage* s = Source(image))
             FrameworkX::BlitStretched(mSurface.mTarget, *s, dest, src, clip, color, mode,
                                       fastStretch);
+    }
+
+    bool WriteOpaquePixels(const FrameworkX::Rect& rect, const PixelRowsFn& write) override
+    {
+        return mTakesPixels && FrameworkX::WritePixels32(mSurface.mTarget, rect, write);
     }
 
 private:
