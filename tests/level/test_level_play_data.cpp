@@ -878,6 +878,9 @@ TEST(LevelStage, ClosingTheWindowSavesTheLevelAsItsExitDoes)
         default:
             break;
         }
+        // The tunnel's own save, queued at the door, lands first: only what the
+        // close writes is looked at.
+        platform::SaveFileWriter().Wait();
         platform::RemoveFile(host.SavePath());
         host.SetProfile("InLocation", 0);
         host.SetProfile("NewGame", 1);
