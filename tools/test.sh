@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test configuration (sanitizers on,
-# benchmarks compiled but not run) and runs the whole test suite.
+# Installs what is missing, builds the test configuration (sanitizers on; the
+# benchmarks are left to tools/bench.sh, which builds them optimised) and runs
+# the whole test suite.
 #
 # --tsan builds the tests with ThreadSanitizer instead, in build/tsan (no
 # AddressSanitizer, no benchmarks), and runs the suite there; arguments after
@@ -23,7 +24,7 @@ if ((tsan)); then
 else
   build="$root/build/test"
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DXE_TESTS=ON -DXE_BENCH=ON -DXE_SANITIZE=ON >/dev/null
+    -DXE_TESTS=ON -DXE_BENCH=OFF -DXE_SANITIZE=ON >/dev/null
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}"
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 fi
