@@ -22,7 +22,9 @@
 //   g) the sprites of a) with bilinear filtering, against SDL2 turning,
 //      scaling and tinting each with RenderCopyEx at linear scale mode (its
 //      geometry path samples nearest only) and pixman with its bilinear
-//      filter.
+//      filter,
+//   h) 35 soft 32x32 sprites turned and scaled 2.2 to 3 times, tinted at
+//      alpha 60 to 90, into 32-bit RGB (the battle's halos).
 // Our routines draw into 32-bit ARGB (table entry 0x1A, 0x10 for c) and
 // 32-bit RGB (0x3A, 0x30). A summary of the ratios is printed at the end.
 // The pixel_loop rows of a) and b) draw the same sprites through the
@@ -214,6 +216,28 @@ void OursSprites(benchmark::State& state, int count, int size, int format, bool 
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * count);
+}
+
+void OursHalos(benchmark::State& state)
+{
+    InitTriangleFillTable();
+    CachedTexture tex = MakeSprite(32);
+    std::vector<Sprite> sprites = MakeSprites(35, 11);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> scale(2.2f, 3.0f);
+    std::uniform_int_distribution<int> alpha(60, 90);
+    for (Sprite& s : sprites)
+    {
+        s.scale = scale(rng);
+        s.a = uint8_t(alpha(rng));
+    }
+    ClearScreen();
+    for (auto _ : state)
+    {
+        DrawOurs(sprites, tex, 0x888);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 35);
 }
 
 void OursSpritesPixelLoop(benchmark::State& state, int count, int size, int format)
@@ -760,6 +784,7 @@ void Register()
                          nearest));
     ms(RegisterBenchmark("a_sprites32/pixman_rgb", PixmanSprites, 1000, 32, PIXMAN_x8r8g8b8,
                          nearest));
+    ms(RegisterBenchmark("h_halos/ours_rgb_3A", OursHalos));
     ms(RegisterBenchmark("b_sprites8/ours_argb_1A", OursSprites, 10000, 8, 0x8888, false));
     ms(RegisterBenchmark("b_sprites8/ours_rgb_3A", OursSprites, 10000, 8, 0x888, false));
     ms(RegisterBenchmark("b_sprites8/pixel_loop_argb_1A", OursSpritesPixelLoop, 10000, 8, 0x8888));
@@ -875,7 +900,6 @@ public:
             std::printf("\n");
         }
     }
-
 };
 
 } // namespace

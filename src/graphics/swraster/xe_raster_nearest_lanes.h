@@ -18,17 +18,24 @@ using namespace simd::Avx2;
 
 // The nearest texel of each pixel, 0 where the flat index is not below the
 // count; the count is at most 2^31, so every index read is positive as the
-// gather takes it.
-inline Vec FetchNearestLanes(const SpanTexture& t, Vec uu, Vec vv, uint32_t, uint32_t, uint32_t,
-                             uint32_t)
+// gather takes it. The texture's fields are taken once, out of the loop.
+struct NearestFetch
 {
-    const Vec index =
-        Add32(_mm256_mullo_epi32(Srl32<16>(vv), Set32(uint32_t(t.width))), Srl32<16>(uu));
-    const Vec sign = Set32(0x80000000u);
-    const Vec inside = _mm256_cmpgt_epi32(Xor(Set32(t.texelCount), sign), Xor(index, sign));
-    return _mm256_mask_i32gather_epi32(Zero(), reinterpret_cast<const int*>(t.bits), index, inside,
-                                       4);
-}
+    explicit NearestFetch(const SpanTexture& t)
+        : width(Set32(uint32_t(t.width))), count(Set32(t.texelCount ^ 0x80000000u)),
+          bits(reinterpret_cast<const int*>(t.bits))
+    {
+    }
+    Vec operator()(Vec uu, Vec vv, uint32_t, uint32_t, uint32_t, uint32_t) const
+    {
+        const Vec index = Add32(_mm256_mullo_epi32(Srl32<16>(vv), width), Srl32<16>(uu));
+        const Vec inside = _mm256_cmpgt_epi32(count, Xor(index, Set32(0x80000000u)));
+        return _mm256_mask_i32gather_epi32(Zero(), bits, index, inside, 4);
+    }
+    Vec width;
+    Vec count;
+    const int* bits;
+};
 #else
 namespace Sse2
 {
@@ -38,16 +45,20 @@ using namespace simd::Sse2;
 // coordinates u + k * du and v + k * dv, which wrap as the loop's sums do,
 // and put together in registers (through memory, the wide load would wait
 // for the four narrow stores).
-inline Vec FetchNearestLanes(const SpanTexture& t, Vec, Vec, uint32_t u, uint32_t v, uint32_t du,
-                             uint32_t dv)
+struct NearestFetch
 {
-    static_assert(kPixels == 4, "four texels a register");
-    const uint32_t t0 = FetchNearest(t, u, v);
-    const uint32_t t1 = FetchNearest(t, u + du, v + dv);
-    const uint32_t t2 = FetchNearest(t, u + 2 * du, v + 2 * dv);
-    const uint32_t t3 = FetchNearest(t, u + 3 * du, v + 3 * dv);
-    return _mm_setr_epi32(int(t0), int(t1), int(t2), int(t3));
-}
+    explicit NearestFetch(const SpanTexture& t) : texture(t) {}
+    Vec operator()(Vec, Vec, uint32_t u, uint32_t v, uint32_t du, uint32_t dv) const
+    {
+        static_assert(kPixels == 4, "four texels a register");
+        const uint32_t t0 = FetchNearest(texture, u, v);
+        const uint32_t t1 = FetchNearest(texture, u + du, v + dv);
+        const uint32_t t2 = FetchNearest(texture, u + 2 * du, v + 2 * dv);
+        const uint32_t t3 = FetchNearest(texture, u + 3 * du, v + 3 * dv);
+        return _mm_setr_epi32(int(t0), int(t1), int(t2), int(t3));
+    }
+    SpanTexture texture;
+};
 #endif
 
 // n pixels from (u, v) stepping (du, dv), as ShadePixel's lanes do them: a
@@ -62,14 +73,12 @@ template <Format F, bool kTinted>
 void NearestSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
                       const PixelContext& c, PixelLoop loop)
 {
-    const SpanTexture& t = c.texture;
-    Vec uu = Zero(), vv = Zero();
-#if XE_RASTER_WIDE_LANES
-    uu = Stepped(u, du);
-    vv = Stepped(v, dv);
-    const Vec stepU = Set32(du * uint32_t(kPixels));
-    const Vec stepV = Set32(dv * uint32_t(kPixels));
-#endif
+    if (n < kPixels)
+    {
+        loop(p, n, u, v, du, dv, c);
+        return;
+    }
+    const NearestFetch fetch(c.texture);
     const Vec rbMask = Set32(0x00FF00FFu);
     const Vec byte = Set32(0xFFu);
     const Vec opaque = Set32(0xFF000000u);
@@ -79,22 +88,26 @@ void NearestSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, u
     const Vec tintG = Set32(c.green << 8);
     const Vec tintA = Set32(c.alpha);
     const Vec highByte = Set32(0xFF00u);
+    const Vec nine = Set32(9);
 
-    for (int i = 0; i < n; i += kPixels)
+    // The block of pixels at `at` whose first has coordinates (ui, vi)
+    // (lanes uu, vv): 1 with what it stores in out, 0 where it leaves every
+    // pixel, -1 where the pixel loop is to draw it (a mix the lanes do not
+    // take).
+    enum : int
     {
-        const int count = n - i < kPixels ? n - i : kPixels;
-        const int lanes = count == kPixels ? kAllBits : int((1u << (4 * count)) - 1u);
-        uint32_t* const at = p + i;
-        const uint32_t ui = u + uint32_t(i) * du, vi = v + uint32_t(i) * dv;
-        const Vec texel = FetchNearestLanes(t, uu, vv, ui, vi, du, dv);
-#if XE_RASTER_WIDE_LANES
-        uu = Add32(uu, stepU);
-        vv = Add32(vv, stepV);
-#endif
+        kLoop = -1,
+        kLeave = 0,
+        kStore = 1,
+    };
+    auto shade = [&](Vec uu, Vec vv, uint32_t ui, uint32_t vi, const uint32_t* at, Vec& out)
+    {
+        const Vec texel = fetch(uu, vv, ui, vi, du, dv);
         const Vec fetched = Srl32<24>(texel);
-        const Vec skip = Lt32(fetched, Set32(9));
-        if ((Bits(skip) & lanes) == lanes)
-            continue;
+        const Vec skip = Lt32(fetched, nine);
+        if (Bits(skip) == kAllBits)
+            return int(kLeave);
+        const Vec dst = Load(at);
         Vec rb = And(texel, rbMask);
         Vec green = And(Srl32<8>(texel), byte);
         // The blend alpha a, as a << 8.
@@ -108,7 +121,6 @@ void NearestSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, u
         else
             a8 = And(Srl32<16>(texel), highByte);
         const Vec full = Lt32(Set32(239u << 8 | 0xFFu), a8);
-        const Vec dst = count == kPixels ? Load(at) : LoadFirst(at, count, 0xFF000000u);
         const Vec dstRb = And(dst, rbMask);
         const Vec dstG = And(Srl32<8>(dst), byte);
         const Vec both = Or(a8, Sll32<16>(a8));
@@ -122,12 +134,8 @@ void NearestSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, u
         else
         {
             const Vec plain = AndNot(Eq32(a8, Zero()), Eq32(Srl32<24>(dst), Set32(255)));
-            const int others = Bits(AndNot(Or(Or(skip, full), plain), Set32(0xFFFFFFFFu)));
-            if (others & lanes)
-            {
-                loop(at, count, ui, vi, du, dv, c);
-                continue;
-            }
+            if (Bits(AndNot(Or(Or(skip, full), plain), Set32(0xFFFFFFFFu))) != 0)
+                return int(kLoop);
             // (256 - a) << 8 fits a half for the a of 1 or more that mixes
             // here; a lane of a = 0 is not taken from it.
             const Vec k = Add32(Sub32(Set32(0xFF00FF00u), both), Set32(0x01000100u));
@@ -143,12 +151,53 @@ void NearestSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, u
         const Vec mixG = Add16(MulHiU16(green, both), keepG);
         const Vec mixed = Or(Or(mixRb, Sll32<8>(mixG)), opaque);
         const Vec source = Or(Or(rb, Sll32<8>(green)), opaque);
-        const Vec out = Select(skip, dst, Select(full, source, mixed));
-        if (count == kPixels)
-            Store(at, out);
-        else
-            StoreFirst(at, out, count);
+        out = Select(skip, dst, Select(full, source, mixed));
+        return int(kStore);
+    };
+
+    // A last part block is drawn as the whole block that ends at the last
+    // pixel, from the pixels as they were: where it overlaps the block
+    // before, both give the same values, so it is stored after the others.
+    const int whole = n - n % kPixels;
+    const uint32_t back = uint32_t(n - kPixels);
+    Vec last = Zero();
+    int lastDone = kLeave;
+    if (whole < n)
+    {
+        const uint32_t ul = u + back * du, vl = v + back * dv;
+        Vec ulanes = Zero(), vlanes = Zero();
+#if XE_RASTER_WIDE_LANES
+        ulanes = Stepped(ul, du);
+        vlanes = Stepped(vl, dv);
+#endif
+        lastDone = shade(ulanes, vlanes, ul, vl, p + back, last);
     }
+    Vec uu = Zero(), vv = Zero();
+#if XE_RASTER_WIDE_LANES
+    uu = Stepped(u, du);
+    vv = Stepped(v, dv);
+    const Vec stepU = Set32(du * uint32_t(kPixels));
+    const Vec stepV = Set32(dv * uint32_t(kPixels));
+#endif
+    for (int i = 0; i < whole; i += kPixels)
+    {
+        uint32_t* const at = p + i;
+        const uint32_t ui = u + uint32_t(i) * du, vi = v + uint32_t(i) * dv;
+        Vec out;
+        const int done = shade(uu, vv, ui, vi, at, out);
+        if (done == kStore)
+            Store(at, out);
+        else if (done == kLoop)
+            loop(at, kPixels, ui, vi, du, dv, c);
+#if XE_RASTER_WIDE_LANES
+        uu = Add32(uu, stepU);
+        vv = Add32(vv, stepV);
+#endif
+    }
+    if (lastDone == kStore)
+        Store(p + back, last);
+    else if (lastDone == kLoop)
+        loop(p + whole, n - whole, u + uint32_t(whole) * du, v + uint32_t(whole) * dv, du, dv, c);
 }
 
 } // namespace Avx2 / Sse2

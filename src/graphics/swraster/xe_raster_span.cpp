@@ -133,11 +133,11 @@ namespace
 // The pixel loop over part of a span, for what the lanes leave to it. Kept
 // out of the avx2 region so that it runs anywhere.
 using PixelLoop = void (*)(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
-                              const PixelContext& c);
+                           const PixelContext& c);
 
 template <Format F, unsigned FL>
 void LoopPixels(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
-                    const PixelContext& c)
+                const PixelContext& c)
 {
     uint32_t s[6] = {u, v};
     for (int i = 0; i < n; ++i)
@@ -209,12 +209,16 @@ void NearestSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t
     Sse2::NearestSpanLanes<F, kTinted>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop);
 }
 
-template void NearestSpan<Format::Argb8888, TRIFILL_TEXTURED | TRIFILL_BLEND>(
-    uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
+template void NearestSpan<Format::Argb8888, TRIFILL_TEXTURED | TRIFILL_BLEND>(uint32_t*, int,
+                                                                              uint32_t, uint32_t,
+                                                                              int32_t, int32_t,
+                                                                              const PixelContext&);
 template void NearestSpan<Format::Argb8888, TRIFILL_TEXTURED | TRIFILL_BLEND | TRIFILL_COLOR>(
     uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
-template void NearestSpan<Format::Rgb888, TRIFILL_TEXTURED | TRIFILL_BLEND>(
-    uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
+template void NearestSpan<Format::Rgb888, TRIFILL_TEXTURED | TRIFILL_BLEND>(uint32_t*, int,
+                                                                            uint32_t, uint32_t,
+                                                                            int32_t, int32_t,
+                                                                            const PixelContext&);
 template void NearestSpan<Format::Rgb888, TRIFILL_TEXTURED | TRIFILL_BLEND | TRIFILL_COLOR>(
     uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -606,4 +607,67 @@ TEST(RasterNearestSpan, EveryWidthMatchesTheReferenceAndThePixelLoop)
                     }
     }
     EXPECT_EQ(compared, 2 * 7 * 3 * 6 * 2);
+}
+
+// A round sprite's quad, magnified and turned as the battle's halos are:
+// long runs of clear texels at both ends of its spans, some spans clear all
+// through or left with fewer pixels than a vector. Against the reference and
+// the pixel loop, with the widest kernels and the baseline ones.
+TEST(RasterNearestSpan, RoundSpritesTurnedMatchThePixelLoop)
+{
+    EnsureTable();
+    const int size = 12;
+    TestTexture tex(size, size);
+    std::mt19937 rng(83);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const float dx = x + 0.5f - size / 2.0f, dy = y + 0.5f - size / 2.0f;
+            const float d = std::sqrt(dx * dx + dy * dy) / (size / 2.0f);
+            const uint32_t a = d >= 1 ? rng() % 9 : uint32_t(std::min(255.0f, (1 - d) * 600));
+            tex.Pixels()[size_t(y * size + x)] = a << 24 | (rng() & 0xFFFFFF);
+        }
+    tex.FixFlags(true, true);
+    const int pitch = kWidth * 4;
+    for (bool baseline : {false, true})
+    {
+        const RasterVectorWidth width(baseline);
+        for (float angle : {0.1f, 0.7f, 2.0f, -1.2f})
+            for (float half : {9.0f, 19.0f, 26.0f})
+                for (const Color& tint : {Color(255, 240, 200, 90), Color::White})
+                    for (int format : {0x8888, 0x888})
+                    {
+                        std::vector<TriangleVertex> v;
+                        for (int k = 0; k < 4; ++k)
+                        {
+                            const float ox = k & 1 ? half : -half, oy = k & 2 ? half : -half;
+                            v.push_back(Vertex(20 + ox * std::cos(angle) - oy * std::sin(angle),
+                                               16 + ox * std::sin(angle) + oy * std::cos(angle),
+                                               float(k & 1), float(k >> 1), 0));
+                        }
+                        std::vector<uint8_t> ours(size_t(pitch) * kHeight);
+                        for (size_t i = 0; i < ours.size(); i += 4)
+                        {
+                            const uint32_t p = (rng() % 7 ? 0xFF000000u : rng() << 24) | rng();
+                            std::memcpy(&ours[i], &p, 4);
+                        }
+                        std::vector<uint8_t> ref = ours, loop = ours;
+                        const Rect clip(0, 0, kWidth, kHeight);
+                        RasterizeTriangleStrip(clip, tint, v.data(), 4, &tex, ours.data(), pitch,
+                                               format, false, false);
+                        Raster::UseNearestPixelLoop(true);
+                        RasterizeTriangleStrip(clip, tint, v.data(), 4, &tex, loop.data(), pitch,
+                                               format, false, false);
+                        Raster::UseNearestPixelLoop(false);
+                        const rasterref::RefTexture rt{tex.Pixels().data(), size, size,
+                                                       tex.mHasTrans, tex.mHasAlpha};
+                        rasterref::RefRasterizeStrip(clip, tint, v.data(), 4, &rt, ref.data(),
+                                                     pitch, format, false, false);
+                        std::ostringstream context;
+                        context << "baseline " << baseline << ", angle " << angle << ", half "
+                                << half << ", format 0x" << std::hex << format;
+                        ExpectSamePixels32(ours, ref, pitch, context.str() + ", reference");
+                        ExpectSamePixels32(ours, loop, pitch, context.str() + ", pixel loop");
+                    }
+    }
 }
