@@ -778,14 +778,15 @@ BENCHMARK(BM_RotatePixman)->Apply(RotateArgsAll);
 // ---------------------------------------------------------------------------
 // Full-frame nearest stretches, as the zoom transitions, the info box and the
 // projector's movie draw them: a 1024 x 768 picture zoomed by 5/4 (its
-// middle 819 x 614 onto the whole target) or a 512 x 384 one doubled, onto
+// middle 819 x 614 onto the whole target), shrunk to 9/10 (onto the middle
+// 922 x 691, a zoom out mid-way) or a 512 x 384 one doubled, onto
 // 32-bit or 565, white, faded (white at alpha 180), tinted and additive, from
 // an opaque picture or one translucent everywhere. Ours by its row kernels
 // ("new") and by its per-pixel loop ("old"); compare with BM_Memcpy/2/0/0,
 // the full frame's copy (32-bit).
 
-// Arguments: the shade (see StretchShade), 1 for the doubled picture, 1 for
-// the translucent one, 1 for the 565 target.
+// Arguments: the shade (see StretchShade), 1 for the doubled picture (2 for
+// the shrunk one), 1 for the translucent one, 1 for the 565 target.
 enum StretchShade
 {
     STR_WHITE,
@@ -817,19 +818,20 @@ void RunStretchOurs(benchmark::State& state, bool scalar)
     t.mBlueAddTable = addB.data();
     t.mRGBOrder = true;
 
-    const Size s = grow ? Size{kDestW / 2, kDestH / 2} : Size{kDestW, kDestH};
+    const Size s = grow == 1 ? Size{kDestW / 2, kDestH / 2} : Size{kDestW, kDestH};
     const std::vector<uint32_t> sp = xebench::SourcePixels(s.w, s.h, content);
     MemoryImage src;
     src.SetBits(sp.data(), s.w, s.h, true);
     const Rect part =
-        grow ? Rect(0, 0, s.w, s.h) : Rect(s.w / 10, s.h / 10, s.w * 4 / 5, s.h * 4 / 5);
+        grow != 0 ? Rect(0, 0, s.w, s.h) : Rect(s.w / 10, s.h / 10, s.w * 4 / 5, s.h * 4 / 5);
     const Rect all(0, 0, kDestW, kDestH);
+    const Rect dest = grow == 2 ? Rect(51, 38, 922, 691) : all;
     const Color colour = shade == STR_FADE ? kCloud : shade == STR_TINT ? kTint : Color::White;
     const int mode = shade == STR_ADD ? 1 : 0;
     surface_blit::UseScalarStretch(scalar);
     for (auto _ : state)
     {
-        BlitStretched(t, src, all, part, all, colour, mode, true);
+        BlitStretched(t, src, dest, part, all, colour, mode, true);
         benchmark::ClobberMemory();
     }
     surface_blit::UseScalarStretch(false);
@@ -848,7 +850,7 @@ void BM_StretchOld(benchmark::State& state)
 void StretchArgsAll(benchmark::internal::Benchmark* b)
 {
     for (int shade = 0; shade < STR_SHADE_COUNT; ++shade)
-        for (int grow : {0, 1})
+        for (int grow : {0, 1, 2})
             for (int translucent : {0, 1})
                 for (int target : {0, 1})
                     b->Args({shade, grow, translucent, target});
@@ -934,7 +936,7 @@ private:
         bool header = false;
         const char* targets[] = {"32-bit", "565"};
         for (int shade = 0; shade < STR_SHADE_COUNT; ++shade)
-            for (int grow : {0, 1})
+            for (int grow : {0, 1, 2})
                 for (int translucent : {0, 1})
                     for (int target : {0, 1})
                     {
@@ -958,7 +960,10 @@ private:
                         }
                         auto over = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
                         std::printf("%-9s %-8s %-12s %-7s %8.3f %8.3f %8.2f %8.2f %8.2f\n",
-                                    kStretchShadeNames[shade], grow ? "2" : "5/4",
+                                    kStretchShadeNames[shade],
+                                    grow == 2   ? "9/10"
+                                    : grow == 1 ? "2"
+                                                : "5/4",
                                     translucent ? "translucent" : "opaque", targets[target], ours,
                                     old, over(old, ours), over(ours, mem), over(old, mem));
                     }

@@ -75,13 +75,18 @@ inline Vec Low16(Vec a, Vec b)
 // k_b and kg k_g in every lane. Both products are below 2^16 and their sum
 // wraps modulo 2^16, which keeps the bits 8..15 the formulas keep. The top
 // byte comes out 0.
-inline Vec MixChannels(Vec d, Vec n, Vec f, Vec krb, Vec kg)
+// f2: the factor in both 16-bit halves of each lane.
+inline Vec MixChannels2(Vec d, Vec n, Vec f2, Vec krb, Vec kg)
 {
     const Vec lowBytes = Set32(0x00FF00FF);
-    const Vec f2 = Or(f, Sll32<16>(f));
     const Vec rb = Srl16<8>(Add16(Mul16(And(d, lowBytes), f2), Mul16(And(n, lowBytes), krb)));
     const Vec g = And(Add16(Mul16(Srl16<8>(d), f2), Mul16(Srl16<8>(n), kg)), Set32(0x0000FF00));
     return Or(rb, g);
+}
+
+inline Vec MixChannels(Vec d, Vec n, Vec f, Vec krb, Vec kg)
+{
+    return MixChannels2(d, n, Or(f, Sll32<16>(f)), krb, kg);
 }
 
 inline uint8_t* RowBytes(const RectJob& r, int row)
@@ -338,6 +343,13 @@ void OverRect565(const RectJob& r)
     }
 }
 
+// A * a / 255 for each alpha a in the low 16 bits of its lane, as
+// (x * 0x8081) >> 23, exact for every 16-bit x.
+inline Vec TintScaled(Vec a, Vec colourAlpha)
+{
+    return Srl16<7>(MulHiU16(Mul16(a, colourAlpha), Set32(0x8081)));
+}
+
 // F-tint and F-grey-32 on byte channels: f = 256 - A * a / 255, or 0 for
 // alpha 255 under an opaque colour; c_r, c_g, c_b per channel lane. The
 // stretch's ends keep f = 1 there and leave every pixel whose A * a / 255 is
@@ -349,7 +361,6 @@ void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t 
 {
     const Vec full = Set32(255);
     const Vec c256 = Set32(256);
-    const Vec by255 = Set32(0x8081);
     const Vec colourAlpha = Set32(alpha);
     const Vec krb = Set32(cr << 16 | cb);
     const Vec kg = Set32(cg);
@@ -367,8 +378,7 @@ void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t 
         {
             const Vec s = Load(n + i);
             const Vec a = Srl32<24>(s);
-            // A * a / 255 as (x * 0x8081) >> 23, exact for every 16-bit x.
-            const Vec scaled = Srl16<7>(MulHiU16(Mul16(a, colourAlpha), by255));
+            const Vec scaled = TintScaled(a, colourAlpha);
             const Vec clear = Eq32(stretch ? scaled : a, Zero());
             const int clearBits = Bits(clear);
             if (clearBits == kAllBits)
@@ -402,6 +412,69 @@ void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t 
                 block(i);
         for (; i < w; ++i)
             TintPixel32(d[i], n[i], cr, cg, cb, alpha, ends);
+    }
+}
+
+// See TintShifted32. A step whose samples are all opaque has the one cover
+// 256 - A (A * 255 / 255 is A), so that only the mix is left to do.
+template <int Most>
+void TintShiftedBy(uint32_t* d, const uint32_t* s, const int* first, const int32_t* shifts,
+                   int steps, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha)
+{
+    const Vec c256 = Set32(256);
+    const Vec top = Set32(0xFF000000u);
+    const Vec colourAlpha = Set32(alpha);
+    const Vec krb = Set32(cr << 16 | cb);
+    const Vec kg = Set32(cg);
+    const Vec opaqueCover = Set32((256 - alpha) << 16 | (256 - alpha));
+    for (int g = 0; g < steps; ++g)
+    {
+        const uint32_t* at = s + first[g];
+        Vec v = Load(at);
+        if constexpr (Most > 0)
+        {
+            const Vec e = Load(shifts + size_t(g) * kPixels);
+            for (int k = 1; k <= Most; ++k)
+                v = Select(Eq32(e, Set32(uint32_t(k))), Load(at + k), v);
+        }
+        uint32_t* to = d + size_t(g) * kPixels;
+        if (Bits(Eq32(And(v, top), top)) == kAllBits)
+        {
+            Store(to, MixChannels2(Load(to), v, opaqueCover, krb, kg));
+            continue;
+        }
+        const Vec scaled = TintScaled(Srl32<24>(v), colourAlpha);
+        const Vec clear = Eq32(scaled, Zero());
+        const int clearBits = Bits(clear);
+        if (clearBits == kAllBits)
+            continue;
+        const Vec dd = Load(to);
+        const Vec out = MixChannels(dd, v, Sub32(c256, scaled), krb, kg);
+        Store(to, clearBits == 0 ? out : Select(clear, dd, out));
+    }
+}
+
+void TintShifted(uint32_t* d, const uint32_t* s, const int* first, const int32_t* shifts, int steps,
+                 int most, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha)
+{
+    static_assert(kMostGatherShift == 3, "one form per shift");
+    // A * a / 255 is 0 for every a: every pixel is left.
+    if (alpha == 0)
+        return;
+    switch (most)
+    {
+    case 0:
+        TintShiftedBy<0>(d, s, first, shifts, steps, cr, cg, cb, alpha);
+        break;
+    case 1:
+        TintShiftedBy<1>(d, s, first, shifts, steps, cr, cg, cb, alpha);
+        break;
+    case 2:
+        TintShiftedBy<2>(d, s, first, shifts, steps, cr, cg, cb, alpha);
+        break;
+    default:
+        TintShiftedBy<3>(d, s, first, shifts, steps, cr, cg, cb, alpha);
+        break;
     }
 }
 

@@ -317,6 +317,11 @@ enum class ShadeEnds
 // c_g, c_b for the bytes 2, 1 and 0.
 void TintRect32(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha,
                 ShadeEnds ends = ShadeEnds::kPlain);
+// TintRect32 with the stretch's ends of GatherShifted's samples onto the
+// row d (sample i onto d[i]), read straight from s without being gathered
+// first.
+void TintShifted32(uint32_t* d, const uint32_t* s, const int* first, const int32_t* shifts,
+                   int steps, int most, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha);
 // F-add on 8-8-8 byte channels, whose clamp tables are saturation.
 void AddRect32(const RectJob& r, ShadeEnds ends = ShadeEnds::kPlain);
 // F-add-tint on 8-8-8 byte channels as the nearest stretch draws it:

@@ -214,7 +214,6 @@ public:
     void Gather(size_t base)
     {
         uint32_t* out = Out();
-        const int w = mWidth;
         if constexpr (std::is_same_v<Src, DirectSource>)
             if (mGrow)
             {
@@ -227,8 +226,16 @@ public:
             {
                 GatherShifted(out, mSrc.mValues + base, mStepFirst.data(), mShifts.data(), mSteps,
                               mMost);
-                j = mSteps * mLanes;
+                j = Shifted();
             }
+        GatherFrom(base, j);
+    }
+
+    // The samples from index j on, one by one.
+    void GatherFrom(size_t base, int j)
+    {
+        uint32_t* out = Out();
+        const int w = mWidth;
         if (mMirror)
             for (; j < w; ++j)
                 out[w - 1 - j] = mSrc[base + size_t(mCols[j])];
@@ -236,6 +243,14 @@ public:
             for (; j < w; ++j)
                 out[j] = mSrc[base + size_t(mCols[j])];
     }
+
+    // The leading samples GatherShifted takes (none unless the row is
+    // shrunk or 1:1, straight and direct), and its plan for them.
+    int Shifted() const { return mSteps * mLanes; }
+    int Steps() const { return mSteps; }
+    int Most() const { return mMost; }
+    const int* StepFirst() const { return mStepFirst.data(); }
+    const int32_t* Shifts() const { return mShifts.data(); }
 
     uint32_t* Out() { return mSamples.data() + 4; }
     const int* First() const { return mFirst.data(); }
@@ -403,7 +418,9 @@ void StretchWhite(const SurfaceTarget& target, const Rect& clipped, const Src& s
 // The tinted and additive stretched blends by row kernels: onto byte
 // channels the plain blits' with the stretch's ends, onto 5-6-5 the
 // stretch's own. Each distinct source row is gathered once and drawn onto
-// every destination row that repeats it by one call.
+// every destination row that repeats it by one call; a tinted row drawn once
+// onto byte channels is blended straight from the source where its samples
+// are read by vector steps.
 template <typename Pixel, typename Src>
 void StretchShaded(const SurfaceTarget& target, const Rect& clipped, const Src& src,
                    size_t sourceWidth, const std::vector<int>& cols, const std::vector<int>& rows,
@@ -427,9 +444,31 @@ void StretchShaded(const SurfaceTarget& target, const Rect& clipped, const Src& 
         int end = i + 1;
         while (end < clipped.mHeight && rows[size_t(end)] == row)
             ++end;
-        gather.Gather(size_t(row) * sourceWidth);
-        r.mDest = reinterpret_cast<uint8_t*>(RowAt<Pixel>(target, clipped.mY + i) + clipped.mX);
+        const size_t base = size_t(row) * sourceWidth;
+        Pixel* d = RowAt<Pixel>(target, clipped.mY + i) + clipped.mX;
         r.mHeight = end - i;
+        // A row drawn once and read by vector steps is blended as it is
+        // read; the rest of it is gathered and blended as any other.
+        if constexpr (sizeof(Pixel) == 4 && std::is_same_v<Src, DirectSource>)
+            if (op == StretchOp::kTint && end - i == 1 && gather.Shifted() > 0)
+            {
+                const int j = gather.Shifted();
+                TintShifted32(d, src.mValues + base, gather.StepFirst(), gather.Shifts(),
+                              gather.Steps(), gather.Most(), k[2], k[1], k[0], c.mA);
+                gather.GatherFrom(base, j);
+                if (j < clipped.mWidth)
+                {
+                    RectJob rest = r;
+                    rest.mDest = reinterpret_cast<uint8_t*>(d + j);
+                    rest.mValues = gather.Out() + j;
+                    rest.mWidth = clipped.mWidth - j;
+                    TintRect32(rest, k[2], k[1], k[0], c.mA, ShadeEnds::kStretch);
+                }
+                i = end;
+                continue;
+            }
+        gather.Gather(base);
+        r.mDest = reinterpret_cast<uint8_t*>(d);
         if constexpr (sizeof(Pixel) == 2)
         {
             if (op == StretchOp::kTint)

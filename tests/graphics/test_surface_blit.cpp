@@ -1789,7 +1789,8 @@ TEST(SurfaceBlit, RotatedRowKernelsMatchTheScalarWalk)
 }
 
 // The tinted and additive nearest stretch gathers each source row and draws
-// it by the plain blits' row kernels; it must give exactly its per-pixel
+// it by the plain blits' row kernels (a tinted shrunk or 1:1 row onto byte
+// channels blended as it is read); it must give exactly its per-pixel
 // loop's bytes, spare bytes and padding included: magnified by up to 4 (the
 // spread gather) and past it, 1:1, shrunk a little (the shifted gather, up
 // to the source row's last pixel) and more than twice,
