@@ -42,6 +42,15 @@ TableCache& Cache()
     return cache;
 }
 
+// Memory images: the frame is rewritten every frame and would only rebuild a
+// display surface each time.
+std::unique_ptr<FrameworkX::DDImage> LevelSizedImage(int w, int h)
+{
+    auto image = std::make_unique<FrameworkX::DDImage>(nullptr);
+    image->Allocate(w, h);
+    return image;
+}
+
 int AlphaOf(const XeAutoNumChgr& value)
 {
     const float v = value.GetVal() + 0.5f;
@@ -128,6 +137,37 @@ void MvTunnelTables::Build()
 }
 
 // ---------------------------------------------------------------------------
+// Pictures made ahead
+
+MvTunnelPictures::MvTunnelPictures() = default;
+MvTunnelPictures::~MvTunnelPictures() = default;
+
+void MvTunnelPictures::Prepare(int width, int height)
+{
+    if (width < 1 || height < 1)
+        return;
+    auto snapshot = LevelSizedImage(width, height);
+    auto frame = LevelSizedImage(width, height);
+    // Their first reads allocate and clear them.
+    snapshot->GetBits();
+    frame->GetBits();
+    std::lock_guard<std::mutex> lock(mLock);
+    mSnapshot = std::move(snapshot);
+    mFrame = std::move(frame);
+}
+
+bool MvTunnelPictures::Take(int width, int height, std::unique_ptr<FrameworkX::DDImage>& snapshot,
+                            std::unique_ptr<FrameworkX::DDImage>& frame)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    if (!mSnapshot || !mFrame || mSnapshot->mWidth != width || mSnapshot->mHeight != height)
+        return false;
+    snapshot = std::move(mSnapshot);
+    frame = std::move(mFrame);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
 // Tunnel
 
 MvTeleportTunnel::MvTeleportTunnel() = default;
@@ -139,12 +179,12 @@ void MvTeleportTunnel::SetImages(MvTunnelHost* level, const std::string& walls2D
     mLevel = level;
     const int w = level->TunnelWidth();
     const int h = level->TunnelHeight();
-    // Memory images: the frame is rewritten every frame and would only
-    // rebuild a display surface each time.
-    mSnapshot = std::make_unique<FrameworkX::DDImage>(nullptr);
-    mSnapshot->Allocate(w, h);
-    mTunnelImage = std::make_unique<FrameworkX::DDImage>(nullptr);
-    mTunnelImage->Allocate(w, h);
+    MvTunnelPictures* ready = level->TunnelPictures();
+    if (!ready || !ready->Take(w, h, mSnapshot, mTunnelImage))
+    {
+        mSnapshot = LevelSizedImage(w, h);
+        mTunnelImage = LevelSizedImage(w, h);
+    }
 
     mWalls2DName = walls2D;
     mWallsName = walls;
@@ -153,6 +193,9 @@ void MvTeleportTunnel::SetImages(MvTunnelHost* level, const std::string& walls2D
     mEndImage = level->TunnelImage("MV_IMG_CMN_TunnelEnd");
 
     mTables = TablesFor(w, h, WallsTexture());
+    // The turned texture's memory now rather than at the first frame.
+    if (mTables)
+        mTurned.resize(size_t(mTables->mTexHeight) * (size_t(mTables->mTexWidth) + 1));
 }
 
 std::shared_ptr<const MvTunnelTables> MvTeleportTunnel::TablesFor(int width, int height,

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ namespace FrameworkX
 class DDImage;
 class Graphics;
 } // namespace FrameworkX
+
+class MvTunnelPictures;
 
 // What the tunnel needs of the level it covers; the level implements it.
 class MvTunnelHost
@@ -43,6 +46,30 @@ public:
     // The image of a resource id; an empty handle when the level has none
     // (the tunnel then draws without that picture).
     virtual FrameworkX::SharedImageHandle TunnelImage(const std::string& id) = 0;
+    // The pictures made ahead for the tunnel; null when there are none.
+    virtual MvTunnelPictures* TunnelPictures() { return nullptr; }
+};
+
+// The tunnel's snapshot and frame pictures of a level's size, their pixels
+// allocated and written ahead (on the loading thread) and held by the
+// application until a level of that size takes them: fresh memory costs the
+// first tunnel's update several milliseconds otherwise.
+class MvTunnelPictures
+{
+public:
+    MvTunnelPictures();
+    ~MvTunnelPictures();
+    // Replaces what is held. Nothing for sizes that are not positive.
+    void Prepare(int width, int height);
+    // Both pictures when they have this size; false (and nothing moved)
+    // otherwise.
+    bool Take(int width, int height, std::unique_ptr<FrameworkX::DDImage>& snapshot,
+              std::unique_ptr<FrameworkX::DDImage>& frame);
+
+private:
+    std::mutex mLock;
+    std::unique_ptr<FrameworkX::DDImage> mSnapshot;
+    std::unique_ptr<FrameworkX::DDImage> mFrame;
 };
 
 // The look-up tables of the 2D tunnel for one level size and one texture
@@ -163,8 +190,9 @@ public:
     MvTeleportTunnel(const MvTeleportTunnel&) = delete;
     MvTeleportTunnel& operator=(const MvTeleportTunnel&) = delete;
 
-    // Once per level: the two images of the level's size and the tables.
-    // An empty walls id makes the snapshot the walls texture.
+    // Once per level: the two images of the level's size (the level's
+    // prepared ones where it has them) and the tables. An empty walls id
+    // makes the snapshot the walls texture.
     void SetImages(MvTunnelHost* level, const std::string& walls2D, const std::string& walls,
                    const std::string& end);
     // The tables of a level of this size whose tunnel walls are this picture,

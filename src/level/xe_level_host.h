@@ -17,6 +17,7 @@ class XeLua;
 class XeProfileManager;
 class MvDataManager;
 class XeLevelPlayData;
+class MvTunnelPictures;
 class XeSoundPlayer;
 
 namespace FrameworkX
@@ -59,4 +60,6 @@ public:
     // Opens the journal over the level (the level's button with id 1). The
     // journal lives above the level too; hosts without one open nothing.
     virtual void OpenJournal(XeLevelPlayData& level) { (void)level; }
+    // The tunnel's pictures made ahead of the level; null without them.
+    virtual MvTunnelPictures* LevelTunnelPictures() { return nullptr; }
 };

@@ -35,6 +35,11 @@ void XeLevelTunnelView::DrawTunnelSnapshot(FrameworkX::Graphics* g)
     mLevel->mObjs = carried;
 }
 
+MvTunnelPictures* XeLevelTunnelView::TunnelPictures()
+{
+    return mLevel->mGobj->LevelTunnelPictures();
+}
+
 FrameworkX::SharedImageHandle XeLevelTunnelView::TunnelImage(const std::string& id)
 {
     FrameworkX::ResourceManager* resources = mLevel->mGobj->LevelApp().mResourceManager.get();

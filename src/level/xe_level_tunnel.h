@@ -30,6 +30,8 @@ public:
     void DrawTunnelSnapshot(FrameworkX::Graphics* g) override;
     // A picture the resources lack is logged; the tunnel goes without it.
     FrameworkX::SharedImageHandle TunnelImage(const std::string& id) override;
+    // The application's.
+    MvTunnelPictures* TunnelPictures() override;
 
 private:
     XeLevelPlayData* mLevel;

@@ -580,3 +580,60 @@ TEST(TeleportTunnel, FrameWrittenIntoTheScreenIsTheBlittedFrame)
     }
     FrameworkX::surface_blit::UseBaselineVectors(false);
 }
+
+// Pictures made ahead go to the first tunnel of their level size, pixels
+// already there (the first tunnel allocates none), and only once; another
+// size, or a second tunnel, makes its own, which allocate at first use. The
+// tunnel draws the same from either.
+TEST(TeleportTunnel, TakesThePicturesMadeAheadForItsSize)
+{
+    struct Host : FakeLevel
+    {
+        using FakeLevel::FakeLevel;
+        MvTunnelPictures* mPictures = nullptr;
+        MvTunnelPictures* TunnelPictures() override { return mPictures; }
+    };
+    MvTunnelPictures pictures;
+    pictures.Prepare(64, 48);
+    Host other(32, 48);
+    other.mPictures = &pictures;
+    MvTeleportTunnel otherTunnel;
+    otherTunnel.SetImages(&other, "Walls2D", "", "");
+    EXPECT_EQ(otherTunnel.mSnapshot->mBits, nullptr);
+
+    Host level(64, 48);
+    level.mPictures = &pictures;
+    MvTeleportTunnel ahead;
+    ahead.SetImages(&level, "Walls2D", "", "");
+    ASSERT_NE(ahead.mSnapshot->mBits, nullptr);
+    ASSERT_NE(ahead.mTunnelImage->mBits, nullptr);
+    MvTeleportTunnel fresh;
+    fresh.SetImages(&level, "Walls2D", "", "");
+    EXPECT_EQ(fresh.mSnapshot->mBits, nullptr);
+    EXPECT_EQ(fresh.mTunnelImage->mBits, nullptr);
+
+    MvTeleportTunnel* tunnels[2] = {&ahead, &fresh};
+    for (MvTeleportTunnel* tunnel : tunnels)
+    {
+        EXPECT_EQ(tunnel->mSnapshot->mWidth, 64);
+        EXPECT_EQ(tunnel->mTunnelImage->mHeight, 48);
+        tunnel->StartTransition(MvTeleportTunnel::kTransitionLong, 0, 0);
+    }
+    const auto format = FrameworkX::NativeDisplay::Format8888();
+    xetest::SurfaceScreen first(format, 64, 48), second(format, 64, 48);
+    xetest::SurfaceScreen* screens[2] = {&first, &second};
+    for (int at : {1, 60, 150})
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            Step(*tunnels[i], at - int(tunnels[i]->mTime));
+            FrameworkX::Graphics g(screens[i]);
+            tunnels[i]->Draw(&g);
+        }
+        int faults = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                if (first.mSurface.Get(x, y) != second.mSurface.Get(x, y) && ++faults <= 3)
+                    ADD_FAILURE() << "after " << at << " at " << x << "," << y;
+    }
+}

@@ -18,6 +18,7 @@
 #include "gamedata/xe_data_manager.h"
 #include "gamedata/xe_data_owner.h"
 #include "gamedata/xe_profile_manager.h"
+#include "level/mv_teleport_tunnel.h"
 #include "level/xe_game_object_host.h"
 #include "level/xe_level_host.h"
 #include "resources/player/xe_sound_player.h"
@@ -87,6 +88,8 @@ public:
     uint32_t mPlayTime = 0;
     std::atomic<bool> mStageLoading{false};
     std::atomic<bool> mLoadingDone{false};
+    // Made by the loading thread for the level that follows it.
+    MvTunnelPictures mTunnelPictures;
     // The stage whose group LoadStage queued last and no unload has let go
     // of; -1 for none.
     int mLoadedStage = -1;
@@ -149,6 +152,7 @@ public:
     std::string LevelSaveFolder() override;
     FrameworkX::Widget* NewInGameMenu(XeLevelPlayData& level) override;
     void OpenJournal(XeLevelPlayData& level) override;
+    MvTunnelPictures* LevelTunnelPictures() override { return &mTunnelPictures; }
 
     // --- XeTestStateSource --------------------------------------------------
     int CoordinatorState() const override;

@@ -67,6 +67,8 @@ void XeGobj::LoadingThreadProc()
         mLog.WriteFormat("XeGobj :: LoadingThreadProc(): %s Resource Loaded\n", group.c_str());
     }
     XeLevelTunnelView::PrepareTables(*mResourceManager, mWidth, mHeight);
+    if (mStageLoading)
+        mTunnelPictures.Prepare(mWidth, mHeight);
     mLoadingDone = true;
 }
 
