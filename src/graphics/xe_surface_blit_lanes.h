@@ -867,13 +867,14 @@ void SubpixelSums(const SubpixelRow& r, uint32_t* rb, uint32_t* g, uint32_t* f)
              });
 }
 
-// Loads the n destination pixels at d, stores them back after fn.
-template <typename Fn> inline void SubpixelUpdate(uint32_t* d, int n, Fn fn)
+// Loads the n pixels at under (the destination's own, or those it is to be
+// given first), stores them at d after fn.
+template <typename Fn> inline void SubpixelUpdate(uint32_t* d, const uint32_t* under, int n, Fn fn)
 {
     if (n == kPixels)
-        Store(d, fn(Load(d)));
+        Store(d, fn(Load(under)));
     else
-        StoreFirst(d, fn(LoadFirst(d, n, 0)), n);
+        StoreFirst(d, fn(LoadFirst(under, n, 0)), n);
 }
 
 // Each destination byte channel kept as (d * f) >> 8, f = 256 - total, in
@@ -908,7 +909,7 @@ template <int Taps> void SubpixelWhiteOf(uint32_t* d, const SubpixelRow& r)
         r,
         [&](int i, int n, Vec rb, Vec ga, Vec total)
         {
-            SubpixelUpdate(d + i, n,
+            SubpixelUpdate(d + i, d + i, n,
                            [&](Vec dd)
                            {
                                Vec keepRb, keepGa;
@@ -937,6 +938,7 @@ void SubpixelTintOf(uint32_t* d, const SubpixelRow& r, uint32_t kr, uint32_t kg,
     const Vec kgv = Set32(kg);
     const Vec lowLane = Set32(0x0000FFFFu);
     const Vec rgb = Set32(0x00FFFFFFu);
+    const uint32_t* under = r.mUnder ? r.mUnder : d;
     SubpixelWalk<true, Taps>(
         r,
         [&](int i, int n, Vec rb, Vec ga, Vec total)
@@ -954,7 +956,7 @@ void SubpixelTintOf(uint32_t* d, const SubpixelRow& r, uint32_t kr, uint32_t kg,
             }
             if constexpr (RedLow)
                 v = SwapLanes16(v);
-            SubpixelUpdate(d + i, n,
+            SubpixelUpdate(d + i, under + i, n,
                            [&](Vec dd)
                            {
                                Vec keepRb, keepGa;
@@ -963,7 +965,7 @@ void SubpixelTintOf(uint32_t* d, const SubpixelRow& r, uint32_t kr, uint32_t kg,
                            });
         },
         // f = 256 keeps the channels; the top byte is cleared all the same.
-        [&](int i) { Store(d + i, And(Load(d + i), rgb)); });
+        [&](int i) { Store(d + i, And(Load(under + i), rgb)); });
 }
 
 void SubpixelTint32(uint32_t* d, const SubpixelRow& r, uint32_t kr, uint32_t kg, uint32_t kb,
@@ -1064,7 +1066,7 @@ void SubpixelAddOf(uint32_t* d, const SubpixelRow& r, uint32_t cr, uint32_t cg, 
                 v = SwapLanes16(v);
             // cgv's high lane is 0: so is the product's.
             v = Or(v, Sll32<8>(MulHiU16(ga, cgv)));
-            SubpixelUpdate(d + i, n, [&](Vec dd) { return And(AddSat8(dd, v), rgb); });
+            SubpixelUpdate(d + i, d + i, n, [&](Vec dd) { return And(AddSat8(dd, v), rgb); });
         },
         [&](int i) { Store(d + i, And(Load(d + i), rgb)); });
 }
