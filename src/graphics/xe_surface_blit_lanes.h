@@ -806,6 +806,23 @@ inline void SubpixelWalk(const SubpixelRow& r, Write write, Clear clear)
                 flat = first;
             }
             write(i, kPixels, flatRb, flatGa, flatTotal);
+            // The blocks after it while they hold that value too: each
+            // shares its first pixel's neighbours with the block before, so
+            // only one new load a row is compared (the right-hand ones when
+            // summed, else the block itself).
+            const Vec one = Set32(first);
+            constexpr int topAt = (Taps & 2) != 0 ? 1 : 0;
+            constexpr int bottomAt = (Taps & 8) != 0 ? 1 : 0;
+            for (; i + 2 * kPixels <= r.mCount; i += kPixels)
+            {
+                const int j = i + kPixels;
+                Vec next = Eq32(Load(top + j + topAt), one);
+                if constexpr ((Taps & 4) != 0)
+                    next = And(next, Eq32(Load(bottom + j + bottomAt), one));
+                if (Bits(next) != kAllBits)
+                    break;
+                write(j, kPixels, flatRb, flatGa, flatTotal);
+            }
             continue;
         }
         if (Bits(Eq32(And(Or(Or(p[0], p[1]), Or(p[2], p[3])), alphaMask), Zero())) == kAllBits)

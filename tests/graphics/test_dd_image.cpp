@@ -693,8 +693,8 @@ TEST_P(SurfaceImages, OpaquePixelsWrittenIntoTheScreenAreTheBlittedPicture)
 
 // A picture drawn tinted at a fractional position over an opaque sky: the
 // sky copied and the picture blended over it in one pass where the screen
-// takes it, two draws elsewhere; the same pixels as the two draws in every
-// case, on both vector widths.
+// takes it, two draws elsewhere; the same pixels as the two draws, and as
+// the general walk's, in every case, on both vector widths.
 TEST_P(SurfaceImages, AnImageDrawnOntoASkyIsTheSkyThenTheImage)
 {
     DDImage* screen = mDisplay->GetScreenImage();
@@ -760,9 +760,12 @@ TEST_P(SurfaceImages, AnImageDrawnOntoASkyIsTheSkyThenTheImage)
         for (const auto& c : kCases)
         {
             SCOPED_TRACE(std::string(c.name) + (baseline ? " baseline" : " widest"));
-            std::vector<uint32_t> results[2];
-            for (int pass = 0; pass < 2; ++pass)
+            // The one pass, the two draws, and the two draws by the
+            // general rotated walk.
+            std::vector<uint32_t> results[3];
+            for (int pass = 0; pass < 3; ++pass)
             {
+                surface_blit::UseGeneralRotateWalk(pass == 2);
                 Graphics g(screen);
                 g.SetColor(Color(0, 0, 255));
                 g.FillRect(0, 0, 64, 48);
@@ -783,7 +786,9 @@ TEST_P(SurfaceImages, AnImageDrawnOntoASkyIsTheSkyThenTheImage)
                 }
                 results[pass] = SurfacePixels(*screen);
             }
+            surface_blit::UseGeneralRotateWalk(false);
             EXPECT_EQ(results[0], results[1]);
+            EXPECT_EQ(results[0], results[2]);
         }
     }
     surface_blit::UseBaselineVectors(false);
