@@ -941,6 +941,41 @@ void DDImage::BlitRotated(Image* image, float x, float y, const Rect& src, const
     DiscardMemoryCopies();
 }
 
+bool DDImage::BlitFOnto(Image* image, float x, float y, const Rect& src, const Rect& clip,
+                        const Color& color, Image* under, int underX, int underY)
+{
+    auto* source = dynamic_cast<MemoryImage*>(image);
+    auto* picture = dynamic_cast<MemoryImage*>(under);
+    if (!source || !picture || Is3DTarget() || Is3DOn())
+        return false;
+    // Only the picture's own values copied as they are: not one the hardware
+    // copies (a surface of its own), nor one read through a palette or
+    // blended, nor one that changes every frame.
+    auto* surfacePicture = dynamic_cast<DDImage*>(under);
+    if (surfacePicture && surfacePicture->mSurface)
+        return false;
+    UpdateAlphaFlags();
+    picture->UpdateAlphaFlags();
+    if (mHasAlpha || mHasTrans || !GetSurface() || picture->mHasAlpha || picture->mHasTrans ||
+        picture->mVolatile || (picture->mPalette && picture->mColorIndices))
+        return false;
+    SurfaceTarget target;
+    if (!BeginSurfaceDraw(target))
+        return false;
+    const uint32_t* values =
+        target.mBitCount == 32 ? picture->GetNativeAlpha(target.mFormat) : nullptr;
+    const bool drawn = values && FrameworkX::BlitRotatedOnto(target, values, picture->GetWidth(),
+                                                             picture->GetHeight(), underX, underY,
+                                                             *source, x, y, src, clip, color);
+    UnlockSurface();
+    if (!drawn)
+        return false;
+    picture->mDrawn = true;
+    source->mDrawn = true;
+    DiscardMemoryCopies();
+    return true;
+}
+
 void DDImage::BlitStretched(Image* image, const Rect& dest, const Rect& src, const Rect& clip,
                             const Color& color, int mode, bool fastStretch)
 {

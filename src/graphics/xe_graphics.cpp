@@ -380,6 +380,19 @@ void Graphics::DrawImageF(Image* image, float x, float y, const Rect& src)
     mImage->BlitF(image, mTranslateX + x, mTranslateY + y, src, mClip, ImageColor(), mDrawMode);
 }
 
+void Graphics::DrawImageFOnto(Image* under, Image* image, float x, float y)
+{
+    if (under && image && mScaleX == 1 && mScaleY == 1 && mDrawMode == DRAWMODE_NORMAL &&
+        mImage->BlitFOnto(image, mTranslateX + x, mTranslateY + y, WholeImage(image), mClip,
+                          ImageColor(), under, TruncToInt(mTranslateX), TruncToInt(mTranslateY)))
+        return;
+    const bool colorize = mColorizeImages;
+    mColorizeImages = false;
+    DrawImage(under, 0, 0);
+    mColorizeImages = colorize;
+    DrawImageF(image, x, y);
+}
+
 void Graphics::DrawImageRotated(Image* image, int x, int y, double angle, int centerX, int centerY,
                                 const Rect* src)
 {

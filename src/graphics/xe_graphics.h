@@ -106,6 +106,10 @@ public:
     void DrawImageStretchedFlipped(Image* image, const Rect& dest, const Rect& src, bool mirror);
     void DrawImageF(Image* image, float x, float y);
     void DrawImageF(Image* image, float x, float y, const Rect& src);
+    // under drawn at the origin without colour, then image at (x, y) as
+    // DrawImageF draws it: the same pixels, in one pass over them where the
+    // target can (an opaque picture under an image drawn tinted).
+    void DrawImageFOnto(Image* under, Image* image, float x, float y);
     // The whole image when src is null.
     void DrawImageRotated(Image* image, int x, int y, double angle, int centerX, int centerY,
                           const Rect* src = nullptr);

@@ -218,6 +218,12 @@ void Image::BlitRotated(Image*, float, float, const Rect&, const Rect&, const Co
 {
 }
 
+bool Image::BlitFOnto(Image*, float, float, const Rect&, const Rect&, const Color&, Image*, int,
+                      int)
+{
+    return false;
+}
+
 void Image::BlitStretched(Image*, const Rect&, const Rect&, const Rect&, const Color&, int, bool) {}
 
 void Image::BlitMatrix(Image*, float, float, const Matrix3x3&, const Rect&, const Color&, int,

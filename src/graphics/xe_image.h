@@ -100,6 +100,11 @@ public:
                              float centerY);
     virtual void BlitStretched(Image* image, const Rect& dest, const Rect& src, const Rect& clip,
                                const Color& color, int mode, bool fastStretch);
+    // under, opaque, blitted plainly at (underX, underY) within the clip, then
+    // image blended over it as BlitF draws it in the normal mode, in one pass
+    // over the pixels; false, drawing nothing, where this image cannot.
+    virtual bool BlitFOnto(Image* image, float x, float y, const Rect& src, const Rect& clip,
+                           const Color& color, Image* under, int underX, int underY);
     virtual void BlitMatrix(Image* image, float x, float y, const Matrix3x3& matrix,
                             const Rect& clip, const Color& color, int mode, const Rect& src,
                             bool linearBlend);

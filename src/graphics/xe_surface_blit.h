@@ -99,6 +99,17 @@ void BlitRotated(const SurfaceTarget& target, MemoryImage& src, float x, float y
                  const Rect& srcRect, const Rect& clip, const Color& color, int mode, double angle,
                  float centerX, float centerY);
 
+// An opaque picture (under: its native 32-bit values, width x height, its
+// corner at (underX, underY)) copied into the clip as the plain blit copies
+// it, then src blended over it as BlitRotated draws it at angle 0 in the
+// normal mode, tinted by color, in one pass over the pixels. False, drawing
+// nothing, where that pass does not apply: a target other than 32 bits of
+// byte channels, white, a palettised source, no vector kernels, or a picture
+// that does not cover the clip within the target.
+bool BlitRotatedOnto(const SurfaceTarget& target, const uint32_t* under, int underWidth,
+                     int underHeight, int underX, int underY, MemoryImage& src, float x, float y,
+                     const Rect& srcRect, const Rect& clip, const Color& color);
+
 // Pixels made by the caller, written into a 32-bit target of byte channels
 // (red, green and blue the bytes 2, 1 and 0), where an opaque pixel's native
 // value is the pixel itself: write(bits, pitch) gets dest's first pixel and

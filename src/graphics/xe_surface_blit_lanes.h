@@ -879,6 +879,23 @@ inline void SubpixelWalk(const SubpixelRow& r, Write write, Clear clear)
                 flat = first;
             }
             write(i, kPixels, flatRb, flatGa, flatTotal);
+            // The blocks after it while they hold that value too: each
+            // shares its first pixel's neighbours with the block before, so
+            // only one new load a row is compared (the right-hand ones when
+            // summed, else the block itself).
+            const Vec one = Set32(first);
+            constexpr int topAt = (Taps & 2) != 0 ? 1 : 0;
+            constexpr int bottomAt = (Taps & 8) != 0 ? 1 : 0;
+            for (; i + 2 * kPixels <= r.mCount; i += kPixels)
+            {
+                const int j = i + kPixels;
+                Vec next = Eq32(Load(top + j + topAt), one);
+                if constexpr ((Taps & 4) != 0)
+                    next = And(next, Eq32(Load(bottom + j + bottomAt), one));
+                if (Bits(next) != kAllBits)
+                    break;
+                write(j, kPixels, flatRb, flatGa, flatTotal);
+            }
             continue;
         }
         if (Bits(Eq32(And(Or(Or(p[0], p[1]), Or(p[2], p[3])), alphaMask), Zero())) == kAllBits)
@@ -940,13 +957,14 @@ void SubpixelSums(const SubpixelRow& r, uint32_t* rb, uint32_t* g, uint32_t* f)
              });
 }
 
-// Loads the n destination pixels at d, stores them back after fn.
-template <typename Fn> inline void SubpixelUpdate(uint32_t* d, int n, Fn fn)
+// Loads the n pixels at under (the destination's own, or those it is to be
+// given first), stores them at d after fn.
+template <typename Fn> inline void SubpixelUpdate(uint32_t* d, const uint32_t* under, int n, Fn fn)
 {
     if (n == kPixels)
-        Store(d, fn(Load(d)));
+        Store(d, fn(Load(under)));
     else
-        StoreFirst(d, fn(LoadFirst(d, n, 0)), n);
+        StoreFirst(d, fn(LoadFirst(under, n, 0)), n);
 }
 
 // Each destination byte channel kept as (d * f) >> 8, f = 256 - total, in
@@ -981,7 +999,7 @@ template <int Taps> void SubpixelWhiteOf(uint32_t* d, const SubpixelRow& r)
         r,
         [&](int i, int n, Vec rb, Vec ga, Vec total)
         {
-            SubpixelUpdate(d + i, n,
+            SubpixelUpdate(d + i, d + i, n,
                            [&](Vec dd)
                            {
                                Vec keepRb, keepGa;
@@ -1010,6 +1028,7 @@ void SubpixelTintOf(uint32_t* d, const SubpixelRow& r, uint32_t kr, uint32_t kg,
     const Vec kgv = Set32(kg);
     const Vec lowLane = Set32(0x0000FFFFu);
     const Vec rgb = Set32(0x00FFFFFFu);
+    const uint32_t* under = r.mUnder ? r.mUnder : d;
     SubpixelWalk<true, Taps>(
         r,
         [&](int i, int n, Vec rb, Vec ga, Vec total)
@@ -1027,7 +1046,7 @@ void SubpixelTintOf(uint32_t* d, const SubpixelRow& r, uint32_t kr, uint32_t kg,
             }
             if constexpr (RedLow)
                 v = SwapLanes16(v);
-            SubpixelUpdate(d + i, n,
+            SubpixelUpdate(d + i, under + i, n,
                            [&](Vec dd)
                            {
                                Vec keepRb, keepGa;
@@ -1036,7 +1055,7 @@ void SubpixelTintOf(uint32_t* d, const SubpixelRow& r, uint32_t kr, uint32_t kg,
                            });
         },
         // f = 256 keeps the channels; the top byte is cleared all the same.
-        [&](int i) { Store(d + i, And(Load(d + i), rgb)); });
+        [&](int i) { Store(d + i, And(Load(under + i), rgb)); });
 }
 
 void SubpixelTint32(uint32_t* d, const SubpixelRow& r, uint32_t kr, uint32_t kg, uint32_t kb,
@@ -1137,7 +1156,7 @@ void SubpixelAddOf(uint32_t* d, const SubpixelRow& r, uint32_t cr, uint32_t cg, 
                 v = SwapLanes16(v);
             // cgv's high lane is 0: so is the product's.
             v = Or(v, Sll32<8>(MulHiU16(ga, cgv)));
-            SubpixelUpdate(d + i, n, [&](Vec dd) { return And(AddSat8(dd, v), rgb); });
+            SubpixelUpdate(d + i, d + i, n, [&](Vec dd) { return And(AddSat8(dd, v), rgb); });
         },
         [&](int i) { Store(d + i, And(Load(d + i), rgb)); });
 }

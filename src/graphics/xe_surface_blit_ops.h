@@ -362,6 +362,10 @@ struct SubpixelRow
     // whole clear stretches of both rows are cleared without being read.
     const uint8_t* mTopRuns = nullptr;
     const uint8_t* mBottomRuns = nullptr;
+    // SubpixelTint32 only: the pixels the row is blended over, read in place
+    // of the destination's (an opaque picture under the drawn one, copied
+    // and blended in one pass), or null.
+    const uint32_t* mUnder = nullptr;
 };
 // Whether the rotated blits (of surfaces and of memory images) take the
 // sub-pixel rows where they can: the kernels below are built (vector

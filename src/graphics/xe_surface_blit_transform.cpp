@@ -14,6 +14,7 @@
 #include "graphics/xe_surface_blit_ops.h"
 
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -974,15 +975,40 @@ SubpixelWrite SubpixelWriteFor(const SurfaceTarget& t, const Context& c, RotateO
     }
 }
 
+// An opaque picture's native values copied into the target as they are
+// before a blit over it: its first pixel, width and place in the target, and
+// the area of the target it is copied into.
+struct UnderCopy
+{
+    const uint32_t* mValues;
+    size_t mWidth;
+    int mX, mY;
+    Rect mArea;
+
+    // The picture's pixel under the target's (x, y).
+    const uint32_t* At(int x, int y) const
+    {
+        return mValues + size_t(y - mY) * mWidth + size_t(x - mX);
+    }
+    // The picture's pixels [from, to) of target row y copied.
+    void Copy(const SurfaceTarget& t, int y, int from, int to) const
+    {
+        if (from < to)
+            std::memcpy(RowAt<uint32_t>(t, y) + from, At(from, y), size_t(to - from) * 4);
+    }
+};
+
 // The rotated blit when each destination pixel steps exactly one source
 // pixel (du = 1.0, dv = 0: angle 0, a position with a fraction): each row's
 // four bilinear weights are the same for all its pixels, so that two source
 // rows are blended a vector at a time. The rows, their spans and positions
 // are the general walk's, computed the same way, so that the pixels are
-// exactly its pixels.
+// exactly its pixels. With under (the tinted rows onto 32 bits only), each
+// row of its area is the picture's, copied and blended over in one pass: the
+// rows the walk skips, and the ends of those it draws, are copied.
 template <typename Pixel, RotateOp K, typename Src>
 void WalkSubpixel(const RotateJob& job, const RotateGeometry& g, const Src& src,
-                  SubpixelWrite write)
+                  SubpixelWrite write, const UnderCopy* under = nullptr)
 {
     const Context& c = *job.mContext;
     const size_t sw = job.mSourceWidth;
@@ -999,7 +1025,12 @@ void WalkSubpixel(const RotateJob& job, const RotateGeometry& g, const Src& src,
     {
         int64_t u, v, first, last;
         if (!RotateRow(job, g, j, 0x10000, 0, u, v, first, last))
+        {
+            if (under)
+                under->Copy(*job.mTarget, int(g.mY0 + j), under->mArea.mX,
+                            under->mArea.mX + under->mArea.mWidth);
             continue;
+        }
         SubpixelRow r;
         r.mCount = int(last - first + 1);
         const size_t at = corner + size_t(v >> 16) * sw + size_t(u >> 16);
@@ -1044,6 +1075,14 @@ void WalkSubpixel(const RotateJob& job, const RotateGeometry& g, const Src& src,
                 SubpixelWhite32(d, r);
                 continue;
             case SubpixelWrite::kTint32:
+                if (under)
+                {
+                    const int y = int(g.mY0 + j), x0 = g.mX0 + int(first);
+                    const int x1 = x0 + r.mCount;
+                    under->Copy(*job.mTarget, y, under->mArea.mX, x0);
+                    under->Copy(*job.mTarget, y, x1, under->mArea.mX + under->mArea.mWidth);
+                    r.mUnder = under->At(x0, y);
+                }
                 SubpixelTint32(d, r, c.mR + 1, c.mG + 1, c.mB + 1, redLow);
                 continue;
             case SubpixelWrite::kAdd32:
@@ -1217,21 +1256,25 @@ void BlitStretchedMirror(const SurfaceTarget& target, MemoryImage& src, const Re
                    color, mode, true);
 }
 
-void BlitRotated(const SurfaceTarget& target, MemoryImage& src, float x, float y,
-                 const Rect& srcRect, const Rect& clip, const Color& color, int mode, double angle,
-                 float centerX, float centerY)
+namespace
+{
+
+// The checks every rotated blit makes, and its rows within the clip: false
+// when it draws nothing.
+bool PlaceRotated(const SurfaceTarget& target, MemoryImage& src, float x, float y,
+                  const Rect& srcRect, const Rect& clip, int mode, double angle, float centerX,
+                  float centerY, RotateGeometry& g)
 {
     src.mDrawn = true;
     if (!TargetUsable(target) || (mode != DRAWMODE_NORMAL && mode != DRAWMODE_ADDITIVE))
-        return;
+        return false;
     if (srcRect.mWidth <= 0 || srcRect.mHeight <= 0 ||
         !RectInside(srcRect, src.GetWidth(), src.GetHeight()))
-        return;
+        return false;
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(angle) ||
         !std::isfinite(centerX) || !std::isfinite(centerY))
-        return;
+        return false;
 
-    RotateGeometry g;
     g.mCos = std::cos(angle);
     g.mSin = std::sin(angle);
     g.mX = x;
@@ -1256,21 +1299,25 @@ void BlitRotated(const SurfaceTarget& target, MemoryImage& src, float x, float y
     const DRect box = DRect(minX, minY, maxX - minX, maxY - minY)
                           .Intersection(DRect(area.mX, area.mY, area.mWidth, area.mHeight));
     if (!(box.mWidth > 0 && box.mHeight > 0))
-        return;
+        return false;
     g.mX0 = int(box.mX);
     g.mY0 = int(box.mY);
     g.mLastIndex = int64_t(box.mWidth - 1);
     g.mRows = int64_t(box.mHeight - 1) + 1;
+    return true;
+}
 
+// The job of a rotated blit; false when the source has no pixels.
+bool MakeRotateJob(const SurfaceTarget& target, MemoryImage& src, const Rect& srcRect,
+                   const Context& c, RotateJob& job)
+{
     src.UpdateAlphaFlags();
-    const Context c(target, color);
-    RotateJob job;
     job.mTarget = &target;
     job.mContext = &c;
     job.mIndices = PaletteIndices(src);
     job.mValues = job.mIndices ? src.mPalette : src.GetBits();
     if (!job.mValues)
-        return;
+        return false;
     job.mSourceWidth = size_t(src.GetWidth());
     job.mSrc = srcRect;
     job.mWeightAlpha = c.mA;
@@ -1278,6 +1325,66 @@ void BlitRotated(const SurfaceTarget& target, MemoryImage& src, float x, float y
     // one changes between draws.
     if (!job.mIndices && !src.mVolatile)
         job.mRuns = src.GetRLAlpha();
+    return true;
+}
+
+} // namespace
+
+bool BlitRotatedOnto(const SurfaceTarget& target, const uint32_t* under, int underWidth,
+                     int underHeight, int underX, int underY, MemoryImage& src, float x, float y,
+                     const Rect& srcRect, const Rect& clip, const Color& color)
+{
+    if (!under || !TargetUsable(target) || target.mBitCount != 32 || color == Color::White ||
+        !UseSubpixelRows())
+        return false;
+    // The picture must cover the clip within the target, which must lie
+    // whole in the target, as its own blit asks.
+    const Rect area = ClipToTarget(clip, clip, target);
+    const Rect place(underX, underY, underWidth, underHeight);
+    if (area.mWidth <= 0 || area.mHeight <= 0 || place.Intersection(clip) != area)
+        return false;
+    const Context c(target, color);
+    if (SubpixelWriteFor(target, c, RotateOp::kTint) != SubpixelWrite::kTint32 ||
+        PaletteIndices(src))
+        return false;
+    UnderCopy copy;
+    copy.mValues = under;
+    copy.mWidth = size_t(underWidth);
+    copy.mX = underX;
+    copy.mY = underY;
+    copy.mArea = area;
+    auto copyRows = [&](int from, int to)
+    {
+        for (int row = from; row < to; ++row)
+            copy.Copy(target, row, area.mX, area.mX + area.mWidth);
+    };
+    const int bottom = area.mY + area.mHeight;
+    RotateGeometry g;
+    RotateJob job;
+    if (!PlaceRotated(target, src, x, y, srcRect, clip, DRAWMODE_NORMAL, 0.0, 0.0f, 0.0f, g) ||
+        !MakeRotateJob(target, src, srcRect, c, job))
+    {
+        copyRows(area.mY, bottom);
+        return true;
+    }
+    copyRows(area.mY, g.mY0);
+    WalkSubpixel<uint32_t, RotateOp::kTint, DirectSource>(job, g, DirectSource{job.mValues},
+                                                          SubpixelWrite::kTint32, &copy);
+    copyRows(int(g.mY0 + g.mRows), bottom);
+    return true;
+}
+
+void BlitRotated(const SurfaceTarget& target, MemoryImage& src, float x, float y,
+                 const Rect& srcRect, const Rect& clip, const Color& color, int mode, double angle,
+                 float centerX, float centerY)
+{
+    RotateGeometry g;
+    if (!PlaceRotated(target, src, x, y, srcRect, clip, mode, angle, centerX, centerY, g))
+        return;
+    const Context c(target, color);
+    RotateJob job;
+    if (!MakeRotateJob(target, src, srcRect, c, job))
+        return;
 
     const bool is32 = target.mBitCount == 32;
     if (mode == DRAWMODE_ADDITIVE)

@@ -782,14 +782,18 @@ void MvMenuScene::DrawDayClear(Graphics* g)
     {
         GraphicsStateScope under(g);
         ClipAboveBackground(g);
-        g->DrawImage(mSky, 0, 0);
         if (mBigCloudMoving)
         {
             g->SetColorizeImages(true);
             g->SetColor(Color(255, 255, 255, 180));
             const XeVector2d pos = mBigCloudMover.GetPos();
-            g->DrawImageF(mBigCloud, pos.x, pos.y);
+            // The sky's rows are written once, the cloud blended as they are.
+            g->DrawImageFOnto(mSky, mBigCloud, pos.x, pos.y);
             g->SetColorizeImages(false);
+        }
+        else
+        {
+            g->DrawImage(mSky, 0, 0);
         }
         for (MvMenuObject* object : mMenu->mSceneObjects)
             object->Draw(g);

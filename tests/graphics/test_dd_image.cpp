@@ -4,6 +4,7 @@
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_image_registry.h"
 #include "graphics/xe_memory_image.h"
+#include "graphics/xe_surface_blit_ops.h"
 #include "platform/display.h"
 #include "platform/window.h"
 
@@ -688,4 +689,107 @@ TEST_P(SurfaceImages, OpaquePixelsWrittenIntoTheScreenAreTheBlittedPicture)
         if (c.written)
             EXPECT_EQ(results[0], results[1]);
     }
+}
+
+// A picture drawn tinted at a fractional position over an opaque sky: the
+// sky copied and the picture blended over it in one pass where the screen
+// takes it, two draws elsewhere; the same pixels as the two draws, and as
+// the general walk's, in every case, on both vector widths.
+TEST_P(SurfaceImages, AnImageDrawnOntoASkyIsTheSkyThenTheImage)
+{
+    DDImage* screen = mDisplay->GetScreenImage();
+    ASSERT_NE(screen, nullptr);
+    std::vector<uint32_t> skyPx(64 * 48), cloudPx;
+    for (size_t i = 0; i < skyPx.size(); ++i)
+        skyPx[i] = 0xFF000000u | uint32_t(i * 0x9E3779B1u >> 8);
+    MemoryImage sky;
+    sky.SetBits(skyPx.data(), 64, 48, true);
+    // Stretches clear, opaque, translucent and of one value, some rows a
+    // copy of the one above: every branch of the blended rows.
+    uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const int cw = 70, ch = 40;
+    for (int y = 0; y < ch; ++y)
+    {
+        if (y > 0 && next() % 3 == 0)
+        {
+            cloudPx.insert(cloudPx.end(), cloudPx.end() - cw, cloudPx.end());
+            continue;
+        }
+        for (int x = 0; x < cw;)
+        {
+            const int kind = int(next() >> 8) % 4;
+            const uint32_t value = kind == 0   ? 0
+                                   : kind == 1 ? 0xFF000000u | (next() >> 8)
+                                               : (1 + (next() >> 8) % 254) << 24 | (next() >> 8);
+            for (int n = 1 + int(next() >> 8) % 30; n > 0 && x < cw; --n, ++x)
+                cloudPx.push_back(kind == 3 ? (1 + (next() >> 8) % 254) << 24 | (next() >> 8)
+                                            : value);
+        }
+    }
+    MemoryImage cloud;
+    cloud.SetBits(cloudPx.data(), cw, ch, true);
+
+    const Color kCloud(255, 255, 255, 180);
+    const struct
+    {
+        const char* name;
+        float x, y;
+        Rect clip;
+        Color colour;
+        bool colourise = true;
+        int tx = 0, ty = 0;
+    } kCases[] = {
+        {"over the whole sky", -3.25f, -2.5f, Rect(0, 0, 64, 48), kCloud},
+        {"clipped above the ground", -1.75f, -6.125f, Rect(0, 0, 64, 30), kCloud},
+        {"clip cut on every side", 1.5f, 2.25f, Rect(5, 4, 40, 30), kCloud},
+        {"leaving rows and columns bare", 20.75f, 30.5f, Rect(0, 0, 64, 48), kCloud},
+        {"whole-number place", 4.0f, 3.0f, Rect(0, 0, 64, 48), kCloud},
+        {"fraction across only", -2.5f, 1.0f, Rect(0, 0, 64, 48), kCloud},
+        {"all off the screen", 90.5f, 10.5f, Rect(0, 0, 64, 48), kCloud},
+        {"clip past the screen", -3.25f, -2.5f, Rect(-10, -10, 100, 100), kCloud},
+        {"tinted", -3.25f, -2.5f, Rect(0, 0, 64, 48), Color(200, 120, 60, 255)},
+        {"faded to nothing", -3.25f, -2.5f, Rect(0, 0, 64, 48), Color(255, 255, 255, 0)},
+        {"not colourised", -3.25f, -2.5f, Rect(0, 0, 64, 48), kCloud, false},
+        {"sky moved off the clip", -3.25f, -2.5f, Rect(0, 0, 64, 48), kCloud, true, 3, 2},
+        {"sky moved within the clip", -3.25f, -2.5f, Rect(3, 2, 50, 40), kCloud, true, 3, 2},
+    };
+    for (bool baseline : {false, true})
+    {
+        surface_blit::UseBaselineVectors(baseline);
+        for (const auto& c : kCases)
+        {
+            SCOPED_TRACE(std::string(c.name) + (baseline ? " baseline" : " widest"));
+            // The one pass, the two draws, and the two draws by the
+            // general rotated walk.
+            std::vector<uint32_t> results[3];
+            for (int pass = 0; pass < 3; ++pass)
+            {
+                surface_blit::UseGeneralRotateWalk(pass == 2);
+                Graphics g(screen);
+                g.SetColor(Color(0, 0, 255));
+                g.FillRect(0, 0, 64, 48);
+                g.Translate(float(c.tx), float(c.ty));
+                g.SetClipRect(c.clip.mX, c.clip.mY, c.clip.mWidth, c.clip.mHeight);
+                g.SetColorizeImages(c.colourise);
+                g.SetColor(c.colour);
+                if (pass == 0)
+                {
+                    g.DrawImageFOnto(&sky, &cloud, c.x, c.y);
+                }
+                else
+                {
+                    g.SetColorizeImages(false);
+                    g.DrawImage(&sky, 0, 0);
+                    g.SetColorizeImages(c.colourise);
+                    g.DrawImageF(&cloud, c.x, c.y);
+                }
+                results[pass] = SurfacePixels(*screen);
+            }
+            surface_blit::UseGeneralRotateWalk(false);
+            EXPECT_EQ(results[0], results[1]);
+            EXPECT_EQ(results[0], results[2]);
+        }
+    }
+    surface_blit::UseBaselineVectors(false);
 }
