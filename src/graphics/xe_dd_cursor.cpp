@@ -2,9 +2,7 @@
 // the copy to the screen; between presents the cursor thread moves it on the
 // screen surface itself with a few small copies through two save areas:
 // "OldCursorArea" holds what lies under the cursor now shown, and
-// "NewCursorArea" is where the next picture is composed. When the frame was
-// shown straight from the draw surface, the screen surface does not hold it:
-// the display's thread first reads back what shows where the cursor moves.
+// "NewCursorArea" is where the next picture is composed.
 
 #include "graphics/xe_dd_image.h"
 #include "graphics/xe_dd_interface.h"
@@ -200,48 +198,10 @@ void DDInterface::SetCursorPos(int x, int y)
     if (!mInitialized || !mPrimarySurface || mIs3D)
         return;
     // The screen shows a frame the screen surface does not hold (presented
-    // from the draw surface): drawing there would bring old pixels back. A
-    // cursor shown with that frame is moved over what the display gives
-    // back of it, on the display's thread; otherwise the next present draws
-    // the cursor.
+    // from the draw surface): drawing there would bring old pixels back. The
+    // next present draws the cursor.
     if (!mScreenOnPrimary)
-    {
-        // With no image the cursor shown stays until the next present.
-        if (!mCursorImage)
-            mHasCursorArea = false;
-        if (mHasCursorArea)
-        {
-            mCursorMoveWaiting = true;
-            if (mDD->OnDisplayThread())
-                MoveShownCursor();
-        }
         return;
-    }
-    MoveCursorOnScreen(x, y);
-}
-
-bool DDInterface::MoveShownCursor()
-{
-    Guard lock(mDisplayLock);
-    mCursorMoveWaiting = false;
-    const int x = mCursorX;
-    const int y = mCursorY;
-    const Rect screen(0, 0, mPrimarySurface->Width(), mPrimarySurface->Height());
-    const Rect was = CursorArea(mCursorDrawnX, mCursorDrawnY)
-                         .Intersection(mPresentationRect)
-                         .Intersection(screen);
-    const Rect now = CursorArea(x, y).Intersection(mPresentationRect).Intersection(screen);
-    // Everything the move reads, writes and presents lies in here.
-    const Rect touched = was.Cover(now);
-    if (!IsEmpty(touched) &&
-        platform::Failed(mDD->ReadShown(*mPrimarySurface, ToSurfaceRect(touched))))
-        return false;
-    MoveCursorOnScreen(x, y);
-    return true;
-}
-
-void DDInterface::MoveCursorOnScreen(int x, int y)
-{
     const bool wasShown = mHasCursorArea;
     Rect changed = CursorArea(mCursorDrawnX, mCursorDrawnY).Intersection(mPresentationRect);
     if (mHasCursorArea)
@@ -270,14 +230,7 @@ void DDInterface::MoveCursorOnScreen(int x, int y)
 bool DDInterface::PresentPending()
 {
     Guard lock(mDisplayLock);
-    if (!mDD)
-        return false;
-    bool moved = false;
-    if (mCursorMoveWaiting && mHasCursorArea && mInitialized && !mScreenOnPrimary &&
-        mPrimarySurface && !mIs3D)
-        moved = MoveShownCursor();
-    mCursorMoveWaiting = false;
-    return mDD->PresentPending() || moved;
+    return mDD && mDD->PresentPending();
 }
 
 } // namespace FrameworkX

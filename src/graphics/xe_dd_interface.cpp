@@ -199,7 +199,6 @@ int DDInterface::Init(platform::Window* window, bool windowed)
     mIsWindowed = windowed;
     mHasCursorArea = false;
     mScreenOnPrimary = true;
-    mCursorMoveWaiting = false;
     mScreenComplete = false;
     mCheckPresents = std::getenv("XE_CHECK_PRESENTS") != nullptr;
     mCheckFrame.clear();
@@ -323,12 +322,7 @@ int DDInterface::Init(platform::Window* window, bool windowed)
 
 bool DDInterface::PresentsFromDrawSurface() const
 {
-    return !mCursorImage && DrawSurfaceFitsScreen();
-}
-
-bool DDInterface::DrawSurfaceFitsScreen() const
-{
-    return mPrimarySurface && mDrawSurface &&
+    return !mCursorImage && mPrimarySurface && mDrawSurface &&
            mPresentationRect == TRect<int>(0, 0, mWidth, mHeight) &&
            mPrimarySurface->Width() == mWidth && mPrimarySurface->Height() == mHeight &&
            mDrawSurface->Format() == mPrimarySurface->Format();
@@ -497,39 +491,6 @@ bool DDInterface::Redraw(const Rect* redrawn)
         failed = CheckDXError(hr, mIsWindowed ? "Redraw Windowed"
                                   : flip      ? "Redraw FullScreen Flip"
                                               : "Redraw FullScreen Blt");
-    }
-    else if ((mIsWindowed || flip) && DrawSurfaceFitsScreen())
-    {
-        // The cursor is in the frame only for the present, and the frame
-        // goes to the screen as it is. The screen surface is brought up to
-        // date only where the display cannot give back what it shows: the
-        // cursor thread moves the cursor over what shows.
-        mCursorDrawnX = mCursorX.load();
-        mCursorDrawnY = mCursorY.load();
-        mCursorMoveWaiting = false;
-        DrawCursor(mDrawSurface.get(), false);
-        const Rect all(0, 0, mWidth, mHeight);
-        if (!whole)
-            part = part.Cover(CursorArea(mCursorDrawnX, mCursorDrawnY).Intersection(all));
-        const platform::SurfaceRect sent = part == all ? dst : toSurface(part);
-        HRESULT hr = mDD->PresentFrom(*mDrawSurface, &sent);
-        bool onPrimary = false;
-        if (!platform::Failed(hr) && !mDD->ShowsSourcePixels())
-        {
-            // Unless it held the frame before, all of it.
-            const platform::SurfaceRect to = mScreenOnPrimary ? sent : dst;
-            const platform::SurfaceRect from = mScreenOnPrimary ? sent : src;
-            hr = mPrimarySurface->Blt(&to, mDrawSurface.get(), &from, platform::DDBLT_WAIT);
-            onPrimary = !platform::Failed(hr);
-        }
-        if (mHasCursorArea)
-        {
-            RestoreCursorArea(mDrawSurface.get());
-            // The saved pixels are also what lies under the cursor on screen.
-            mHasCursorArea = true;
-        }
-        mScreenOnPrimary = onPrimary;
-        failed = CheckDXError(hr, mIsWindowed ? "Redraw Windowed" : "Redraw FullScreen Flip");
     }
     else if (mIsWindowed || flip)
     {

@@ -106,9 +106,6 @@ public:
     // straight from the draw surface leaves the screen surface behind; the
     // cursor thread must not draw on it then (guarded by mDisplayLock).
     bool mScreenOnPrimary = true;
-    // The cursor moved while shown over a frame presented from the draw
-    // surface; the display's thread moves it (guarded by mDisplayLock).
-    bool mCursorMoveWaiting = false;
 
     std::unique_ptr<platform::Display> mDD;
     platform::SurfacePtr mPrimarySurface;
@@ -194,14 +191,11 @@ public:
     // the screen may show something else (a fresh display, a failed present).
     bool Redraw(const Rect* redrawn = nullptr);
     // The draw surface can be shown as it is, with no copy into the screen
-    // surface first, and no software cursor is set.
+    // surface first: it has the screen surface's size and format and lands
+    // at its own place, and no software cursor is set (the cursor thread
+    // moves one on the screen surface between frames, so that must hold
+    // what shows).
     bool PresentsFromDrawSurface() const;
-    // The draw surface has the screen surface's size and format and lands
-    // at its own place. With a software cursor it is shown as it is too,
-    // the cursor drawn into it for the present only; the screen surface is
-    // then written only where the display cannot give back what it shows
-    // (the cursor thread moves the cursor over what shows).
-    bool DrawSurfaceFitsScreen() const;
     // The draw target of every frame; null before the first successful Init.
     DDImage* GetScreenImage() const { return mScreenImage.get(); }
 
@@ -224,8 +218,7 @@ public:
     void ForgetCursorImage(const Image* image);
     // From the cursor thread: the latest mouse position. Unless a present is
     // running, the cursor moves on the screen at once and the changed part
-    // of the screen is presented by the next PresentPending; over a frame
-    // shown from the draw surface, PresentPending moves it.
+    // of the screen is presented by the next PresentPending.
     void SetCursorPos(int x, int y);
     // On the display's thread: shows what the cursor thread changed.
     bool PresentPending();
@@ -266,14 +259,6 @@ private:
                          int& oy);
     // The cursor's cel centred in a save area, moved by (dx, dy).
     void DrawCursorCel(DDImage* area, int dx, int dy);
-    // Moves the cursor on the screen surface, which holds what shows, and
-    // presents its old and new places.
-    void MoveCursorOnScreen(int x, int y);
-    // On the display's thread, with a cursor shown over a frame presented
-    // from the draw surface: what shows at its old and new places is read
-    // back into the screen surface and the cursor moved there. False when
-    // the display cannot give it back (the next present draws the cursor).
-    bool MoveShownCursor();
 };
 
 } // namespace FrameworkX

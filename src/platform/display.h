@@ -297,20 +297,6 @@ public:
     HResult PresentFrom(const Surface& source, const SurfaceRect* rect = nullptr);
     // The last present went to the window's own pixels, not its renderer.
     bool PresentedOnWindowSurface() const;
-    // The last present wrote its source's pixels into the window's own
-    // pixels as they are (same format, unscaled), so ReadShown can give
-    // them back.
-    bool ShowsSourcePixels() const;
-    // Copies the rectangle r of what the window shows into the same place of
-    // into, as the source presented it: into has the size and format of the
-    // frames presented. Fails with DDERR_SURFACELOST when the window no
-    // longer holds the pixels as presented (resized, exposed, shown through
-    // the renderer, scaled or converted since), DDERR_INVALIDPARAMS off the
-    // display's thread.
-    HResult ReadShown(Surface& into, const SurfaceRect& r);
-    // Whether the calling thread is the one the display's video calls
-    // belong to.
-    bool OnDisplayThread() const;
     // Full screen: exchanges the primary with its back buffer and presents.
     HResult Flip();
     // Carries out a present asked for from another thread; call on the

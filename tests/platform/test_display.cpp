@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <functional>
 #include <ostream>
 #include <poll.h>
 #include <signal.h>
@@ -813,96 +812,6 @@ TEST_F(DisplayOnWindow, FramesGoThroughTheRendererOnlyWhileItIsNeeded)
     ASSERT_EQ(mDisplay->Present(), DD_OK);
     EXPECT_EQ(mDisplay->PresentedOnWindowSurface(), onProcessor);
     EXPECT_TRUE(shows(frame));
-}
-
-// What the window's own surface shows of a frame presented as it is can be
-// read back, exactly, until anything may have changed the surface: a resize,
-// a full-screen switch, a renderer made, the window gone; never scaled, and
-// only on the display's thread.
-TEST_F(DisplayOnWindow, WhatTheWindowShowsIsReadBackUntilItMayHaveChanged)
-{
-    display_test::ForcePresentPath(display_test::PresentPath::WindowSurface);
-    struct Case
-    {
-        const char* mWhat;
-        std::function<void()> mChange;
-        HResult mAfter;
-    };
-    auto resize = [this](int w, int h)
-    {
-        SDL_SetWindowSize(mWindow->Native()->mWindow, w, h);
-        std::vector<MessageRecord> records;
-        mWindow->PollMessages(records);
-    };
-    const Case cases[] = {
-        {"nothing", [] {}, DD_OK},
-        {"resized", [&] { resize(96, 72); }, DDERR_SURFACELOST},
-        {"full screen",
-         [this]
-         {
-             mDisplay->SetCooperativeLevel(mWindow.get(), DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE);
-             mDisplay->SetDisplayMode(64, 48, 32);
-         },
-         DDERR_SURFACELOST},
-        {"renderer made",
-         [this]
-         {
-             std::unique_ptr<Device3D> device;
-             CreateDevice3D(mWindow.get(), device);
-         },
-         DDERR_SURFACELOST},
-        {"window gone", [this] { mWindow.reset(); }, DDERR_SURFACELOST},
-        {"lost", [] { display_test::LoseSurfaces(); }, DDERR_SURFACELOST},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.mWhat);
-        TearDown();
-        SetUp();
-        display_test::ForcePresentPath(display_test::PresentPath::WindowSurface);
-        ASSERT_EQ(mDisplay->SetCooperativeLevel(mWindow.get(), DDSCL_NORMAL), DD_OK);
-        SurfacePtr primary = Primary();
-        SurfacePtr draw = MakeSurface(*mDisplay, 64, 48);
-        ASSERT_TRUE(primary && draw);
-        const std::vector<uint32_t> frame = Pattern(64 * 48, 17);
-        Load(*draw, frame);
-        ASSERT_EQ(mDisplay->PresentFrom(*draw), DD_OK);
-        ASSERT_TRUE(mDisplay->ShowsSourcePixels());
-        // Of a part presented, the rest shows the frame before.
-        Set(*draw, 10, 10, 0xABCDEF);
-        Set(*draw, 30, 30, 0x010203);
-        const SurfaceRect part{8, 8, 12, 12};
-        ASSERT_EQ(mDisplay->PresentFrom(*draw, &part), DD_OK);
-        std::vector<uint32_t> shown = frame;
-        shown[10 * 64 + 10] = 0xABCDEF;
-
-        HResult fromThread = DD_OK;
-        Thread t;
-        t.Start([&] { fromThread = mDisplay->ReadShown(*primary, SurfaceRect{0, 0, 64, 48}); });
-        t.Join();
-        EXPECT_EQ(fromThread, DDERR_INVALIDPARAMS);
-        EXPECT_EQ(mDisplay->ReadShown(*primary, SurfaceRect{60, 40, 65, 48}), DDERR_INVALIDRECT);
-
-        c.mChange();
-        const SurfaceRect all{0, 0, 64, 48};
-        ASSERT_EQ(mDisplay->ReadShown(*primary, all), c.mAfter);
-        if (c.mAfter == DD_OK)
-            EXPECT_EQ(Pixels(*primary), shown);
-        else
-            EXPECT_EQ(Pixels(*primary), std::vector<uint32_t>(64 * 48, 0));
-    }
-
-    // Scaled, the window's pixels are not the frame's.
-    TearDown();
-    SetUp();
-    display_test::ForcePresentPath(display_test::PresentPath::WindowSurface);
-    ASSERT_EQ(mDisplay->SetCooperativeLevel(mWindow.get(), DDSCL_NORMAL), DD_OK);
-    SurfacePtr primary = Primary();
-    SurfacePtr draw = MakeSurface(*mDisplay, 64, 48);
-    resize(128, 96);
-    ASSERT_EQ(mDisplay->PresentFrom(*draw), DD_OK);
-    EXPECT_FALSE(mDisplay->ShowsSourcePixels());
-    EXPECT_EQ(mDisplay->ReadShown(*primary, SurfaceRect{0, 0, 64, 48}), DDERR_SURFACELOST);
 }
 
 TEST_F(DisplayOnWindow, OutlivingItsWindowIsSafe)

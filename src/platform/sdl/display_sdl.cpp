@@ -185,8 +185,6 @@ struct Display::Impl
     FrameView mShownView;
     int mShownFrameWidth = 0;
     int mShownFrameHeight = 0;
-    // The frame's pixels went into the surface unconverted and unscaled.
-    bool mShownAsIs = false;
     std::atomic<bool> mWriteWhole{true};
     std::atomic<uint32_t> mWindowId{0};
     bool mWatching = false;
@@ -638,7 +636,6 @@ HResult Display::Impl::PresentOnSurface(const Surface& source, SurfaceRect r)
     mBands.clear();
     // Until written in full the surface cannot be compared with.
     mOnSurface = false;
-    mShownAsIs = false;
     if (!mRows.Write(frame, r, window, view, whole, mBands, Widening(frame.mFormat)))
         return DDERR_GENERIC;
     mOnSurface = true;
@@ -652,8 +649,6 @@ HResult Display::Impl::PresentOnSurface(const Surface& source, SurfaceRect r)
     mShownView = view;
     mShownFrameWidth = source.Width();
     mShownFrameHeight = source.Height();
-    mShownAsIs = frame.mFormat == window.mFormat && !window.mOpaqueBits &&
-                 view.mWidth == frame.mWidth && view.mHeight == frame.mHeight;
     if (gCaptureScreen)
         CaptureSurface(surface, window.mWidth, window.mHeight);
     if (mBands.empty())
@@ -800,50 +795,6 @@ HResult Display::PresentFrom(const Surface& source, const SurfaceRect* rect)
 bool Display::PresentedOnWindowSurface() const
 {
     return mImpl->mOnSurface;
-}
-
-bool Display::ShowsSourcePixels() const
-{
-    return mImpl->mOnSurface && mImpl->mShownAsIs;
-}
-
-bool Display::OnDisplayThread() const
-{
-    return std::this_thread::get_id() == mImpl->mThread;
-}
-
-HResult Display::ReadShown(Surface& into, const SurfaceRect& r)
-{
-    Impl& d = *mImpl;
-    if (std::this_thread::get_id() != d.mThread)
-        return DDERR_INVALIDPARAMS;
-    if (!into.Inside(r))
-        return DDERR_INVALIDRECT;
-    // A renderer made since may have taken the surface away.
-    if (gSurfacesLost || !d.Bound() || d.mNative->mRenderer || !d.mOnSurface || !d.mShownAsIs ||
-        d.mWriteWhole || into.Width() != d.mShownFrameWidth || into.Height() != d.mShownFrameHeight)
-        return DDERR_SURFACELOST;
-    // Anything that spoilt the surface since shows in these.
-    SDL_Surface* surface = SDL_GetWindowSurface(d.mNative->mWindow);
-    PixelRows window;
-    if (!surface || surface != d.mShownSurface || !WindowPixels(surface, window) ||
-        surface->w != d.mShownWidth || surface->h != d.mShownHeight ||
-        surface->pitch != d.mShownPitch || surface->format->format != d.mShownFormat ||
-        window.mFormat != into.Format() || window.mOpaqueBits)
-        return DDERR_SURFACELOST;
-    const FrameView& view = d.mShownView;
-    // Only what the real window showed was written.
-    if (view.mLeft + r.mLeft < 0 || view.mTop + r.mTop < 0 ||
-        view.mLeft + r.mRight > d.mShownAreaWidth || view.mTop + r.mBottom > d.mShownAreaHeight)
-        return DDERR_SURFACELOST;
-    const size_t bpp = size_t(into.Format().mBits / 8);
-    const size_t bytes = size_t(r.mRight - r.mLeft) * bpp;
-    for (int y = r.mTop; y < r.mBottom; ++y)
-        std::memcpy(into.Row(y) + size_t(r.mLeft) * bpp,
-                    window.mPixels + size_t(view.mTop + y) * size_t(window.mPitch) +
-                        size_t(view.mLeft + r.mLeft) * bpp,
-                    bytes);
-    return DD_OK;
 }
 
 bool Display::PresentPending()
