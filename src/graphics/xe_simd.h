@@ -129,6 +129,11 @@ inline Vec MulHiU16(Vec a, Vec b)
 {
     return _mm_mulhi_epu16(a, b);
 }
+// Per 32-bit lane, the sum of the signed 16-bit products of its halves.
+inline Vec MulAdd16(Vec a, Vec b)
+{
+    return _mm_madd_epi16(a, b);
+}
 inline Vec Add32(Vec a, Vec b)
 {
     return _mm_add_epi32(a, b);
@@ -247,6 +252,14 @@ inline void LoadPairs(const uint32_t* const* at, Vec& first, Vec& second)
     first = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
     second = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
 }
+// The same from base + offsets[k].
+inline void LoadPairs(const uint32_t* base, const uint32_t* offsets, Vec& first, Vec& second)
+{
+    const uint32_t* at[kPixels];
+    for (int k = 0; k < kPixels; ++k)
+        at[k] = base + offsets[k];
+    LoadPairs(at, first, second);
+}
 } // namespace Sse2
 #endif
 
@@ -309,6 +322,10 @@ inline Vec Mul16(Vec a, Vec b)
 inline Vec MulHiU16(Vec a, Vec b)
 {
     return _mm256_mulhi_epu16(a, b);
+}
+inline Vec MulAdd16(Vec a, Vec b)
+{
+    return _mm256_madd_epi16(a, b);
 }
 inline Vec Add32(Vec a, Vec b)
 {
@@ -416,6 +433,13 @@ inline void LoadPairs(const uint32_t* const* at, Vec& first, Vec& second)
         _mm256_inserti128_si256(_mm256_castsi128_si256(pairs(2, 3)), pairs(6, 7), 1));
     first = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
     second = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+inline void LoadPairs(const uint32_t* base, const uint32_t* offsets, Vec& first, Vec& second)
+{
+    const uint32_t* at[kPixels];
+    for (int k = 0; k < kPixels; ++k)
+        at[k] = base + offsets[k];
+    LoadPairs(at, first, second);
 }
 } // namespace Avx2
 XE_AVX2_REGION_END

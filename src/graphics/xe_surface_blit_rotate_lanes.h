@@ -20,12 +20,11 @@ namespace Sse2
 using namespace simd::Sse2;
 #endif
 
-// Pixel i's fraction along one axis, (p_i & 0xFFFE) + 1, and its complement,
-// for the pixels from i: only the position's low 16 bits matter, and they
-// are exact in wrapping 32-bit arithmetic.
-inline void RotateFractions(uint32_t p, uint32_t dp, int i, Vec steps, Vec& f, Vec& inv)
+// The fractions along one axis, (p & 0xFFFE) + 1, and their complements,
+// of the positions' low 16 bits in each lane (exact in wrapping 32-bit
+// arithmetic).
+inline void RotateFractions(Vec at, Vec& f, Vec& inv)
 {
-    const Vec at = Add32(Set32(p + uint32_t(i) * dp), steps);
     f = Add32(And(at, Set32(0xFFFE)), Set32(1));
     inv = Sub32(Set32(0x10000), f);
 }
@@ -60,30 +59,32 @@ inline void RotateBlock(const Vec (&p)[4], const Vec (&bilinear)[4], Vec alpha, 
     }
 }
 
-// Walks a rotated row a block at a time: load(i, n, p) gives the four
-// neighbours of the n pixels from i (the lanes past n 0), write(i, n, rb,
-// ga, total) takes their sums (n below a block only at the end), clear(i,
-// n) is called instead for pixels whose neighbours are all clear (every
-// weight 0). The row's neighbours are not read here.
+// Walks a rotated row a block at a time: load(i, n, u, v, p) gives the four
+// neighbours of the n pixels from i (the lanes past n 0), whose positions'
+// low 32 bits u and v hold, stepped a block at a time; write(i, n, rb, ga,
+// total) takes their sums (n below a block only at the end), clear(i, n) is
+// called instead for pixels whose neighbours are all clear (every weight
+// 0). The row's neighbours are not read here.
 template <bool Scale, typename Neighbours, typename Write, typename Clear>
 inline void RotateWalk(const RotatedRow& r, Neighbours load, Write write, Clear clear)
 {
     const Vec alpha = Set16(Scale ? int(r.mWeightAlpha) : 0);
     const Vec alphaMask = Set32(0xFF000000u);
-    const Vec stepsU = RotateSteps(r.mDU), stepsV = RotateSteps(r.mDV);
-    for (int i = 0; i < r.mCount; i += kPixels)
+    const Vec blockU = Set32(uint32_t(kPixels) * r.mDU), blockV = Set32(uint32_t(kPixels) * r.mDV);
+    Vec u = Add32(Set32(r.mU), RotateSteps(r.mDU)), v = Add32(Set32(r.mV), RotateSteps(r.mDV));
+    for (int i = 0; i < r.mCount; i += kPixels, u = Add32(u, blockU), v = Add32(v, blockV))
     {
         const int n = std::min(kPixels, r.mCount - i);
         Vec p[4];
-        load(i, n, p);
+        load(i, n, u, v, p);
         if (Bits(Eq32(And(Or(Or(p[0], p[1]), Or(p[2], p[3])), alphaMask), Zero())) == kAllBits)
         {
             clear(i, n);
             continue;
         }
         Vec fx, ifx, fy, ify;
-        RotateFractions(r.mU, r.mDU, i, stepsU, fx, ifx);
-        RotateFractions(r.mV, r.mDV, i, stepsV, fy, ify);
+        RotateFractions(u, fx, ifx);
+        RotateFractions(v, fy, ify);
         const Vec bilinear[4] = {MulHiU16(ifx, ify), MulHiU16(fx, ify), MulHiU16(ifx, fy),
                                  MulHiU16(fx, fy)};
         Vec rb, ga, total;
@@ -95,7 +96,7 @@ inline void RotateWalk(const RotatedRow& r, Neighbours load, Write write, Clear 
 // The gathered neighbours of a row.
 inline auto GatheredNeighbours(const RotatedRow& r)
 {
-    return [&r](int i, int n, Vec(&p)[4])
+    return [&r](int i, int n, Vec, Vec, Vec(&p)[4])
     {
         for (int q = 0; q < 4; ++q)
             p[q] =
@@ -175,6 +176,10 @@ void RotateWhite32(uint32_t* d, const RotatedRow& r)
 
 // The neighbours read as the row goes: each pixel's top pair and bottom pair
 // one load each, the positions stepped as the general walk steps them.
+// Where every position of the row and the source's stride are below 2^15
+// pixels (so below 2^31 in 16.16), the low 32 bits of a position are the
+// position, and the offsets come a vector at a time from one multiply-add
+// of row and column by the stride and 1; otherwise lane by lane in 64 bits.
 void RotateWhite32(uint32_t* d, const RotatedSourceRow& s)
 {
     RotatedRow r{};
@@ -183,8 +188,43 @@ void RotateWhite32(uint32_t* d, const RotatedSourceRow& s)
     r.mV = uint32_t(uint64_t(s.mV));
     r.mDU = uint32_t(uint64_t(s.mDU));
     r.mDV = uint32_t(uint64_t(s.mDV));
+    const int64_t lastU = s.mU + int64_t(s.mCount - 1) * s.mDU;
+    const int64_t lastV = s.mV + int64_t(s.mCount - 1) * s.mDV;
+    auto narrow = [](int64_t a, int64_t b)
+    { return std::min(a, b) >= 0 && std::max(a, b) < (int64_t(1) << 31); };
+    // Four lanes a block leave too little work between the offsets and the
+    // loads that wait for them: SSE2 keeps the lane-by-lane walk.
+    if (kPixels == 8 && s.mStride < 0x8000u && narrow(s.mU, lastU) && narrow(s.mV, lastV))
+    {
+        const Vec byStride = Set32(uint32_t(s.mStride) | 0x10000u);
+        const Vec high = Set32(0xFFFF0000u);
+        RotateWhite32By(d, r,
+                        [&](int, int n, Vec u, Vec v, Vec(&p)[4])
+                        {
+                            uint32_t at[kPixels];
+                            Store(at, MulAdd16(Or(Srl32<16>(v), And(u, high)), byStride));
+                            if (n == kPixels)
+                            {
+                                LoadPairs(s.mCorner, at, p[0], p[1]);
+                                LoadPairs(s.mCorner + s.mStride, at, p[2], p[3]);
+                                return;
+                            }
+                            uint32_t lanes[4][kPixels] = {};
+                            for (int k = 0; k < n; ++k)
+                            {
+                                const uint32_t* top = s.mCorner + at[k];
+                                lanes[0][k] = top[0];
+                                lanes[1][k] = top[1];
+                                lanes[2][k] = top[s.mStride];
+                                lanes[3][k] = top[s.mStride + 1];
+                            }
+                            for (int q = 0; q < 4; ++q)
+                                p[q] = Load(lanes[q]);
+                        });
+        return;
+    }
     RotateWhite32By(d, r,
-                    [&s](int i, int n, Vec(&p)[4])
+                    [&s](int i, int n, Vec, Vec, Vec(&p)[4])
                     {
                         const uint32_t* top[kPixels];
                         const uint32_t* bottom[kPixels];

@@ -1679,7 +1679,8 @@ TEST(SurfaceBlit, SubpixelRowsOverLongClearStretchesMatchTheGeneralWalk)
 // The general walk at any angle gathers each row's neighbours and weighs
 // them by vector kernels; it must give exactly the scalar walk's pixels, the
 // spare byte of 32-bit pixels and the padding between rows included, over
-// angles of every quadrant, clips, sources, colours and both vector widths.
+// angles of every quadrant, clips, sources (narrow and wider than 2^15),
+// colours and both vector widths.
 TEST(SurfaceBlit, RotatedRowKernelsMatchTheScalarWalk)
 {
     struct Geometry
@@ -1709,6 +1710,9 @@ TEST(SurfaceBlit, RotatedRowKernelsMatchTheScalarWalk)
         {"thin rows", 60, 3, Rect(0, 0, 60, 3), 6.2f, 25.3f, all, 0.3, 30.0f, 1.5f},
         {"2 x 2", 2, 2, Rect(0, 0, 2, 2), 30.5f, 30.5f, all, 0.8, 1.0f, 1.0f},
         {"wide image", 1100, 9, Rect(0, 0, 1100, 9), -514.0f, 25.6f, all, 0.02, 550.0f, 4.5f},
+        // Rows of 2^15 pixels and more: positions past 32 bits in 16.16.
+        {"wider than 2^15", 33000, 9, Rect(0, 0, 33000, 9), -32770.5f, 24.3f, all, 0.0001, 16500.0f,
+         4.5f},
     };
     const struct
     {
@@ -1785,7 +1789,7 @@ TEST(SurfaceBlit, RotatedRowKernelsMatchTheScalarWalk)
     }
     surface_blit::UseBaselineVectors(false);
     EXPECT_EQ(faults, 0);
-    EXPECT_EQ(cases, 2 * 6 * 3 * 2 * 13 * 8);
+    EXPECT_EQ(cases, 2 * 6 * 3 * 2 * 14 * 8);
 }
 
 // The tinted and additive nearest stretch gathers each source row and draws
