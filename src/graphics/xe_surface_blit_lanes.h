@@ -16,22 +16,28 @@ namespace Sse2
 using namespace simd::Sse2;
 #endif
 
+// Step g's pixels: each lane picks from one of Most + 1 loads shifted from
+// the step's first source pixel.
+template <int Most>
+inline Vec LoadShifted(const uint32_t* s, const int* first, const int32_t* shifts, int g)
+{
+    const uint32_t* at = s + first[g];
+    Vec v = Load(at);
+    if constexpr (Most > 0)
+    {
+        const Vec e = Load(shifts + size_t(g) * kPixels);
+        for (int k = 1; k <= Most; ++k)
+            v = Select(Eq32(e, Set32(uint32_t(k))), Load(at + k), v);
+    }
+    return v;
+}
+
 template <int Most>
 void GatherShiftedBy(uint32_t* out, const uint32_t* s, const int* first, const int32_t* shifts,
                      int steps)
 {
     for (int g = 0; g < steps; ++g)
-    {
-        const uint32_t* at = s + first[g];
-        Vec v = Load(at);
-        if constexpr (Most > 0)
-        {
-            const Vec e = Load(shifts + size_t(g) * kPixels);
-            for (int k = 1; k <= Most; ++k)
-                v = Select(Eq32(e, Set32(uint32_t(k))), Load(at + k), v);
-        }
-        Store(out + size_t(g) * kPixels, v);
-    }
+        Store(out + size_t(g) * kPixels, LoadShifted<Most>(s, first, shifts, g));
 }
 
 // See GatherShifted: one load a shift, each lane taking the one it names.
@@ -429,14 +435,7 @@ void TintShiftedBy(uint32_t* d, const uint32_t* s, const int* first, const int32
     const Vec opaqueCover = Set32((256 - alpha) << 16 | (256 - alpha));
     for (int g = 0; g < steps; ++g)
     {
-        const uint32_t* at = s + first[g];
-        Vec v = Load(at);
-        if constexpr (Most > 0)
-        {
-            const Vec e = Load(shifts + size_t(g) * kPixels);
-            for (int k = 1; k <= Most; ++k)
-                v = Select(Eq32(e, Set32(uint32_t(k))), Load(at + k), v);
-        }
+        const Vec v = LoadShifted<Most>(s, first, shifts, g);
         uint32_t* to = d + size_t(g) * kPixels;
         if (Bits(Eq32(And(v, top), top)) == kAllBits)
         {
