@@ -372,6 +372,14 @@ void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t 
     const Vec kg = Set32(cg);
     const bool stretch = ends == ShadeEnds::kStretch;
     const bool opaqueColour = alpha == 255 && !stretch;
+    // A * a / 255 is 0 for every A: the stretch leaves every pixel.
+    if (stretch && alpha == 0)
+        return;
+    // A block of opaque pixels has one cover, 256 - a (A * a / 255 is a),
+    // or 0 under an opaque colour.
+    const uint32_t cover = opaqueColour ? 0 : 256 - alpha;
+    const Vec opaqueCover = Set32(cover << 16 | cover);
+    const Vec top = Set32(0xFF000000u);
     // Kept in registers: the stores could otherwise change them.
     const int w = r.mWidth;
     // Runs say alpha 0, which is clear only at the plain ends.
@@ -383,6 +391,11 @@ void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t 
         auto block = [&](int i)
         {
             const Vec s = Load(n + i);
+            if (Bits(Eq32(And(s, top), top)) == kAllBits)
+            {
+                Store(d + i, MixChannels2(Load(d + i), s, opaqueCover, krb, kg));
+                return;
+            }
             const Vec a = Srl32<24>(s);
             const Vec scaled = TintScaled(a, colourAlpha);
             const Vec clear = Eq32(stretch ? scaled : a, Zero());
@@ -422,7 +435,9 @@ void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t 
 }
 
 // See TintShifted32. A step whose samples are all opaque has the one cover
-// 256 - A (A * 255 / 255 is A), so that only the mix is left to do.
+// 256 - A (A * 255 / 255 is A), so that only the mix is left to do. Two steps
+// a turn, tested together: a snapshot shrunk over the screen is opaque
+// nearly everywhere.
 template <int Most>
 void TintShiftedBy(uint32_t* d, const uint32_t* s, const int* first, const int32_t* shifts,
                    int steps, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha)
@@ -433,24 +448,34 @@ void TintShiftedBy(uint32_t* d, const uint32_t* s, const int* first, const int32
     const Vec krb = Set32(cr << 16 | cb);
     const Vec kg = Set32(cg);
     const Vec opaqueCover = Set32((256 - alpha) << 16 | (256 - alpha));
-    for (int g = 0; g < steps; ++g)
+    auto any = [&](Vec v, uint32_t* to)
     {
-        const Vec v = LoadShifted<Most>(s, first, shifts, g);
-        uint32_t* to = d + size_t(g) * kPixels;
-        if (Bits(Eq32(And(v, top), top)) == kAllBits)
-        {
-            Store(to, MixChannels2(Load(to), v, opaqueCover, krb, kg));
-            continue;
-        }
         const Vec scaled = TintScaled(Srl32<24>(v), colourAlpha);
         const Vec clear = Eq32(scaled, Zero());
         const int clearBits = Bits(clear);
         if (clearBits == kAllBits)
-            continue;
+            return;
         const Vec dd = Load(to);
         const Vec out = MixChannels(dd, v, Sub32(c256, scaled), krb, kg);
         Store(to, clearBits == 0 ? out : Select(clear, dd, out));
+    };
+    int g = 0;
+    for (; g + 2 <= steps; g += 2)
+    {
+        const Vec v0 = LoadShifted<Most>(s, first, shifts, g);
+        const Vec v1 = LoadShifted<Most>(s, first, shifts, g + 1);
+        uint32_t* to = d + size_t(g) * kPixels;
+        if (Bits(Eq32(And(And(v0, v1), top), top)) == kAllBits)
+        {
+            Store(to, MixChannels2(Load(to), v0, opaqueCover, krb, kg));
+            Store(to + kPixels, MixChannels2(Load(to + kPixels), v1, opaqueCover, krb, kg));
+            continue;
+        }
+        any(v0, to);
+        any(v1, to + kPixels);
     }
+    if (g < steps)
+        any(LoadShifted<Most>(s, first, shifts, g), d + size_t(g) * kPixels);
 }
 
 void TintShifted(uint32_t* d, const uint32_t* s, const int* first, const int32_t* shifts, int steps,

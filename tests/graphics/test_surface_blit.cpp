@@ -375,6 +375,8 @@ TEST(SurfaceBlit, FamiliesMatchFormulas)
         Color(255, 160, 80, 255),  // tint
         Color(255, 255, 255, 140), // white at alpha < 255: grey form
         Color(180, 180, 40, 100),  // tint at alpha < 255, equal red and green
+        Color(255, 255, 255, 7),   // a box fading in: one cover for opaque blocks
+        Color(90, 200, 255, 0),    // alpha 0: the channels kept
     };
     const Path kPaths[] = {Path::kNormal, Path::kDirect, Path::kMirror, Path::kAdditive,
                            Path::kMirrorAdditive};
@@ -466,7 +468,7 @@ TEST(SurfaceBlit, FamiliesMatchFormulas)
                         }
     }
     surface_blit::UseBaselineVectors(false);
-    EXPECT_EQ(cases, 2 * 6 * 3 * 5 * 5 * 2);
+    EXPECT_EQ(cases, 2 * 6 * 3 * 7 * 5 * 2);
 }
 
 // The white blend onto 5-6-5 against its formula for every source alpha over
