@@ -1140,3 +1140,78 @@ void BM_TunnelDraw(benchmark::State& state)
 BENCHMARK(BM_TunnelDraw)->Arg(0)->Arg(1);
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// The game's own sub-pixel draws with their pictures, into a 1024 x 768
+// 32-bit surface: Orvund in the Warden's Hall (his picture white, then again
+// added in a warm glow half a pixel higher, both bobbing at fractions that
+// change every draw) and the menu's drifting cloud blended at alpha 180 as
+// the sky under it is written (the sky's rows copied and the cloud over
+// them in one pass).
+
+#include "graphics/xe_graphics.h"
+
+namespace
+{
+
+std::unique_ptr<MemoryImage> GamePicture(const std::string& path)
+{
+    return std::unique_ptr<MemoryImage>(
+        LoadMemoryImage(std::string(XE_SOURCE_DIR) + "/game/images/" + path, nullptr, nullptr));
+}
+
+void BM_OrvundDraw(benchmark::State& state)
+{
+    std::unique_ptr<MemoryImage> orvund = GamePicture("s1/orvund.png");
+    if (!orvund)
+    {
+        state.SkipWithError("Orvund's picture did not load");
+        return;
+    }
+    xetest::SurfaceScreen screen(NativeDisplay::Format8888(), kDestW, kDestH);
+    Graphics g(&screen);
+    g.SetColorizeImages(true);
+    int t = 0;
+    for (auto _ : state)
+    {
+        ++t;
+        const float bob = float(std::sin(t * 0.04) * 5), sway = float(std::sin(t * 0.017) * 2.5);
+        g.SetDrawMode(DRAWMODE_NORMAL);
+        g.SetColor(Color(255, 255, 255, 255));
+        g.DrawImageF(orvund.get(), 600.0f + sway, 300.0f + bob);
+        g.SetDrawMode(DRAWMODE_ADDITIVE);
+        g.SetColor(Color(255, 200, 150, 50 + int(30 * std::sin(t * 0.06))));
+        g.DrawImageF(orvund.get(), 600.0f + sway, 300.0f + bob - 1.5f);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_OrvundDraw);
+
+void BM_MenuCloudDraw(benchmark::State& state)
+{
+    std::unique_ptr<MemoryImage> sky = GamePicture("menu/blue_sky_clear.jpg");
+    std::unique_ptr<MemoryImage> cloud = GamePicture("effects/big_cloud.png");
+    if (!sky || !cloud)
+    {
+        state.SkipWithError("the menu's pictures did not load");
+        return;
+    }
+    xetest::SurfaceScreen screen(NativeDisplay::Format8888(), kDestW, kDestH);
+    const SurfaceTarget& target = screen.mSurface.mTarget;
+    const uint32_t* under = sky->GetNativeAlpha(target.mFormat);
+    const Rect clip(0, 0, kDestW, kDestH);
+    const Rect whole(0, 0, cloud->GetWidth(), cloud->GetHeight());
+    int t = 0;
+    for (auto _ : state)
+    {
+        // The cloud's drift over its ten seconds, a step of a frame each.
+        const float k = float(t++ % 1000) / 1000.0f;
+        BlitRotatedOnto(target, under, sky->GetWidth(), sky->GetHeight(), 0, 0, *cloud,
+                        15.3f - 269.3f * k, 15.7f - 495.7f * k, whole, clip,
+                        Color(255, 255, 255, 180));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MenuCloudDraw);
+
+} // namespace

@@ -185,6 +185,12 @@ inline int Bits(Vec a)
 {
     return _mm_movemask_epi8(a);
 }
+// Whether a holds no bit of mask.
+inline bool NoneSet(Vec a, Vec mask)
+{
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(a, mask), _mm_setzero_si128())) ==
+           kAllBits;
+}
 // 32-bit values of a then b to 16 bits, saturated signed, in order.
 inline Vec Pack32(Vec a, Vec b)
 {
@@ -199,6 +205,11 @@ inline Vec Select(Vec mask, Vec a, Vec b)
 inline Vec HighLanes16(Vec v)
 {
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xF5), 0xF5);
+}
+// The same for high lanes below 256: a byte moved.
+inline Vec HighByteLanes16(Vec v)
+{
+    return HighLanes16(v);
 }
 // Signed maximum per 16-bit lane.
 inline Vec Max16(Vec a, Vec b)
@@ -223,21 +234,50 @@ inline Vec DivSmall32(Vec n, Vec d)
 {
     return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(n), _mm_cvtepi32_ps(d)));
 }
-// The first n (0..kPixels) pixels at p, the others 'fill'.
+// The first n (0..kPixels) pixels at p, the others 'fill'. Read as one
+// piece of 32 or 64 bits, not pixel by pixel through memory, whose scalar
+// stores a vector load would wait for.
 inline Vec LoadFirst(const uint32_t* p, int n, uint32_t fill)
 {
-    uint32_t b[kPixels] = {fill, fill, fill, fill};
-    for (int i = 0; i < n; ++i)
-        b[i] = p[i];
-    return Load(b);
+    const Vec f = _mm_set1_epi32(int(fill));
+    switch (n)
+    {
+    case 0:
+        return f;
+    case 1:
+        return _mm_unpacklo_epi64(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(p[0])), f), f);
+    case 2:
+        return _mm_unpacklo_epi64(
+            _mm_loadl_epi64(static_cast<const Vec*>(static_cast<const void*>(p))), f);
+    case 3:
+        return _mm_unpacklo_epi64(
+            _mm_loadl_epi64(static_cast<const Vec*>(static_cast<const void*>(p))),
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(p[2])), f));
+    default:
+        return Load(p);
+    }
 }
 // Stores the first n (0..kPixels) pixels of v at p.
 inline void StoreFirst(uint32_t* p, Vec v, int n)
 {
-    uint32_t b[kPixels];
-    Store(b, v);
-    for (int i = 0; i < n; ++i)
-        p[i] = b[i];
+    Vec* at = static_cast<Vec*>(static_cast<void*>(p));
+    switch (n)
+    {
+    case 0:
+        return;
+    case 1:
+        p[0] = uint32_t(_mm_cvtsi128_si32(v));
+        return;
+    case 2:
+        _mm_storel_epi64(at, v);
+        return;
+    case 3:
+        _mm_storel_epi64(at, v);
+        p[2] = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(v, 8)));
+        return;
+    default:
+        Store(p, v);
+    }
 }
 // The two pixels from each of kPixels places: lane k of first is at[k][0],
 // of second at[k][1].
@@ -375,6 +415,10 @@ inline int Bits(Vec a)
 {
     return _mm256_movemask_epi8(a);
 }
+inline bool NoneSet(Vec a, Vec mask)
+{
+    return _mm256_testz_si256(a, mask) != 0;
+}
 // The pack works within halves; the permute puts the values back in order.
 inline Vec Pack32(Vec a, Vec b)
 {
@@ -387,6 +431,13 @@ inline Vec Select(Vec mask, Vec a, Vec b)
 inline Vec HighLanes16(Vec v)
 {
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xF5), 0xF5);
+}
+inline Vec HighByteLanes16(Vec v)
+{
+    const Vec byte2 = _mm256_setr_epi8(2, -128, 2, -128, 6, -128, 6, -128, 10, -128, 10, -128, 14,
+                                       -128, 14, -128, 2, -128, 2, -128, 6, -128, 6, -128, 10, -128,
+                                       10, -128, 14, -128, 14, -128);
+    return _mm256_shuffle_epi8(v, byte2);
 }
 inline Vec Max16(Vec a, Vec b)
 {
@@ -404,19 +455,21 @@ inline Vec DivSmall32(Vec n, Vec d)
 {
     return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), _mm256_cvtepi32_ps(d)));
 }
+// The lanes below n all ones. Masked loads and stores touch only those:
+// nothing past them is read or written, nor can fault.
+inline Vec FirstLanes(int n)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
 inline Vec LoadFirst(const uint32_t* p, int n, uint32_t fill)
 {
-    uint32_t b[kPixels] = {fill, fill, fill, fill, fill, fill, fill, fill};
-    for (int i = 0; i < n; ++i)
-        b[i] = p[i];
-    return Load(b);
+    const Vec m = FirstLanes(n);
+    const Vec v = _mm256_maskload_epi32(static_cast<const int*>(static_cast<const void*>(p)), m);
+    return fill == 0 ? v : _mm256_blendv_epi8(_mm256_set1_epi32(int(fill)), v, m);
 }
 inline void StoreFirst(uint32_t* p, Vec v, int n)
 {
-    uint32_t b[kPixels];
-    Store(b, v);
-    for (int i = 0; i < n; ++i)
-        p[i] = b[i];
+    _mm256_maskstore_epi32(static_cast<int*>(static_cast<void*>(p)), FirstLanes(n), v);
 }
 // Places 0, 1, 4, 5 in one register and 2, 3, 6, 7 in the other, so that
 // the shuffle within halves puts the lanes in order.

@@ -807,7 +807,7 @@ inline void SubpixelBlock(const Vec (&p)[4], const Vec (&bHigh)[4], Vec alpha, V
         Vec w = MulHiU16(s, bHigh[q]);
         if constexpr (Scale)
             w = Srl16<8>(Mul16(w, alpha));
-        w = Or(w, Srl32<16>(w));
+        w = HighByteLanes16(w);
         rb = Add16(rb, Mul16(And(p[q], lowBytes), w));
         ga = Add16(ga, Mul16(s, w));
         total = Add16(total, w);
@@ -833,10 +833,11 @@ template <typename Fn> inline void WithTaps(const SubpixelRow& r, Fn fn)
 // Walks a sub-pixel row a block at a time: write(i, n, rb, ga, total) for the
 // n pixels from i (n below a block only at the end), clear(i) for a whole
 // block whose neighbours are all clear (every weight 0). A block whose
-// neighbours all hold one value (the flat inside of a cloud or of water, or
-// the clear ground around it) has the same sums in every lane: those of the
-// last such block are kept and used again while the value stays, which
-// gives the same sums, since SubpixelBlock works each 32-bit lane apart.
+// neighbours all hold one value (the flat inside of a cloud or of water)
+// has the same sums in every lane: those of the last such block are kept
+// and used again while the value stays, which gives the same sums, since
+// SubpixelBlock works each 32-bit lane apart. Which blocks take which way
+// changes no pixel: the tests are only there to do less work.
 template <bool Scale, int Taps, typename Write, typename Clear>
 inline void SubpixelWalk(const SubpixelRow& r, Write write, Clear clear)
 {
@@ -846,6 +847,10 @@ inline void SubpixelWalk(const SubpixelRow& r, Write write, Clear clear)
     const Vec alphaMask = Set32(0xFF000000u);
     const uint32_t* top = r.mTop;
     const uint32_t* bottom = r.mBottom;
+    // The next row reads its bottom row where this one reads; fetched ahead,
+    // it is not waited for after stretches this row skips unread.
+    const uint32_t* ahead = r.mAhead ? r.mAhead : bottom;
+    const uint8_t* aheadRuns = r.mAheadRuns ? r.mAheadRuns : r.mBottomRuns;
     Vec rb, ga, total;
     // The flat value whose sums are kept; alpha 0 never is one (its blocks
     // are clear), so 0 stands for none yet.
@@ -854,46 +859,48 @@ inline void SubpixelWalk(const SubpixelRow& r, Write write, Clear clear)
     int i = 0;
     for (; i + kPixels <= r.mCount; i += kPixels)
     {
-        // Both rows clear from i on: the blocks whose neighbours (a pixel
-        // and the one right of it) all lie in that stretch are cleared, as
-        // the tests below would find them, without being read.
-        if (r.mTopRuns && top[i] < 0x01000000u && bottom[i] < 0x01000000u)
-        {
-            const int end =
-                std::min(i + int(std::min(r.mTopRuns[i], r.mBottomRuns[i])) - 1, r.mCount);
-            const int blocks = (end - i) / kPixels;
-            if (blocks > 0)
-            {
-                for (int k = 0; k < blocks; ++k)
-                    clear(i + k * kPixels);
-                i += (blocks - 1) * kPixels;
-                continue;
-            }
-        }
+        __builtin_prefetch(ahead + i);
         // Neighbours of weight 0 are neither read nor summed.
         const Vec p[4] = {Load(top + i), Taps & 2 ? Load(top + i + 1) : Zero(),
                           Taps & 4 ? Load(bottom + i) : Zero(),
                           Taps & 8 ? Load(bottom + i + 1) : Zero()};
+        if (NoneSet(Or(Or(p[0], p[1]), Or(p[2], p[3])), alphaMask))
+        {
+            clear(i);
+            // Both rows clear from i on: the blocks after it whose
+            // neighbours (a pixel and the one right of it) all lie in that
+            // stretch are cleared without being read.
+            if (!r.mTopRuns || bottom[i] >= 0x01000000u)
+                continue;
+            __builtin_prefetch(aheadRuns + i);
+            const int end =
+                std::min(i + int(std::min(r.mTopRuns[i], r.mBottomRuns[i])) - 1, r.mCount);
+            const int blocks = (end - i) / kPixels;
+            for (int k = 1; k < blocks; ++k)
+                clear(i + k * kPixels);
+            if (blocks > 1)
+                i += (blocks - 1) * kPixels;
+            continue;
+        }
         // One value throughout: each row's block equal to itself moved on
         // by a pixel (or, with one neighbour across, its lanes to the
-        // first), and the rows equal.
-        Vec same;
-        if constexpr ((Taps & 2) != 0)
-            same = Eq32(p[0], p[1]);
-        else
-            same = Eq32(p[0], Set32(top[i]));
+        // first), and the rows equal. The top row alone turns most blocks
+        // away.
+        const Vec sameTop = (Taps & 2) != 0 ? Eq32(p[0], p[1]) : Eq32(p[0], Set32(top[i]));
+        bool same = Bits(sameTop) == kAllBits;
         if constexpr ((Taps & 4) != 0)
-            same = And(same, Eq32(p[0], p[2]));
-        if constexpr ((Taps & 8) != 0)
-            same = And(same, Eq32(p[2], p[3]));
-        if (Bits(same) == kAllBits)
+        {
+            if (same)
+            {
+                Vec rows = Eq32(p[0], p[2]);
+                if constexpr ((Taps & 8) != 0)
+                    rows = And(rows, Eq32(p[2], p[3]));
+                same = Bits(rows) == kAllBits;
+            }
+        }
+        if (same)
         {
             const uint32_t first = top[i];
-            if (first < 0x01000000u)
-            {
-                clear(i);
-                continue;
-            }
             if (first != flat)
             {
                 const Vec one = Set32(first);
@@ -913,6 +920,7 @@ inline void SubpixelWalk(const SubpixelRow& r, Write write, Clear clear)
             for (; i + 2 * kPixels <= r.mCount; i += kPixels)
             {
                 const int j = i + kPixels;
+                __builtin_prefetch(ahead + j);
                 Vec next = Eq32(Load(top + j + topAt), one);
                 if constexpr ((Taps & 4) != 0)
                     next = And(next, Eq32(Load(bottom + j + bottomAt), one));
@@ -920,11 +928,6 @@ inline void SubpixelWalk(const SubpixelRow& r, Write write, Clear clear)
                     break;
                 write(j, kPixels, flatRb, flatGa, flatTotal);
             }
-            continue;
-        }
-        if (Bits(Eq32(And(Or(Or(p[0], p[1]), Or(p[2], p[3])), alphaMask), Zero())) == kAllBits)
-        {
-            clear(i);
             continue;
         }
         SubpixelBlock<Scale, Taps>(p, bHigh, alpha, rb, ga, total);
@@ -1014,8 +1017,20 @@ inline Vec SwapLanes16(Vec v)
     return Or(Sll32<16>(v), Srl32<16>(v));
 }
 
-// ((sum & 0xFF00) + d * f) >> 8 is (sum >> 8) + ((d * f) >> 8); both
-// halves and their sum stay below 256.
+// Each destination byte channel as (sum >> 8) + ((d * f) >> 8), from the
+// sums' high bytes in place (red and blue's in rbHigh's lanes, green's in
+// gHigh's low lane, bits 8 to 15; nothing else set): that is
+// ((sum & 0xFF00) + d * f) >> 8, and both halves and their sum stay below
+// 256, so that the 16-bit lanes hold it unshifted and green comes out in its
+// byte. The top byte is 0.
+inline Vec SubpixelOverHigh(Vec dd, Vec rbHigh, Vec gHigh, Vec f)
+{
+    const Vec green = Set32(0x0000FF00u);
+    const Vec outRb = Srl16<8>(Add16(rbHigh, Mul16(And(dd, Set32(0x00FF00FFu)), f)));
+    const Vec outG = And(Add16(gHigh, Mul16(Srl16<8>(dd), f)), green);
+    return Or(outRb, outG);
+}
+
 template <int Taps> void SubpixelWhiteOf(uint32_t* d, const SubpixelRow& r)
 {
     const Vec top = Set32(0xFF000000u);
@@ -1023,15 +1038,12 @@ template <int Taps> void SubpixelWhiteOf(uint32_t* d, const SubpixelRow& r)
         r,
         [&](int i, int n, Vec rb, Vec ga, Vec total)
         {
+            const Vec rbHigh = And(rb, Set32(0xFF00FF00u));
+            const Vec gHigh = And(ga, Set32(0x0000FF00u));
+            const Vec f = Sub16(Set16(256), total);
             SubpixelUpdate(d + i, d + i, n,
                            [&](Vec dd)
-                           {
-                               Vec keepRb, keepGa;
-                               SubpixelKeep(dd, total, keepRb, keepGa);
-                               return Or(SubpixelJoin(Add16(Srl16<8>(rb), keepRb),
-                                                      Add16(Srl16<8>(ga), keepGa)),
-                                         And(dd, top));
-                           });
+                           { return Or(SubpixelOverHigh(dd, rbHigh, gHigh, f), And(dd, top)); });
         },
         [](int) {}); // f = 256 keeps every channel and the top byte
 }
@@ -1057,17 +1069,19 @@ void SubpixelTintOf(uint32_t* d, const SubpixelRow& r, uint32_t kr, uint32_t kg,
         r,
         [&](int i, int n, Vec rb, Vec ga, Vec total)
         {
-            Vec v, vg;
             if constexpr (Plain)
             {
-                v = Srl16<8>(rb);
-                vg = Srl16<8>(ga);
+                Vec rbHigh = And(rb, Set32(0xFF00FF00u));
+                if constexpr (RedLow)
+                    rbHigh = SwapLanes16(rbHigh);
+                const Vec gHigh = And(ga, Set32(0x0000FF00u));
+                const Vec f = Sub16(Set16(256), total);
+                SubpixelUpdate(d + i, under + i, n,
+                               [&](Vec dd) { return SubpixelOverHigh(dd, rbHigh, gHigh, f); });
+                return;
             }
-            else
-            {
-                v = Select(lowLane, Srl16<8>(Mul16(Srl16<8>(rb), krb)), MulHiU16(rb, krb));
-                vg = MulHiU16(ga, kgv);
-            }
+            Vec v = Select(lowLane, Srl16<8>(Mul16(Srl16<8>(rb), krb)), MulHiU16(rb, krb));
+            const Vec vg = MulHiU16(ga, kgv);
             if constexpr (RedLow)
                 v = SwapLanes16(v);
             SubpixelUpdate(d + i, under + i, n,

@@ -362,6 +362,10 @@ struct SubpixelRow
     // whole clear stretches of both rows are cleared without being read.
     const uint8_t* mTopRuns = nullptr;
     const uint8_t* mBottomRuns = nullptr;
+    // The row under mBottom and its runs, which the next row reads as its
+    // bottom row (fetched ahead), or null.
+    const uint32_t* mAhead = nullptr;
+    const uint8_t* mAheadRuns = nullptr;
     // SubpixelTint32 only: the pixels the row is blended over, read in place
     // of the destination's (an opaque picture under the drawn one, copied
     // and blended in one pass), or null.

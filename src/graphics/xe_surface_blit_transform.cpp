@@ -1038,10 +1038,15 @@ void WalkSubpixel(const RotateJob& job, const RotateGeometry& g, const Src& src,
         {
             r.mTop = src.mValues + at;
             r.mBottom = r.mTop + sw;
+            const bool ahead = (v >> 16) + 2 < job.mSrc.mHeight;
+            if (ahead)
+                r.mAhead = r.mBottom + sw;
             if (job.mRuns)
             {
                 r.mTopRuns = job.mRuns + at;
                 r.mBottomRuns = r.mTopRuns + sw;
+                if (ahead)
+                    r.mAheadRuns = r.mBottomRuns + sw;
             }
         }
         else

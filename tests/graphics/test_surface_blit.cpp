@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -737,6 +738,79 @@ TEST(SurfaceBlit, TintAgainWalksTheRunsAsTheWholeRectDoes)
                 }
     }
     surface_blit::UseBaselineVectors(false);
+}
+
+// A register's first n pixels, as the row kernels load and store a row's
+// last pixels: loaded, the lanes from n on are the fill; stored, the memory
+// past n is left. Each row is a buffer of exactly n pixels, so that the
+// sanitizer sees a read or write past it.
+struct FirstLanes
+{
+    const char* mName;
+    int mPixels;
+    void (*mLoad)(const uint32_t* p, int n, uint32_t fill, uint32_t* out);
+    void (*mStore)(uint32_t* p, const uint32_t* v, int n);
+};
+
+void Sse2LoadFirst(const uint32_t* p, int n, uint32_t fill, uint32_t* out)
+{
+    simd::Sse2::Store(out, simd::Sse2::LoadFirst(p, n, fill));
+}
+void Sse2StoreFirst(uint32_t* p, const uint32_t* v, int n)
+{
+    simd::Sse2::StoreFirst(p, simd::Sse2::Load(v), n);
+}
+#if XE_SIMD_AVX2
+XE_AVX2_REGION_BEGIN
+void Avx2LoadFirst(const uint32_t* p, int n, uint32_t fill, uint32_t* out)
+{
+    simd::Avx2::Store(out, simd::Avx2::LoadFirst(p, n, fill));
+}
+void Avx2StoreFirst(uint32_t* p, const uint32_t* v, int n)
+{
+    simd::Avx2::StoreFirst(p, simd::Avx2::Load(v), n);
+}
+XE_AVX2_REGION_END
+#endif
+
+TEST(SurfaceBlit, FirstLanesLoadAndStoreOnlyTheirPixels)
+{
+    std::vector<FirstLanes> widths = {{"SSE2", 4, Sse2LoadFirst, Sse2StoreFirst}};
+#if XE_SIMD_AVX2
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        widths.push_back({"AVX2", 8, Avx2LoadFirst, Avx2StoreFirst});
+#endif
+    for (const FirstLanes& w : widths)
+        for (int n = 0; n <= w.mPixels; ++n)
+            for (uint32_t fill : {0u, 0xA5C3E1F7u})
+            {
+                const std::unique_ptr<uint32_t[]> row(new uint32_t[size_t(n)]);
+                for (int i = 0; i < n; ++i)
+                    row[size_t(i)] = 0x01020304u * uint32_t(i + 1) ^ 0x80000000u;
+                uint32_t got[8];
+                w.mLoad(row.get(), n, fill, got);
+                for (int i = 0; i < w.mPixels; ++i)
+                    EXPECT_EQ(got[i], i < n ? row[size_t(i)] : fill)
+                        << w.mName << " load of " << n << ", lane " << i;
+
+                uint32_t v[8], wide[8];
+                for (int i = 0; i < 8; ++i)
+                {
+                    v[i] = 0xF0E0D0C0u - uint32_t(i);
+                    wide[i] = 0x11111111u * uint32_t(i);
+                }
+                const std::unique_ptr<uint32_t[]> exact(new uint32_t[size_t(n)]);
+                w.mStore(exact.get(), v, n);
+                w.mStore(wide, v, n);
+                for (int i = 0; i < w.mPixels; ++i)
+                {
+                    if (i < n)
+                        EXPECT_EQ(exact[size_t(i)], v[i]) << w.mName << " store of " << n;
+                    EXPECT_EQ(wide[i], i < n ? v[i] : 0x11111111u * uint32_t(i))
+                        << w.mName << " store of " << n << ", lane " << i;
+                }
+            }
 }
 
 #if XE_SIMD_AVX2
