@@ -116,6 +116,9 @@ template <Format F, unsigned FL> constexpr bool UsesAddLanes()
 // stores. NearestSpan does the same for the members of UsesLanes.
 // Spans shorter than this keep the pixel loop.
 constexpr int kShortNearestSpan = 12;
+// The additive span has no per-block fallback to pay for: it takes any span
+// of a 128-bit register's pixels or more.
+constexpr int kShortAddSpan = 4;
 template <Format F, unsigned FL>
 void NearestSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t dv,
                  const PixelContext& c);
@@ -300,7 +303,7 @@ XE_RASTER_INLINE void DrawSpan(typename PixelOf<F>::Type* p, int n, uint32_t (&s
     using Fe = Features<FL>;
     if constexpr (UsesAddLanes<F, FL>())
     {
-        if (n >= kShortNearestSpan && UseNearestSpans())
+        if (n >= kShortAddSpan && UseNearestSpans())
         {
             NearestAddSpan<F, FL>(p, n, s[kU], s[kV], grad[kU], grad[kV], c);
             return;
