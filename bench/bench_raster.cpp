@@ -9,8 +9,8 @@
 //      drawn by the particle system through the drawing context into a
 //      1024x768 memory image, against SDL2 drawing them with additive
 //      blending (as geometry, and one RenderCopyEx each). Our software path
-//      draws scaled and rotated images through the matrix rasteriser, which
-//      has no additive mode: it blends them over the screen instead.
+//      draws scaled and rotated images through the matrix rasteriser's
+//      additive routines.
 //   e) 200 rotated blits of a soft 64x64 sprite (bilinear, alpha-blended,
 //      untinted) by the surface blitter into a 1024x768 XRGB or 5-6-5
 //      display surface, against SDL2's software renderer turning each with
@@ -24,7 +24,8 @@
 //      geometry path samples nearest only) and pixman with its bilinear
 //      filter,
 //   h) 35 soft 32x32 sprites turned and scaled 2.2 to 3 times, tinted at
-//      alpha 60 to 90, into 32-bit RGB (the battle's halos).
+//      alpha 60 to 90, into 32-bit RGB (the battle's halos), blended and,
+//      as the game draws them, added.
 // Our routines draw into 32-bit ARGB (table entry 0x1A, 0x10 for c) and
 // 32-bit RGB (0x3A, 0x30). A summary of the ratios is printed at the end.
 // The pixel_loop rows of a) and b) draw the same sprites through the
@@ -182,8 +183,9 @@ int ScreenPitch(int format)
 }
 
 void DrawOurs(const std::vector<Sprite>& sprites, CachedTexture& tex, int format,
-              bool bilinear = false)
+              bool bilinear = false, bool additive = false)
 {
+    const AdditiveSource add{nullptr};
     const float half = tex.GetWidth() / 2.0f;
     const Rect clip(0, 0, kScreenW, kScreenH);
     TriangleVertex v[4];
@@ -200,7 +202,8 @@ void DrawOurs(const std::vector<Sprite>& sprites, CachedTexture& tex, int format
             v[i].color = 0xFFFFFFFF;
         }
         RasterizeTriangleStrip(clip, Color(s.r, s.g, s.b, s.a), v, 4, &tex, Screen().data(),
-                               ScreenPitch(format), format, bilinear, false);
+                               ScreenPitch(format), format, bilinear, false,
+                               additive ? &add : nullptr);
     }
 }
 
@@ -218,7 +221,7 @@ void OursSprites(benchmark::State& state, int count, int size, int format, bool 
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-void OursHalos(benchmark::State& state)
+void OursHalos(benchmark::State& state, bool additive)
 {
     InitTriangleFillTable();
     CachedTexture tex = MakeSprite(32);
@@ -234,7 +237,7 @@ void OursHalos(benchmark::State& state)
     ClearScreen();
     for (auto _ : state)
     {
-        DrawOurs(sprites, tex, 0x888);
+        DrawOurs(sprites, tex, 0x888, false, additive);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 35);
@@ -784,7 +787,8 @@ void Register()
                          nearest));
     ms(RegisterBenchmark("a_sprites32/pixman_rgb", PixmanSprites, 1000, 32, PIXMAN_x8r8g8b8,
                          nearest));
-    ms(RegisterBenchmark("h_halos/ours_rgb_3A", OursHalos));
+    ms(RegisterBenchmark("h_halos/ours_rgb_3A", OursHalos, false));
+    ms(RegisterBenchmark("h_halos/ours_rgb_add", OursHalos, true));
     ms(RegisterBenchmark("b_sprites8/ours_argb_1A", OursSprites, 10000, 8, 0x8888, false));
     ms(RegisterBenchmark("b_sprites8/ours_rgb_3A", OursSprites, 10000, 8, 0x888, false));
     ms(RegisterBenchmark("b_sprites8/pixel_loop_argb_1A", OursSpritesPixelLoop, 10000, 8, 0x8888));

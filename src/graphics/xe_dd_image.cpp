@@ -1,5 +1,6 @@
 #include "graphics/xe_dd_image.h"
 
+#include "graphics/swraster/xe_raster.h"
 #include "graphics/xe_dd_interface.h"
 #include "graphics/xe_image_registry.h"
 #include "graphics/xe_smooth_line.h"
@@ -1091,11 +1092,35 @@ void DDImage::BlitMatrix(Image* image, float x, float y, const Matrix3x3& matrix
         D3D()->BlitTransformed(texture, &clip, color, mode, src, matrix, linearBlend, x, y, true);
         return;
     }
+    const bool additive = mode == DRAWMODE_ADDITIVE;
     const bool drawn =
         RasterizeIntoSurface(clip,
-                             [&](const Rect& area, void* bits, int pitch, int format) {
+                             [&](const Rect& area, void* bits, int pitch, int format)
+                             {
+                                 if (!additive)
+                                 {
+                                     RasterizeMatrix(area, bits, pitch, format, texture, x, y,
+                                                     matrix, color, src, linearBlend);
+                                     return;
+                                 }
+                                 // Added as the surface's additive blit adds: the texture's native
+                                 // values, one per texel (a palettised texture's are per entry).
+                                 const uint32_t* native = texture->GetNativeAlpha(mDisplay);
+                                 if (!native)
+                                     return;
+                                 std::vector<uint32_t> unpacked;
+                                 if (texture->mPalette && texture->mColorIndices)
+                                 {
+                                     const size_t n =
+                                         size_t(texture->GetWidth()) * size_t(texture->GetHeight());
+                                     unpacked.resize(n);
+                                     for (size_t i = 0; i < n; ++i)
+                                         unpacked[i] = native[texture->mColorIndices[i]];
+                                     native = unpacked.data();
+                                 }
+                                 const AdditiveSource add{native};
                                  RasterizeMatrix(area, bits, pitch, format, texture, x, y, matrix,
-                                                 color, src, linearBlend);
+                                                 color, src, linearBlend, &add);
                              });
     if (!drawn)
         MemoryImage::BlitMatrix(image, x, y, matrix, clip, color, mode, src, linearBlend);

@@ -26,6 +26,7 @@ namespace FrameworkX
 
 class ImageRegistryHost;
 class TexturePieceSet;
+struct AdditiveSource;
 
 // Where the pixels of each row that are not clear (alpha above 0) lie: the
 // keyed copies copy these spans and never read the clear pixels. 4 bytes a
@@ -192,9 +193,12 @@ public:
 protected:
     // The matrix and triangle draws into pixels in one of the rasteriser's
     // formats (format code, row pitch in bytes); area is already inside them.
+    // The matrix draw adds the texture where additive is given (see
+    // RasterizeTriangleStrip).
     static void RasterizeMatrix(const Rect& area, void* bits, int pitch, int format,
                                 MemoryImage* texture, float x, float y, const Matrix3x3& matrix,
-                                const Color& color, const Rect& src, bool linearBlend);
+                                const Color& color, const Rect& src, bool linearBlend,
+                                const AdditiveSource* additive = nullptr);
     static void RasterizeTriangles(const Rect& area, void* bits, int pitch, int format,
                                    MemoryImage* texture, const TriangleVertex (*triangles)[3],
                                    int count, const Color& color, float tx, float ty,

@@ -10,6 +10,7 @@
 // or AVX2 when the processor has it, computing exactly the values of the
 // scalar code.
 
+#include "graphics/xe_add_pixel.h"
 #include "graphics/xe_memory_image.h"
 #include "graphics/xe_simd.h"
 #include "graphics/xe_smooth_line.h"
@@ -333,24 +334,6 @@ struct Tint
     return Pack(outA, (sr * w * t.c.r + 256 * dr * iw) >> 16,
                 (((w * sg * t.c.g) >> 8) + iw * dg) >> 8,
                 ((w * sb * t.c.b) >> 16) + ((iw * db) >> 8));
-}
-
-// Additive blit: per channel sat(d + x), destination alpha kept. k is the
-// colour channel times the colour alpha / 255, or 256 for white, so that
-// (k * s) >> 8 is s itself. With the source's alpha, x is scaled by it too.
-struct AddFactors
-{
-    uint32_t r, g, b;
-};
-
-[[maybe_unused]] inline uint32_t AddPixel(uint32_t d, uint32_t s, const AddFactors& k,
-                                          bool useAlpha)
-{
-    const uint32_t a = useAlpha ? ChA(s) : 256;
-    const uint32_t xr = ((((k.r * ChR(s)) >> 8) * a) >> 8);
-    const uint32_t xg = ((((k.g * ChG(s)) >> 8) * a) >> 8);
-    const uint32_t xb = ((((k.b * ChB(s)) >> 8) * a) >> 8);
-    return (d & 0xFF000000u) | Sat(ChR(d) + xr) << 16 | Sat(ChG(d) + xg) << 8 | Sat(ChB(d) + xb);
 }
 
 #if XE_SIMD_SSE2
@@ -1207,7 +1190,8 @@ int RasterFormat(const MemoryImage& image)
 
 void MemoryImage::RasterizeMatrix(const Rect& area, void* bits, int pitch, int format,
                                   MemoryImage* texture, float x, float y, const Matrix3x3& matrix,
-                                  const Color& color, const Rect& src, bool linearBlend)
+                                  const Color& color, const Rect& src, bool linearBlend,
+                                  const AdditiveSource* additive)
 {
     const float hw = src.mWidth / 2.0f;
     const float hh = src.mHeight / 2.0f;
@@ -1227,7 +1211,8 @@ void MemoryImage::RasterizeMatrix(const Rect& area, void* bits, int pitch, int f
         strip[i].v = corners[i][3];
         strip[i].color = 0;
     }
-    RasterizeTriangleStrip(area, color, strip, 4, texture, bits, pitch, format, linearBlend, false);
+    RasterizeTriangleStrip(area, color, strip, 4, texture, bits, pitch, format, linearBlend, false,
+                           additive);
 }
 
 void MemoryImage::RasterizeTriangles(const Rect& area, void* bits, int pitch, int format,
@@ -1252,7 +1237,7 @@ void MemoryImage::RasterizeTriangles(const Rect& area, void* bits, int pitch, in
 }
 
 void MemoryImage::BlitMatrix(Image* image, float x, float y, const Matrix3x3& matrix,
-                             const Rect& clip, const Color& color, int, const Rect& src,
+                             const Rect& clip, const Color& color, int mode, const Rect& src,
                              bool linearBlend)
 {
     if (!image)
@@ -1269,8 +1254,10 @@ void MemoryImage::BlitMatrix(Image* image, float x, float y, const Matrix3x3& ma
     uint32_t* bits = GetBits();
     if (!bits)
         return;
+    // Added as the plain additive blit adds: the texture's own pixels.
+    const AdditiveSource add{nullptr};
     RasterizeMatrix(area, bits, mWidth * 4, RasterFormat(*this), texture, x, y, matrix, color, src,
-                    linearBlend);
+                    linearBlend, mode == DRAWMODE_ADDITIVE ? &add : nullptr);
     MarkBitsChanged();
 }
 

@@ -4,6 +4,7 @@
 // always there on x86-64, other processors take scalar loops (and the
 // rotated blits their general walk).
 
+#include "graphics/xe_add_pixel.h"
 #include "graphics/xe_simd.h"
 #include "graphics/xe_surface_blit_ops.h"
 
@@ -91,19 +92,6 @@ inline void TintPixel565(uint16_t& d, uint32_t n, uint32_t kh, uint32_t km, uint
     const uint32_t f = 256 - scaled;
     auto field = [&](int shift, uint32_t max, uint32_t k)
     { return ((((d >> shift) & max) * f + ((n >> shift) & max) * k) >> 8 & max) << shift; };
-    d = uint16_t(field(11, 0x1F, kh) | field(5, 0x3F, km) | field(0, 0x1F, kl));
-}
-
-// The stretch's add of one pixel onto exact 5-6-5 masks (see AddStretch565).
-inline void AddPixel565(uint16_t& d, uint32_t n, uint32_t kh, uint32_t km, uint32_t kl)
-{
-    if (n == 0)
-        return;
-    auto field = [&](int shift, uint32_t max, uint32_t k)
-    {
-        return std::min<uint32_t>(((d >> shift) & max) + ((((n >> shift) & max) * k) >> 8), max)
-               << shift;
-    };
     d = uint16_t(field(11, 0x1F, kh) | field(5, 0x3F, km) | field(0, 0x1F, kl));
 }
 

@@ -1,4 +1,5 @@
 #include "graphics/swraster/xe_raster.h"
+#include "graphics/swraster/xe_raster_pixel.h"
 #include "graphics/xe_dd_image.h"
 #include "graphics/xe_dd_interface.h"
 #include "graphics/xe_graphics.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,12 @@ public:
 // The blue-first layout has no rasteriser routines of its own: matrix drawing
 // then goes through memory.
 INSTANTIATE_TEST_SUITE_P(Formats, SurfaceImages, ::testing::Values("8888", "565", "bgr565"));
+
+// The layouts the rasteriser draws into.
+class RasterSurfaces : public SurfaceImages
+{
+};
+INSTANTIATE_TEST_SUITE_P(Formats, RasterSurfaces, ::testing::Values("8888", "565", "555"));
 
 TEST_F(Surface565, ColourKeyIsZeroUnlessOpaqueBlackTakesIt)
 {
@@ -792,4 +800,63 @@ TEST_P(SurfaceImages, AnImageDrawnOntoASkyIsTheSkyThenTheImage)
         }
     }
     surface_blit::UseBaselineVectors(false);
+}
+
+// An additive matrix draw 1:1 into a surface adds what the surface's
+// additive blit adds, with each vector width and with the pixel loop. The
+// blit clears the alpha byte of the 32-bit pixels it adds to; the rasteriser
+// keeps it, so only the colour is compared.
+TEST_P(RasterSurfaces, AdditiveMatrixDrawAddsAsTheAdditiveBlit)
+{
+    const int sw = 29, sh = 7, dw = 48, dh = 20;
+    std::mt19937 random(7);
+    auto next = [&](uint32_t bound) { return uint32_t(random() % bound); };
+    std::vector<uint32_t> sprite, background;
+    for (int i = 0; i < sw * sh; ++i)
+    {
+        // Runs of clear, opaque and translucent texels, white and coloured.
+        const uint32_t kind = (uint32_t(i) / 5) % 4;
+        const uint32_t alpha = kind == 0 ? 0 : kind == 1 ? 255 : 1 + next(254);
+        sprite.push_back(alpha << 24 | (kind == 3 ? 0xFFFFFFu : next(0x1000000)));
+    }
+    for (int i = 0; i < dw * dh; ++i)
+        background.push_back(0xFF000000u | next(0x1000000));
+    MemoryImage texture;
+    texture.SetBits(sprite.data(), sw, sh, true);
+    const uint32_t colourMask = std::string(GetParam()) == "8888" ? 0xFFFFFFu : 0xFFFFu;
+    for (int vectors = 0; vectors < 3; ++vectors)
+    {
+        Raster::UseBaselineRasterVectors(vectors == 1);
+        Raster::UseNearestPixelLoop(vectors == 2);
+        for (const Color& colour : {Color::White, Color(200, 100, 50), Color(255, 240, 200, 90)})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "vectors " << vectors << " colour " << std::hex << colour.ToInt());
+            std::unique_ptr<DDImage> blit = Make(dw, dh, background),
+                                     matrix = Make(dw, dh, background),
+                                     untouched = Make(dw, dh, background);
+            for (DDImage* d : {blit.get(), matrix.get(), untouched.get()})
+            {
+                d->ForceAlphaFlags(false, false);
+                ASSERT_NE(d->GetSurface(), nullptr);
+            }
+            blit->Blit(&texture, 6, 5, Rect(0, 0, sw, sh), colour, DRAWMODE_ADDITIVE);
+            matrix->BlitMatrix(&texture, 6 + sw / 2.0f, 5 + sh / 2.0f, Matrix3x3(),
+                               Rect(0, 0, dw, dh), colour, DRAWMODE_ADDITIVE, Rect(0, 0, sw, sh),
+                               false);
+            const std::vector<uint32_t> want = SurfacePixels(*blit), got = SurfacePixels(*matrix),
+                                        before = SurfacePixels(*untouched);
+            ASSERT_EQ(got.size(), want.size());
+            int changed = 0;
+            for (size_t i = 0; i < got.size(); ++i)
+            {
+                changed += (want[i] & colourMask) != (before[i] & colourMask);
+                ASSERT_EQ(got[i] & colourMask, want[i] & colourMask)
+                    << "pixel " << i % dw << "," << i / dw;
+            }
+            EXPECT_GT(changed, sw * sh / 3);
+        }
+    }
+    Raster::UseBaselineRasterVectors(false);
+    Raster::UseNearestPixelLoop(false);
 }

@@ -2,6 +2,7 @@
 // written straight from the pixel formulas.
 
 #include "graphics/swraster/xe_raster.h"
+#include "graphics/swraster/xe_raster_pixel.h"
 #include "graphics/xe_image_registry.h"
 #include "graphics/xe_memory_image.h"
 #include "graphics/xe_simd.h"
@@ -1076,6 +1077,80 @@ TEST_F(RasterCallTest, BlitTrianglesMovesEachTriangleAndAsksForVertexColoursPerT
     ASSERT_EQ(gFills.size(), 2u);
     EXPECT_EQ(gFills[0].index, 0u);
     EXPECT_EQ(gFills[1].index, unsigned(TRIFILL_VERTEX_COLOR));
+}
+
+// The additive matrix draw adds what the additive blit adds: drawn 1:1 it
+// gives the blit's pixels, and turned and scaled (as a particle is) each
+// pixel it covers is the blit's formula for the texel the rasteriser picks
+// there, found by drawing a texture of texel numbers the same way. Into
+// 8-8-8-8 and 8-8-8 pixels, with each vector width and with the pixel loop.
+TEST_F(MemoryImageDrawTest, AdditiveBlitMatrixAddsAsTheAdditiveBlit)
+{
+    InitTriangleFillTable();
+    const int sw = 37, sh = 9, dw = 64, dh = 48;
+    const Color colours[] = {Color::White, Color(200, 100, 50), Color(255, 240, 200, 90)};
+    Matrix3x3 turned;
+    turned.Scale(1.7f, 1.7f);
+    turned.RotateRad(0.3f);
+    Pixels numbers(size_t(sw) * sh);
+    for (size_t i = 0; i < numbers.size(); ++i)
+        numbers[i] = 0xFF000000u | uint32_t(i + 1);
+    auto numbered = Make(sw, sh, numbers);
+    for (int vectors = 0; vectors < 3; ++vectors)
+    {
+        const VectorWidth width(vectors == 1);
+        Raster::UseBaselineRasterVectors(vectors == 1);
+        Raster::UseNearestPixelLoop(vectors == 2);
+        for (bool rgb : {false, true})
+            for (bool keyed : {false, true})
+            {
+                const Pixels sp = RandomRuns(sw, sh, keyed);
+                auto src = Make(sw, sh, sp);
+                for (const Color& colour : colours)
+                {
+                    SCOPED_TRACE(testing::Message()
+                                 << "vectors " << vectors << " rgb " << rgb << " keyed " << keyed
+                                 << " colour " << std::hex << colour.ToInt());
+                    const Pixels dp = RandomDest(dw, dh, OPAQUE);
+                    auto make = [&](const Pixels& p)
+                    {
+                        auto d = Make(dw, dh, p);
+                        if (rgb)
+                            d->ForceAlphaFlags(false, false);
+                        return d;
+                    };
+                    auto blit = make(dp), matrix = make(dp);
+                    blit->Blit(src.get(), 5, 7, Rect(0, 0, sw, sh), colour, DRAWMODE_ADDITIVE);
+                    matrix->BlitMatrix(src.get(), 5 + sw / 2.0f, 7 + sh / 2.0f, Matrix3x3(),
+                                       Rect(0, 0, dw, dh), colour, DRAWMODE_ADDITIVE,
+                                       Rect(0, 0, sw, sh), false);
+                    const Pixels byBlit = BitsOf(*blit), byMatrix = BitsOf(*matrix);
+                    for (size_t i = 0; i < byBlit.size(); ++i)
+                        ASSERT_EQ(byMatrix[i], byBlit[i])
+                            << "1:1 pixel " << i % dw << "," << i / dw;
+
+                    auto where = make(Pixels(size_t(dw) * dh, 0xFF000000u));
+                    where->BlitMatrix(numbered.get(), 30, 24, turned, Rect(0, 0, dw, dh),
+                                      Color::White, DRAWMODE_NORMAL, Rect(0, 0, sw, sh), false);
+                    auto drawn = make(dp);
+                    drawn->BlitMatrix(src.get(), 30, 24, turned, Rect(0, 0, dw, dh), colour,
+                                      DRAWMODE_ADDITIVE, Rect(0, 0, sw, sh), false);
+                    const Pixels at = BitsOf(*where), got = BitsOf(*drawn);
+                    int covered = 0;
+                    for (size_t i = 0; i < got.size(); ++i)
+                    {
+                        const uint32_t n = at[i] & 0xFFFFFFu;
+                        covered += n != 0;
+                        const uint32_t want =
+                            n == 0 ? dp[i] : RefBlitAdd(dp[i], sp[n - 1], colour, !keyed);
+                        ASSERT_EQ(got[i], want) << "pixel " << i % dw << "," << i / dw;
+                    }
+                    EXPECT_GT(covered, sw * sh * 2);
+                }
+            }
+    }
+    Raster::UseBaselineRasterVectors(false);
+    Raster::UseNearestPixelLoop(false);
 }
 
 TEST_F(MemoryImageDrawTest, BlitMatrixPlacesAndTurnsTheImage)

@@ -4,7 +4,8 @@
 // ARGB, 32-bit RGB, 565 and 555 pixel buffers.
 //
 // Fill routines are picked from a 128-entry table indexed by destination
-// format group and five feature flags, so no routine tests a feature per pixel.
+// format group and five feature flags, so no routine tests a feature per pixel;
+// the additive ones from a table of their own.
 
 #include "graphics/xe_color.h"
 #include "graphics/xe_geometry.h"
@@ -81,6 +82,26 @@ enum : unsigned
 // Empty until InitTriangleFillTable runs; an empty entry draws nothing.
 extern TriangleFillProc gTriangleFillTable[128];
 
+// The additive routines: textured only, each texel's colour added to the
+// pixel channel by channel, saturating, by the additive blits' formulas
+// (xe_add_pixel.h); times the drawing colour's channel * alpha / 255 when
+// tinted. Into 32-bit pixels the alpha is kept and, where TRIADD_ALPHA is
+// set, the colour is first scaled by the texel's alpha; into 16-bit pixels
+// the texels are native values (colour weighted by alpha, packed like the
+// destination in the low 16 bits). A bilinear texel is weighted by its
+// alpha already.
+enum : unsigned
+{
+    TRIADD_BILINEAR = 0x01,
+    TRIADD_COLOR = 0x02,
+    TRIADD_ALPHA = 0x04,
+    TRIADD_GROUP_8888 = 0x00,
+    TRIADD_GROUP_888 = 0x08,
+    TRIADD_GROUP_565 = 0x10,
+    TRIADD_GROUP_555 = 0x18,
+};
+extern TriangleFillProc gTriangleAddTable[32];
+
 // Fills every entry; calling it again changes nothing.
 void InitTriangleFillTable();
 
@@ -91,6 +112,13 @@ void SelectTriangleFill(int textured, int blend, int vertexColor, int color, int
                         int format, const FixedVertex* records, void* bits, int pitch,
                         const SpanTexture* texture, const SpanColor* spanColor,
                         const SpanClip* clip);
+
+// The additive counterpart: forms the index of gTriangleAddTable the same
+// way (any other format code counting as 0x8888) and calls the entry.
+void SelectTriangleAdd(int bilinear, int color, int alphaScales, int format,
+                       const FixedVertex* records, void* bits, int pitch,
+                       const SpanTexture* texture, const SpanColor* spanColor,
+                       const SpanClip* clip);
 
 // The routine of the entries that draw nothing.
 void FillTriangleNone(const FixedVertex* records, void* bits, int pitch, const SpanTexture* texture,
@@ -104,8 +132,20 @@ void FillTriangleNone(const FixedVertex* records, void* bits, int pitch, const S
 // is Color::White; vertex colours apply only when vertexColor is set, and
 // then a vertex colour of 0 is transparent black. Without a texture and
 // without vertex colours nothing is drawn.
+//
+// With `additive` the texture is added instead (gTriangleAddTable): its
+// own pixels, their colour scaled by their alpha where the texture has an
+// alpha between 0 and 255 (32-bit destinations only), or the values given
+// in their place, one per texel, already weighted (a surface's native
+// values; nearest texels then, whatever bilinear says). Vertex colours take
+// no part, and an untextured strip adds nothing.
+struct AdditiveSource
+{
+    const uint32_t* values;
+};
 void RasterizeTriangleStrip(const Rect& clip, const Color& color, const TriangleVertex* vertices,
                             int count, MemoryImage* texture, void* bits, int pitch, int format,
-                            bool bilinear, bool vertexColor);
+                            bool bilinear, bool vertexColor,
+                            const AdditiveSource* additive = nullptr);
 
 } // namespace FrameworkX

@@ -11,6 +11,7 @@
 
 #include "graphics/swraster/xe_raster.h"
 #include "graphics/swraster/xe_raster_pixel.h"
+#include "graphics/xe_add_pixel.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +39,15 @@ enum : int
     kB = 5,
 };
 
+// Feature bits of the additive routines' templates, above the table's
+// index bits: added instead of blended, and the texel's alpha scaling the
+// colour it adds.
+enum : unsigned
+{
+    kFillAdditive = 0x80,
+    kFillAddAlpha = 0x100,
+};
+
 template <unsigned FL> struct Features
 {
     static constexpr bool kTextured = (FL & TRIFILL_TEXTURED) != 0;
@@ -45,6 +55,8 @@ template <unsigned FL> struct Features
     static constexpr bool kVertex = (FL & TRIFILL_VERTEX_COLOR) != 0;
     static constexpr bool kColor = (FL & TRIFILL_COLOR) != 0;
     static constexpr bool kBilinear = (FL & TRIFILL_BILINEAR) != 0;
+    static constexpr bool kAdditive = (FL & kFillAdditive) != 0;
+    static constexpr bool kAddAlpha = (FL & kFillAddAlpha) != 0;
     static constexpr int kFirst = kTextured ? kU : kA;
     static constexpr int kEnd = kVertex ? kB + 1 : kV + 1;
 };
@@ -59,6 +71,7 @@ struct PixelContext
 #if defined(XE_RASTER_LANES)
     __m128i colorLanes; // blue, green, red, 0
 #endif
+    AddFactors add; // the additive routines' factors
 };
 
 // The members that carry most drawing (textured, blend, nearest, with or
@@ -87,17 +100,35 @@ template <Format F, unsigned FL> constexpr bool UsesBilinearLanes()
 #endif
 }
 
+// The nearest-texel additive members into 32-bit pixels do too.
+template <Format F, unsigned FL> constexpr bool UsesAddLanes()
+{
+#if defined(XE_RASTER_LANES)
+    using Fe = Features<FL>;
+    return (F == Format::Argb8888 || F == Format::Rgb888) && Fe::kAdditive && !Fe::kBilinear;
+#else
+    return false;
+#endif
+}
+
 // The span of n pixels of such a member from the texture coordinates (u, v)
 // of the first pixel and their steps; stores exactly what the pixel loop
 // stores. NearestSpan does the same for the members of UsesLanes.
 // Spans shorter than this keep the pixel loop.
 constexpr int kShortNearestSpan = 12;
+// The additive span has no per-block fallback to pay for: it takes any span
+// of a 128-bit register's pixels or more.
+constexpr int kShortAddSpan = 4;
 template <Format F, unsigned FL>
 void NearestSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t dv,
                  const PixelContext& c);
 template <Format F, unsigned FL>
 void BilinearSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t dv,
                   const PixelContext& c);
+// NearestAddSpan for those of UsesAddLanes.
+template <Format F, unsigned FL>
+void NearestAddSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t dv,
+                    const PixelContext& c);
 
 inline int32_t FieldOf(const FixedVertex& p, int field)
 {
@@ -170,7 +201,18 @@ XE_RASTER_INLINE void ShadePixel(typename PixelOf<F>::Type* p, const uint32_t (&
                                  const PixelContext& c)
 {
     using Fe = Features<FL>;
-    if constexpr (!Fe::kTextured)
+    if constexpr (Fe::kAdditive)
+    {
+        const uint32_t t = Fe::kBilinear ? FetchBilinear(c.texture, s[kU], s[kV])
+                                         : FetchNearest(c.texture, s[kU], s[kV]);
+        if constexpr (F == Format::Rgb565)
+            AddPixel565(*p, t, c.add.r, c.add.g, c.add.b);
+        else if constexpr (F == Format::Rgb555)
+            AddPixel555(*p, t, c.add.r, c.add.g, c.add.b);
+        else
+            *p = AddPixel(*p, t, c.add, Fe::kAddAlpha);
+    }
+    else if constexpr (!Fe::kTextured)
     {
         uint32_t a = s[kA];
         if (a > 0xF00000u)
@@ -259,10 +301,20 @@ XE_RASTER_INLINE void DrawSpan(typename PixelOf<F>::Type* p, int n, uint32_t (&s
                                const int32_t (&grad)[6], const PixelContext& c)
 {
     using Fe = Features<FL>;
-    if constexpr ((F == Format::Argb8888 || F == Format::Rgb888) && Fe::kTextured && !Fe::kBlend &&
-                  !Fe::kVertex && !Fe::kColor)
+    if constexpr (UsesAddLanes<F, FL>())
+    {
+        if (n >= kShortAddSpan && UseNearestSpans())
+        {
+            NearestAddSpan<F, FL>(p, n, s[kU], s[kV], grad[kU], grad[kV], c);
+            return;
+        }
+    }
+    else if constexpr ((F == Format::Argb8888 || F == Format::Rgb888) && Fe::kTextured &&
+                       !Fe::kAdditive && !Fe::kBlend && !Fe::kVertex && !Fe::kColor)
+    {
         if (CopyTexels(p, n, s[kU], s[kV], grad[kU], grad[kV], c.texture))
             return;
+    }
     if constexpr (UsesBilinearLanes<F, FL>())
     {
         BilinearSpan<F, FL>(p, n, s[kU], s[kV], grad[kU], grad[kV], c);
@@ -308,6 +360,10 @@ void FillTriangle(const FixedVertex* records, void* bits, int pitch, const SpanT
                                         static_cast<short>(ctx.red), 0, 0, 0, 0, 0);
 #endif
     }
+    if constexpr (Fe::kAdditive)
+        ctx.add = Fe::kColor ? AddFactors{ctx.alpha * ctx.red / 255, ctx.alpha * ctx.green / 255,
+                                          ctx.alpha * ctx.blue / 255}
+                             : AddFactors{256, 256, 256};
 
     const FixedVertex* p0 = &records[0];
     const FixedVertex* p1 = &records[1];

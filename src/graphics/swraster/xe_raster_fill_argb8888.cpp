@@ -7,9 +7,10 @@ namespace FrameworkX
 namespace Raster
 {
 
-void FillGroupArgb8888(TriangleFillProc* group)
+void FillGroupArgb8888(TriangleFillProc* group, TriangleFillProc* addGroup)
 {
     FillGroup<Format::Argb8888>(group, std::make_index_sequence<32>{});
+    AddGroup<Format::Argb8888>(addGroup, std::make_index_sequence<8>{});
 }
 
 } // namespace Raster

@@ -7,9 +7,10 @@ namespace FrameworkX
 namespace Raster
 {
 
-void FillGroupRgb555(TriangleFillProc* group)
+void FillGroupRgb555(TriangleFillProc* group, TriangleFillProc* addGroup)
 {
     FillGroup<Format::Rgb555>(group, std::make_index_sequence<32>{});
+    AddGroup<Format::Rgb555>(addGroup, std::make_index_sequence<8>{});
 }
 
 } // namespace Raster

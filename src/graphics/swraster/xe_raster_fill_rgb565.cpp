@@ -7,9 +7,10 @@ namespace FrameworkX
 namespace Raster
 {
 
-void FillGroupRgb565(TriangleFillProc* group)
+void FillGroupRgb565(TriangleFillProc* group, TriangleFillProc* addGroup)
 {
     FillGroup<Format::Rgb565>(group, std::make_index_sequence<32>{});
+    AddGroup<Format::Rgb565>(addGroup, std::make_index_sequence<8>{});
 }
 
 } // namespace Raster

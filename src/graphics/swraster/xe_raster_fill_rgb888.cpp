@@ -7,9 +7,10 @@ namespace FrameworkX
 namespace Raster
 {
 
-void FillGroupRgb888(TriangleFillProc* group)
+void FillGroupRgb888(TriangleFillProc* group, TriangleFillProc* addGroup)
 {
     FillGroup<Format::Rgb888>(group, std::make_index_sequence<32>{});
+    AddGroup<Format::Rgb888>(addGroup, std::make_index_sequence<8>{});
 }
 
 } // namespace Raster

@@ -200,4 +200,72 @@ void NearestSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, u
         loop(p + whole, n - whole, u + uint32_t(whole) * du, v + uint32_t(whole) * dv, du, dv, c);
 }
 
+#include "graphics/xe_add_pixel_lanes.h"
+
+// n pixels from (u, v) stepping (du, dv), as ShadePixel's additive members
+// do them: each texel's colour (scaled by the factors when tinted, by its
+// alpha with kAlpha) added to the pixel, saturating, its alpha kept. A
+// block whose texels all add nothing is not stored.
+template <bool kTinted, bool kAlpha>
+void NearestAddSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                         const PixelContext& c, PixelLoop loop)
+{
+    if (n < kPixels)
+    {
+        loop(p, n, u, v, du, dv, c);
+        return;
+    }
+    const NearestFetch fetch(c.texture);
+    const AddLanes factors = MakeAddLanes(c.add);
+    const Vec rgb = Set32(0x00FFFFFFu);
+    auto add = [&](Vec uu, Vec vv, uint32_t ui, uint32_t vi, const uint32_t* at, Vec& out)
+    {
+        const Vec texel = fetch(uu, vv, ui, vi, du, dv);
+        Vec none = Eq32(And(texel, rgb), Zero());
+        if constexpr (kAlpha)
+            none = Or(none, Eq32(Srl32<24>(texel), Zero()));
+        if (Bits(none) == kAllBits)
+            return false;
+        out = AddStep<!kTinted, kAlpha>(texel, Load(at), factors);
+        return true;
+    };
+
+    // A last part block is worked out first, from the pixels as they were,
+    // as the whole block that ends at the last pixel, and stored last: where
+    // it overlaps the block before, both give the same values.
+    const int whole = n - n % kPixels;
+    const uint32_t back = uint32_t(n - kPixels);
+    Vec last = Zero();
+    bool lastDone = false;
+    if (whole < n)
+    {
+        const uint32_t ul = u + back * du, vl = v + back * dv;
+        Vec ulanes = Zero(), vlanes = Zero();
+#if XE_RASTER_WIDE_LANES
+        ulanes = Stepped(ul, du);
+        vlanes = Stepped(vl, dv);
+#endif
+        lastDone = add(ulanes, vlanes, ul, vl, p + back, last);
+    }
+    Vec uu = Zero(), vv = Zero();
+#if XE_RASTER_WIDE_LANES
+    uu = Stepped(u, du);
+    vv = Stepped(v, dv);
+    const Vec stepU = Set32(du * uint32_t(kPixels));
+    const Vec stepV = Set32(dv * uint32_t(kPixels));
+#endif
+    for (int i = 0; i < whole; i += kPixels)
+    {
+        Vec out;
+        if (add(uu, vv, u + uint32_t(i) * du, v + uint32_t(i) * dv, p + i, out))
+            Store(p + i, out);
+#if XE_RASTER_WIDE_LANES
+        uu = Add32(uu, stepU);
+        vv = Add32(vv, stepV);
+#endif
+    }
+    if (lastDone)
+        Store(p + back, last);
+}
+
 } // namespace Avx2 / Sse2

@@ -209,6 +209,33 @@ void NearestSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t
     Sse2::NearestSpanLanes<F, kTinted>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop);
 }
 
+template <Format F, unsigned FL>
+void NearestAddSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t dv,
+                    const PixelContext& c)
+{
+    constexpr bool kTinted = Features<FL>::kColor;
+    constexpr bool kAlpha = Features<FL>::kAddAlpha;
+    const PixelLoop loop = &LoopPixels<F, FL>;
+#if XE_RASTER_AVX2
+    if (gUseAvx2 && c.texture.texelCount <= 0x80000000u)
+    {
+        Avx2::NearestAddSpanLanes<kTinted, kAlpha>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop);
+        return;
+    }
+#endif
+    Sse2::NearestAddSpanLanes<kTinted, kAlpha>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop);
+}
+
+template void NearestAddSpan<Format::Argb8888, TRIFILL_TEXTURED | kFillAdditive>(
+    uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
+template void NearestAddSpan<Format::Argb8888, TRIFILL_TEXTURED | kFillAdditive | TRIFILL_COLOR>(
+    uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
+template void NearestAddSpan<Format::Argb8888, TRIFILL_TEXTURED | kFillAdditive | kFillAddAlpha>(
+    uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
+template void
+NearestAddSpan<Format::Argb8888, TRIFILL_TEXTURED | kFillAdditive | kFillAddAlpha | TRIFILL_COLOR>(
+    uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
+
 template void NearestSpan<Format::Argb8888, TRIFILL_TEXTURED | TRIFILL_BLEND>(uint32_t*, int,
                                                                               uint32_t, uint32_t,
                                                                               int32_t, int32_t,

@@ -92,7 +92,7 @@ void PrefetchSmallStrip(const TriangleVertex* v, int count, const SpanClip& clip
 
 void RasterizeTriangleStrip(const Rect& clip, const Color& color, const TriangleVertex* vertices,
                             int count, MemoryImage* texture, void* bits, int pitch, int format,
-                            bool bilinear, bool vertexColor)
+                            bool bilinear, bool vertexColor, const AdditiveSource* additive)
 {
     const float left = static_cast<float>(clip.mX);
     const float top = static_cast<float>(clip.mY);
@@ -127,6 +127,22 @@ void RasterizeTriangleStrip(const Rect& clip, const Color& color, const Triangle
 
     if (count < 3 || !vertices || !bits || pitch < 0)
         return;
+    // Values given in the texels' place are read nearest; the texture's own
+    // pixels are scaled by their alpha where it lies between 0 and 255
+    // (bilinear texels are weighted by it already).
+    const uint32_t* addValues = additive ? additive->values : nullptr;
+    if (additive)
+    {
+        if (!textured)
+            return;
+        // A 16-bit destination adds native values only.
+        if (!addValues && (format == 0x565 || format == 0x555))
+            return;
+        if (addValues)
+            bilinear = false;
+        vertexColor = false;
+    }
+    const bool addAlpha = additive && !addValues && !bilinear && texture->mHasAlpha;
 
     PrefetchSmallStrip(vertices, count, spanClip, bits, pitch, format);
 
@@ -154,7 +170,7 @@ void RasterizeTriangleStrip(const Rect& clip, const Color& color, const Triangle
         if (textured)
         {
             // A surface that cannot be locked gives no pixels: nothing to read.
-            spanTexture.bits = texture->GetBits();
+            spanTexture.bits = addValues ? addValues : texture->GetBits();
             if (!spanTexture.bits)
                 continue;
             spanTexture.width = width;
@@ -189,8 +205,12 @@ void RasterizeTriangleStrip(const Rect& clip, const Color& color, const Triangle
         {
             fan[1] = converted[j - 1];
             fan[2] = converted[j];
-            SelectTriangleFill(textured, blend, vertexColor, colored, bilinear, format, fan, bits,
-                               pitch, &spanTexture, &spanColor, &spanClip);
+            if (additive)
+                SelectTriangleAdd(bilinear, colored, addAlpha, format, fan, bits, pitch,
+                                  &spanTexture, &spanColor, &spanClip);
+            else
+                SelectTriangleFill(textured, blend, vertexColor, colored, bilinear, format, fan,
+                                   bits, pitch, &spanTexture, &spanColor, &spanClip);
         }
     }
 }

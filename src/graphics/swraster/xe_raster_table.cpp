@@ -4,6 +4,7 @@ namespace FrameworkX
 {
 
 TriangleFillProc gTriangleFillTable[128] = {};
+TriangleFillProc gTriangleAddTable[32] = {};
 
 void FillTriangleNone(const FixedVertex*, void*, int, const SpanTexture*, const SpanColor*,
                       const SpanClip*)
@@ -12,10 +13,14 @@ void FillTriangleNone(const FixedVertex*, void*, int, const SpanTexture*, const 
 
 void InitTriangleFillTable()
 {
-    Raster::FillGroupArgb8888(gTriangleFillTable + TRIFILL_GROUP_8888);
-    Raster::FillGroupRgb888(gTriangleFillTable + TRIFILL_GROUP_888);
-    Raster::FillGroupRgb565(gTriangleFillTable + TRIFILL_GROUP_565);
-    Raster::FillGroupRgb555(gTriangleFillTable + TRIFILL_GROUP_555);
+    Raster::FillGroupArgb8888(gTriangleFillTable + TRIFILL_GROUP_8888,
+                              gTriangleAddTable + TRIADD_GROUP_8888);
+    Raster::FillGroupRgb888(gTriangleFillTable + TRIFILL_GROUP_888,
+                            gTriangleAddTable + TRIADD_GROUP_888);
+    Raster::FillGroupRgb565(gTriangleFillTable + TRIFILL_GROUP_565,
+                            gTriangleAddTable + TRIADD_GROUP_565);
+    Raster::FillGroupRgb555(gTriangleFillTable + TRIFILL_GROUP_555,
+                            gTriangleAddTable + TRIADD_GROUP_555);
 }
 
 void SelectTriangleFill(int textured, int blend, int vertexColor, int color, int bilinear,
@@ -33,6 +38,23 @@ void SelectTriangleFill(int textured, int blend, int vertexColor, int color, int
     else if (format == 0x555)
         index |= TRIFILL_GROUP_555;
     TriangleFillProc fill = gTriangleFillTable[index];
+    if (fill)
+        fill(records, bits, pitch, texture, spanColor, clip);
+}
+
+void SelectTriangleAdd(int bilinear, int color, int alphaScales, int format,
+                       const FixedVertex* records, void* bits, int pitch,
+                       const SpanTexture* texture, const SpanColor* spanColor, const SpanClip* clip)
+{
+    unsigned index = (bilinear ? TRIADD_BILINEAR : 0u) | (color ? TRIADD_COLOR : 0u) |
+                     (alphaScales ? TRIADD_ALPHA : 0u);
+    if (format == 0x888)
+        index |= TRIADD_GROUP_888;
+    else if (format == 0x565)
+        index |= TRIADD_GROUP_565;
+    else if (format == 0x555)
+        index |= TRIADD_GROUP_555;
+    TriangleFillProc fill = gTriangleAddTable[index];
     if (fill)
         fill(records, bits, pitch, texture, spanColor, clip);
 }

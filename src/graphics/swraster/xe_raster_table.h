@@ -39,11 +39,33 @@ void FillGroup(TriangleFillProc* group, std::index_sequence<kLow...>)
     ((group[kLow] = GroupEntry<F, static_cast<unsigned>(kLow)>()), ...);
 }
 
-// Each group is instantiated in its own source file.
-void FillGroupArgb8888(TriangleFillProc* group);
-void FillGroupRgb888(TriangleFillProc* group);
-void FillGroupRgb565(TriangleFillProc* group);
-void FillGroupRgb555(TriangleFillProc* group);
+// The additive routine for the low three index bits within group F. The
+// two 32-bit groups add alike and share theirs; a bilinear texel is weighted
+// already, and 16-bit destinations add native values, which are too and
+// are read nearest.
+template <Format F, unsigned kLow> constexpr TriangleFillProc AddGroupEntry()
+{
+    constexpr bool wide = F == Format::Argb8888 || F == Format::Rgb888;
+    constexpr bool bilinear = wide && (kLow & TRIADD_BILINEAR) != 0;
+    constexpr bool alpha = wide && !bilinear && (kLow & TRIADD_ALPHA) != 0;
+    constexpr unsigned flags = TRIFILL_TEXTURED | kFillAdditive |
+                               ((kLow & TRIADD_COLOR) ? TRIFILL_COLOR : 0u) |
+                               (bilinear ? TRIFILL_BILINEAR : 0u) | (alpha ? kFillAddAlpha : 0u);
+    return &FillTriangle < wide ? Format::Argb8888 : F, flags > ;
+}
+
+template <Format F, std::size_t... kLow>
+void AddGroup(TriangleFillProc* group, std::index_sequence<kLow...>)
+{
+    ((group[kLow] = AddGroupEntry<F, static_cast<unsigned>(kLow)>()), ...);
+}
+
+// Each group is instantiated in its own source file, with its additive
+// routines (8 entries).
+void FillGroupArgb8888(TriangleFillProc* group, TriangleFillProc* addGroup);
+void FillGroupRgb888(TriangleFillProc* group, TriangleFillProc* addGroup);
+void FillGroupRgb565(TriangleFillProc* group, TriangleFillProc* addGroup);
+void FillGroupRgb555(TriangleFillProc* group, TriangleFillProc* addGroup);
 
 } // namespace Raster
 } // namespace FrameworkX
