@@ -517,6 +517,28 @@ TEST(RasterBilinearSpan, EveryWidthMatchesTheReference)
     }
 }
 
+namespace
+{
+
+// A nearest-texel strip of four vertices drawn three ways: by the span
+// kernels into ours, by their pixel loop into loop and by the reference
+// rasteriser into ref.
+void DrawNearestThreeWays(const Rect& clip, const Color& tint, const std::vector<TriangleVertex>& v,
+                          TestTexture& tex, int pitch, int format, std::vector<uint8_t>& ours,
+                          std::vector<uint8_t>& loop, std::vector<uint8_t>& ref)
+{
+    RasterizeTriangleStrip(clip, tint, v.data(), 4, &tex, ours.data(), pitch, format, false, false);
+    Raster::UseNearestPixelLoop(true);
+    RasterizeTriangleStrip(clip, tint, v.data(), 4, &tex, loop.data(), pitch, format, false, false);
+    Raster::UseNearestPixelLoop(false);
+    const rasterref::RefTexture rt{tex.Pixels().data(), tex.GetWidth(), tex.GetHeight(),
+                                   tex.mHasTrans, tex.mHasAlpha};
+    rasterref::RefRasterizeStrip(clip, tint, v.data(), 4, &rt, ref.data(), pitch, format, false,
+                                 false);
+}
+
+} // namespace
+
 // The nearest-texel blend (particles: scaled, turned, tinted) takes a span
 // kernel a vector at a time. Against the reference and against its own
 // pixel loop, with the widest kernels and the baseline ones, over widths that
@@ -583,16 +605,7 @@ TEST(RasterNearestSpan, EveryWidthMatchesTheReferenceAndThePixelLoop)
                             std::memcpy(&ours[i], &p, 4);
                         }
                         std::vector<uint8_t> ref = ours, loop = ours, before = ours;
-                        RasterizeTriangleStrip(clip, tint, v.data(), 4, &tex, ours.data(), pitch,
-                                               format, false, false);
-                        Raster::UseNearestPixelLoop(true);
-                        RasterizeTriangleStrip(clip, tint, v.data(), 4, &tex, loop.data(), pitch,
-                                               format, false, false);
-                        Raster::UseNearestPixelLoop(false);
-                        const rasterref::RefTexture rt{tex.Pixels().data(), c.tw, c.th,
-                                                       tex.mHasTrans, tex.mHasAlpha};
-                        rasterref::RefRasterizeStrip(clip, tint, v.data(), 4, &rt, ref.data(),
-                                                     pitch, format, false, false);
+                        DrawNearestThreeWays(clip, tint, v, tex, pitch, format, ours, loop, ref);
                         // A single column may read only outside the texture.
                         if (clip.mWidth > 2)
                         {
@@ -652,17 +665,8 @@ TEST(RasterNearestSpan, RoundSpritesTurnedMatchThePixelLoop)
                             std::memcpy(&ours[i], &p, 4);
                         }
                         std::vector<uint8_t> ref = ours, loop = ours;
-                        const Rect clip(0, 0, kWidth, kHeight);
-                        RasterizeTriangleStrip(clip, tint, v.data(), 4, &tex, ours.data(), pitch,
-                                               format, false, false);
-                        Raster::UseNearestPixelLoop(true);
-                        RasterizeTriangleStrip(clip, tint, v.data(), 4, &tex, loop.data(), pitch,
-                                               format, false, false);
-                        Raster::UseNearestPixelLoop(false);
-                        const rasterref::RefTexture rt{tex.Pixels().data(), size, size,
-                                                       tex.mHasTrans, tex.mHasAlpha};
-                        rasterref::RefRasterizeStrip(clip, tint, v.data(), 4, &rt, ref.data(),
-                                                     pitch, format, false, false);
+                        DrawNearestThreeWays(Rect(0, 0, kWidth, kHeight), tint, v, tex, pitch,
+                                             format, ours, loop, ref);
                         std::ostringstream context;
                         context << "baseline " << baseline << ", angle " << angle << ", half "
                                 << half << ", format 0x" << std::hex << format;
