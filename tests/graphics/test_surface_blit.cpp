@@ -561,7 +561,8 @@ TEST(SurfaceBlit, WhiteBlendOn565RunsOfEveryLength)
 // a call, clear gaps narrower than a block between spans (a block reaching
 // into the next span must not blend its pixels twice), all cut by source
 // rectangles inside spans, gaps and runs, and narrower than a block; with
-// either vector width, spans made by the draw or ahead of it.
+// either vector width, spans made by the draw or ahead of it. A picture too
+// wide for spans (the same rows after 65536 clear pixels) walks its runs.
 TEST(SurfaceBlit, WhiteBlendOn32WalksTheSpans)
 {
     // A row's runs: length and class (0 clear, 1 opaque, 2 translucent).
@@ -591,48 +592,63 @@ TEST(SurfaceBlit, WhiteBlendOn32WalksTheSpans)
     const Rect kRects[] = {Rect(0, 0, w, h), Rect(5, 0, 683, h), Rect(301, 0, 3, h),
                            Rect(2, 1, 70, 5), Rect(120, 0, 540, h)};
     std::mt19937 fill(32);
-    for (const Format& f : {kFormats[4], kFormats[5]})
-        for (bool baseline : {false, true})
-            for (bool prepared : {false, true})
-                for (const Rect& src : kRects)
-                {
-                    surface_blit::UseBaselineVectors(baseline);
-                    Surface surface(f, w + 4, h + 2);
-                    surface.Fill(fill);
-                    const std::vector<uint32_t> before = surface.Raw();
-                    DefaultImageRegistryHost host;
-                    host.SetNativeDisplay(surface.mDisplay);
-                    MemoryImage img(&host);
-                    img.SetBits(pixels.data(), w, h, true);
-                    if (prepared)
-                        img.PrepareForDrawing();
-                    auto twin = MakeImage(pixels, w, h);
-                    const uint32_t* N = twin->GetNativeAlpha(&surface.mDisplay);
-                    BlitNormal(surface.mTarget, img, 2, 1, src, Color::White);
-                    ASSERT_NE(img.mKeySpans, nullptr);
-                    const std::string label =
-                        std::string(f.mName) + " baseline " + std::to_string(baseline) +
-                        " prepared " + std::to_string(prepared) + " source x " +
-                        std::to_string(src.mX) + " width " + std::to_string(src.mWidth);
-                    int faults = 0;
-                    for (int y = 0; y < h + 2; ++y)
-                        for (int x = 0; x < w + 4; ++x)
-                        {
-                            const uint32_t d = before[size_t(y) * size_t(w + 4) + size_t(x)];
-                            const int i = x - 2, j = y - 1;
-                            const bool inside =
-                                i >= 0 && i < src.mWidth && j >= 0 && j < src.mHeight;
-                            const uint32_t want =
-                                inside ? RefNative(
-                                             surface, Color::White, d,
-                                             N[size_t(src.mY + j) * size_t(w) + size_t(src.mX + i)])
-                                       : d;
-                            if (surface.Get(x, y) != want && ++faults <= 3)
-                                ADD_FAILURE()
-                                    << label << " at " << x << "," << y << ": got 0x" << std::hex
-                                    << surface.Get(x, y) << " want 0x" << want;
-                        }
-                }
+    for (int pad : {0, 0x10000})
+    {
+        const int wide = w + pad;
+        std::vector<uint32_t> padded;
+        for (int y = 0; y < h; ++y)
+        {
+            padded.insert(padded.end(), size_t(pad), 0u);
+            padded.insert(padded.end(), pixels.begin() + ptrdiff_t(y) * w,
+                          pixels.begin() + ptrdiff_t(y + 1) * w);
+        }
+        for (const Format& f : {kFormats[4], kFormats[5]})
+            for (bool baseline : {false, true})
+                for (bool prepared : {false, true})
+                    for (Rect src : kRects)
+                    {
+                        // The wide picture, slow to make, once a vector width.
+                        if (pad > 0 && (prepared || f.mBlue != kFormats[4].mBlue))
+                            continue;
+                        src.mX += pad;
+                        surface_blit::UseBaselineVectors(baseline);
+                        Surface surface(f, w + 4, h + 2);
+                        surface.Fill(fill);
+                        const std::vector<uint32_t> before = surface.Raw();
+                        DefaultImageRegistryHost host;
+                        host.SetNativeDisplay(surface.mDisplay);
+                        MemoryImage img(&host);
+                        img.SetBits(padded.data(), wide, h, true);
+                        if (prepared)
+                            img.PrepareForDrawing();
+                        auto twin = MakeImage(padded, wide, h);
+                        const uint32_t* N = twin->GetNativeAlpha(&surface.mDisplay);
+                        BlitNormal(surface.mTarget, img, 2, 1, src, Color::White);
+                        ASSERT_EQ(img.mKeySpans != nullptr, pad == 0);
+                        const std::string label =
+                            std::string(f.mName) + " baseline " + std::to_string(baseline) +
+                            " prepared " + std::to_string(prepared) + " source x " +
+                            std::to_string(src.mX) + " width " + std::to_string(src.mWidth);
+                        int faults = 0;
+                        for (int y = 0; y < h + 2; ++y)
+                            for (int x = 0; x < w + 4; ++x)
+                            {
+                                const uint32_t d = before[size_t(y) * size_t(w + 4) + size_t(x)];
+                                const int i = x - 2, j = y - 1;
+                                const bool inside =
+                                    i >= 0 && i < src.mWidth && j >= 0 && j < src.mHeight;
+                                const uint32_t want =
+                                    inside ? RefNative(surface, Color::White, d,
+                                                       N[size_t(src.mY + j) * size_t(wide) +
+                                                         size_t(src.mX + i)])
+                                           : d;
+                                if (surface.Get(x, y) != want && ++faults <= 3)
+                                    ADD_FAILURE() << label << " at " << x << "," << y
+                                                  << ": got 0x" << std::hex << surface.Get(x, y)
+                                                  << " want 0x" << want;
+                            }
+                    }
+    }
     surface_blit::UseBaselineVectors(false);
 }
 
