@@ -472,9 +472,10 @@ void MemoryImage::PrepareForDrawing()
     UpdateAlphaFlags();
     if (!GetNativeAlpha(display))
         return;
+    // A picture with alpha is blended along both: its runs and its spans.
     if (mHasAlpha)
         GetRLAlpha();
-    else if (mHasTrans)
+    if (mHasAlpha || mHasTrans)
         GetKeySpans();
 }
 

@@ -189,6 +189,9 @@ struct Job
     // The low 16 bits of N per pixel, where the white blend onto 5-6-5
     // reads them; else null.
     const uint16_t* mLow16 = nullptr;
+    // The source's spans of pixels that are not clear, where the white
+    // blend onto 32 bits walks them; else null.
+    const KeySpans* mSpans = nullptr;
     size_t mSourceWidth;
     int mX, mY;
     Rect mSrc;
@@ -253,7 +256,13 @@ bool NativeByVector(const Job& job, const Src& src)
     {
         const Context& c = *job.mContext;
         if constexpr (std::is_same_v<Op, NativeOp<Fmt32, Shade::kWhite>>)
-            OverRect32(RectWithRuns<uint32_t>(job, src));
+        {
+            RectJob r = RectWithRuns<uint32_t>(job, src);
+            r.mSpans = job.mSpans;
+            r.mSpanColumn = job.mSrc.mX;
+            r.mSpanRow = job.mSrc.mY;
+            OverRect32(r);
+        }
         else if constexpr (std::is_same_v<Op, NativeOp<Fmt32, Shade::kGrey>>)
             TintRect32(RectWithAnyRuns<uint32_t>(job, src), c.mCR, c.mCR, c.mCR, c.mA);
         else if (IsXrgb8888(c))
@@ -687,6 +696,8 @@ void BlitNative(const SurfaceTarget& target, MemoryImage& src, Job& job, const C
     // Opaque runs copied into 5-6-5 are read at half the bytes.
     if (!Mirror && !job.mIndices && kind == FormatKind::k565 && shade == Shade::kWhite)
         job.mLow16 = src.GetNative16(target.mFormat);
+    if (!Mirror && !job.mIndices && kind == FormatKind::k32 && shade == Shade::kWhite)
+        job.mSpans = src.GetKeySpans();
     RunNativeFormat<Mirror>(job, kind, shade);
 }
 

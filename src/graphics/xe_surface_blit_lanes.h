@@ -145,19 +145,21 @@ inline Vec Over565(Vec dd, Vec na, Vec nb)
     return Over565Lanes(dd, Alpha16(na, nb), Low16(na, nb));
 }
 
-// A row by its runs (R, of the source alpha): a clear run is skipped and an
-// opaque one copied with one test each, whatever their length; a translucent
-// run is blended a block of 'step' at a time with no test between its whole
-// blocks. The pixels left between runs, a sprite's edge, are blended a block
-// at a time too, a block reaching into the runs after it as far as it must.
-// copy(i, len) copies len (at least step) pixels from i, blend(i) blends the
-// block at i, pixel(i) does one pixel.
+// A row's pixels from i to end by its runs (R, of the source alpha): a
+// clear run is skipped and an opaque one copied with one test each, whatever
+// their length (the opaque runs after it too: a run stops at 255 pixels); a
+// translucent run is blended a block of 'step' at a time with no test
+// between its whole blocks. The pixels left between runs, a sprite's edge,
+// are blended a block at a time too, a block reaching into the runs after it
+// as far as it must, up to w, the row's width. copy(i, len) copies len (at
+// least step) pixels from i, blend(i) blends the block at i, pixel(i) does
+// one pixel. Returns where the walk ended: end, or past it where the last
+// block reached.
 template <int step, typename Copy, typename BlendBlock, typename Pixel>
-inline void OverRow(const uint32_t* n, const uint8_t* runs, int w, Copy copy, BlendBlock blend,
-                    Pixel pixel)
+inline int OverRow(const uint32_t* n, const uint8_t* runs, int i, int end, int w, Copy copy,
+                   BlendBlock blend, Pixel pixel)
 {
-    int i = 0;
-    while (i + step <= w)
+    while (i < end && i + step <= w)
     {
         const uint32_t a = n[i] >> 24;
         const int run = runs[i];
@@ -165,11 +167,19 @@ inline void OverRow(const uint32_t* n, const uint8_t* runs, int w, Copy copy, Bl
         {
             // At least a step: the loop runs while a step's pixels remain.
             const int len = std::min(run, w - i);
-            if (a == 0 || a == 255)
+            if (a == 0)
             {
-                if (a == 255)
-                    copy(i, len);
                 i += len;
+                continue;
+            }
+            if (a == 255)
+            {
+                int to = i + len;
+                if (run == 255)
+                    while (to < w && (n[to] >> 24) == 255)
+                        to += std::min<int>(runs[to], w - to);
+                copy(i, to - i);
+                i = to;
                 continue;
             }
             // The same blocks the edge loop would blend, without its tests.
@@ -180,13 +190,18 @@ inline void OverRow(const uint32_t* n, const uint8_t* runs, int w, Copy copy, Bl
         blend(i);
         i += step;
     }
-    for (; i < w; ++i)
+    for (; i < end; ++i)
         pixel(i);
+    return i;
 }
+
+// Opaque runs this long or longer are copied by CopyLong: a call, with its
+// wider stores, then costs less than the steps of a register.
+constexpr int kLongOverCopy = 64;
 
 // Two registers a step, tested together: the blocks of a sprite's ground
 // and inside are skipped or copied with one test each. With the source's
-// runs, they are walked instead.
+// runs, they are walked instead, and with its spans only the spans' pixels.
 void OverRect(const RectJob& r)
 {
     // Kept in a register: the stores could otherwise change it.
@@ -198,21 +213,45 @@ void OverRect(const RectJob& r)
         const uint32_t* n = r.mValues + size_t(row) * r.mStride;
         if (r.mRuns)
         {
-            OverRow<kPixels>(
-                n, r.mRuns + size_t(row) * r.mStride, w,
-                [&](int i, int len)
+            const uint8_t* runs = r.mRuns + size_t(row) * r.mStride;
+            auto copy = [&](int i, int len)
+            {
+                if (len >= kLongOverCopy)
                 {
-                    // The last step overlaps the one before it.
-                    for (int k = i; k < i + len - kPixels; k += kPixels)
-                        Store(d + k, Load(n + k));
-                    Store(d + i + len - kPixels, Load(n + i + len - kPixels));
-                },
-                [&](int i) { Store(d + i, Over32(Load(d + i), Load(n + i))); },
-                [&](int i)
-                {
-                    if (n[i] >= 0x01000000u)
-                        d[i] = Blend32(d[i], n[i]);
-                });
+                    CopyLong(d + i, n + i, size_t(len) * 4);
+                    return;
+                }
+                // The last step overlaps the one before it.
+                for (int k = i; k < i + len - kPixels; k += kPixels)
+                    Store(d + k, Load(n + k));
+                Store(d + i + len - kPixels, Load(n + i + len - kPixels));
+            };
+            auto blend = [&](int i) { Store(d + i, Over32(Load(d + i), Load(n + i))); };
+            auto pixel = [&](int i)
+            {
+                if (n[i] >= 0x01000000u)
+                    d[i] = Blend32(d[i], n[i]);
+            };
+            if (!r.mSpans)
+            {
+                OverRow<kPixels>(n, runs, 0, w, w, copy, blend, pixel);
+                continue;
+            }
+            // A block may reach into the next span: the walk goes on from
+            // where it ended, so that no pixel is blended twice.
+            const uint32_t* rowStart = r.mSpans->mRowStart.data() + r.mSpanRow + row;
+            const KeySpans::Span* s = r.mSpans->mSpans.data() + rowStart[0];
+            const KeySpans::Span* const last = r.mSpans->mSpans.data() + rowStart[1];
+            int i = 0;
+            for (; s != last; ++s)
+            {
+                const int from = int(s->mX) - r.mSpanColumn;
+                if (from >= w)
+                    break;
+                const int to = std::min(from + int(s->mCount), w);
+                if (to > i)
+                    i = OverRow<kPixels>(n, runs, std::max(from, i), to, w, copy, blend, pixel);
+            }
             continue;
         }
         int i = 0;

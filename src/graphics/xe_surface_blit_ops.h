@@ -245,6 +245,14 @@ struct RectJob
     // The low 16 bits of the values laid out as them, or null: the 5-6-5
     // blend walks the runs only with them, to copy and add.
     const uint16_t* mLow16 = nullptr;
+    // The source's spans of pixels that are not clear, or null, and the
+    // source column and row of the rectangle's first pixel: with the runs,
+    // the 32-bit blend walks the spans, and never reads the clear pixels
+    // between them nor their runs (a sprite's clear ground, cold in the
+    // cache, costs a wait at every run otherwise).
+    const KeySpans* mSpans = nullptr;
+    int mSpanColumn = 0;
+    int mSpanRow = 0;
 };
 
 // Vector kernels (xe_surface_blit_simd.cpp), exactly the scalar formulas.

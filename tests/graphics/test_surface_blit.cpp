@@ -1,6 +1,7 @@
 // Software blits into display-format surfaces, checked against scalar
 // references written straight from the pixel formulas.
 
+#include "graphics/xe_image_registry.h"
 #include "graphics/xe_memory_image.h"
 #include "graphics/xe_simd.h"
 #include "graphics/xe_surface_blit.h"
@@ -554,6 +555,103 @@ TEST(SurfaceBlit, WhiteBlendOn565RunsOfEveryLength)
                             "baseline " + std::to_string(baseline) + " source x " +
                                 std::to_string(src.mX) + " width " + std::to_string(src.mWidth));
         }
+    surface_blit::UseBaselineVectors(false);
+}
+
+// The white blend onto 32 bits walks the spans of pixels that are not clear
+// and the runs within them: rows wholly clear or opaque, opaque runs longer
+// than the 255 a run can say (copied as one) and about the length copied by
+// a call, clear gaps narrower than a block between spans (a block reaching
+// into the next span must not blend its pixels twice), all cut by source
+// rectangles inside spans, gaps and runs, and narrower than a block; with
+// either vector width, spans made by the draw or ahead of it. A picture too
+// wide for spans (the same rows after 65536 clear pixels) walks its runs.
+TEST(SurfaceBlit, WhiteBlendOn32WalksTheSpans)
+{
+    // A row's runs: length and class (0 clear, 1 opaque, 2 translucent).
+    using Runs = std::vector<std::pair<int, int>>;
+    const Runs kRows[] = {
+        {{700, 0}},
+        {{700, 1}},
+        {{300, 0}, {300, 1}, {100, 2}},
+        {{2, 0}, {9, 1},   {1, 0}, {5, 2},  {3, 0}, {7, 1},  {2, 0}, {1, 2},  {7, 0}, {30, 1},
+         {5, 0}, {260, 2}, {6, 0}, {63, 1}, {1, 0}, {64, 1}, {2, 0}, {65, 1}, {4, 0}, {163, 1}},
+        {{1, 2}, {254, 1}, {1, 2}, {256, 1}, {1, 2}, {186, 1}, {1, 0}},
+        {{5, 1}, {3, 2}, {511, 1}, {181, 0}},
+        {{600, 2}, {100, 1}},
+    };
+    const int w = 700;
+    const int h = int(std::size(kRows));
+    std::vector<uint32_t> pixels;
+    std::mt19937 rng(3232);
+    for (const Runs& row : kRows)
+        for (const auto& [len, cls] : row)
+            for (int i = 0; i < len; ++i)
+            {
+                const uint32_t a = cls == 0 ? 0 : cls == 1 ? 255 : 1 + rng() % 254;
+                pixels.push_back(a << 24 | (rng() & 0xFFFFFF));
+            }
+    ASSERT_EQ(pixels.size(), size_t(w) * size_t(h));
+    const Rect kRects[] = {Rect(0, 0, w, h), Rect(5, 0, 683, h), Rect(301, 0, 3, h),
+                           Rect(2, 1, 70, 5), Rect(120, 0, 540, h)};
+    std::mt19937 fill(32);
+    for (int pad : {0, 0x10000})
+    {
+        const int wide = w + pad;
+        std::vector<uint32_t> padded;
+        for (int y = 0; y < h; ++y)
+        {
+            padded.insert(padded.end(), size_t(pad), 0u);
+            padded.insert(padded.end(), pixels.begin() + ptrdiff_t(y) * w,
+                          pixels.begin() + ptrdiff_t(y + 1) * w);
+        }
+        for (const Format& f : {kFormats[4], kFormats[5]})
+            for (bool baseline : {false, true})
+                for (bool prepared : {false, true})
+                    for (Rect src : kRects)
+                    {
+                        // The wide picture, slow to make, once a vector width.
+                        if (pad > 0 && (prepared || f.mBlue != kFormats[4].mBlue))
+                            continue;
+                        src.mX += pad;
+                        surface_blit::UseBaselineVectors(baseline);
+                        Surface surface(f, w + 4, h + 2);
+                        surface.Fill(fill);
+                        const std::vector<uint32_t> before = surface.Raw();
+                        DefaultImageRegistryHost host;
+                        host.SetNativeDisplay(surface.mDisplay);
+                        MemoryImage img(&host);
+                        img.SetBits(padded.data(), wide, h, true);
+                        if (prepared)
+                            img.PrepareForDrawing();
+                        auto twin = MakeImage(padded, wide, h);
+                        const uint32_t* N = twin->GetNativeAlpha(&surface.mDisplay);
+                        BlitNormal(surface.mTarget, img, 2, 1, src, Color::White);
+                        ASSERT_EQ(img.mKeySpans != nullptr, pad == 0);
+                        const std::string label =
+                            std::string(f.mName) + " baseline " + std::to_string(baseline) +
+                            " prepared " + std::to_string(prepared) + " source x " +
+                            std::to_string(src.mX) + " width " + std::to_string(src.mWidth);
+                        int faults = 0;
+                        for (int y = 0; y < h + 2; ++y)
+                            for (int x = 0; x < w + 4; ++x)
+                            {
+                                const uint32_t d = before[size_t(y) * size_t(w + 4) + size_t(x)];
+                                const int i = x - 2, j = y - 1;
+                                const bool inside =
+                                    i >= 0 && i < src.mWidth && j >= 0 && j < src.mHeight;
+                                const uint32_t want =
+                                    inside ? RefNative(surface, Color::White, d,
+                                                       N[size_t(src.mY + j) * size_t(wide) +
+                                                         size_t(src.mX + i)])
+                                           : d;
+                                if (surface.Get(x, y) != want && ++faults <= 3)
+                                    ADD_FAILURE() << label << " at " << x << "," << y
+                                                  << ": got 0x" << std::hex << surface.Get(x, y)
+                                                  << " want 0x" << want;
+                            }
+                    }
+    }
     surface_blit::UseBaselineVectors(false);
 }
 

@@ -254,7 +254,7 @@ TEST(SurfaceBlitNative, PreparedPicturesDrawAsUnpreparedOnes)
                     ASSERT_NE(prepared.mNativeAlpha, nullptr) << label;
                     EXPECT_EQ(prepared.mRLAlpha != nullptr, prepared.mHasAlpha) << label;
                     EXPECT_EQ(prepared.mKeySpans != nullptr,
-                              !prepared.mHasAlpha && prepared.mHasTrans)
+                              prepared.mHasAlpha || prepared.mHasTrans)
                         << label;
 
                     xetest::SurfaceScreen ours(display, kSurfaceW, kSurfaceH);
