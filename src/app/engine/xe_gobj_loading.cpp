@@ -22,6 +22,15 @@
 void XeGobj::LoadingThreadProc()
 {
     mLog.WriteFormat("XeGobj :: LoadingThreadProc(): %s\n", "Waiting for Titlescreen");
+    // Opening a music file takes the main thread long enough to drop
+    // frames; the logos leave time for it here.
+    if (!mStageLoading)
+        for (const std::string& name : mMusicAhead)
+        {
+            if (mShutdown)
+                return;
+            mDataManager.PrepareMusic(name);
+        }
     mLoadingEvent.Wait();
     // A close that released the wait ends the pass before any work.
     if (mShutdown)

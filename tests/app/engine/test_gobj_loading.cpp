@@ -138,6 +138,45 @@ TEST_F(GobjLoading, TheLoadingThreadLeavesTunnelTablesAndStagePicturesReady)
     EXPECT_NE(picture->mRLAlpha, nullptr);
 }
 
+// What the title and the first menu play is opened ahead on the loading
+// thread, the title's first, the menu's of the time of day's half only; a
+// stage opens none.
+TEST_F(GobjLoading, TheStartUpOpensTheTitleAndMenuMusicAhead)
+{
+    struct Case
+    {
+        int hour;
+        std::vector<std::string> music;
+    } cases[] = {
+        {10,
+         {"Loading", "MenuDaySunny", "Ambient_OutsideAHouseFX", "MenuDayRainy",
+          "Ambient_Menu_Rain"}},
+        {21,
+         {"Loading", "MenuNightNormal", "Ambient_Menu_Night", "MenuNightRainy",
+          "Ambient_Menu_Rain"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.hour);
+        GameFolder folder;
+        folder.mClock.SetLocalTime(c.hour, 0);
+        TestGobj game;
+        ASSERT_NO_FATAL_FAILURE(RunStartupLoading(game));
+        ASSERT_NE(game.mMusic, nullptr);
+        const std::string dir = game.GetPropertyText("MvMusicDir") + "\\";
+        std::vector<std::string> expected;
+        for (const std::string& name : c.music)
+            expected.push_back(dir + name);
+        EXPECT_EQ(game.mMusic->Prepared(), expected);
+
+        XeXmlData::ensure_child(&game.mCfg, "XE_GAME_CONFIG");
+        XeXmlData::set_int(game.mCfg, "LoadStage", 3);
+        game.LoadStage();
+        game.WaitForLoadingThread();
+        EXPECT_EQ(game.mMusic->Prepared(), expected);
+    }
+}
+
 // Of the menu's day and night pictures only the half of the hour, or of the
 // configuration's "MenuState", is loaded at start-up, its background ready
 // to draw.
