@@ -264,13 +264,26 @@ int MvDataManager::GetMusicId(const std::string& name)
         return it->second;
 
     const int id = mNextMusicId++;
-    const std::string path = Property("MvMusicDir") + "\\" + name;
+    const std::string path = MusicPath(name);
     FrameworkX::MusicInterface* music = mOwner ? mOwner->GetMusicInterface() : nullptr;
     if (!music || !music->LoadTrack(id, path))
         Log("MvDataManager :: GetMusicId(): music file [" + path + "] could not be loaded as " +
             "music id " + std::to_string(id));
     mMusicIds[name] = id;
     return id;
+}
+
+void MvDataManager::PrepareMusic(const std::string& name) const
+{
+    if (name.empty() || !mOwner)
+        return;
+    if (FrameworkX::MusicInterface* music = mOwner->GetMusicInterface())
+        music->PrepareTrack(MusicPath(name));
+}
+
+std::string MvDataManager::MusicPath(const std::string& name) const
+{
+    return Property("MvMusicDir") + "\\" + name;
 }
 
 bool MvDataManager::GetDialog(const std::string& id, MvDialogData& out) const

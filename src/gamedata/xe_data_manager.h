@@ -87,6 +87,10 @@ public:
     // player under the next id (0, 1, 2, ... in order of first request) and
     // keeps that id even when its file could not be loaded.
     int GetMusicId(const std::string& name) override;
+    // Opens the name's music file ahead in the owner's music player, from
+    // any thread (the loading thread), so that its first GetMusicId is
+    // quick. Hands out no id: ids still follow the order of requests.
+    void PrepareMusic(const std::string& name) const;
 
     // --- Lookups by index ------------------------------------------------------
     // An index is bad below 0 or from the table's size on.
@@ -141,6 +145,7 @@ public:
 private:
     void InitColorPalette();
     std::string Property(const std::string& id) const;
+    std::string MusicPath(const std::string& name) const;
     void Log(const std::string& line) const;
 
     std::map<std::string, MvScriptEntry>::const_iterator mScriptCursor;

@@ -42,6 +42,9 @@ public:
     explicit TracedMusicInterface(std::unique_ptr<MusicInterface> inner);
 
     bool LoadTrack(int id, const std::string& file) override;
+    // Not traced: it runs on the loading thread, and the load that takes it
+    // over is.
+    void PrepareTrack(const std::string& file) override { mInner->PrepareTrack(file); }
     void PlayTrack(int id, int offset, bool noLoop) override;
     void StopTrack(int id) override;
     void PauseTrack(int id) override;

@@ -162,39 +162,99 @@ void BassMusicInterface::FreeChannel(const BassTrack& track)
         mBass->XM_MusicFree(track.mModule);
 }
 
-bool BassMusicInterface::LoadTrack(int id, const std::string& file)
+bool BassMusicInterface::OpenChannel(const std::string& file, BassTrack& track)
 {
     size_t dot = file.rfind('.');
     std::string ext = dot == std::string::npos ? "" : LowerCased(file.substr(dot + 1));
-    BassTrack track;
     if (ext == "wav" || ext == "ogg" || ext == "mp3")
     {
         std::string path = platform::ResolveExistingPath(file);
         track.mStream = mBass->XM_StreamCreateFile(0, path.c_str(), 0, 0, 0);
-        if (!track.mStream)
-            return false;
+        return track.mStream != 0;
+    }
+    PakFile* f = PakFileOpen(file.c_str(), "rb");
+    if (!f)
+        return false;
+    PakFileSeek(f, 0, SEEK_END);
+    long size = PakFileTell(f);
+    PakFileSeek(f, 0, SEEK_SET);
+    std::vector<char> data(size > 0 ? size_t(size) : 0);
+    bool whole = !data.empty() && PakFileRead(data.data(), 1, int(size), f) == int(size);
+    PakFileClose(f);
+    if (!whole)
+        return false;
+    track.mModule = mBass->XM_MusicLoad(1, data.data(), 0, uint32_t(data.size()),
+                                        XM_SAMPLE_LOOP | XM_MUSIC_RAMP, 0);
+    return track.mModule != 0;
+}
+
+void BassMusicInterface::PrepareTrack(const std::string& file)
+{
+    {
+        std::lock_guard<std::mutex> lock(mPreparedLock);
+        if (mLoadedFiles.count(file) || !mPrepared.emplace(file, Prepared()).second)
+            return;
+    }
+    BassTrack track;
+    const bool ok = OpenChannel(file, track);
+    std::lock_guard<std::mutex> lock(mPreparedLock);
+    Prepared& entry = mPrepared[file];
+    if (entry.mDiscarded)
+    {
+        if (ok)
+            FreeChannel(track);
+        mPrepared.erase(file);
     }
     else
     {
-        PakFile* f = PakFileOpen(file.c_str(), "rb");
-        if (!f)
-            return false;
-        PakFileSeek(f, 0, SEEK_END);
-        long size = PakFileTell(f);
-        PakFileSeek(f, 0, SEEK_SET);
-        std::vector<char> data(size > 0 ? size_t(size) : 0);
-        bool whole = !data.empty() && PakFileRead(data.data(), 1, int(size), f) == int(size);
-        PakFileClose(f);
-        if (!whole)
-            return false;
-        track.mModule = mBass->XM_MusicLoad(1, data.data(), 0, uint32_t(data.size()),
-                                            XM_SAMPLE_LOOP | XM_MUSIC_RAMP, 0);
-        if (!track.mModule)
-            return false;
+        entry.mDone = true;
+        entry.mOk = ok;
+        entry.mTrack = track;
+    }
+    mPreparedDone.notify_all();
+}
+
+bool BassMusicInterface::TakePrepared(const std::string& file, BassTrack& track)
+{
+    std::unique_lock<std::mutex> lock(mPreparedLock);
+    // Counted as loaded from now on, so that no preparation starts on it
+    // while the caller opens it itself.
+    mLoadedFiles.insert(file);
+    auto it = mPrepared.find(file);
+    if (it == mPrepared.end() || it->second.mDiscarded)
+        return false;
+    mPreparedDone.wait(lock, [&] { return it->second.mDone; });
+    const bool ok = it->second.mOk;
+    track = it->second.mTrack;
+    mPrepared.erase(it);
+    return ok;
+}
+
+void BassMusicInterface::ForgetLoadedFile(const std::string& file)
+{
+    std::lock_guard<std::mutex> lock(mPreparedLock);
+    auto it = mLoadedFiles.find(file);
+    if (it != mLoadedFiles.end())
+        mLoadedFiles.erase(it);
+}
+
+bool BassMusicInterface::LoadTrack(int id, const std::string& file)
+{
+    BassTrack track;
+    // A preparation that failed is tried again here, as any load would be.
+    if (!TakePrepared(file, track) && !OpenChannel(file, track))
+    {
+        ForgetLoadedFile(file);
+        return false;
     }
     // An id already in use keeps its track; the new channel is not kept.
     if (!mTracks.emplace(id, track).second)
+    {
         FreeChannel(track);
+        ForgetLoadedFile(file);
+        return true;
+    }
+    mTrackFiles[id] = file;
     return true;
 }
 
@@ -318,6 +378,8 @@ void BassMusicInterface::UnloadTrack(int id)
     StopTrack(id);
     FreeChannel(*t);
     mTracks.erase(id);
+    ForgetLoadedFile(mTrackFiles[id]);
+    mTrackFiles.erase(id);
 }
 
 void BassMusicInterface::UnloadAllTracks()
@@ -326,6 +388,22 @@ void BassMusicInterface::UnloadAllTracks()
     for (auto& [id, t] : mTracks)
         FreeChannel(t);
     mTracks.clear();
+    mTrackFiles.clear();
+    std::lock_guard<std::mutex> lock(mPreparedLock);
+    mLoadedFiles.clear();
+    // Preparations nobody took go too; one still running frees its own.
+    for (auto it = mPrepared.begin(); it != mPrepared.end();)
+    {
+        if (!it->second.mDone)
+        {
+            it->second.mDiscarded = true;
+            ++it;
+            continue;
+        }
+        if (it->second.mOk)
+            FreeChannel(it->second.mTrack);
+        it = mPrepared.erase(it);
+    }
 }
 
 void BassMusicInterface::SetTrackVolume(int id, double volume)

@@ -8,8 +8,11 @@
 #include "platform/music_module.h"
 #include "resources/xe_music_interface.h"
 
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 
 namespace platform
@@ -88,6 +91,9 @@ public:
     ~BassMusicInterface() override;
 
     bool LoadTrack(int id, const std::string& file) override;
+    // The file read and, for a module, its parse: a module takes
+    // milliseconds to open, the first one of a process far more.
+    void PrepareTrack(const std::string& file) override;
     void PlayTrack(int id, int offset, bool noLoop) override;
     void StopTrack(int id) override;
     void PauseTrack(int id) override;
@@ -116,9 +122,31 @@ private:
     // offset -1 continues where the track stands.
     void StartChannel(BassTrack& track, int offset, bool noLoop, bool playTrack);
     void FreeChannel(const BassTrack& track);
+    // The channel of the file; false when it cannot be opened.
+    bool OpenChannel(const std::string& file, BassTrack& track);
+    // Takes the file's preparation over, waiting while it runs; false when
+    // there is none or it failed.
+    bool TakePrepared(const std::string& file, BassTrack& track);
+    // One load of the file fewer in mLoadedFiles.
+    void ForgetLoadedFile(const std::string& file);
+
+    struct Prepared
+    {
+        bool mDone = false;
+        bool mOk = false;
+        bool mDiscarded = false; // unloaded while it ran: freed when done
+        BassTrack mTrack;
+    };
 
     BASS_INSTANCE* mBass = nullptr;
     std::map<int, BassTrack> mTracks;
+    std::map<int, std::string> mTrackFiles;
+    // Prepared channels by file, and the files loaded or being loaded, so
+    // that no file is opened twice; shared with the preparing thread.
+    std::mutex mPreparedLock;
+    std::condition_variable mPreparedDone;
+    std::map<std::string, Prepared> mPrepared;
+    std::multiset<std::string> mLoadedFiles;
     std::string mDeviceError;
 };
 

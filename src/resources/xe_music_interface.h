@@ -23,6 +23,11 @@ public:
     virtual ~MusicInterface() = default;
 
     virtual bool LoadTrack(int /*id*/, const std::string& /*file*/) { return false; }
+    // Does the slow part of a later LoadTrack of the file now, on any thread
+    // (a loading thread), so that the load on the main thread only takes the
+    // result over; a load while it runs waits for it. Back ends without it
+    // load at LoadTrack as always.
+    virtual void PrepareTrack(const std::string& /*file*/) {}
     // offset: the order of a tracker module, or bytes of decoded sound into a
     // stream; -1 continues where the track stands.
     virtual void PlayTrack(int /*id*/, int /*offset*/, bool /*noLoop*/) {}

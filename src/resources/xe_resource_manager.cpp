@@ -856,6 +856,15 @@ SharedImageHandle ResourceManager::FindLoadedImage(const std::string& id)
     return it == mImageMap.end() ? SharedImageHandle() : static_cast<ImageRes*>(it->second)->mImage;
 }
 
+SharedImageHandle ResourceManager::FindLoadedImage(const std::string& id, const std::string& group)
+{
+    std::lock_guard<std::recursive_mutex> guard(mLock);
+    auto it = mImageMap.find(id);
+    if (it == mImageMap.end() || it->second->mResGroup != group)
+        return SharedImageHandle();
+    return static_cast<ImageRes*>(it->second)->mImage;
+}
+
 int ResourceManager::CountGroupResources(const std::string& group)
 {
     std::lock_guard<std::recursive_mutex> guard(mLock);

@@ -240,6 +240,8 @@ public:
     // The image of a loaded image entry; an empty handle otherwise. Records
     // no error.
     SharedImageHandle FindLoadedImage(const std::string& id);
+    // The same, only for an entry of the group (exact name).
+    SharedImageHandle FindLoadedImage(const std::string& id, const std::string& group);
     // A description of the current group and the loading position.
     void DumpGroup(std::string& out);
 

@@ -596,12 +596,11 @@ void MvMenuScene::BuildWeather(const std::string& id)
 
 void MvMenuScene::PlayAudio()
 {
-    static const char* const kMusic[] = {"MenuDaySunny", "MenuDayRainy", "MenuNightNormal",
-                                         "MenuNightRainy"};
-    if (mVariant < kDayClear || mVariant > kNightRain)
+    const MvMenuAudio* audio = MvMenuAudioOfVariant(mVariant);
+    if (!audio)
         return;
     XeSoundPlayer& sound = mGobj->LevelSound();
-    const std::string music = kMusic[mVariant];
+    const std::string music = audio->mMusic;
     if (!sound.IsMusicPlaying(music))
     {
         sound.PlayMusic(music, 1, 0.02f, 0.04f, false);
@@ -612,24 +611,10 @@ void MvMenuScene::PlayAudio()
                                           music.c_str());
         }
     }
-    switch (mVariant)
-    {
-    case kDayClear:
-        sound.PlayAmbient("Ambient_OutsideAHouseFX", 20);
-        break;
-    case kDayRain:
-        sound.PlayAmbientLayer("Ambient_Menu_Rain", 20, true);
-        break;
-    case kNightClear:
-        sound.PlayAmbient("Ambient_Menu_Night", 20);
-        break;
-    case kNightRain:
-        sound.PlayAmbient("Ambient_Menu_Night", 20);
-        sound.PlayAmbientLayer("Ambient_Menu_Rain", 20, true);
-        break;
-    default:
-        break;
-    }
+    if (audio->mAmbient)
+        sound.PlayAmbient(audio->mAmbient, 20);
+    if (audio->mLayer)
+        sound.PlayAmbientLayer(audio->mLayer, 20, true);
 }
 
 void MvMenuScene::Update()

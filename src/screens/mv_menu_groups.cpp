@@ -6,6 +6,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 bool MvMenuIsDayHour(int hour)
@@ -53,4 +54,30 @@ void MvMenuKeepHalfOf(FrameworkX::ResourceManager& resources, int variant)
     if (!resources.LoadGroup(shown))
         throw std::runtime_error(std::string("MvMenuKeepHalfOf(): Loading resource group ") +
                                  shown + " Failed: " + resources.ErrorText());
+}
+
+const MvMenuAudio* MvMenuAudioOfVariant(int variant)
+{
+    static const MvMenuAudio kAudio[] = {
+        {"MenuDaySunny", "Ambient_OutsideAHouseFX", nullptr},
+        {"MenuDayRainy", nullptr, "Ambient_Menu_Rain"},
+        {"MenuNightNormal", "Ambient_Menu_Night", nullptr},
+        {"MenuNightRainy", "Ambient_Menu_Night", "Ambient_Menu_Rain"},
+    };
+    return variant >= 0 && variant < 4 ? &kAudio[variant] : nullptr;
+}
+
+std::vector<std::string> MvMenuMusicOfGroup(const char* group)
+{
+    std::vector<std::string> names;
+    for (int variant = 0; variant < 4; ++variant)
+    {
+        if (!group || MvMenuGroupOfVariant(variant) != std::string(group))
+            continue;
+        const MvMenuAudio& audio = *MvMenuAudioOfVariant(variant);
+        for (const char* name : {audio.mMusic, audio.mAmbient, audio.mLayer})
+            if (name && std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+    }
+    return names;
 }

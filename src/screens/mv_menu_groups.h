@@ -7,6 +7,7 @@
 // the other.
 
 #include <string>
+#include <vector>
 
 class TiXmlDocument;
 
@@ -33,3 +34,17 @@ bool MvMenuIsMenuGroup(const std::string& group);
 // half (both for the bare scene). A half that fails to load throws an error
 // naming it.
 void MvMenuKeepHalfOf(FrameworkX::ResourceManager& resources, int variant);
+
+// The menu's sound of a variant: its music, the ambient track that takes the
+// place of the one playing and a layer added to it (null: none).
+struct MvMenuAudio
+{
+    const char* mMusic;
+    const char* mAmbient;
+    const char* mLayer;
+};
+// Null outside 0..3.
+const MvMenuAudio* MvMenuAudioOfVariant(int variant);
+// The music files of both variants of a half (music, ambient tracks and
+// layers), each once; none for a null half.
+std::vector<std::string> MvMenuMusicOfGroup(const char* group);

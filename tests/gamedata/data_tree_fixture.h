@@ -47,12 +47,14 @@ class FakeMusic : public FrameworkX::MusicInterface
 public:
     bool mLoads = true;
     std::vector<std::pair<int, std::string>> mLoaded;
+    std::vector<std::string> mPrepared;
 
     bool LoadTrack(int id, const std::string& file) override
     {
         mLoaded.emplace_back(id, file);
         return mLoads;
     }
+    void PrepareTrack(const std::string& file) override { mPrepared.push_back(file); }
 };
 
 class FakeOwner : public MvDataOwner

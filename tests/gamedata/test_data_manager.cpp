@@ -84,7 +84,27 @@ TEST(DataManager, MusicIdsAreGivenInOrderOfFirstRequestAndLoadedOnce)
     MvDataManager quiet(&silent);
     EXPECT_EQ(quiet.GetMusicId("A"), 0);
     EXPECT_EQ(quiet.GetMusicId("B"), 1);
+    quiet.PrepareMusic("C"); // nothing to open it in, nothing to log
     EXPECT_EQ(silent.mLog.size(), 2u);
+}
+
+TEST(DataManager, MusicPreparedAheadIsTheFileItsFirstRequestLoads)
+{
+    FakeMusic music;
+    FakeOwner owner;
+    owner.mProps["MvMusicDir"] = "music";
+    owner.mMusic = &music;
+    MvDataManager data(&owner);
+
+    data.PrepareMusic("Loading");
+    data.PrepareMusic("MarrowHouse");
+    data.PrepareMusic("");
+    EXPECT_EQ(music.mPrepared, (std::vector<std::string>{"music\\Loading", "music\\MarrowHouse"}));
+    // Preparing hands out no id: the ids still follow the requests.
+    EXPECT_EQ(data.GetMusicId("MarrowHouse"), 0);
+    EXPECT_EQ(data.GetMusicId("Loading"), 1);
+    EXPECT_EQ(music.mLoaded, (std::vector<std::pair<int, std::string>>{{0, "music\\MarrowHouse"},
+                                                                       {1, "music\\Loading"}}));
 }
 
 TEST(DataManager, UnknownIdsReadEmptyAndLeaveOutputsAlone)

@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 using namespace FrameworkX;
@@ -195,6 +197,56 @@ TEST_F(FakeModuleTest, PlayingStates)
     EXPECT_FALSE(mMusic->IsTrackPlaying(1));
 }
 
+TEST_F(FakeModuleTest, PreparedTracksAreTakenOverByTheirLoad)
+{
+    Calls();
+    // Opened on another thread; the load takes that channel over.
+    std::thread([&] { mMusic->PrepareTrack(mDir / "loop.xm"); }).join();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"MusicLoad 1 12 0x204"}));
+    ASSERT_TRUE(mMusic->LoadTrack(4, mDir / "loop.xm"));
+    mMusic->PrepareTrack(mDir / "loop.xm"); // loaded: not opened again
+    EXPECT_EQ(Calls(), std::vector<std::string>{});
+    mMusic->PlayTrack(4, 0, false);
+    std::vector<std::string> calls = Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "Play 1 0");
+
+    // A preparation that failed is tried again by the load.
+    mMusic->PrepareTrack(mDir / "late.xm");
+    ASSERT_TRUE(xetest::WriteFileBytes(mDir / "late.xm", "late module"));
+    EXPECT_TRUE(mMusic->LoadTrack(5, mDir / "late.xm"));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"MusicLoad 1 11 0x204"}));
+
+    // One nobody took goes with the tracks; a later load opens the file anew.
+    mMusic->PrepareTrack(mDir / "loop.xm");
+    mMusic->PrepareTrack(mDir / "late.xm");
+    EXPECT_EQ(Calls(), std::vector<std::string>{});
+    mMusic->UnloadTrack(5);
+    mMusic->PrepareTrack(mDir / "late.xm");
+    Calls();
+    mMusic->UnloadAllTracks();
+    calls = Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "MusicFree 1"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "MusicFree 3"), 1);
+    ASSERT_TRUE(mMusic->LoadTrack(6, mDir / "late.xm"));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"MusicLoad 1 11 0x204"}));
+}
+
+TEST_F(FakeModuleTest, APreparationRacingItsLoadOpensTheFileOnce)
+{
+    for (int i = 0; i < 20; ++i)
+    {
+        Calls();
+        std::thread preparing([&] { mMusic->PrepareTrack(mDir / "loop.xm"); });
+        const bool loaded = mMusic->LoadTrack(1, mDir / "loop.xm");
+        preparing.join();
+        EXPECT_TRUE(loaded);
+        std::vector<std::string> calls = Calls();
+        EXPECT_EQ(calls.size(), 1u) << i;
+        mMusic->UnloadTrack(1);
+    }
+}
+
 // ---- fatal paths --------------------------------------------------------------------
 
 TEST(MusicLibraryDeathTest, MissingLibraryOrFunctionEndsTheProgram)
@@ -293,6 +345,23 @@ TEST_F(RealModuleTest, ModuleFromTheArchiveAndStreamFromDisk)
     EXPECT_GT(Rms(later), 4 * Rms(first));
     Render(1000);
     EXPECT_FALSE(mMusic->IsTrackPlaying(2)); // a non-looping stream ends
+}
+
+// A module opened ahead on another thread plays as one opened at its load.
+TEST_F(RealModuleTest, APreparedModulePlaysAsALoadedOne)
+{
+    ASSERT_TRUE(xetest::WriteFileBytes(mDir / "a.mod", musictest::MakeMod(2)));
+    ASSERT_TRUE(xetest::WriteFileBytes(mDir / "b.mod", musictest::MakeMod(2)));
+    std::thread([&] { mMusic->PrepareTrack(mDir / "b.mod"); }).join();
+    ASSERT_TRUE(mMusic->LoadTrack(1, mDir / "a.mod"));
+    ASSERT_TRUE(mMusic->LoadTrack(2, mDir / "b.mod"));
+    mMusic->PlayTrack(1, 1, false);
+    const std::vector<int16_t> loaded = Render(300);
+    mMusic->StopTrack(1);
+    mMusic->PlayTrack(2, 1, false);
+    const std::vector<int16_t> prepared = Render(300);
+    EXPECT_GT(Rms(loaded), 500);
+    EXPECT_TRUE(prepared == loaded);
 }
 
 // The alternative back end over the real module. The sound manager, with its

@@ -17,6 +17,7 @@
 #include "resources/xe_dsound_manager.h"
 #include "resources/xe_image_lib.h"
 #include "resources/xe_music_interface.h"
+#include "screens/mv_menu_groups.h"
 #include "screens/mv_profile_dialog.h"
 #include "screens/vu_credits_widget.h"
 #include "screens/vu_options_widget.h"
@@ -560,6 +561,9 @@ TEST_F(Menu, EachVariantStartsItsMusicAndAmbience)
         {4, {}},
         {-2, {}},
     };
+    // What each half's variants play, against what the start-up opens ahead
+    // for the half.
+    std::map<std::string, Strings> played;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.variant);
@@ -573,10 +577,23 @@ TEST_F(Menu, EachVariantStartsItsMusicAndAmbience)
         Strings expected = c.audio;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(audio, expected);
+        if (const char* half = MvMenuGroupOfVariant(c.variant))
+            for (const std::string& line : audio)
+                played[half].push_back(line.substr(3));
         Close();
         mHost.mSound.Update();
         mHost.mAudio.Take();
     }
+    for (const char* half : {kMvMenuDayGroup, kMvMenuNightGroup})
+    {
+        Strings names = played[half];
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        Strings ahead = MvMenuMusicOfGroup(half);
+        std::sort(ahead.begin(), ahead.end());
+        EXPECT_EQ(ahead, names) << half;
+    }
+    EXPECT_EQ(MvMenuMusicOfGroup(nullptr), Strings{});
 }
 
 TEST_F(Menu, MusicStartsAgainOnceTheNoMusicCounterPassesFiveThousand)

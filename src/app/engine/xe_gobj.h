@@ -84,6 +84,9 @@ public:
     XeSoundPlayer mSoundPlayer;
     XeProfileManager mProfileManager;
     std::vector<std::string> mLoadingGroups;
+    // The music the title and the first menu play, in that order: the
+    // loading thread opens it while the logos show.
+    std::vector<std::string> mMusicAhead;
     // Hundredths of a second of play: one per fixed update (10 ms each).
     uint32_t mPlayTime = 0;
     std::atomic<bool> mStageLoading{false};

@@ -12,6 +12,8 @@
 #include "gamedata/levelsave/xe_level_save.h"
 #include "gamedata/xe_profile_manager.h"
 #include "gamedata/xe_xml_data.h"
+#include "graphics/xe_memory_image.h"
+#include "graphics/xe_shared_image.h"
 #include "level/xe_level_tunnel.h"
 #include "resources/xe_resource_manager.h"
 #include "screens/mv_menu.h"
@@ -19,9 +21,43 @@
 
 #include <stdexcept>
 
+namespace
+{
+
+// The scene's pictures drawn into another picture (the tunnel's snapshot, a
+// copy of the screen under a dialog) are read through run lengths, opaque
+// ones too, which the screen draws without: the stage's own are made here,
+// not at the first door. Pictures of other groups may be on screen now.
+void PrepareSceneRuns(FrameworkX::ResourceManager& resources, const MvStage& stage,
+                      const std::string& group)
+{
+    for (const auto& location : stage.mLocations)
+        for (const auto& object : location->mObjects)
+        {
+            if (object->mSmallImage.empty())
+                continue;
+            const FrameworkX::SharedImageHandle handle =
+                resources.FindLoadedImage(object->mSmallImage, group);
+            FrameworkX::MemoryImage* image = handle.GetImage();
+            if (image && !image->mVolatile)
+                image->GetRLAlpha();
+        }
+}
+
+} // namespace
+
 void XeGobj::LoadingThreadProc()
 {
     mLog.WriteFormat("XeGobj :: LoadingThreadProc(): %s\n", "Waiting for Titlescreen");
+    // Opening a music file takes the main thread long enough to drop
+    // frames; the logos leave time for it here.
+    if (!mStageLoading)
+        for (const std::string& name : mMusicAhead)
+        {
+            if (mShutdown)
+                return;
+            mDataManager.PrepareMusic(name);
+        }
     mLoadingEvent.Wait();
     // A close that released the wait ends the pass before any work.
     if (mShutdown)
@@ -68,7 +104,13 @@ void XeGobj::LoadingThreadProc()
     }
     XeLevelTunnelView::PrepareTables(*mResourceManager, mWidth, mHeight);
     if (mStageLoading)
+    {
         mTunnelPictures.Prepare(mWidth, mHeight);
+        const auto& stages = mDataManager.Stages();
+        if (!Is3DActive() && mLoadedStage >= 0 && size_t(mLoadedStage) < stages.size())
+            for (const std::string& group : mLoadingGroups)
+                PrepareSceneRuns(*mResourceManager, *stages[size_t(mLoadedStage)], group);
+    }
     mLoadingDone = true;
 }
 

@@ -11,6 +11,7 @@
 #include "app/core/xe_exception.h"
 #include "app/core/xe_string.h"
 #include "app/engine/xe_coordinator.h"
+#include "app/engine/xe_title_screen.h"
 #include "gamedata/xe_profile_manager.h"
 #include "gamedata/xe_xml_data.h"
 #include "graphics/xe_memory_image.h"
@@ -170,10 +171,14 @@ void XeGobj::InitHook()
 
     // Of the menu's day and night pictures, only the half its first showing
     // draws.
-    for (const char* group : {"Fonts", "Interface", kMvMenuGroup, MvMenuGroupOfTimeOfDay(mCfg),
-                              "SoundEffects", "Common"})
+    const char* menuHalf = MvMenuGroupOfTimeOfDay(mCfg);
+    for (const char* group :
+         {"Fonts", "Interface", kMvMenuGroup, menuHalf, "SoundEffects", "Common"})
         if (group)
             mLoadingGroups.push_back(group);
+    mMusicAhead = {XeTitleScreen::kMusic};
+    for (const std::string& name : MvMenuMusicOfGroup(menuHalf))
+        mMusicAhead.push_back(name);
 
     int count = 0;
     for (const std::string& group : mLoadingGroups)

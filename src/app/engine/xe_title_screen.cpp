@@ -140,7 +140,7 @@ void XeTitleScreen::Update()
         if (mLogos[mCurrentLogo].mState != XeTitleSprite::kDone)
             break;
         mCounter = kBarStepUpdates;
-        mGobj->mSoundPlayer.PlayMusic("Loading", 1, 0.04f, 0.01f, true);
+        mGobj->mSoundPlayer.PlayMusic(kMusic, 1, 0.04f, 0.01f, true);
         mObjects[0]->SetParticles("tscr_morvessatn_02");
         mRoomAlpha.SetupChange(0, 255, kRoomFadeUpdates, XE_ANCM_LINEAR);
         mState = kRoomFadeIn;

@@ -57,6 +57,8 @@ public:
     static constexpr int kCaptionHideUpdates = 40;
     static constexpr int kHideAllUpdates = 50;
     static constexpr int kLastWaitUpdates = 30;
+    // What plays while the bar fills.
+    static constexpr const char* kMusic = "Loading";
 
     // Nothing is loaded until the first update.
     explicit XeTitleScreen(XeGobj* gobj);

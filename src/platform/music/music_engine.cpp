@@ -134,9 +134,31 @@ uint32_t Engine::Update()
 uint32_t Engine::AddChannel(std::unique_ptr<Source> source, bool module, uint32_t flags,
                             XMHANDLE* out)
 {
+    // The ring is made with the channel, outside the lock: writing its fresh
+    // memory takes milliseconds, which a channel loaded on a loading thread
+    // then costs no other caller, nor its first play. Without one now, the
+    // first play makes it.
+    XmOutput output;
+    uint32_t bufferMs = 0;
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        if (!mInit)
+            return XM_ERROR_INIT;
+        output = mOut;
+        bufferMs = mBufferMs;
+    }
+    const uint32_t frameBytes = uint32_t(source->Channels()) * 2;
+    const uint64_t frames = RingFrames(*source, bufferMs);
+    void* ring = output.createRing(output.context, uint32_t(source->Channels()), source->Rate(),
+                                   uint32_t(frames * frameBytes));
+
     std::lock_guard<std::mutex> lock(mLock);
     if (!mInit)
+    {
+        if (ring)
+            output.destroyRing(output.context, ring);
         return XM_ERROR_INIT;
+    }
     XMHANDLE h = mNextHandle++;
     if (mNextHandle == 0)
         mNextHandle = 1;
@@ -144,10 +166,12 @@ uint32_t Engine::AddChannel(std::unique_ptr<Source> source, bool module, uint32_
     c.source = std::move(source);
     c.module = module;
     c.flags = flags;
-    c.frameBytes = uint32_t(c.source->Channels()) * 2;
+    c.frameBytes = frameBytes;
     c.source->SetLoop((flags & XM_SAMPLE_LOOP) != 0);
     if (module)
         static_cast<ModuleSource*>(c.source.get())->SetRamp((flags & XM_MUSIC_RAMP) != 0);
+    if (ring)
+        UseRing(c, ring, frames);
     *out = h;
     return XM_OK;
 }
@@ -369,16 +393,27 @@ Engine::Channel* Engine::Find(XMHANDLE h)
     return it == mChannels.end() ? nullptr : &it->second;
 }
 
+uint64_t Engine::RingFrames(const Source& source, uint32_t bufferMs)
+{
+    return std::max<uint64_t>(1024, uint64_t(source.Rate()) * bufferMs / 1000);
+}
+
 bool Engine::EnsureRing(Channel& c)
 {
     if (c.ring)
         return true;
-    uint64_t frames = std::max<uint64_t>(1024, uint64_t(c.source->Rate()) * mBufferMs / 1000);
-    uint64_t bytes = frames * c.frameBytes;
-    c.ring = mOut.createRing(mOut.context, uint32_t(c.source->Channels()), c.source->Rate(),
-                             uint32_t(bytes));
-    if (!c.ring)
+    const uint64_t frames = RingFrames(*c.source, mBufferMs);
+    void* ring = mOut.createRing(mOut.context, uint32_t(c.source->Channels()), c.source->Rate(),
+                                 uint32_t(frames * c.frameBytes));
+    if (!ring)
         return false;
+    UseRing(c, ring, frames);
+    return true;
+}
+
+void Engine::UseRing(Channel& c, void* ring, uint64_t frames)
+{
+    c.ring = ring;
     c.ringFrames = uint32_t(frames);
     c.written = c.played = 0;
     c.cursor = 0;
@@ -386,7 +421,6 @@ bool Engine::EnsureRing(Channel& c)
         mOut.setFrequency(c.ring, c.rate);
     mOut.setPan(c.ring, c.pan * 100);
     ApplyVolume(c);
-    return true;
 }
 
 void Engine::ResetRing(Channel& c, uint64_t sourceFrame)

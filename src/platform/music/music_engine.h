@@ -81,7 +81,10 @@ private:
     };
 
     Channel* Find(XMHANDLE h);
+    static uint64_t RingFrames(const Source& source, uint32_t bufferMs);
     bool EnsureRing(Channel& c);
+    // Gives the channel its new ring of that many frames, set as the channel.
+    void UseRing(Channel& c, void* ring, uint64_t frames);
     void ResetRing(Channel& c, uint64_t sourceFrame);
     void Sync(Channel& c);
     void Fill(Channel& c, uint64_t maxFrames);

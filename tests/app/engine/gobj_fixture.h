@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,6 +114,26 @@ public:
     std::string mOldDir;
 };
 
+// Plays nothing; records the files opened ahead, from any thread.
+class PreparedMusicLog : public FrameworkX::MusicInterface
+{
+public:
+    void PrepareTrack(const std::string& file) override
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mPrepared.push_back(file);
+    }
+    std::vector<std::string> Prepared()
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        return mPrepared;
+    }
+
+private:
+    std::mutex mLock;
+    std::vector<std::string> mPrepared;
+};
+
 class TestGobj : public XeGobj
 {
 public:
@@ -127,7 +148,9 @@ public:
     bool VetoDirectoryChange(const std::string&) override { return true; }
     std::unique_ptr<FrameworkX::MusicInterface> CreateMusicInterface() override
     {
-        return std::make_unique<FrameworkX::MusicInterface>();
+        auto music = std::make_unique<PreparedMusicLog>();
+        mMusic = music.get();
+        return music;
     }
     void LoadRegistrySettings() override
     {
@@ -141,6 +164,7 @@ public:
     }
 
     std::vector<bool> mModeRequests;
+    PreparedMusicLog* mMusic = nullptr;
 };
 
 // Needs a video system (the offscreen one serves).

@@ -138,6 +138,81 @@ TEST_F(GobjLoading, TheLoadingThreadLeavesTunnelTablesAndStagePicturesReady)
     EXPECT_NE(picture->mRLAlpha, nullptr);
 }
 
+// The stage's scene pictures are read through run lengths when a snapshot
+// draws the scene, the opaque ones too: those of the stage's group are made
+// with the stage, not the other pictures of the group.
+TEST_F(GobjLoading, AStageLeavesItsScenePicturesRunLengthsReady)
+{
+    GameFolder folder;
+    std::string manifest = GameManifest();
+    manifest.insert(manifest.find("</ResourceManifest>"),
+                    "  <Resources id=\"Stage0\">\n"
+                    "    <SetDefaults path=\"images/s0\" idprefix=\"MV_IMG_S0_\"/>\n"
+                    "    <Image id=\"BG_HALL\" path=\"bg_hall\"/>\n"
+                    "    <Image id=\"UNUSED\" path=\"bg_workshop\"/>\n"
+                    "  </Resources>\n");
+    folder.Write("properties/resources.xml", manifest);
+    TestGobj game;
+    ASSERT_NO_FATAL_FAILURE(RunStartupLoading(game));
+    XeXmlData::ensure_child(&game.mCfg, "XE_GAME_CONFIG");
+    XeXmlData::set_int(game.mCfg, "LoadStage", 0);
+    game.LoadStage();
+    game.WaitForLoadingThread();
+    ASSERT_TRUE(game.mLoadingDone) << folder.Log();
+    const struct
+    {
+        const char* id;
+        bool runs;
+    } cases[] = {{"MV_IMG_S0_BG_HALL", true}, {"MV_IMG_S0_UNUSED", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        FrameworkX::MemoryImage* picture = game.mResourceManager->FindLoadedImage(c.id).GetImage();
+        ASSERT_NE(picture, nullptr);
+        ASSERT_FALSE(picture->mHasAlpha);
+        EXPECT_EQ(picture->mRLAlpha != nullptr, c.runs);
+    }
+}
+
+// What the title and the first menu play is opened ahead on the loading
+// thread, the title's first, the menu's of the time of day's half only; a
+// stage opens none.
+TEST_F(GobjLoading, TheStartUpOpensTheTitleAndMenuMusicAhead)
+{
+    struct Case
+    {
+        int hour;
+        std::vector<std::string> music;
+    } cases[] = {
+        {10,
+         {"Loading", "MenuDaySunny", "Ambient_OutsideAHouseFX", "MenuDayRainy",
+          "Ambient_Menu_Rain"}},
+        {21,
+         {"Loading", "MenuNightNormal", "Ambient_Menu_Night", "MenuNightRainy",
+          "Ambient_Menu_Rain"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.hour);
+        GameFolder folder;
+        folder.mClock.SetLocalTime(c.hour, 0);
+        TestGobj game;
+        ASSERT_NO_FATAL_FAILURE(RunStartupLoading(game));
+        ASSERT_NE(game.mMusic, nullptr);
+        const std::string dir = game.GetPropertyText("MvMusicDir") + "\\";
+        std::vector<std::string> expected;
+        for (const std::string& name : c.music)
+            expected.push_back(dir + name);
+        EXPECT_EQ(game.mMusic->Prepared(), expected);
+
+        XeXmlData::ensure_child(&game.mCfg, "XE_GAME_CONFIG");
+        XeXmlData::set_int(game.mCfg, "LoadStage", 3);
+        game.LoadStage();
+        game.WaitForLoadingThread();
+        EXPECT_EQ(game.mMusic->Prepared(), expected);
+    }
+}
+
 // Of the menu's day and night pictures only the half of the hour, or of the
 // configuration's "MenuState", is loaded at start-up, its background ready
 // to draw.
