@@ -179,6 +179,10 @@ void XeGobj::InitHook()
     mMusicAhead = {XeTitleScreen::kMusic};
     for (const std::string& name : MvMenuMusicOfGroup(menuHalf))
         mMusicAhead.push_back(name);
+    // The credits over the menu play their own music and the menu's tune
+    // after them.
+    for (const char* name : {"XeMusicCredits", "XeMusicMenu"})
+        mMusicAhead.push_back(name);
 
     int count = 0;
     for (const std::string& group : mLoadingGroups)

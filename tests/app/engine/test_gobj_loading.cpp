@@ -175,8 +175,8 @@ TEST_F(GobjLoading, AStageLeavesItsScenePicturesRunLengthsReady)
 }
 
 // What the title and the first menu play is opened ahead on the loading
-// thread, the title's first, the menu's of the time of day's half only; a
-// stage opens none.
+// thread, the title's first, the menu's of the time of day's half only, then
+// the credits dialog's and the tune it leaves playing; a stage opens none.
 TEST_F(GobjLoading, TheStartUpOpensTheTitleAndMenuMusicAhead)
 {
     struct Case
@@ -185,11 +185,11 @@ TEST_F(GobjLoading, TheStartUpOpensTheTitleAndMenuMusicAhead)
         std::vector<std::string> music;
     } cases[] = {
         {10,
-         {"Loading", "MenuDaySunny", "Ambient_OutsideAHouseFX", "MenuDayRainy",
-          "Ambient_Menu_Rain"}},
+         {"Loading", "MenuDaySunny", "Ambient_OutsideAHouseFX", "MenuDayRainy", "Ambient_Menu_Rain",
+          "XeMusicCredits", "XeMusicMenu"}},
         {21,
-         {"Loading", "MenuNightNormal", "Ambient_Menu_Night", "MenuNightRainy",
-          "Ambient_Menu_Rain"}},
+         {"Loading", "MenuNightNormal", "Ambient_Menu_Night", "MenuNightRainy", "Ambient_Menu_Rain",
+          "XeMusicCredits", "XeMusicMenu"}},
     };
     for (const Case& c : cases)
     {
