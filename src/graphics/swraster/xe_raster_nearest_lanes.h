@@ -61,6 +61,68 @@ struct NearestFetch
 };
 #endif
 
+// What becomes of a block a span kernel worked out: stored, left as it
+// was, or drawn by the pixel loop (a mix the lanes do not take).
+enum : int
+{
+    kLoop = -1,
+    kLeave = 0,
+    kStore = 1,
+};
+
+// The n >= kPixels pixels of a span from (u, v) stepping (du, dv), a block
+// at a time: block(uu, vv, ui, vi, at, out) works out the block at `at`,
+// whose first pixel has coordinates (ui, vi) (lanes uu, vv), into out and
+// says what becomes of it. A last part block is worked out first, from the
+// pixels as they were, as the whole block that ends at the last pixel, and
+// stored last: where it overlaps the block before, both give the same
+// values.
+template <class Block>
+void WalkSpanBlocks(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                    const PixelContext& c, PixelLoop loop, const Block& block)
+{
+    const int whole = n - n % kPixels;
+    const uint32_t back = uint32_t(n - kPixels);
+    Vec last = Zero();
+    int lastDone = kLeave;
+    if (whole < n)
+    {
+        const uint32_t ul = u + back * du, vl = v + back * dv;
+        Vec ulanes = Zero(), vlanes = Zero();
+#if XE_RASTER_WIDE_LANES
+        ulanes = Stepped(ul, du);
+        vlanes = Stepped(vl, dv);
+#endif
+        lastDone = block(ulanes, vlanes, ul, vl, p + back, last);
+    }
+    Vec uu = Zero(), vv = Zero();
+#if XE_RASTER_WIDE_LANES
+    uu = Stepped(u, du);
+    vv = Stepped(v, dv);
+    const Vec stepU = Set32(du * uint32_t(kPixels));
+    const Vec stepV = Set32(dv * uint32_t(kPixels));
+#endif
+    for (int i = 0; i < whole; i += kPixels)
+    {
+        uint32_t* const at = p + i;
+        const uint32_t ui = u + uint32_t(i) * du, vi = v + uint32_t(i) * dv;
+        Vec out;
+        const int done = block(uu, vv, ui, vi, at, out);
+        if (done == kStore)
+            Store(at, out);
+        else if (done == kLoop)
+            loop(at, kPixels, ui, vi, du, dv, c);
+#if XE_RASTER_WIDE_LANES
+        uu = Add32(uu, stepU);
+        vv = Add32(vv, stepV);
+#endif
+    }
+    if (lastDone == kStore)
+        Store(p + back, last);
+    else if (lastDone == kLoop)
+        loop(p + whole, n - whole, u + uint32_t(whole) * du, v + uint32_t(whole) * dv, du, dv, c);
+}
+
 // n pixels from (u, v) stepping (du, dv), as ShadePixel's lanes do them: a
 // texel of alpha 8 or less leaves the pixel; the colour (when tinted)
 // scales each channel and the alpha by (x * c) >> 8; a blend alpha of 240
@@ -94,12 +156,6 @@ void NearestSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, u
     // (lanes uu, vv): 1 with what it stores in out, 0 where it leaves every
     // pixel, -1 where the pixel loop is to draw it (a mix the lanes do not
     // take).
-    enum : int
-    {
-        kLoop = -1,
-        kLeave = 0,
-        kStore = 1,
-    };
     auto shade = [&](Vec uu, Vec vv, uint32_t ui, uint32_t vi, const uint32_t* at, Vec& out)
     {
         const Vec texel = fetch(uu, vv, ui, vi, du, dv);
@@ -154,50 +210,7 @@ void NearestSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, u
         out = Select(skip, dst, Select(full, source, mixed));
         return int(kStore);
     };
-
-    // A last part block is drawn as the whole block that ends at the last
-    // pixel, from the pixels as they were: where it overlaps the block
-    // before, both give the same values, so it is stored after the others.
-    const int whole = n - n % kPixels;
-    const uint32_t back = uint32_t(n - kPixels);
-    Vec last = Zero();
-    int lastDone = kLeave;
-    if (whole < n)
-    {
-        const uint32_t ul = u + back * du, vl = v + back * dv;
-        Vec ulanes = Zero(), vlanes = Zero();
-#if XE_RASTER_WIDE_LANES
-        ulanes = Stepped(ul, du);
-        vlanes = Stepped(vl, dv);
-#endif
-        lastDone = shade(ulanes, vlanes, ul, vl, p + back, last);
-    }
-    Vec uu = Zero(), vv = Zero();
-#if XE_RASTER_WIDE_LANES
-    uu = Stepped(u, du);
-    vv = Stepped(v, dv);
-    const Vec stepU = Set32(du * uint32_t(kPixels));
-    const Vec stepV = Set32(dv * uint32_t(kPixels));
-#endif
-    for (int i = 0; i < whole; i += kPixels)
-    {
-        uint32_t* const at = p + i;
-        const uint32_t ui = u + uint32_t(i) * du, vi = v + uint32_t(i) * dv;
-        Vec out;
-        const int done = shade(uu, vv, ui, vi, at, out);
-        if (done == kStore)
-            Store(at, out);
-        else if (done == kLoop)
-            loop(at, kPixels, ui, vi, du, dv, c);
-#if XE_RASTER_WIDE_LANES
-        uu = Add32(uu, stepU);
-        vv = Add32(vv, stepV);
-#endif
-    }
-    if (lastDone == kStore)
-        Store(p + back, last);
-    else if (lastDone == kLoop)
-        loop(p + whole, n - whole, u + uint32_t(whole) * du, v + uint32_t(whole) * dv, du, dv, c);
+    WalkSpanBlocks(p, n, u, v, du, dv, c, loop, shade);
 }
 
 #include "graphics/xe_add_pixel_lanes.h"
@@ -225,47 +238,11 @@ void NearestAddSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du
         if constexpr (kAlpha)
             none = Or(none, Eq32(Srl32<24>(texel), Zero()));
         if (Bits(none) == kAllBits)
-            return false;
+            return int(kLeave);
         out = AddStep<!kTinted, kAlpha>(texel, Load(at), factors);
-        return true;
+        return int(kStore);
     };
-
-    // A last part block is worked out first, from the pixels as they were,
-    // as the whole block that ends at the last pixel, and stored last: where
-    // it overlaps the block before, both give the same values.
-    const int whole = n - n % kPixels;
-    const uint32_t back = uint32_t(n - kPixels);
-    Vec last = Zero();
-    bool lastDone = false;
-    if (whole < n)
-    {
-        const uint32_t ul = u + back * du, vl = v + back * dv;
-        Vec ulanes = Zero(), vlanes = Zero();
-#if XE_RASTER_WIDE_LANES
-        ulanes = Stepped(ul, du);
-        vlanes = Stepped(vl, dv);
-#endif
-        lastDone = add(ulanes, vlanes, ul, vl, p + back, last);
-    }
-    Vec uu = Zero(), vv = Zero();
-#if XE_RASTER_WIDE_LANES
-    uu = Stepped(u, du);
-    vv = Stepped(v, dv);
-    const Vec stepU = Set32(du * uint32_t(kPixels));
-    const Vec stepV = Set32(dv * uint32_t(kPixels));
-#endif
-    for (int i = 0; i < whole; i += kPixels)
-    {
-        Vec out;
-        if (add(uu, vv, u + uint32_t(i) * du, v + uint32_t(i) * dv, p + i, out))
-            Store(p + i, out);
-#if XE_RASTER_WIDE_LANES
-        uu = Add32(uu, stepU);
-        vv = Add32(vv, stepV);
-#endif
-    }
-    if (lastDone)
-        Store(p + back, last);
+    WalkSpanBlocks(p, n, u, v, du, dv, c, loop, add);
 }
 
 } // namespace Avx2 / Sse2
