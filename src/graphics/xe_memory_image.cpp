@@ -204,9 +204,11 @@ void MemoryImage::FreeNativeAlpha()
     if (mNativeAlpha != mBits)
         delete[] mNativeAlpha;
     mNativeAlpha = nullptr;
-    // Made from the native values: never outlives them.
+    // Made from the native values: never outlive them.
     delete[] mNative16;
     mNative16 = nullptr;
+    delete[] mNativePixels;
+    mNativePixels = nullptr;
 }
 
 void MemoryImage::FreeRunLengths()
@@ -349,6 +351,21 @@ uint16_t* MemoryImage::GetNative16(NativeDisplay* display)
             low[i] = static_cast<uint16_t>(native[i]);
     mNative16 = low;
     return mNative16;
+}
+
+const uint32_t* MemoryImage::GetNativePixels(NativeDisplay* display)
+{
+    if (mNativePixels)
+        return mNativePixels;
+    const uint32_t* native = GetNativeAlpha(display);
+    if (!native || !mPalette || !mColorIndices)
+        return native;
+    const size_t n = PixelCount();
+    uint32_t* pixels = new uint32_t[n];
+    for (size_t i = 0; i < n; ++i)
+        pixels[i] = native[mColorIndices[i]];
+    mNativePixels = pixels;
+    return mNativePixels;
 }
 
 uint8_t* MemoryImage::BuildRunLengths(int kind, NativeDisplay* display)

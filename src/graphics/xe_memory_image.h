@@ -82,6 +82,9 @@ public:
     // The low 16 bits of the native pixels, one per pixel also when
     // palettised; made from and dropped with mNativeAlpha.
     uint16_t* mNative16 = nullptr;
+    // Palettised only: the native values laid out per pixel, read through
+    // the palette once; made from and dropped with mNativeAlpha.
+    uint32_t* mNativePixels = nullptr;
     uint8_t* mRLAlpha = nullptr;
     uint8_t* mRLAdditive = nullptr;
     // Made and dropped with mRLAlpha, which depends on the same alpha.
@@ -148,6 +151,10 @@ public:
     // of a white blend onto 5-6-5, read at half the bytes of the native
     // values.
     uint16_t* GetNative16(NativeDisplay* display);
+    // The native values one per pixel: GetNativeAlpha's own, or, palettised,
+    // its entries laid out as the pixels (built once, 4 bytes a pixel), the
+    // form the vector blends read.
+    const uint32_t* GetNativePixels(NativeDisplay* display);
     // One byte per pixel: how many pixels from it to the end of its run of
     // the same alpha class (0, 255, other) in the row, itself included, at
     // most 255. Null when the image has no pixels to read.

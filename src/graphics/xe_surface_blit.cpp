@@ -666,22 +666,40 @@ const uint8_t* PaletteIndices(const MemoryImage& src)
     return src.mPalette && src.mColorIndices ? src.mColorIndices : nullptr;
 }
 
+bool gPaletteWalk = false;
+
+// Palettised pictures (glyph sheets, drawn a glyph at a time and mostly
+// tinted) take the vector kernels of per-pixel values where there are ones,
+// reading the palette's values laid out per pixel once.
+bool ValuesPerPixel(bool mirror, FormatKind kind, Shade shade, const Context& c)
+{
+    return !gPaletteWalk && !mirror && kind == FormatKind::k32 &&
+           (shade != Shade::kTint || IsXrgb8888(c));
+}
+
 template <bool Mirror>
 void BlitNative(const SurfaceTarget& target, MemoryImage& src, Job& job, const Color& color)
 {
     const Context& c = *job.mContext;
-    job.mValues = src.GetNativeAlpha(target.mFormat);
-    if (!job.mValues)
-        return;
-    job.mIndices = PaletteIndices(src);
     const FormatKind kind = NativeKind(target);
     const Shade shade = ShadeOf(color, c);
+    job.mIndices = PaletteIndices(src);
+    const bool palettised = job.mIndices != nullptr;
+    if (palettised && ValuesPerPixel(Mirror, kind, shade, c))
+    {
+        job.mValues = src.GetNativePixels(target.mFormat);
+        job.mIndices = nullptr;
+    }
+    else
+        job.mValues = src.GetNativeAlpha(target.mFormat);
+    if (!job.mValues)
+        return;
     // Runs are made only for the walks that need them, and for a picture
     // tinted again as it was (a glow that fades in and out over the screen):
     // an image drawn tinted while it changes every frame (a fading tunnel
     // frame) then builds none.
     job.mRuns = nullptr;
-    if (!TintsWithoutRuns(Mirror, job.mIndices != nullptr, kind, shade, c))
+    if (!TintsWithoutRuns(Mirror, palettised, kind, shade, c))
     {
         job.mRuns = src.GetRLAlpha();
         if (!job.mRuns)
@@ -845,6 +863,11 @@ void BlitMirrorAdditive(const SurfaceTarget& target, MemoryImage& src, int x, in
                         const Rect& srcRect, const Color& color)
 {
     BlitAdd<true>(target, src, x, y, srcRect, color);
+}
+
+void surface_blit::UsePaletteWalk(bool walk)
+{
+    gPaletteWalk = walk;
 }
 
 bool WritePixels32(const SurfaceTarget& target, const Rect& dest, const Image::PixelRowsFn& write)

@@ -441,6 +441,11 @@ bool UseRotateKernels();
 // (so that tests and benchmarks can compare it with the row kernels; not
 // thread-safe, call before drawing).
 void UseScalarStretch(bool scalar);
+// The plain blits of palettised pictures onto 32 bits read each pixel's
+// value through the palette when set, instead of the values laid out per
+// pixel that the vector kernels take (so that tests and benchmarks can
+// compare the two; not thread-safe, call before drawing).
+void UsePaletteWalk(bool walk);
 // The rotated blits' general walk stays scalar when set (so that tests and
 // benchmarks can compare the two; not thread-safe, call before drawing).
 void UseScalarRotateWalk(bool scalar);

@@ -838,6 +838,101 @@ TEST(SurfaceBlit, TintAgainWalksTheRunsAsTheWholeRectDoes)
     surface_blit::UseBaselineVectors(false);
 }
 
+// A palettised picture onto 32 bits (a glyph sheet, drawn a glyph at a time)
+// reads its values laid out per pixel by the vector kernels: to the bit as
+// the walk through the palette draws them. Sheets with translucent edges and
+// keyed ones; white, grey and tints, colour alpha 0, 1, 128 and 255; the
+// whole sheet, rectangles cut inside its runs, narrower than a block and one
+// pixel wide; both channel orders and either vector width. Each sheet is
+// drawn twice, overlapping, then given new pixels and palettised again, and
+// drawn twice more: the values laid out per pixel follow the new pixels.
+TEST(SurfaceBlit, PalettisedPicturesDrawAsThePaletteWalkDoes)
+{
+    const int w = 90, h = 10;
+    auto makePixels = [&](bool keyed, uint32_t seed)
+    {
+        static const uint32_t kShown[] = {255, 255, 1, 60, 128, 200, 254};
+        std::mt19937 rng(seed);
+        std::vector<uint32_t> p;
+        while (p.size() < size_t(w) * h)
+        {
+            for (int i = int(rng() % 30); i >= 0; --i)
+                p.push_back((rng() % 12) * 0x9E3779B1u & 0xFFFFFF);
+            for (int i = int(rng() % 20); i >= 0; --i)
+            {
+                const uint32_t a = keyed ? 255 : kShown[rng() % 7];
+                p.push_back(a << 24 | ((rng() % 12) * 0x9E3779B1u & 0xFFFFFF));
+            }
+        }
+        p.resize(size_t(w) * h);
+        return p;
+    };
+    const Color kColors[] = {
+        Color::White,
+        Color(255, 255, 255, 128), // white fading: grey form
+        Color(200, 200, 200, 255), // grey
+        Color(255, 160, 80, 255),  // tint
+        Color(0, 0, 0, 255),       // black
+        Color(90, 200, 255, 0),
+        Color(255, 160, 80, 1),
+        Color(180, 180, 40, 128),
+    };
+    const Rect kRects[] = {Rect(0, 0, w, h), Rect(3, 1, w - 7, h - 2), Rect(5, 0, 3, h),
+                           Rect(11, 2, 1, 4)};
+    std::mt19937 fill(5);
+    for (bool baseline : {false, true})
+    {
+        surface_blit::UseBaselineVectors(baseline);
+        for (const Format& f : {kFormats[4], kFormats[5]})
+            for (bool keyed : {false, true})
+                for (const Color& color : kColors)
+                    for (const Rect& src : kRects)
+                    {
+                        const std::string label =
+                            std::string(f.mName) + (baseline ? " baseline" : "") +
+                            (keyed ? " keyed" : "") + " colour (" + std::to_string(color.mRed) +
+                            "," + std::to_string(color.mGreen) + "," + std::to_string(color.mBlue) +
+                            "," + std::to_string(color.mAlpha) + ") source " +
+                            std::to_string(src.mX) + "," + std::to_string(src.mY) + " width " +
+                            std::to_string(src.mWidth);
+                        std::vector<uint32_t> pixels = makePixels(keyed, 1);
+                        auto img = MakeImage(pixels, w, h), twin = MakeImage(pixels, w, h);
+                        ASSERT_TRUE(img->Palletize() && twin->Palletize()) << label;
+                        Surface ours(f, w + 6, h + 4), old(f, w + 6, h + 4);
+                        ours.Fill(fill);
+                        for (int y = 0; y < h + 4; ++y)
+                            for (int x = 0; x < w + 6; ++x)
+                                old.Set(x, y, ours.Get(x, y));
+                        for (int draw = 0; draw < 4; ++draw)
+                        {
+                            if (draw == 2)
+                            {
+                                pixels = makePixels(keyed, 9);
+                                for (MemoryImage* m : {img.get(), twin.get()})
+                                {
+                                    m->SetBits(pixels.data(), w, h, true);
+                                    ASSERT_TRUE(m->Palletize()) << label;
+                                }
+                            }
+                            const int x = 1 + 3 * (draw % 2), y = 1 + draw % 2;
+                            BlitNormal(ours.mTarget, *img, x, y, src, color);
+                            surface_blit::UsePaletteWalk(true);
+                            BlitNormal(old.mTarget, *twin, x, y, src, color);
+                            surface_blit::UsePaletteWalk(false);
+                            const std::vector<uint32_t> got = ours.Raw(), want = old.Raw();
+                            int faults = 0;
+                            for (size_t i = 0; i < got.size(); ++i)
+                                if (got[i] != want[i] && ++faults <= 3)
+                                    ADD_FAILURE()
+                                        << label << " draw " << draw << " at " << i % size_t(w + 6)
+                                        << "," << i / size_t(w + 6) << ": got 0x" << std::hex
+                                        << got[i] << " want 0x" << want[i];
+                        }
+                    }
+    }
+    surface_blit::UseBaselineVectors(false);
+}
+
 // A register's first n pixels, as the row kernels load and store a row's
 // last pixels: loaded, the lanes from n on are the fill; stored, the memory
 // past n is left. Each row is a buffer of exactly n pixels, so that the

@@ -42,6 +42,9 @@ ImageMemoryUse MeasureImageMemory(MemoryImage* image)
     // is the 32-bit buffer itself it costs nothing more.
     if (image->mNativeAlpha && image->mNativeAlpha != image->mBits)
         use.mNativeAlpha = image->mPalette ? 1024 : 4 * n;
+    // The palette's values laid out per pixel, for the vector blends.
+    if (image->mNativePixels)
+        use.mNativeAlpha += 4 * n;
     if (image->mRLAlpha)
         use.mRLAlpha = n;
     // The keyed copies' spans are built from the same alpha, and go with it.
