@@ -18,6 +18,7 @@ enum RunKind
 {
     RUNS_ALPHA,
     RUNS_ADDITIVE,
+    RUNS_SAME,
 };
 
 // 0, 255 and everything between are the three alpha classes of the blitters.
@@ -140,6 +141,11 @@ MemoryImage::MemoryImage(const MemoryImage& other)
             mRLAdditive = new uint8_t[n];
             std::memcpy(mRLAdditive, source.mRLAdditive, n);
         }
+        if (source.mRLSame)
+        {
+            mRLSame = new uint8_t[n];
+            std::memcpy(mRLSame, source.mRLSame, n);
+        }
         if (source.mKeySpans)
             mKeySpans = new KeySpans(*source.mKeySpans);
         mApp->RegisterImage(this);
@@ -217,6 +223,8 @@ void MemoryImage::FreeRunLengths()
     mRLAlpha = nullptr;
     delete[] mRLAdditive;
     mRLAdditive = nullptr;
+    delete[] mRLSame;
+    mRLSame = nullptr;
     delete mKeySpans;
     mKeySpans = nullptr;
 }
@@ -372,7 +380,9 @@ uint8_t* MemoryImage::BuildRunLengths(int kind, NativeDisplay* display)
 {
     const bool palettised = mPalette && mColorIndices;
     const uint32_t* values; // indexed by pixel, or by colour index when palettised
-    if (kind == RUNS_ADDITIVE)
+    if (kind == RUNS_SAME)
+        values = palettised ? nullptr : GetBits();
+    else if (kind == RUNS_ADDITIVE)
         values = GetNativeAlpha(display);
     else if (palettised)
         values = mPalette;
@@ -393,11 +403,11 @@ uint8_t* MemoryImage::BuildRunLengths(int kind, NativeDisplay* display)
         for (size_t row = 0; row < n; row += w)
         {
             int run = 0;
-            int previous = -1;
+            int64_t previous = -1;
             for (size_t x = w; x-- > 0;)
             {
                 const size_t i = row + x;
-                const int cls = classOf(valueAt(i));
+                const int64_t cls = classOf(valueAt(i));
                 run = cls == previous ? run + 1 : 1;
                 previous = cls;
                 runs[i] = static_cast<uint8_t>(std::min(run, 255));
@@ -407,7 +417,9 @@ uint8_t* MemoryImage::BuildRunLengths(int kind, NativeDisplay* display)
     const auto additive = [](uint32_t v) { return int((v & 0xFFFFFF) != 0); };
     const auto indexed = [values, this](size_t i) { return values[mColorIndices[i]]; };
     const auto direct = [values](size_t i) { return values[i]; };
-    if (kind == RUNS_ADDITIVE)
+    if (kind == RUNS_SAME)
+        build(direct, [](uint32_t v) { return int64_t(v); });
+    else if (kind == RUNS_ADDITIVE)
     {
         if (palettised)
             build(indexed, additive);
@@ -427,6 +439,13 @@ uint8_t* MemoryImage::GetRLAlpha()
     if (!mRLAlpha)
         mRLAlpha = BuildRunLengths(RUNS_ALPHA, nullptr);
     return mRLAlpha;
+}
+
+uint8_t* MemoryImage::GetRLSame()
+{
+    if (!mRLSame)
+        mRLSame = BuildRunLengths(RUNS_SAME, nullptr);
+    return mRLSame;
 }
 
 uint8_t* MemoryImage::GetRLAdditive(NativeDisplay* display)

@@ -87,6 +87,8 @@ public:
     uint32_t* mNativePixels = nullptr;
     uint8_t* mRLAlpha = nullptr;
     uint8_t* mRLAdditive = nullptr;
+    // Made and dropped with mRLAlpha, which depends on the same pixels.
+    uint8_t* mRLSame = nullptr;
     // Made and dropped with mRLAlpha, which depends on the same alpha.
     KeySpans* mKeySpans = nullptr;
     // mBitsChangedCount at the last draw of these pixels by a tint that
@@ -161,6 +163,9 @@ public:
     virtual uint8_t* GetRLAlpha();
     // The same over black / non-black native colour.
     virtual uint8_t* GetRLAdditive(NativeDisplay* display);
+    // The same over equal 32-bit pixels (GetBits' values); null when
+    // palettised or without pixels.
+    uint8_t* GetRLSame();
     // Built once. Null when the image has no pixels to read or is wider than
     // the spans can say (65535 pixels).
     const KeySpans* GetKeySpans();

@@ -895,8 +895,11 @@ inline void SubpixelWalk(const SubpixelRow& r, Write write, Clear clear)
     // are clear), so 0 stands for none yet.
     uint32_t flat = 0;
     Vec flatRb = Zero(), flatGa = Zero(), flatTotal = Zero();
+    // Kept apart from r: the writes' stores could otherwise be taken to
+    // change it.
+    const int count = r.mCount;
     int i = 0;
-    for (; i + kPixels <= r.mCount; i += kPixels)
+    for (; i + kPixels <= count; i += kPixels)
     {
         __builtin_prefetch(ahead + i);
         // Neighbours of weight 0 are neither read nor summed.
@@ -949,15 +952,32 @@ inline void SubpixelWalk(const SubpixelRow& r, Write write, Clear clear)
                 flat = first;
             }
             write(i, kPixels, flatRb, flatGa, flatTotal);
-            // The blocks after it while they hold that value too: each
-            // shares its first pixel's neighbours with the block before, so
-            // only one new load a row is compared (the right-hand ones when
-            // summed, else the block itself).
+            // The blocks after it while they hold that value too. With the
+            // runs of equal values, those whose neighbours all lie in the
+            // stretch of it from i in both rows are written unread. Then
+            // each shares its first pixel's neighbours with the block
+            // before, so only one new load a row is compared (the
+            // right-hand ones when summed, else the block itself); one that
+            // holds the value starts the next stretch.
             const Vec one = Set32(first);
             constexpr int topAt = (Taps & 2) != 0 ? 1 : 0;
             constexpr int bottomAt = (Taps & 8) != 0 ? 1 : 0;
-            for (; i + 2 * kPixels <= r.mCount; i += kPixels)
+            constexpr int reach = kPixels + (topAt | bottomAt);
+            for (;;)
             {
+                if (r.mTopSame)
+                {
+                    int run = r.mTopSame[i];
+                    if constexpr ((Taps & 4) != 0)
+                        run = std::min(run, int(r.mBottomSame[i]));
+                    // The last block starting at or before it lies whole in
+                    // the stretch and in the row.
+                    const int last = std::min(i + run - reach, count - kPixels);
+                    for (; i + kPixels <= last; i += kPixels)
+                        write(i + kPixels, kPixels, flatRb, flatGa, flatTotal);
+                }
+                if (i + 2 * kPixels > count)
+                    break;
                 const int j = i + kPixels;
                 __builtin_prefetch(ahead + j);
                 Vec next = Eq32(Load(top + j + topAt), one);
@@ -966,6 +986,7 @@ inline void SubpixelWalk(const SubpixelRow& r, Write write, Clear clear)
                 if (Bits(next) != kAllBits)
                     break;
                 write(j, kPixels, flatRb, flatGa, flatTotal);
+                i = j;
             }
             continue;
         }

@@ -370,6 +370,12 @@ struct SubpixelRow
     // whole clear stretches of both rows are cleared without being read.
     const uint8_t* mTopRuns = nullptr;
     const uint8_t* mBottomRuns = nullptr;
+    // The source's runs of equal values at mTop and mBottom (a pixel's count
+    // of pixels equal to it from it, itself included, up to 255), or null:
+    // then stretches of one value in both rows are written without being
+    // read.
+    const uint8_t* mTopSame = nullptr;
+    const uint8_t* mBottomSame = nullptr;
     // The row under mBottom and its runs, which the next row reads as its
     // bottom row (fetched ahead), or null.
     const uint32_t* mAhead = nullptr;

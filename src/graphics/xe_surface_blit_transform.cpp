@@ -774,6 +774,9 @@ struct RotateJob
     // The alpha runs of mValues per pixel, or null (a palette, a volatile
     // source).
     const uint8_t* mRuns = nullptr;
+    // The runs of equal values of mValues per pixel, or null (only the
+    // sub-pixel rows read them).
+    const uint8_t* mSame = nullptr;
 };
 
 // The destination pixel from the weighted sums: rb holds the red sum in its
@@ -1047,6 +1050,11 @@ void WalkSubpixel(const RotateJob& job, const RotateGeometry& g, const Src& src,
                 r.mBottomRuns = r.mTopRuns + sw;
                 if (ahead)
                     r.mAheadRuns = r.mBottomRuns + sw;
+            }
+            if (job.mSame)
+            {
+                r.mTopSame = job.mSame + at;
+                r.mBottomSame = r.mTopSame + sw;
             }
         }
         else
@@ -1333,6 +1341,14 @@ bool MakeRotateJob(const SurfaceTarget& target, MemoryImage& src, const Rect& sr
     return true;
 }
 
+// The runs of equal values for a job that takes the sub-pixel rows straight
+// from its values: built once for a source drawn again and again.
+void AddSameRuns(MemoryImage& src, const RotateGeometry& g, RotateJob& job)
+{
+    if (job.mRuns && UseSubpixelRows() && ToFixed(g.mCos) == 0x10000 && ToFixed(g.mSin) == 0)
+        job.mSame = src.GetRLSame();
+}
+
 } // namespace
 
 bool BlitRotatedOnto(const SurfaceTarget& target, const uint32_t* under, int underWidth,
@@ -1372,6 +1388,7 @@ bool BlitRotatedOnto(const SurfaceTarget& target, const uint32_t* under, int und
         copyRows(area.mY, bottom);
         return true;
     }
+    AddSameRuns(src, g, job);
     copyRows(area.mY, g.mY0);
     WalkSubpixel<uint32_t, RotateOp::kTint, DirectSource>(job, g, DirectSource{job.mValues},
                                                           SubpixelWrite::kTint32, &copy);
@@ -1390,6 +1407,7 @@ void BlitRotated(const SurfaceTarget& target, MemoryImage& src, float x, float y
     RotateJob job;
     if (!MakeRotateJob(target, src, srcRect, c, job))
         return;
+    AddSameRuns(src, g, job);
 
     const bool is32 = target.mBitCount == 32;
     if (mode == DRAWMODE_ADDITIVE)

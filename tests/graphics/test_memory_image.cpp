@@ -167,6 +167,48 @@ TEST_F(MemoryImageTest, RunLengthAdditiveFollowsPremultipliedColour)
     EXPECT_EQ(Bytes(img->GetRLAdditive(nullptr), 5), (std::vector<int>{2, 1, 2, 1, 1}));
 }
 
+// Runs of equal 32-bit values, every bit of them counted; none for a
+// palettised image, whose values the blitters read through its palette.
+TEST_F(MemoryImageTest, RunLengthSameFollowsEqualValues)
+{
+    struct Case
+    {
+        const char* name;
+        int w, h;
+        Pixels pixels;
+        std::vector<int> expected;
+    };
+    std::vector<int> runs300;
+    for (int i = 0; i < 46; ++i)
+        runs300.push_back(255);
+    for (int i = 254; i >= 1; --i)
+        runs300.push_back(i);
+    const std::vector<Case> cases = {
+        {"one bit apart",
+         5,
+         1,
+         {0x80112233, 0x80112233, 0x80112232, 0x00000000, 0x00FFFFFF},
+         {2, 1, 1, 1, 1}},
+        {"alpha apart", 3, 1, {0x46FFFFFF, 0x8CFFFFFF, 0x8CFFFFFF}, {1, 2, 1}},
+        {"runs stop at the row end", 2, 2, Pixels(4, 0xD2FFFFFF), {2, 1, 2, 1}},
+        {"run of 300 caps at 255", 300, 1, Pixels(300, 0x8CFFFFFF), runs300},
+    };
+    for (const Case& c : cases)
+    {
+        auto img = Make(c.w, c.h, c.pixels);
+        EXPECT_EQ(Bytes(img->GetRLSame(), size_t(c.w) * c.h), c.expected) << c.name;
+    }
+
+    auto img = Make(3, 1, {0x8CFFFFFF, 0x8CFFFFFF, 0x8CFFFFFF});
+    EXPECT_EQ(Bytes(img->GetRLSame(), 3), (std::vector<int>{3, 2, 1}));
+    img->GetBits()[1] = 0x8CFFFFFE;
+    img->MarkBitsChanged();
+    EXPECT_EQ(Bytes(img->GetRLSame(), 3), (std::vector<int>{1, 1, 1}));
+    auto palettised = Make(3, 1, {0x8CFFFFFF, 0x8CFFFFFF, 0});
+    ASSERT_TRUE(palettised->Palletize());
+    EXPECT_EQ(palettised->GetRLSame(), nullptr);
+}
+
 TEST_F(MemoryImageTest, PalletizeKeepsExactColoursUpTo256)
 {
     // Distinct values in no sorted order, each appearing twice.
@@ -404,6 +446,7 @@ TEST_F(MemoryImageTest, CopyIsDeepInEveryForm)
         src->mTextureFlags = 8;
         src->GetRLAlpha();
         src->GetRLAdditive(nullptr);
+        src->GetRLSame();
         src->GetKeySpans();
         if (form == PALETTE)
         {
@@ -434,6 +477,8 @@ TEST_F(MemoryImageTest, CopyIsDeepInEveryForm)
         EXPECT_NE(copy.mRLAlpha, src->mRLAlpha);
         EXPECT_EQ(Bytes(copy.mRLAlpha, 4), Bytes(src->GetRLAlpha(), 4));
         EXPECT_EQ(Bytes(copy.mRLAdditive, 4), Bytes(src->GetRLAdditive(nullptr), 4));
+        EXPECT_NE(copy.mRLSame, nullptr);
+        EXPECT_EQ(Bytes(copy.mRLSame, 4), Bytes(src->mRLSame, 4));
         ASSERT_NE(copy.mKeySpans, nullptr);
         EXPECT_NE(copy.mKeySpans, src->mKeySpans);
         EXPECT_EQ(SpansText(copy.mKeySpans), "0+2|1+1");

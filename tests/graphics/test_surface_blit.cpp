@@ -1868,22 +1868,29 @@ TEST(SurfaceBlit, SubpixelRowsMatchTheGeneralWalk)
 }
 
 // A cloud over a wide sky: the sub-pixel rows clear whole stretches where
-// both source rows are clear, found by the source's alpha runs (counts cut
-// at 255); the pixels must stay the general walk's, at the stretches' ends,
-// across clear rows and past runs longer than a count holds.
+// both source rows are clear, found by the source's alpha runs, and write
+// those of one value in both rows unread, found by its runs of equal values
+// (counts cut at 255); the pixels must stay the general walk's, at the
+// stretches' ends, across clear rows and past runs longer than a count
+// holds.
 TEST(SurfaceBlit, SubpixelRowsOverLongClearStretchesMatchTheGeneralWalk)
 {
     const int w = 700, h = 10;
     // Each source row's content as [start, end) of translucent and opaque
-    // pixels; everything else clear.
+    // pixels; everything else clear. Of one value: each [start, end) holds
+    // one value, the same wherever a stretch starts at that start.
     struct Source
     {
         const char* mName;
         std::vector<std::vector<std::pair<int, int>>> mRows;
+        bool mOneValue = false;
     };
     const std::vector<std::pair<int, int>> none, island = {{300, 340}},
                                                  edges = {{0, 3}, {697, 700}};
     const std::vector<std::pair<int, int>> scattered = {{5, 6}, {258, 262}, {511, 520}, {600, 601}};
+    const std::vector<std::pair<int, int>> wide = {{2, 760}}, split = {{2, 401}, {401, 760}};
+    const std::vector<std::pair<int, int>> steps = {{0, 250},   {250, 251}, {251, 258}, {258, 517},
+                                                    {517, 519}, {519, 700}, {700, 760}};
     const Source kSources[] = {
         {"clear rows over an island",
          {none, none, none, island, island, none, none, island, none, none, none}},
@@ -1893,6 +1900,12 @@ TEST(SurfaceBlit, SubpixelRowsOverLongClearStretchesMatchTheGeneralWalk)
          {scattered, none, scattered, scattered, none, island, scattered, none, none, scattered,
           scattered}},
         {"all clear", std::vector<std::vector<std::pair<int, int>>>(11, none)},
+        {"one value past a count",
+         {wide, wide, wide, split, wide, none, wide, wide, split, split, wide},
+         true},
+        {"steps of one value",
+         {steps, steps, wide, steps, steps, steps, island, steps, steps, wide, steps},
+         true},
     };
     const float kPositions[][2] = {{-40.25f, 0.5f}, {3.75f, 1.0f}, {-2.0f, 0.25f}, {0.0f, 0.0f}};
     const Color kColors[] = {Color(255, 255, 255, 180), Color::White, Color(200, 120, 60, 90)};
@@ -1910,12 +1923,17 @@ TEST(SurfaceBlit, SubpixelRowsOverLongClearStretchesMatchTheGeneralWalk)
             {
                 const int sw = w + 60, sh = int(source.mRows.size());
                 std::vector<uint32_t> pixels(size_t(sw) * size_t(sh), 0);
+                // The few alphas of a posterised cloud, and opaque.
+                static const uint32_t kAlphas[] = {0x46, 0x8C, 0xD2, 0xFF};
                 for (int y = 0; y < sh; ++y)
                     for (const auto& [from, to] : source.mRows[size_t(y)])
                         for (int x = from; x < to; ++x)
                             pixels[size_t(y) * size_t(sw) + size_t(x)] =
-                                (rng() % 3 == 0 ? 0xFF000000u : (1 + rng() % 254) << 24) |
-                                (rng() & 0xFFFFFF);
+                                source.mOneValue
+                                    ? kAlphas[from % 4] << 24 |
+                                          ((uint32_t(from) * 0x9E3779B1u) & 0xFFFFFF)
+                                    : (rng() % 3 == 0 ? 0xFF000000u : (1 + rng() % 254) << 24) |
+                                          (rng() & 0xFFFFFF);
                 auto img = MakeImage(pixels, sw, sh);
                 for (const auto& at : kPositions)
                     for (const Color& color : kColors)

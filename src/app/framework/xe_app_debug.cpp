@@ -50,6 +50,8 @@ ImageMemoryUse MeasureImageMemory(MemoryImage* image)
     // The keyed copies' spans are built from the same alpha, and go with it.
     if (image->mKeySpans)
         use.mRLAlpha += int64_t(image->mKeySpans->Bytes());
+    if (image->mRLSame)
+        use.mRLAlpha += n;
     if (image->mRLAdditive)
         use.mRLAdditive = n;
     if (image->mTextureData)
