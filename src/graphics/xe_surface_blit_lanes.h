@@ -95,6 +95,30 @@ inline Vec MixChannels(Vec d, Vec n, Vec f, Vec krb, Vec kg)
     return MixChannels2(d, n, Or(f, Sll32<16>(f)), krb, kg);
 }
 
+#if XE_SB_AVX2
+// MixChannels2 where every k_c is a and f is 256 - a, a at least 1 (white
+// at alpha a over opaque pixels), by one multiply-add of each channel's byte
+// pair: the bytes taken less 128 so that they are signed, the sum is
+// d * f + n * a - 32768 (f + a is 256), within 16 bits, and its top byte
+// less 128 is the formula's. The alpha pair weighs 0: the top byte comes out
+// 0. (Without a byte multiply-add the lerp saves nothing over the mix.)
+inline Vec LerpWeights(uint32_t a)
+{
+    const uint64_t f = 256 - a, pair = f | uint64_t(a) << 8;
+    return _mm256_set1_epi64x(int64_t(pair | pair << 16 | pair << 32));
+}
+inline Vec LerpChannels(Vec d, Vec n, Vec weights)
+{
+    const Vec bias = Set32(0x80808080u);
+    const Vec dx = Xor(d, bias), nx = Xor(n, bias);
+    const Vec lo =
+        _mm256_srai_epi16(_mm256_maddubs_epi16(weights, _mm256_unpacklo_epi8(dx, nx)), 8);
+    const Vec hi =
+        _mm256_srai_epi16(_mm256_maddubs_epi16(weights, _mm256_unpackhi_epi8(dx, nx)), 8);
+    return Xor(_mm256_packs_epi16(lo, hi), Set32(0x00808080));
+}
+#endif
+
 inline uint8_t* RowBytes(const RectJob& r, int row)
 {
     return r.mDest + ptrdiff_t(row) * r.mPitch;
@@ -477,7 +501,7 @@ void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t 
 // 256 - A (A * 255 / 255 is A), so that only the mix is left to do. Two steps
 // a turn, tested together: a snapshot shrunk over the screen is opaque
 // nearly everywhere.
-template <int Most>
+template <int Most, bool Lerp>
 void TintShiftedBy(uint32_t* d, const uint32_t* s, const int* first, const int32_t* shifts,
                    int steps, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha)
 {
@@ -487,6 +511,21 @@ void TintShiftedBy(uint32_t* d, const uint32_t* s, const int* first, const int32
     const Vec krb = Set32(cr << 16 | cb);
     const Vec kg = Set32(cg);
     const Vec opaqueCover = Set32((256 - alpha) << 16 | (256 - alpha));
+#if XE_SB_AVX2
+    const Vec weights = LerpWeights(alpha);
+#endif
+    auto opaque = [&](Vec v, uint32_t* to)
+    {
+        const Vec dd = Load(to);
+#if XE_SB_AVX2
+        if constexpr (Lerp)
+        {
+            Store(to, LerpChannels(dd, v, weights));
+            return;
+        }
+#endif
+        Store(to, MixChannels2(dd, v, opaqueCover, krb, kg));
+    };
     auto any = [&](Vec v, uint32_t* to)
     {
         const Vec scaled = TintScaled(Srl32<24>(v), colourAlpha);
@@ -506,8 +545,8 @@ void TintShiftedBy(uint32_t* d, const uint32_t* s, const int* first, const int32
         uint32_t* to = d + size_t(g) * kPixels;
         if (Bits(Eq32(And(And(v0, v1), top), top)) == kAllBits)
         {
-            Store(to, MixChannels2(Load(to), v0, opaqueCover, krb, kg));
-            Store(to + kPixels, MixChannels2(Load(to + kPixels), v1, opaqueCover, krb, kg));
+            opaque(v0, to);
+            opaque(v1, to + kPixels);
             continue;
         }
         any(v0, to);
@@ -517,6 +556,27 @@ void TintShiftedBy(uint32_t* d, const uint32_t* s, const int* first, const int32
         any(LoadShifted<Most>(s, first, shifts, g), d + size_t(g) * kPixels);
 }
 
+template <bool Lerp>
+void TintShiftedMost(uint32_t* d, const uint32_t* s, const int* first, const int32_t* shifts,
+                     int steps, int most, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha)
+{
+    switch (most)
+    {
+    case 0:
+        TintShiftedBy<0, Lerp>(d, s, first, shifts, steps, cr, cg, cb, alpha);
+        break;
+    case 1:
+        TintShiftedBy<1, Lerp>(d, s, first, shifts, steps, cr, cg, cb, alpha);
+        break;
+    case 2:
+        TintShiftedBy<2, Lerp>(d, s, first, shifts, steps, cr, cg, cb, alpha);
+        break;
+    default:
+        TintShiftedBy<3, Lerp>(d, s, first, shifts, steps, cr, cg, cb, alpha);
+        break;
+    }
+}
+
 void TintShifted(uint32_t* d, const uint32_t* s, const int* first, const int32_t* shifts, int steps,
                  int most, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha)
 {
@@ -524,21 +584,15 @@ void TintShifted(uint32_t* d, const uint32_t* s, const int* first, const int32_t
     // A * a / 255 is 0 for every a: every pixel is left.
     if (alpha == 0)
         return;
-    switch (most)
+#if XE_SB_AVX2
+    // White at the colour's alpha (a snapshot fading out) takes the lerp.
+    if (cr == alpha && cg == alpha && cb == alpha)
     {
-    case 0:
-        TintShiftedBy<0>(d, s, first, shifts, steps, cr, cg, cb, alpha);
-        break;
-    case 1:
-        TintShiftedBy<1>(d, s, first, shifts, steps, cr, cg, cb, alpha);
-        break;
-    case 2:
-        TintShiftedBy<2>(d, s, first, shifts, steps, cr, cg, cb, alpha);
-        break;
-    default:
-        TintShiftedBy<3>(d, s, first, shifts, steps, cr, cg, cb, alpha);
-        break;
+        TintShiftedMost<true>(d, s, first, shifts, steps, most, cr, cg, cb, alpha);
+        return;
     }
+#endif
+    TintShiftedMost<false>(d, s, first, shifts, steps, most, cr, cg, cb, alpha);
 }
 
 // F-add on byte channels: the clamp tables are saturation. Black pixels

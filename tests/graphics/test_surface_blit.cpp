@@ -2115,10 +2115,15 @@ TEST(SurfaceBlit, ShadedStretchKernelsMatchTheScalarLoop)
         Color mColor;
         int mMode;
     } kShades[] = {
-        {Color(255, 255, 255, 180), DRAWMODE_NORMAL},  {Color(200, 120, 60, 255), DRAWMODE_NORMAL},
-        {Color(90, 200, 255, 100), DRAWMODE_NORMAL},   {Color(255, 255, 255, 1), DRAWMODE_NORMAL},
-        {Color(10, 20, 30, 0), DRAWMODE_NORMAL},       {Color::White, DRAWMODE_ADDITIVE},
-        {Color(128, 255, 64, 200), DRAWMODE_ADDITIVE}, {Color(255, 40, 0, 0), DRAWMODE_ADDITIVE},
+        {Color(255, 255, 255, 180), DRAWMODE_NORMAL},
+        {Color(200, 120, 60, 255), DRAWMODE_NORMAL},
+        {Color(90, 200, 255, 100), DRAWMODE_NORMAL},
+        {Color(255, 255, 255, 1), DRAWMODE_NORMAL},
+        {Color(10, 20, 30, 0), DRAWMODE_NORMAL},
+        {Color(255, 255, 255, 100), DRAWMODE_NORMAL},
+        {Color::White, DRAWMODE_ADDITIVE},
+        {Color(128, 255, 64, 200), DRAWMODE_ADDITIVE},
+        {Color(255, 40, 0, 0), DRAWMODE_ADDITIVE},
     };
     // The other 16-bit formats keep the loop: nothing to compare.
     std::vector<Format> formats;
@@ -2187,6 +2192,90 @@ TEST(SurfaceBlit, ShadedStretchKernelsMatchTheScalarLoop)
                             }
                 }
         }
+    }
+    surface_blit::UseBaselineVectors(false);
+    EXPECT_EQ(faults, 0);
+}
+
+// White at alpha a over opaque pixels, as a fading box or a fading snapshot
+// draws them, for every pair of destination and source channel values: the
+// three channels take the pairs in different orders, so that no channel can
+// stand in for another. Each kernel against the tint's formula, with either
+// vector width; the shifted one reads its samples in place (no shift).
+TEST(SurfaceBlit, WhiteTintOfOpaquePixelsKeepsTheFormulaForEveryPair)
+{
+    const int kCount = 65536;
+    std::vector<uint32_t> n(kCount), before(kCount);
+    for (int i = 0; i < kCount; ++i)
+    {
+        const uint32_t x = uint32_t(i) >> 8, y = uint32_t(i) & 0xFF;
+        // The destination's top byte varies: it must not reach the result.
+        before[size_t(i)] = (y * 7 & 0xFF) << 24 | (x ^ 0x5A) << 16 | y << 8 | x;
+        n[size_t(i)] = 0xFF000000u | (y ^ 0xA5) << 16 | x << 8 | y;
+    }
+    enum class Kernel
+    {
+        kPlain,
+        kStretch,
+        kShifted
+    };
+    const struct
+    {
+        const char* mName;
+        Kernel mKernel;
+    } kKernels[] = {
+        {"plain", Kernel::kPlain}, {"stretch", Kernel::kStretch}, {"shifted", Kernel::kShifted}};
+    int faults = 0;
+    for (bool baseline : {false, true})
+    {
+        surface_blit::UseBaselineVectors(baseline);
+        const int lanes = surface_blit::GatherLanes();
+        std::vector<int> first(size_t(kCount / std::max(lanes, 1)) + 1);
+        for (size_t g = 0; g < first.size(); ++g)
+            first[g] = int(g) * lanes;
+        const std::vector<int32_t> shifts(size_t(kCount), 0);
+        for (const auto& kernel : kKernels)
+            for (uint32_t a : {0u, 1u, 7u, 100u, 128u, 180u, 254u, 255u})
+            {
+                if (kernel.mKernel == Kernel::kShifted && lanes == 0)
+                    continue;
+                std::vector<uint32_t> d = before;
+                if (kernel.mKernel == Kernel::kShifted)
+                    surface_blit::TintShifted32(d.data(), n.data(), first.data(), shifts.data(),
+                                                kCount / lanes, 0, a, a, a, a);
+                else
+                {
+                    surface_blit::RectJob r;
+                    r.mDest = reinterpret_cast<uint8_t*>(d.data());
+                    r.mPitch = kCount * 4;
+                    r.mValues = n.data();
+                    r.mStride = 0;
+                    r.mWidth = kCount;
+                    r.mHeight = 1;
+                    surface_blit::TintRect32(r, a, a, a, a,
+                                             kernel.mKernel == Kernel::kPlain
+                                                 ? surface_blit::ShadeEnds::kPlain
+                                                 : surface_blit::ShadeEnds::kStretch);
+                }
+                // An opaque colour copies an opaque pixel at the plain ends.
+                const uint32_t f = kernel.mKernel == Kernel::kPlain && a == 255 ? 0 : 256 - a;
+                // The stretch's ends leave every pixel under alpha 0.
+                const bool left = a == 0 && kernel.mKernel != Kernel::kPlain;
+                for (int i = 0; i < kCount; ++i)
+                {
+                    const uint32_t was = before[size_t(i)], v = n[size_t(i)];
+                    uint32_t want = left ? was : 0;
+                    for (int shift : {0, 8, 16})
+                        if (!left)
+                            want |=
+                                (((was >> shift & 0xFF) * f + (v >> shift & 0xFF) * a) >> 8 & 0xFF)
+                                << shift;
+                    if (d[size_t(i)] != want && ++faults <= 5)
+                        ADD_FAILURE() << kernel.mName << (baseline ? " baseline" : " widest")
+                                      << " alpha " << a << " pixel " << i << ": got 0x" << std::hex
+                                      << d[size_t(i)] << " want 0x" << want;
+                }
+            }
     }
     surface_blit::UseBaselineVectors(false);
     EXPECT_EQ(faults, 0);
