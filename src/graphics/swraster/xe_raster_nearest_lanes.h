@@ -59,6 +59,40 @@ struct NearestFetch
     }
     SpanTexture texture;
 };
+
+// The same for a texture of at most 2^15 texels in rows narrower than 2^15
+// (a particle's): the four indices at once, from the lanes
+// (v >> 16) * width + (u >> 16), as one multiply-add of the 16-bit column
+// and row by 1 and the width. Where the column or the row reaches 2^15 the
+// index is at least 2^15 (and below 2^32), so past the texels; the others
+// are below 2^30. A texel outside is read at index 0 and cleared.
+struct SmallNearestFetch
+{
+    static bool Takes(const SpanTexture& t)
+    {
+        return t.texelCount > 0 && t.texelCount <= 0x8000u && t.width >= 0 && t.width < 0x8000;
+    }
+    explicit SmallNearestFetch(const SpanTexture& t)
+        : factors(Set32(1u | uint32_t(t.width) << 16)), count(Set32(t.texelCount)), bits(t.bits)
+    {
+    }
+    Vec operator()(Vec uu, Vec vv, uint32_t, uint32_t, uint32_t, uint32_t) const
+    {
+        const Vec pair = Or(Srl32<16>(uu), And(vv, Set32(0xFFFF0000u)));
+        const Vec index = MulAdd16(pair, factors);
+        const Vec inside = And(Eq32(And(pair, Set32(0x80008000u)), Zero()), Lt32(index, count));
+        const Vec at = And(index, inside);
+        const uint32_t i0 = uint32_t(_mm_cvtsi128_si32(at));
+        const uint32_t i1 = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 1)));
+        const uint32_t i2 = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 2)));
+        const uint32_t i3 = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 3)));
+        return And(_mm_setr_epi32(int(bits[i0]), int(bits[i1]), int(bits[i2]), int(bits[i3])),
+                   inside);
+    }
+    Vec factors;
+    Vec count;
+    const uint32_t* bits;
+};
 #endif
 
 // What becomes of a block a span kernel worked out: stored, left as it
@@ -88,20 +122,12 @@ void WalkSpanBlocks(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uin
     if (whole < n)
     {
         const uint32_t ul = u + back * du, vl = v + back * dv;
-        Vec ulanes = Zero(), vlanes = Zero();
-#if XE_RASTER_WIDE_LANES
-        ulanes = Stepped(ul, du);
-        vlanes = Stepped(vl, dv);
-#endif
-        lastDone = block(ulanes, vlanes, ul, vl, p + back, last);
+        lastDone = block(Stepped(ul, du), Stepped(vl, dv), ul, vl, p + back, last);
     }
-    Vec uu = Zero(), vv = Zero();
-#if XE_RASTER_WIDE_LANES
-    uu = Stepped(u, du);
-    vv = Stepped(v, dv);
+    Vec uu = Stepped(u, du);
+    Vec vv = Stepped(v, dv);
     const Vec stepU = Set32(du * uint32_t(kPixels));
     const Vec stepV = Set32(dv * uint32_t(kPixels));
-#endif
     for (int i = 0; i < whole; i += kPixels)
     {
         uint32_t* const at = p + i;
@@ -112,10 +138,8 @@ void WalkSpanBlocks(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uin
             Store(at, out);
         else if (done == kLoop)
             loop(at, kPixels, ui, vi, du, dv, c);
-#if XE_RASTER_WIDE_LANES
         uu = Add32(uu, stepU);
         vv = Add32(vv, stepV);
-#endif
     }
     if (lastDone == kStore)
         Store(p + back, last);
@@ -131,7 +155,7 @@ void WalkSpanBlocks(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uin
 // 256 - a over an opaque pixel (its channels first taken through
 // (d * 255) >> 8), and a block holding any other mix goes to the pixel
 // loop, `loop`, which gives what the whole span would have given there.
-template <Format F, bool kTinted>
+template <Format F, bool kTinted, class Fetch = NearestFetch>
 void NearestSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
                       const PixelContext& c, PixelLoop loop)
 {
@@ -140,7 +164,7 @@ void NearestSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, u
         loop(p, n, u, v, du, dv, c);
         return;
     }
-    const NearestFetch fetch(c.texture);
+    const Fetch fetch(c.texture);
     const Vec rbMask = Set32(0x00FF00FFu);
     const Vec byte = Set32(0xFFu);
     const Vec opaque = Set32(0xFF000000u);
@@ -219,7 +243,7 @@ void NearestSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, u
 // do them: each texel's colour (scaled by the factors when tinted, by its
 // alpha with kAlpha) added to the pixel, saturating, its alpha kept. A
 // block whose texels all add nothing is not stored.
-template <bool kTinted, bool kAlpha>
+template <bool kTinted, bool kAlpha, class Fetch = NearestFetch>
 void NearestAddSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
                          const PixelContext& c, PixelLoop loop)
 {
@@ -228,7 +252,7 @@ void NearestAddSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du
         loop(p, n, u, v, du, dv, c);
         return;
     }
-    const NearestFetch fetch(c.texture);
+    const Fetch fetch(c.texture);
     const AddLanes factors = MakeAddLanes(c.add);
     const Vec rgb = Set32(0x00FFFFFFu);
     auto add = [&](Vec uu, Vec vv, uint32_t ui, uint32_t vi, const uint32_t* at, Vec& out)

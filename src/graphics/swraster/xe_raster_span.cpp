@@ -206,7 +206,11 @@ void NearestSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t
         return;
     }
 #endif
-    Sse2::NearestSpanLanes<F, kTinted>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop);
+    if (Sse2::SmallNearestFetch::Takes(c.texture))
+        Sse2::NearestSpanLanes<F, kTinted, Sse2::SmallNearestFetch>(p, n, u, v, uint32_t(du),
+                                                                    uint32_t(dv), c, loop);
+    else
+        Sse2::NearestSpanLanes<F, kTinted>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop);
 }
 
 template <Format F, unsigned FL>
@@ -223,7 +227,11 @@ void NearestAddSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int3
         return;
     }
 #endif
-    Sse2::NearestAddSpanLanes<kTinted, kAlpha>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop);
+    if (Sse2::SmallNearestFetch::Takes(c.texture))
+        Sse2::NearestAddSpanLanes<kTinted, kAlpha, Sse2::SmallNearestFetch>(
+            p, n, u, v, uint32_t(du), uint32_t(dv), c, loop);
+    else
+        Sse2::NearestAddSpanLanes<kTinted, kAlpha>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop);
 }
 
 template void NearestAddSpan<Format::Argb8888, TRIFILL_TEXTURED | kFillAdditive>(

@@ -675,3 +675,84 @@ TEST(RasterNearestSpan, RoundSpritesTurnedMatchThePixelLoop)
                     }
     }
 }
+
+// Without a gather, the texels of a texture of at most 2^15 texels and
+// rows narrower than 2^15 are found four at a time, others one by one.
+// Textures on both sides of those limits, read at coordinates inside,
+// past the edges and wrapping, blended and added, against the pixel loop
+// and (blended) the reference, with the widest kernels and the baseline
+// ones.
+TEST(RasterNearestSpan, TexturesAroundTheFourTexelFetchMatchThePixelLoop)
+{
+    EnsureTable();
+    struct Size
+    {
+        int tw, th;
+    };
+    const Size sizes[] = {{256, 128}, {256, 129}, {181, 181}, {32767, 1},
+                          {32768, 1}, {1, 32768}, {2, 16385}};
+    const float reaches[][2] = {{0, 1}, {-0.3f, 1.4f}, {-40, 40}, {-9000, 9000}};
+    const Color tints[] = {Color::White, Color(250, 128, 7, 200)};
+    const int pitch = kWidth * 4;
+    std::mt19937 rng(89);
+    int compared = 0;
+    for (bool baseline : {false, true})
+    {
+        const RasterVectorWidth width(baseline);
+        for (const Size& size : sizes)
+            for (const auto& reach : reaches)
+                for (bool additive : {false, true})
+                    for (const Color& tint : tints)
+                    {
+                        TestTexture tex(size.tw, size.th);
+                        // Clear, faint and full texels, coloured or black.
+                        for (uint32_t& texel : tex.Pixels())
+                        {
+                            const uint32_t a = rng() % 3 == 0 ? 0 : rng() % 2 ? 255 : rng() & 255;
+                            texel = a << 24 | (rng() % 4 ? rng() & 0xFFFFFF : 0);
+                        }
+                        tex.FixFlags(true, true);
+                        const float lo = reach[0], hi = reach[1];
+                        // Turned, so that u and v both move along a span.
+                        const std::vector<TriangleVertex> v = {
+                            Vertex(8, -3, lo, lo, 0), Vertex(38, 9, hi, lo, 0),
+                            Vertex(-2, 21, lo, hi, 0), Vertex(28, 33, hi, hi, 0)};
+                        std::vector<uint8_t> ours(size_t(pitch) * kHeight);
+                        for (size_t i = 0; i < ours.size(); i += 4)
+                        {
+                            const uint32_t p = (rng() % 7 ? 0xFF000000u : rng() << 24) | rng();
+                            std::memcpy(&ours[i], &p, 4);
+                        }
+                        std::vector<uint8_t> loop = ours, ref = ours, before = ours;
+                        const Rect clip(0, 0, kWidth, kHeight);
+                        const AdditiveSource add{nullptr};
+                        const AdditiveSource* how = additive ? &add : nullptr;
+                        RasterizeTriangleStrip(clip, tint, v.data(), 4, &tex, ours.data(), pitch,
+                                               0x8888, false, false, how);
+                        Raster::UseNearestPixelLoop(true);
+                        RasterizeTriangleStrip(clip, tint, v.data(), 4, &tex, loop.data(), pitch,
+                                               0x8888, false, false, how);
+                        Raster::UseNearestPixelLoop(false);
+                        std::ostringstream context;
+                        context << size.tw << "x" << size.th << ", reach " << lo << ".." << hi
+                                << ", additive " << additive << ", baseline " << baseline
+                                << ", tint 0x" << std::hex << tint.ToInt();
+                        // Far past the edges hardly a pixel reads inside.
+                        if (hi < 2)
+                        {
+                            EXPECT_NE(ours, before) << context.str();
+                        }
+                        ExpectSamePixels32(ours, loop, pitch, context.str() + ", pixel loop");
+                        if (!additive)
+                        {
+                            const rasterref::RefTexture rt{tex.Pixels().data(), size.tw, size.th,
+                                                           tex.mHasTrans, tex.mHasAlpha};
+                            rasterref::RefRasterizeStrip(clip, tint, v.data(), 4, &rt, ref.data(),
+                                                         pitch, 0x8888, false, false);
+                            ExpectSamePixels32(ours, ref, pitch, context.str() + ", reference");
+                        }
+                        ++compared;
+                    }
+    }
+    EXPECT_EQ(compared, 2 * 7 * 4 * 2 * 2);
+}
