@@ -528,7 +528,9 @@ void MemoryImage::DropBits()
         return;
     GetNativeAlpha(mApp->GetNativeDisplay());
     FreeBits();
-    if (mTextureData)
+    // A palettised picture's native values are one per palette entry: its
+    // indices are then the only way back to the pixels, textures or not.
+    if (mTextureData && !mColorIndices)
         FreePalette();
 }
 

@@ -1,5 +1,6 @@
 #include "graphics/xe_image_registry.h"
 #include "graphics/xe_memory_image.h"
+#include "graphics/xe_texture_pieces.h"
 
 #include "../support/xe_surface_screen.h"
 
@@ -523,6 +524,14 @@ TEST_F(MemoryImageTest, DropBitsAndRestoreKeepThePicture)
     img->Restore();
     EXPECT_NE(img->mPalette, nullptr);
     EXPECT_EQ(img->mBits, nullptr);
+
+    // Textures left from a 3D session do not cost a palettised picture its
+    // indices: its native table holds one value per palette entry.
+    TexturePieceSet textures(nullptr);
+    img->mTextureData = &textures;
+    img->DropBits();
+    img->mTextureData = nullptr;
+    EXPECT_EQ(BitsOf(*img), pixels);
 
     // DeleteNativeAlpha keeps the alpha runs; a native-only image gets bits first.
     auto plain = Make(2, 2, pixels);
