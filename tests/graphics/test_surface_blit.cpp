@@ -98,6 +98,37 @@ struct Surface : xetest::TestSurface
     }
 };
 
+// A colour and source rectangle drawn onto a format, for a failure's message.
+std::string DrawLabel(const Format& f, bool baseline, const Color& color, const Rect& src)
+{
+    return std::string(f.mName) + (baseline ? " baseline" : "") + " colour (" +
+           std::to_string(color.mRed) + "," + std::to_string(color.mGreen) + "," +
+           std::to_string(color.mBlue) + "," + std::to_string(color.mAlpha) + ") source " +
+           std::to_string(src.mX) + "," + std::to_string(src.mY) + " width " +
+           std::to_string(src.mWidth);
+}
+
+// Two surfaces of the same random pixels, for a draw by a new path and the old.
+void FillAlike(Surface& ours, Surface& old, std::mt19937& rng)
+{
+    ours.Fill(rng);
+    for (int y = 0; y < ours.mTarget.mHeight; ++y)
+        for (int x = 0; x < ours.mTarget.mWidth; ++x)
+            old.Set(x, y, ours.Get(x, y));
+}
+
+// Every bit of every pixel alike; the first three that differ reported.
+void ExpectSameRaw(const Surface& ours, const Surface& old, const std::string& where)
+{
+    const std::vector<uint32_t> got = ours.Raw(), want = old.Raw();
+    const size_t w = size_t(ours.mTarget.mWidth);
+    int faults = 0;
+    for (size_t i = 0; i < got.size(); ++i)
+        if (got[i] != want[i] && ++faults <= 3)
+            ADD_FAILURE() << where << " at " << i % w << "," << i / w << ": got 0x" << std::hex
+                          << got[i] << " want 0x" << want[i];
+}
+
 std::unique_ptr<MemoryImage> MakeImage(const std::vector<uint32_t>& pixels, int w, int h)
 {
     auto img = std::make_unique<MemoryImage>();
@@ -791,19 +822,11 @@ TEST(SurfaceBlit, TintAgainWalksTheRunsAsTheWholeRectDoes)
             for (const Color& color : kColors)
                 for (const Rect& src : kRects)
                 {
-                    const std::string label =
-                        std::string(f.mName) + (baseline ? " baseline" : "") + " colour (" +
-                        std::to_string(color.mRed) + "," + std::to_string(color.mGreen) + "," +
-                        std::to_string(color.mBlue) + "," + std::to_string(color.mAlpha) +
-                        ") source " + std::to_string(src.mX) + "," + std::to_string(src.mY) +
-                        " width " + std::to_string(src.mWidth);
+                    const std::string label = DrawLabel(f, baseline, color, src);
                     std::vector<uint32_t> pixels = makePixels(1);
                     auto img = MakeImage(pixels, w, h);
                     Surface ours(f, w + 6, h + 3), old(f, w + 6, h + 3);
-                    ours.Fill(fill);
-                    for (int y = 0; y < h + 3; ++y)
-                        for (int x = 0; x < w + 6; ++x)
-                            old.Set(x, y, ours.Get(x, y));
+                    FillAlike(ours, old, fill);
                     // Four draws: after each change of the pixels, the first
                     // goes without runs and the second with them.
                     for (int draw = 0; draw < 4; ++draw)
@@ -824,14 +847,7 @@ TEST(SurfaceBlit, TintAgainWalksTheRunsAsTheWholeRectDoes)
                         EXPECT_EQ(twin->mRLAlpha != nullptr, !runless) << label;
                         EXPECT_EQ(img->mRLAlpha != nullptr, !runless || draw % 2 == 1)
                             << label << " draw " << draw;
-                        const std::vector<uint32_t> got = ours.Raw(), want = old.Raw();
-                        int faults = 0;
-                        for (size_t i = 0; i < got.size(); ++i)
-                            if (got[i] != want[i] && ++faults <= 3)
-                                ADD_FAILURE()
-                                    << label << " draw " << draw << " at " << i % size_t(w + 6)
-                                    << "," << i / size_t(w + 6) << ": got 0x" << std::hex << got[i]
-                                    << " want 0x" << want[i];
+                        ExpectSameRaw(ours, old, label + " draw " + std::to_string(draw));
                     }
                 }
     }
@@ -889,20 +905,12 @@ TEST(SurfaceBlit, PalettisedPicturesDrawAsThePaletteWalkDoes)
                     for (const Rect& src : kRects)
                     {
                         const std::string label =
-                            std::string(f.mName) + (baseline ? " baseline" : "") +
-                            (keyed ? " keyed" : "") + " colour (" + std::to_string(color.mRed) +
-                            "," + std::to_string(color.mGreen) + "," + std::to_string(color.mBlue) +
-                            "," + std::to_string(color.mAlpha) + ") source " +
-                            std::to_string(src.mX) + "," + std::to_string(src.mY) + " width " +
-                            std::to_string(src.mWidth);
+                            (keyed ? "keyed " : "") + DrawLabel(f, baseline, color, src);
                         std::vector<uint32_t> pixels = makePixels(keyed, 1);
                         auto img = MakeImage(pixels, w, h), twin = MakeImage(pixels, w, h);
                         ASSERT_TRUE(img->Palletize() && twin->Palletize()) << label;
                         Surface ours(f, w + 6, h + 4), old(f, w + 6, h + 4);
-                        ours.Fill(fill);
-                        for (int y = 0; y < h + 4; ++y)
-                            for (int x = 0; x < w + 6; ++x)
-                                old.Set(x, y, ours.Get(x, y));
+                        FillAlike(ours, old, fill);
                         for (int draw = 0; draw < 4; ++draw)
                         {
                             if (draw == 2)
@@ -919,14 +927,7 @@ TEST(SurfaceBlit, PalettisedPicturesDrawAsThePaletteWalkDoes)
                             surface_blit::UsePaletteWalk(true);
                             BlitNormal(old.mTarget, *twin, x, y, src, color);
                             surface_blit::UsePaletteWalk(false);
-                            const std::vector<uint32_t> got = ours.Raw(), want = old.Raw();
-                            int faults = 0;
-                            for (size_t i = 0; i < got.size(); ++i)
-                                if (got[i] != want[i] && ++faults <= 3)
-                                    ADD_FAILURE()
-                                        << label << " draw " << draw << " at " << i % size_t(w + 6)
-                                        << "," << i / size_t(w + 6) << ": got 0x" << std::hex
-                                        << got[i] << " want 0x" << want[i];
+                            ExpectSameRaw(ours, old, label + " draw " + std::to_string(draw));
                         }
                     }
     }
