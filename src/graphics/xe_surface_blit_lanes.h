@@ -16,18 +16,32 @@ namespace Sse2
 using namespace simd::Sse2;
 #endif
 
+// mask ? a : b. Without a blend instruction b ^ ((a ^ b) & mask) needs no
+// copy of the mask, which the and-or form reads twice.
+inline Vec Pick(Vec mask, Vec a, Vec b)
+{
+#if XE_SB_AVX2
+    return Select(mask, a, b);
+#else
+    return Xor(b, And(Xor(a, b), mask));
+#endif
+}
+
 // Step g's pixels: each lane picks from one of Most + 1 loads shifted from
-// the step's first source pixel.
+// the step's first source pixel. The shifts come negated: a shift of one is
+// the lane's mask already.
 template <int Most>
 inline Vec LoadShifted(const uint32_t* s, const int* first, const int32_t* shifts, int g)
 {
     const uint32_t* at = s + first[g];
     Vec v = Load(at);
-    if constexpr (Most > 0)
+    if constexpr (Most == 1)
+        v = Pick(Load(shifts + size_t(g) * kPixels), Load(at + 1), v);
+    else if constexpr (Most > 1)
     {
         const Vec e = Load(shifts + size_t(g) * kPixels);
         for (int k = 1; k <= Most; ++k)
-            v = Select(Eq32(e, Set32(uint32_t(k))), Load(at + k), v);
+            v = Pick(Eq32(e, Set32(uint32_t(-k))), Load(at + k), v);
     }
     return v;
 }
@@ -500,8 +514,10 @@ void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t 
 // See TintShifted32. A step whose samples are all opaque has the one cover
 // 256 - A (A * 255 / 255 is A), so that only the mix is left to do. Two steps
 // a turn, tested together: a snapshot shrunk over the screen is opaque
-// nearly everywhere.
-template <int Most, bool Lerp>
+// nearly everywhere. White (every k_c the colour's alpha) takes one factor
+// register for the three channels: the green lane's mask drops what the
+// alpha lane's product leaves.
+template <int Most, bool White>
 void TintShiftedBy(uint32_t* d, const uint32_t* s, const int* first, const int32_t* shifts,
                    int steps, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha)
 {
@@ -509,7 +525,7 @@ void TintShiftedBy(uint32_t* d, const uint32_t* s, const int* first, const int32
     const Vec top = Set32(0xFF000000u);
     const Vec colourAlpha = Set32(alpha);
     const Vec krb = Set32(cr << 16 | cb);
-    const Vec kg = Set32(cg);
+    const Vec kg = White ? krb : Set32(cg);
     const Vec opaqueCover = Set32((256 - alpha) << 16 | (256 - alpha));
 #if XE_SB_AVX2
     const Vec weights = LerpWeights(alpha);
@@ -518,7 +534,7 @@ void TintShiftedBy(uint32_t* d, const uint32_t* s, const int* first, const int32
     {
         const Vec dd = Load(to);
 #if XE_SB_AVX2
-        if constexpr (Lerp)
+        if constexpr (White)
         {
             Store(to, LerpChannels(dd, v, weights));
             return;
@@ -537,8 +553,7 @@ void TintShiftedBy(uint32_t* d, const uint32_t* s, const int* first, const int32
         const Vec out = MixChannels(dd, v, Sub32(c256, scaled), krb, kg);
         Store(to, clearBits == 0 ? out : Select(clear, dd, out));
     };
-    int g = 0;
-    for (; g + 2 <= steps; g += 2)
+    auto pair = [&](int g)
     {
         const Vec v0 = LoadShifted<Most>(s, first, shifts, g);
         const Vec v1 = LoadShifted<Most>(s, first, shifts, g + 1);
@@ -547,32 +562,44 @@ void TintShiftedBy(uint32_t* d, const uint32_t* s, const int* first, const int32
         {
             opaque(v0, to);
             opaque(v1, to + kPixels);
-            continue;
+            return;
         }
         any(v0, to);
         any(v1, to + kPixels);
+    };
+    // Two pairs a turn: the loop's own steps weigh on so short a body.
+    int g = 0;
+    for (; g + 4 <= steps; g += 4)
+    {
+        pair(g);
+        pair(g + 2);
+    }
+    if (g + 2 <= steps)
+    {
+        pair(g);
+        g += 2;
     }
     if (g < steps)
         any(LoadShifted<Most>(s, first, shifts, g), d + size_t(g) * kPixels);
 }
 
-template <bool Lerp>
+template <bool White>
 void TintShiftedMost(uint32_t* d, const uint32_t* s, const int* first, const int32_t* shifts,
                      int steps, int most, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha)
 {
     switch (most)
     {
     case 0:
-        TintShiftedBy<0, Lerp>(d, s, first, shifts, steps, cr, cg, cb, alpha);
+        TintShiftedBy<0, White>(d, s, first, shifts, steps, cr, cg, cb, alpha);
         break;
     case 1:
-        TintShiftedBy<1, Lerp>(d, s, first, shifts, steps, cr, cg, cb, alpha);
+        TintShiftedBy<1, White>(d, s, first, shifts, steps, cr, cg, cb, alpha);
         break;
     case 2:
-        TintShiftedBy<2, Lerp>(d, s, first, shifts, steps, cr, cg, cb, alpha);
+        TintShiftedBy<2, White>(d, s, first, shifts, steps, cr, cg, cb, alpha);
         break;
     default:
-        TintShiftedBy<3, Lerp>(d, s, first, shifts, steps, cr, cg, cb, alpha);
+        TintShiftedBy<3, White>(d, s, first, shifts, steps, cr, cg, cb, alpha);
         break;
     }
 }
@@ -584,14 +611,12 @@ void TintShifted(uint32_t* d, const uint32_t* s, const int* first, const int32_t
     // A * a / 255 is 0 for every a: every pixel is left.
     if (alpha == 0)
         return;
-#if XE_SB_AVX2
-    // White at the colour's alpha (a snapshot fading out) takes the lerp.
+    // White at the colour's alpha (a snapshot fading out): with AVX2 the lerp.
     if (cr == alpha && cg == alpha && cb == alpha)
     {
         TintShiftedMost<true>(d, s, first, shifts, steps, most, cr, cg, cb, alpha);
         return;
     }
-#endif
     TintShiftedMost<false>(d, s, first, shifts, steps, most, cr, cg, cb, alpha);
 }
 

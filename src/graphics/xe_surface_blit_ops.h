@@ -297,8 +297,9 @@ int GatherLanes();
 // The most a lane of GatherShifted may be shifted.
 constexpr int kMostGatherShift = 3;
 // A shrunk row's samples, GatherLanes() a step: out[g * L + k] =
-// s[first[g] + k + shifts[g * L + k]] for steps g < steps and lanes k < L,
-// each shift in 0..most (at most kMostGatherShift). Every step reads
+// s[first[g] + k - shifts[g * L + k]] for steps g < steps and lanes k < L,
+// each shift negated, in -most..0 (most at most kMostGatherShift): a lane
+// shifted by one holds the mask that picks it. Every step reads
 // s[first[g] .. first[g] + L + most), whatever its shifts.
 void GatherShifted(uint32_t* out, const uint32_t* s, const int* first, const int32_t* shifts,
                    int steps, int most);

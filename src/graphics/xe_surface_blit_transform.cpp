@@ -283,7 +283,7 @@ private:
                 const int e = mCols[j + k] - first - k;
                 fits = e >= 0 && e <= kMostGatherShift;
                 stepShift = std::max(stepShift, e);
-                mShifts[size_t(j + k)] = e;
+                mShifts[size_t(j + k)] = -e; // negated: see GatherShifted
             }
             if (!fits)
                 break;

@@ -2106,6 +2106,7 @@ TEST(SurfaceBlit, ShadedStretchKernelsMatchTheScalarLoop)
         {"nine tenths to the source's edge", Rect(10, 2, 40, 30), Rect(1, 1, 36, 27), all},
         {"nine tenths cut on the right", Rect(0, 0, 50, 32), Rect(25, 3, 45, 29), all},
         {"two thirds", Rect(1, 0, 48, 30), Rect(4, 2, 32, 20), all},
+        {"four sevenths", Rect(0, 1, 49, 28), Rect(3, 1, 28, 16), all},
         {"shrunk past twice", Rect(3, 0, 45, 30), Rect(0, 4, 19, 11), all},
         {"clipped on every side", Rect(0, 0, 40, 24), Rect(-6, -3, 70, 40), Rect(9, 4, 37, 21)},
         {"off the surface", Rect(0, 0, 40, 24), Rect(40, 25, 60, 36), all},
@@ -2277,6 +2278,94 @@ TEST(SurfaceBlit, WhiteTintOfOpaquePixelsKeepsTheFormulaForEveryPair)
                                       << d[size_t(i)] << " want 0x" << want;
                 }
             }
+    }
+    surface_blit::UseBaselineVectors(false);
+    EXPECT_EQ(faults, 0);
+}
+
+// The shifted gather and the tint read through it take each lane's own
+// sample for every shift up to the most, the shifts rising along a step as a
+// shrink's do, with either vector width.
+TEST(SurfaceBlit, ShiftedStepsTakeEachLanesSample)
+{
+    std::mt19937 rng(77);
+    const int kSteps = 9;
+    int faults = 0;
+    for (bool baseline : {false, true})
+    {
+        surface_blit::UseBaselineVectors(baseline);
+        const int lanes = surface_blit::GatherLanes();
+        if (lanes == 0)
+            continue;
+        for (int most = 0; most <= surface_blit::kMostGatherShift; ++most)
+        {
+            std::vector<uint32_t> s(size_t(kSteps * (lanes + most)) + 4);
+            // Opaque but for a few values, premultiplied.
+            for (uint32_t& v : s)
+            {
+                const uint32_t a = rng() % 4 == 0 ? uint32_t(rng() % 255) : 255;
+                const uint32_t c = uint32_t(rng());
+                v = a << 24;
+                for (int shift : {0, 8, 16})
+                    v |= ((c >> shift & 0xFF) * a / 255) << shift;
+            }
+            std::vector<int> first(kSteps);
+            std::vector<int32_t> shifts(size_t(kSteps * lanes));
+            std::vector<uint32_t> want(shifts.size());
+            for (int g = 0, at = 0; g < kSteps; ++g)
+            {
+                first[size_t(g)] = at;
+                int e = 0;
+                for (int k = 0; k < lanes; ++k)
+                {
+                    // The last step takes the most on its last lane.
+                    if (k > 0 && (g == kSteps - 1 ? k == lanes - 1 : rng() % 3 == 0))
+                        e = g == kSteps - 1 ? most : std::min(most, e + 1);
+                    shifts[size_t(g * lanes + k)] = -e;
+                    want[size_t(g * lanes + k)] = s[size_t(at + k + e)];
+                }
+                at += lanes + e;
+            }
+            std::vector<uint32_t> out(want.size());
+            surface_blit::GatherShifted(out.data(), s.data(), first.data(), shifts.data(), kSteps,
+                                        most);
+            // Over a dark grey, by the tint's formula: each channel
+            // (d * f + n * k) >> 8, f = 256 - A * a / 255, the pixels where
+            // A * a / 255 is 0 left. White (its own lerp with AVX2) and a tint.
+            const uint32_t kGrey = 0x04040404u;
+            const struct
+            {
+                uint32_t mK[3]; // red, green, blue
+                uint32_t mAlpha;
+            } kColours[] = {{{255, 255, 255}, 255}, {{200, 120, 60}, 180}};
+            for (const auto& colour : kColours)
+            {
+                const uint32_t* k = colour.mK;
+                std::vector<uint32_t> tinted(want.size(), kGrey);
+                surface_blit::TintShifted32(tinted.data(), s.data(), first.data(), shifts.data(),
+                                            kSteps, most, k[0], k[1], k[2], colour.mAlpha);
+                for (size_t i = 0; i < want.size(); ++i)
+                {
+                    const uint32_t n = want[i], scaled = (n >> 24) * colour.mAlpha / 255;
+                    uint32_t v = kGrey;
+                    if (scaled != 0)
+                    {
+                        v = 0;
+                        for (int c = 0; c < 3; ++c)
+                        {
+                            const int shift = 16 - 8 * c;
+                            const uint32_t d = kGrey >> shift & 0xFF, nc = n >> shift & 0xFF;
+                            v |= ((d * (256 - scaled) + nc * k[c]) >> 8 & 0xFF) << shift;
+                        }
+                    }
+                    if ((out[i] != n || tinted[i] != v) && ++faults <= 5)
+                        ADD_FAILURE() << (baseline ? "baseline" : "widest") << " most " << most
+                                      << " colour alpha " << colour.mAlpha << " lane " << i
+                                      << ": gathered 0x" << std::hex << out[i] << ", tinted 0x"
+                                      << tinted[i] << ", want 0x" << n << " and 0x" << v;
+                }
+            }
+        }
     }
     surface_blit::UseBaselineVectors(false);
     EXPECT_EQ(faults, 0);
