@@ -438,7 +438,8 @@ inline Vec TintScaled(Vec a, Vec colourAlpha)
 // stretch's ends keep f = 1 there and leave every pixel whose A * a / 255 is
 // 0, not only those of alpha 0. With the source's runs (plain ends only) the
 // clear runs of a block or more are stepped over whatever their length: a
-// glow over the whole screen has most of its pixels clear.
+// glow over the whole screen has most of its pixels clear; an opaque run's
+// whole blocks take the one cover without being tested.
 void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha,
               ShadeEnds ends)
 {
@@ -465,12 +466,14 @@ void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t 
     {
         uint32_t* d = reinterpret_cast<uint32_t*>(RowBytes(r, row));
         const uint32_t* n = r.mValues + size_t(row) * r.mStride;
+        auto opaque = [&](int i, Vec s)
+        { Store(d + i, MixChannels2(Load(d + i), s, opaqueCover, krb, kg)); };
         auto block = [&](int i)
         {
             const Vec s = Load(n + i);
             if (Bits(Eq32(And(s, top), top)) == kAllBits)
             {
-                Store(d + i, MixChannels2(Load(d + i), s, opaqueCover, krb, kg));
+                opaque(i, s);
                 return;
             }
             const Vec a = Srl32<24>(s);
@@ -497,6 +500,14 @@ void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t 
                 {
                     // A run may reach past a source rectangle cut inside the row.
                     i += std::min(run, w - i);
+                    continue;
+                }
+                // An opaque run's whole blocks need no test of their own.
+                if (run >= kPixels && n[i] >= 0xFF000000u)
+                {
+                    const int end = i + std::min(run, w - i);
+                    for (; i + kPixels <= end; i += kPixels)
+                        opaque(i, Load(n + i));
                     continue;
                 }
                 block(i);
