@@ -15,6 +15,7 @@
 #include "scripting/xe_script_call.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 
@@ -34,6 +35,12 @@ MvGameObject* HeldGameObject(MorvessaObject* held)
 {
     return dynamic_cast<MvGameObject*>(held);
 }
+
+// The registry's table of the game objects' script values, by key.
+const char kScriptSelves = 0;
+// Keys are never reused: a value left behind (its object went while the
+// host had no state) is never taken for a later object's.
+std::atomic<uint64_t> gNextScriptSelfKey{1};
 
 FrameworkX::Image* FindImage(const std::string& id)
 {
@@ -116,6 +123,7 @@ MvGameObject::MvGameObject(const MorvessaObject& source, XeLevelHost* services,
 
 MvGameObject::~MvGameObject()
 {
+    ForgetScriptSelf();
     DeleteParticleSystem(mPsys);
 }
 
@@ -137,9 +145,69 @@ MvLevelMouseState MvGameObject::LevelMouse() const
     return host ? host->LevelMouseState(mPdata) : MvLevelMouseState();
 }
 
+luabind::object MvGameObject::ScriptSelf(lua_State* L)
+{
+    XeLua::AssertMainThread();
+    if (!mScriptSelfKey)
+        mScriptSelfKey = gNextScriptSelfKey++;
+    const int top = lua_gettop(L);
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &kScriptSelves);
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_rawsetp(L, LUA_REGISTRYINDEX, &kScriptSelves);
+    }
+    lua_pushnumber(L, lua_Number(mScriptSelfKey));
+    lua_rawget(L, -2);
+    if (lua_isnil(L, -1))
+    {
+        lua_pop(L, 1);
+        MvGameObject* self = this;
+        luabind::detail::convert_to_lua(L, self);
+        lua_pushnumber(L, lua_Number(mScriptSelfKey));
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
+        mScriptSelfState = L;
+    }
+    luabind::object value(luabind::from_stack(L, -1));
+    lua_settop(L, top);
+    return value;
+}
+
+void MvGameObject::ForgetScriptSelf() noexcept
+{
+    if (!mScriptSelfState)
+        return;
+    // A state the host no longer has is closed, its table with it.
+    MvGameObjectHost* host = GetGameObjectHost();
+    lua_State* L = host ? host->ObjectScriptState() : nullptr;
+    if (L != mScriptSelfState)
+        return;
+    const int top = lua_gettop(L);
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &kScriptSelves);
+    if (lua_istable(L, -1))
+    {
+        lua_pushnumber(L, lua_Number(mScriptSelfKey));
+        lua_rawget(L, -2);
+        // Only a key present is cleared: that allocates nothing, so it
+        // cannot raise outside a protected call.
+        if (!lua_isnil(L, -1))
+        {
+            lua_pushnumber(L, lua_Number(mScriptSelfKey));
+            lua_pushnil(L);
+            lua_rawset(L, -4);
+        }
+    }
+    lua_settop(L, top);
+    mScriptSelfState = nullptr;
+}
+
 void MvGameObject::CallScriptFunction(const std::string& name)
 {
-    XeCallScriptHandler(ScriptState(), mScriptTag, name.c_str(), mName, this);
+    lua_State* L = ScriptState();
+    XeCallScriptHandler(L, mScriptTag, name.c_str(), mName, ScriptSelf(L));
 }
 
 void MvGameObject::OnInit()
@@ -180,22 +248,23 @@ void MvGameObject::OnUnMoused()
 bool MvGameObject::OnClick(int x, int y, int poly, MorvessaObject* held)
 {
     MvObjectSample sample(mName, " :: OnClick()");
-    return XeCallScriptHandler<bool>(ScriptState(), mScriptTag, "OnClick", mName, this,
-                                     HeldName(held), HeldGameObject(held), poly, x, y);
+    lua_State* L = ScriptState();
+    return XeCallScriptHandler<bool>(L, mScriptTag, "OnClick", mName, ScriptSelf(L), HeldName(held),
+                                     HeldGameObject(held), poly, x, y);
 }
 
 void MvGameObject::OnMouseEnter(int /*poly*/, MorvessaObject* held)
 {
     MvObjectSample sample(mName, " :: OnMouseEnter()");
-    XeCallScriptHandler(ScriptState(), mScriptTag, "OnMouseEnter", mName, this,
-                        HeldGameObject(held));
+    lua_State* L = ScriptState();
+    XeCallScriptHandler(L, mScriptTag, "OnMouseEnter", mName, ScriptSelf(L), HeldGameObject(held));
 }
 
 void MvGameObject::OnMouseLeave(int /*poly*/, MorvessaObject* held)
 {
     MvObjectSample sample(mName, " :: OnMouseLeave()");
-    XeCallScriptHandler(ScriptState(), mScriptTag, "OnMouseLeave", mName, this,
-                        HeldGameObject(held));
+    lua_State* L = ScriptState();
+    XeCallScriptHandler(L, mScriptTag, "OnMouseLeave", mName, ScriptSelf(L), HeldGameObject(held));
 }
 
 int MvGameObject::HoveredPoly(const MvLevelMouseState& level, XeVector2d& origin,
@@ -218,8 +287,9 @@ bool MvGameObject::GetCursorInfo(XeVector2d& origin, MvClickPoly& poly, int& cur
     const int index = HoveredPoly(level, origin, poly);
     if (index < 0)
         return false;
+    lua_State* L = ScriptState();
     const luabind::object t = XeCallScriptHandler<luabind::object>(
-        ScriptState(), mScriptTag, "GetCursorInfo", mName, this, index, HeldName(level.mMousedObj));
+        L, mScriptTag, "GetCursorInfo", mName, ScriptSelf(L), index, HeldName(level.mMousedObj));
     // A result that is no table has no fields: the casts of nil fail.
     const bool isTable = luabind::type(t) == LUA_TTABLE;
     const bool result = luabind::object_cast<bool>(isTable ? luabind::rawget(t, 0) : t);
@@ -234,9 +304,10 @@ bool MvGameObject::GetParticleSystemInfo(XeVector2d& origin, MvClickPoly& poly,
     const int index = HoveredPoly(level, origin, poly);
     if (index < 0)
         return false;
+    lua_State* L = ScriptState();
     const luabind::object t =
-        XeCallScriptHandler<luabind::object>(ScriptState(), mScriptTag, "GetParticleSystemInfo",
-                                             mName, this, index, HeldName(level.mMousedObj));
+        XeCallScriptHandler<luabind::object>(L, mScriptTag, "GetParticleSystemInfo", mName,
+                                             ScriptSelf(L), index, HeldName(level.mMousedObj));
     const bool isTable = luabind::type(t) == LUA_TTABLE;
     const bool result = luabind::object_cast<bool>(isTable ? luabind::rawget(t, 0) : t);
     systemId = luabind::object_cast<std::string>(isTable ? luabind::rawget(t, 1) : t);

@@ -21,7 +21,10 @@
 #include "level/xe_game_object_host.h"
 #include "widgets/xe_particle_tav.h"
 
+#include <luabind/object_fwd.hpp>
+
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -116,6 +119,11 @@ public:
 
     // Calls the function of the object's table with the object alone.
     void CallScriptFunction(const std::string& name);
+    // The object's value in the scripts of L: the same one at every call,
+    // kept in the state's registry until the object goes. A new value at
+    // every handler call made garbage whose collection, finalisers and all,
+    // held up single updates.
+    luabind::object ScriptSelf(lua_State* L);
 
     // --- Script methods --------------------------------------------------------
     // Throws std::runtime_error for an id the data tables do not list; the
@@ -157,6 +165,8 @@ private:
     // it, with the object's anchor and that polygon; -1 otherwise.
     int HoveredPoly(const MvLevelMouseState& level, XeVector2d& origin, MvClickPoly& poly);
     lua_State* ScriptState() const;
+    // Drops the value ScriptSelf kept, when its state is still the host's.
+    void ForgetScriptSelf() noexcept;
 
     // The drawing styles, by the name in mDrawer (xe_object_styles.cpp).
     // False when the name matches no style.
@@ -164,6 +174,10 @@ private:
     // One step of the cel cycle of n cels of d updates each; nothing when
     // either is not positive.
     void RunCelCycle(int n, int d);
+
+    // The key of ScriptSelf's value (0: none kept yet) and its state.
+    uint64_t mScriptSelfKey = 0;
+    lua_State* mScriptSelfState = nullptr;
 };
 
 // Makes the level's copies of the stage templates: every object a game

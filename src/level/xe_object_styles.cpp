@@ -100,7 +100,8 @@ void MvGameObject::Draw(Graphics* pG)
     {
         MvObjectSample luaSample(mName, " :: Draw(Graphics *pG) : LuaCall()");
         FrameworkX::GraphicsStateScope scriptScope(pG);
-        XeCallScriptHandler(ScriptState(), mScriptTag, "OnDraw", mName, this, pG);
+        lua_State* L = ScriptState();
+        XeCallScriptHandler(L, mScriptTag, "OnDraw", mName, ScriptSelf(L), pG);
         drawCloseButton = true;
     }
     else

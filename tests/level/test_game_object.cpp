@@ -59,6 +59,42 @@ TEST_F(GameObjectTest, UpdatesCallTheScriptOnEvenCountsAndDoneObjectsAreInert)
     EXPECT_TRUE(dest.Drawn().empty());
 }
 
+// Every handler gets the object as one value, its own, which the state
+// keeps while the object lives (a new value each call was garbage a hundred
+// times a second) and lets go when it goes.
+TEST_F(GameObjectTest, HandlersGetTheObjectAsOneValueKeptWhileItLives)
+{
+    Run("seen = {} T = {} "
+        "function T.OnUpdate(o) seen[#seen + 1] = o end "
+        "function T.OnDraw(o, g) seen[#seen + 1] = o end "
+        "function T.OnClick(o) seen[#seen + 1] = o return true end");
+    auto a = MakeObject();
+    auto b = MakeObject();
+    b->mName = "other";
+    RecordingImage dest;
+    FrameworkX::Graphics g(&dest);
+    a->CallScriptFunction("OnUpdate");
+    a->Draw(&g);
+    a->OnClick(0, 0, 0, nullptr);
+    b->CallScriptFunction("OnUpdate");
+    Run("same = (rawequal(seen[1], seen[2]) and rawequal(seen[1], seen[3])) and 1 or 0 "
+        "other = rawequal(seen[1], seen[4]) and 0 or 1 "
+        "names = seen[1].mName .. ',' .. seen[4].mName "
+        "kept = setmetatable({seen[1], seen[4]}, {__mode = 'v'}) seen = {} collectgarbage() "
+        "alive = (kept[1] ~= nil and kept[2] ~= nil) and 1 or 0");
+    EXPECT_EQ(Number("same"), 1) << "the same value at every call";
+    EXPECT_EQ(Number("other"), 1) << "each object its own";
+    EXPECT_EQ(Text("names"), "obj,other");
+    EXPECT_EQ(Number("alive"), 1) << "kept while the objects live";
+
+    a.reset();
+    Run("collectgarbage() gone = (kept[1] == nil and kept[2] ~= nil) and 1 or 0");
+    EXPECT_EQ(Number("gone"), 1) << "let go with its object only";
+    b->CallScriptFunction("OnUpdate");
+    Run("same = rawequal(kept[2], seen[1]) and 1 or 0");
+    EXPECT_EQ(Number("same"), 1);
+}
+
 TEST_F(GameObjectTest, ScriptResultsAreConvertedOrFailAsCasts)
 {
     Run("T = {} "

@@ -15,6 +15,7 @@
 #include "graphics/xe_memory_image.h"
 #include "graphics/xe_shared_image.h"
 #include "level/xe_level_tunnel.h"
+#include "puzzles/boards/mv_battle_widget.h"
 #include "resources/xe_resource_manager.h"
 #include "screens/mv_menu.h"
 #include "screens/mv_menu_groups.h"
@@ -110,6 +111,15 @@ void XeGobj::LoadingThreadProc()
         if (!Is3DActive() && mLoadedStage >= 0 && size_t(mLoadedStage) < stages.size())
             for (const std::string& group : mLoadingGroups)
                 PrepareSceneRuns(*mResourceManager, *stages[size_t(mLoadedStage)], group);
+        // The battle's first update would otherwise open its music.
+        for (const std::string& group : mLoadingGroups)
+            for (const std::string& name :
+                 MvBattleWidget::MusicAheadOfGroup(*mResourceManager, group))
+            {
+                if (mShutdown)
+                    return;
+                mDataManager.PrepareMusic(name);
+            }
     }
     mLoadingDone = true;
 }

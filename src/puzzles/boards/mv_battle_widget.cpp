@@ -12,6 +12,7 @@
 #include "level/xe_game_object.h"
 #include "puzzles/contraptions/mv_puzzle_host.h"
 #include "puzzles/contraptions/mv_puzzle_opening.h"
+#include "resources/xe_resource_manager.h"
 #include "widgets/xe_particle_init_info.h"
 #include "widgets/xe_widget_app_host.h"
 
@@ -85,6 +86,14 @@ std::vector<std::string> MvBattleWidget::PictureIds()
 {
     return {kBgImage,        kEnemyBarImage,  kPlayerBarImage,
             ElementImage(0), ElementImage(1), ElementImage(2)};
+}
+
+std::vector<std::string> MvBattleWidget::MusicAheadOfGroup(FrameworkX::ResourceManager& resources,
+                                                           const std::string& group)
+{
+    if (!resources.FindLoadedImage(kBgImage, group).GetImage())
+        return {};
+    return {kMusic};
 }
 
 MvBattleWidget* MvBattleWidget::OpenOver(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object,

@@ -21,6 +21,11 @@
 
 class MvGameObject;
 
+namespace FrameworkX
+{
+class ResourceManager;
+}
+
 struct MvBattleElement
 {
     std::string mImageId;
@@ -93,6 +98,11 @@ public:
     static MvBattleWidget* OpenOver(std::shared_ptr<MvPuzzleHost> host, MvGameObject* object,
                                     const std::string& key);
     static std::vector<std::string> PictureIds();
+    // The music to open ahead once a group is loaded: the battle's when the
+    // group holds its arena (the stage it is fought in), else none. Opening
+    // it at the battle's start would hold that update up.
+    static std::vector<std::string> MusicAheadOfGroup(FrameworkX::ResourceManager& resources,
+                                                      const std::string& group);
     static const char* ElementImage(int kind);
 
     // The panel centred, the battle built, fading in over 30 updates.

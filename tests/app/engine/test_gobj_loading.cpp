@@ -176,7 +176,8 @@ TEST_F(GobjLoading, AStageLeavesItsScenePicturesRunLengthsReady)
 
 // What the title and the first menu play is opened ahead on the loading
 // thread, the title's first, the menu's of the time of day's half only, then
-// the credits dialog's and the tune it leaves playing; a stage opens none.
+// the credits dialog's and the tune it leaves playing; a stage without the
+// battle opens none.
 TEST_F(GobjLoading, TheStartUpOpensTheTitleAndMenuMusicAhead)
 {
     struct Case
@@ -209,6 +210,47 @@ TEST_F(GobjLoading, TheStartUpOpensTheTitleAndMenuMusicAhead)
         XeXmlData::set_int(game.mCfg, "LoadStage", 3);
         game.LoadStage();
         game.WaitForLoadingThread();
+        EXPECT_EQ(game.mMusic->Prepared(), expected);
+    }
+}
+
+// A stage whose group holds the battle's arena opens the battle's music
+// ahead once its pictures are loaded; another stage opens none.
+TEST_F(GobjLoading, AStageHoldingTheBattleOpensItsMusicAhead)
+{
+    const struct
+    {
+        int stage;
+        std::vector<std::string> music;
+    } cases[] = {{0, {}}, {1, {"SuspenseDangerLoop"}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stage);
+        GameFolder folder;
+        std::string manifest = GameManifest();
+        manifest.insert(manifest.find("</ResourceManifest>"),
+                        "  <Resources id=\"Stage0\">\n"
+                        "    <SetDefaults path=\"images/effects\" idprefix=\"\"/>\n"
+                        "    <Image id=\"sc00_bg\" path=\"particle_dot\"/>\n"
+                        "  </Resources>\n"
+                        "  <Resources id=\"Stage1\">\n"
+                        "    <SetDefaults path=\"images/effects\" idprefix=\"\"/>\n"
+                        "    <Image id=\"sc10_bg\" path=\"particle_dot\"/>\n"
+                        "    <Image id=\"sc01_wg_bg1\" path=\"particle_cloud\"/>\n"
+                        "  </Resources>\n");
+        folder.Write("properties/resources.xml", manifest);
+        TestGobj game;
+        ASSERT_NO_FATAL_FAILURE(RunStartupLoading(game));
+        std::vector<std::string> expected = game.mMusic->Prepared();
+        const std::string dir = game.GetPropertyText("MvMusicDir") + "\\";
+        for (const std::string& name : c.music)
+            expected.push_back(dir + name);
+
+        XeXmlData::ensure_child(&game.mCfg, "XE_GAME_CONFIG");
+        XeXmlData::set_int(game.mCfg, "LoadStage", c.stage);
+        game.LoadStage();
+        game.WaitForLoadingThread();
+        ASSERT_TRUE(game.mLoadingDone) << folder.Log();
         EXPECT_EQ(game.mMusic->Prepared(), expected);
     }
 }

@@ -1,12 +1,16 @@
 // The element battle's script opener over a running level of
 // level_fixture.h, through the level's own puzzle host: what a bad call
-// leaves behind, and the battle opening against the object's fight count.
+// leaves behind, the battle opening against the object's fight count, and
+// its music opened ahead for the stage that holds it.
 
 #include "../../level/box_services_fixture.h"
 #include "../../level/level_fixture.h"
 
+#include "graphics/xe_image_registry.h"
 #include "level/xe_game_object.h"
 #include "puzzles/boards/mv_battle_widget.h"
+#include "resources/xe_image_lib.h"
+#include "resources/xe_resource_manager.h"
 #include "scripting/game/mv_puzzle_openers.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +40,7 @@ protected:
 
     XeLevelPlayData& Level() { return mRun.mLevel; }
 
+    datatree::FakeMusic mMusic; // outlives the level's sound player
     boxtest::FakeBoxServices mServices;
     LevelHostFixture mHost;
     LevelRun mRun{mHost};
@@ -63,6 +68,49 @@ TEST_F(BattleInLevel, ABadCallThrowsAndLeavesTheLevelAsItWas)
     EXPECT_EQ(battle->mRules.mEnemy.mMaxHealth, 160);
     Level().RemoveChild(battle);
     delete battle;
+}
+
+// What the loading thread opens ahead for a stage holding the arena is the
+// file the battle's opening asks the music player for first, so the opening
+// takes it over; a group without the arena opens nothing.
+TEST_F(BattleInLevel, TheMusicOpenedAheadIsTheBattlesFirstRequest)
+{
+    xetest::TempDir dir;
+    FrameworkX::ImageLib::Image png;
+    ASSERT_TRUE(png.Allocate(4, 4));
+    std::string error;
+    ASSERT_TRUE(FrameworkX::ImageLib::WritePng(dir / "pic.png", &png, &error)) << error;
+    const auto group = [&](const char* id, const char* picture)
+    {
+        return std::string("<Resources id=\"") + id + "\"><Image id=\"" + picture + "\" path=\"" +
+               dir / "pic.png" + "\"/></Resources>";
+    };
+    ASSERT_TRUE(xetest::WriteFileBytes(dir / "resources.xml",
+                                       "<ResourceManifest>" + group("Stage0", "sc00_bg") +
+                                           group("Stage1", MvBattleWidget::kBgImage) +
+                                           "</ResourceManifest>"));
+    {
+        FrameworkX::ResourceManager resources;
+        ASSERT_TRUE(resources.ParseManifest(dir / "resources.xml")) << resources.ErrorText();
+        for (const char* stage : {"Stage0", "Stage1"})
+            ASSERT_TRUE(resources.LoadGroup(stage)) << resources.ErrorText();
+        mHost.mOwner.mMusic = &mMusic;
+        mHost.mSound.SetServices({nullptr, &mMusic, nullptr, &mHost.mData});
+        EXPECT_TRUE(MvBattleWidget::MusicAheadOfGroup(resources, "Stage0").empty());
+        for (const std::string& name : MvBattleWidget::MusicAheadOfGroup(resources, "Stage1"))
+            mHost.mData.PrepareMusic(name);
+        ASSERT_EQ(mMusic.mPrepared.size(), 1u);
+
+        mServices.AddImage(MvBattleWidget::kPlayerBarImage, 480, 24, 2);
+        AddBattleWidget(&Level(), mOrvund, "BattleOver");
+        ASSERT_FALSE(mMusic.mLoaded.empty());
+        EXPECT_EQ(mMusic.mLoaded.front().second, mMusic.mPrepared.front());
+        auto* battle = dynamic_cast<MvBattleWidget*>(Level().mChildren.back());
+        ASSERT_NE(battle, nullptr);
+        Level().RemoveChild(battle);
+        delete battle;
+    }
+    FrameworkX::GetDefaultImageRegistryHost().PurgeUnusedSharedImages();
 }
 
 } // namespace
