@@ -473,7 +473,8 @@ void FillTriangle(const FixedVertex* records, void* bits, int pitch, const SpanT
         {
             if (middleRow <= topRow)
                 continue;
-            const int64_t r = (int64_t(1) << 48) / dyMiddle;
+            // A flat-bottomed triangle's short edge spans the long one's rows.
+            const int64_t r = dyMiddle == dy ? reciprocal : (int64_t(1) << 48) / dyMiddle;
             shortSlope = MulShift<32>(int64_t(middle->x) - top->x, r);
             shortX = static_cast<uint32_t>(top->x) +
                      static_cast<uint32_t>(MulShift<16>(shortSlope, preY));
@@ -484,7 +485,9 @@ void FillTriangle(const FixedVertex* records, void* bits, int pitch, const SpanT
         {
             if (bottomRow <= middleRow)
                 break;
-            const int64_t r = (int64_t(1) << 48) / (int64_t(bottom->y) - middle->y);
+            const int64_t dyLower = int64_t(bottom->y) - middle->y;
+            // Likewise a flat-topped one's.
+            const int64_t r = dyLower == dy ? reciprocal : (int64_t(1) << 48) / dyLower;
             shortSlope = MulShift<32>(int64_t(bottom->x) - middle->x, r);
             const int32_t preMiddle = static_cast<int32_t>(middleRow * 65536 - middle->y);
             shortX = static_cast<uint32_t>(middle->x) +
