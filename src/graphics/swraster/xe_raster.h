@@ -120,6 +120,11 @@ void SelectTriangleAdd(int bilinear, int color, int alphaScales, int format,
                        const SpanTexture* texture, const SpanColor* spanColor,
                        const SpanClip* clip);
 
+// The entries the two calls above would call (null when empty).
+TriangleFillProc TriangleFillEntry(int textured, int blend, int vertexColor, int color,
+                                   int bilinear, int format);
+TriangleFillProc TriangleAddEntry(int bilinear, int color, int alphaScales, int format);
+
 // The routine of the entries that draw nothing.
 void FillTriangleNone(const FixedVertex* records, void* bits, int pitch, const SpanTexture* texture,
                       const SpanColor* color, const SpanClip* clip);

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #if defined(__GNUC__)
 #define XE_RASTER_INLINE inline __attribute__((always_inline))
@@ -473,7 +474,8 @@ void FillTriangle(const FixedVertex* records, void* bits, int pitch, const SpanT
         {
             if (middleRow <= topRow)
                 continue;
-            const int64_t r = (int64_t(1) << 48) / dyMiddle;
+            // A flat-bottomed triangle's short edge spans the long one's rows.
+            const int64_t r = dyMiddle == dy ? reciprocal : (int64_t(1) << 48) / dyMiddle;
             shortSlope = MulShift<32>(int64_t(middle->x) - top->x, r);
             shortX = static_cast<uint32_t>(top->x) +
                      static_cast<uint32_t>(MulShift<16>(shortSlope, preY));
@@ -484,7 +486,9 @@ void FillTriangle(const FixedVertex* records, void* bits, int pitch, const SpanT
         {
             if (bottomRow <= middleRow)
                 break;
-            const int64_t r = (int64_t(1) << 48) / (int64_t(bottom->y) - middle->y);
+            const int64_t dyLower = int64_t(bottom->y) - middle->y;
+            // Likewise a flat-topped one's.
+            const int64_t r = dyLower == dy ? reciprocal : (int64_t(1) << 48) / dyLower;
             shortSlope = MulShift<32>(int64_t(bottom->x) - middle->x, r);
             const int32_t preMiddle = static_cast<int32_t>(middleRow * 65536 - middle->y);
             shortX = static_cast<uint32_t>(middle->x) +
@@ -505,48 +509,83 @@ void FillTriangle(const FixedVertex* records, void* bits, int pitch, const SpanT
             row = skipTo;
         }
         const int64_t stop = rowEnd < clip->y1 ? rowEnd : clip->y1;
-        for (; row < stop; ++row)
+
+        // The edges move by a fixed step a row, so where both ends of both
+        // stay clear of wrapping and their columns lie within the clip's,
+        // every row's span does too and is drawn uncut.
+        bool uncut = false;
+        if (row < stop && clipX1 - clipX0 <= 0x7FFF)
         {
-            const uint32_t left = middleRight ? longX : shortX;
-            const uint32_t right = middleRight ? shortX : longX;
-            const uint32_t first = (left + 0xFFFFu) & 0xFFFF0000u;
-            const uint32_t end = (right + 0xFFFFu) & 0xFFFF0000u;
-            const int32_t count = static_cast<int32_t>(end - first) >> 16;
-            if (count > 0)
-            {
-                const int32_t column = static_cast<int32_t>(first) >> 16;
-                int64_t c0 = column;
-                int64_t c1 = int64_t(column) + count;
-                c0 = c0 < clipX0 ? clipX0 : c0;
-                c1 = c1 > clipX1 ? clipX1 : c1;
-                if (c0 < c1)
-                {
-                    // Values at the first pixel, carried from the long edge on
-                    // whichever side it lies, then moved on to the first
-                    // pixel inside the clip.
-                    const int32_t d = static_cast<int32_t>(first - longX);
-                    const uint32_t k = static_cast<uint32_t>(c0 - column);
-                    uint32_t values[6] = {};
-                    for (int f = kFirst; f < kEnd; ++f)
-                        values[f] = longValue[f] + static_cast<uint32_t>(MulShift<16>(grad[f], d)) +
-                                    k * static_cast<uint32_t>(grad[f]);
-                    Pixel* p = reinterpret_cast<Pixel*>(base + row * rowStep) + c0;
-                    if (row + 2 < stop)
-                    {
-                        const unsigned char* ahead =
-                            reinterpret_cast<const unsigned char*>(p) + 2 * rowStep;
-                        const std::ptrdiff_t bytes = (c1 - c0) * std::ptrdiff_t(sizeof(Pixel));
-                        for (std::ptrdiff_t b = 0; b < bytes && b < 512; b += 64)
-                            __builtin_prefetch(ahead + b, 1);
-                    }
-                    DrawSpan<F, FL>(p, static_cast<int>(c1 - c0), values, grad, ctx);
-                }
-            }
-            longX += static_cast<uint32_t>(longSlopeX);
-            shortX += static_cast<uint32_t>(shortSlope);
-            for (int f = kFirst; f < kEnd; ++f)
-                longValue[f] += static_cast<uint32_t>(longSlope[f]);
+            const int64_t last = stop - 1 - row;
+            const int64_t ends[4] = {
+                static_cast<int32_t>(longX),
+                static_cast<int32_t>(longX) + last * longSlopeX,
+                static_cast<int32_t>(shortX),
+                static_cast<int32_t>(shortX) + last * shortSlope,
+            };
+            uncut = true;
+            for (int64_t x : ends)
+                uncut = uncut && x >= INT32_MIN && x <= INT32_MAX - 0xFFFF &&
+                        ((x + 0xFFFF) >> 16) >= clipX0 && ((x + 0xFFFF) >> 16) <= clipX1;
         }
+
+        auto rows = [&](auto cut)
+        {
+            for (; row < stop; ++row)
+            {
+                const uint32_t left = middleRight ? longX : shortX;
+                const uint32_t right = middleRight ? shortX : longX;
+                const uint32_t first = (left + 0xFFFFu) & 0xFFFF0000u;
+                const uint32_t end = (right + 0xFFFFu) & 0xFFFF0000u;
+                const int32_t count = static_cast<int32_t>(end - first) >> 16;
+                if (count > 0)
+                {
+                    const int32_t column = static_cast<int32_t>(first) >> 16;
+                    int64_t c0 = column;
+                    int64_t c1 = int64_t(column) + count;
+                    if constexpr (decltype(cut)::value)
+                    {
+                        c0 = c0 < clipX0 ? clipX0 : c0;
+                        c1 = c1 > clipX1 ? clipX1 : c1;
+                    }
+                    if (c0 < c1)
+                    {
+                        // Values at the first pixel, carried from the long edge
+                        // on whichever side it lies, then moved on to the
+                        // first pixel inside the clip.
+                        const int32_t d = static_cast<int32_t>(first - longX);
+                        uint32_t values[6] = {};
+                        for (int f = kFirst; f < kEnd; ++f)
+                            values[f] =
+                                longValue[f] + static_cast<uint32_t>(MulShift<16>(grad[f], d));
+                        if constexpr (decltype(cut)::value)
+                        {
+                            const uint32_t k = static_cast<uint32_t>(c0 - column);
+                            for (int f = kFirst; f < kEnd; ++f)
+                                values[f] += k * static_cast<uint32_t>(grad[f]);
+                        }
+                        Pixel* p = reinterpret_cast<Pixel*>(base + row * rowStep) + c0;
+                        if (row + 2 < stop)
+                        {
+                            const unsigned char* ahead =
+                                reinterpret_cast<const unsigned char*>(p) + 2 * rowStep;
+                            const std::ptrdiff_t bytes = (c1 - c0) * std::ptrdiff_t(sizeof(Pixel));
+                            for (std::ptrdiff_t b = 0; b < bytes && b < 512; b += 64)
+                                __builtin_prefetch(ahead + b, 1);
+                        }
+                        DrawSpan<F, FL>(p, static_cast<int>(c1 - c0), values, grad, ctx);
+                    }
+                }
+                longX += static_cast<uint32_t>(longSlopeX);
+                shortX += static_cast<uint32_t>(shortSlope);
+                for (int f = kFirst; f < kEnd; ++f)
+                    longValue[f] += static_cast<uint32_t>(longSlope[f]);
+            }
+        };
+        if (uncut)
+            rows(std::false_type{});
+        else
+            rows(std::true_type{});
         // Rows past the clip's bottom: the lower part lies below them too.
         if (stop < rowEnd)
             break;

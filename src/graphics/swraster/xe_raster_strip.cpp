@@ -47,6 +47,31 @@ bool IsFinite(const TriangleVertex& p)
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.u) && std::isfinite(p.v);
 }
 
+// The record the fill routines take for one vertex.
+void ConvertVertex(const TriangleVertex& p, bool textured, double texWidth, double texHeight,
+                   bool vertexColor, FixedVertex& r)
+{
+    r.x = ToFixed(double(p.x) * 65536.0);
+    r.y = ToFixed(double(p.y) * 65536.0);
+    r.alpha = r.red = r.green = r.blue = 0;
+    r.u = r.v = 0;
+    if (textured)
+    {
+        r.u = ToFixed(double(p.u) * texWidth * 65536.0);
+        r.v = ToFixed(double(p.v) * texHeight * 65536.0);
+    }
+    if (vertexColor)
+    {
+        r.alpha = static_cast<int32_t>((p.color >> 24) & 0xFFu) << 16;
+        r.red = static_cast<int32_t>((p.color >> 16) & 0xFFu) << 16;
+        r.green = static_cast<int32_t>((p.color >> 8) & 0xFFu) << 16;
+        r.blue = static_cast<int32_t>(p.color & 0xFFu) << 16;
+    }
+}
+
+// Strips up to this many vertices are checked against the clip as a whole.
+constexpr int kSharedVertices = 8;
+
 // A sprite-sized strip asks for the destination rows it covers before the
 // clipping and setup run, so that the pixels are on their way by the time
 // they are mixed. A hint only: nothing is read, and only addresses inside
@@ -146,6 +171,59 @@ void RasterizeTriangleStrip(const Rect& clip, const Color& color, const Triangle
 
     PrefetchSmallStrip(vertices, count, spanClip, bits, pitch, format);
 
+    const TriangleFillProc fill =
+        additive ? TriangleAddEntry(bilinear, colored, addAlpha, format)
+                 : TriangleFillEntry(textured, blend, vertexColor, colored, bilinear, format);
+
+    // A surface that cannot be locked gives no pixels: nothing to read.
+    SpanTexture spanTexture{nullptr, width, texelCount};
+    auto textureReady = [&]() -> bool
+    {
+        if (!textured)
+            return true;
+        spanTexture.bits = addValues ? addValues : texture->GetBits();
+        return spanTexture.bits != nullptr;
+    };
+    auto draw = [&](const FixedVertex* records)
+    {
+        if (fill)
+            fill(records, bits, pitch, &spanTexture, &spanColor, &spanClip);
+    };
+
+    // A small strip wholly inside the clip has no triangle to cut, so each
+    // vertex is converted once and shared by the triangles that use it.
+    if (count <= kSharedVertices)
+    {
+        bool inside = true;
+        for (int i = 0; i < count && inside; ++i)
+        {
+            const TriangleVertex& p = vertices[i];
+            inside = IsFinite(p) && p.x >= left && p.x <= right && p.y >= top && p.y <= bottom;
+        }
+        if (inside)
+        {
+            FixedVertex shared[kSharedVertices];
+            for (int i = 0; i < count; ++i)
+                ConvertVertex(vertices[i], textured, texWidth, texHeight, vertexColor, shared[i]);
+            FixedVertex swapped[3];
+            for (int k = 0; k + 2 < count; ++k)
+            {
+                if (!textureReady())
+                    continue;
+                if (k & 1)
+                {
+                    swapped[0] = shared[k];
+                    swapped[1] = shared[k + 2];
+                    swapped[2] = shared[k + 1];
+                    draw(swapped);
+                }
+                else
+                    draw(shared + k);
+            }
+            return;
+        }
+    }
+
     ClipVertexPool pool;
     const TriangleVertex* polygon[kClipListSize];
     FixedVertex converted[kClipListSize];
@@ -163,41 +241,11 @@ void RasterizeTriangleStrip(const Rect& clip, const Color& color, const Triangle
             continue;
 
         int n = ClipTriangleToRect(triangle, polygon, left, right, top, bottom, pool);
-        if (n == 0)
+        if (n == 0 || !textureReady())
             continue;
 
-        SpanTexture spanTexture{nullptr, 0, 0};
-        if (textured)
-        {
-            // A surface that cannot be locked gives no pixels: nothing to read.
-            spanTexture.bits = addValues ? addValues : texture->GetBits();
-            if (!spanTexture.bits)
-                continue;
-            spanTexture.width = width;
-            spanTexture.texelCount = texelCount;
-        }
-
         for (int i = 0; i < n; ++i)
-        {
-            const TriangleVertex& p = *polygon[i];
-            FixedVertex& r = converted[i];
-            r.x = ToFixed(double(p.x) * 65536.0);
-            r.y = ToFixed(double(p.y) * 65536.0);
-            r.alpha = r.red = r.green = r.blue = 0;
-            r.u = r.v = 0;
-            if (textured)
-            {
-                r.u = ToFixed(double(p.u) * texWidth * 65536.0);
-                r.v = ToFixed(double(p.v) * texHeight * 65536.0);
-            }
-            if (vertexColor)
-            {
-                r.alpha = static_cast<int32_t>((p.color >> 24) & 0xFFu) << 16;
-                r.red = static_cast<int32_t>((p.color >> 16) & 0xFFu) << 16;
-                r.green = static_cast<int32_t>((p.color >> 8) & 0xFFu) << 16;
-                r.blue = static_cast<int32_t>(p.color & 0xFFu) << 16;
-            }
-        }
+            ConvertVertex(*polygon[i], textured, texWidth, texHeight, vertexColor, converted[i]);
 
         // Fan around the first vertex: (0, 1, 2), (0, 2, 3), ...
         fan[0] = converted[0];
@@ -205,12 +253,7 @@ void RasterizeTriangleStrip(const Rect& clip, const Color& color, const Triangle
         {
             fan[1] = converted[j - 1];
             fan[2] = converted[j];
-            if (additive)
-                SelectTriangleAdd(bilinear, colored, addAlpha, format, fan, bits, pitch,
-                                  &spanTexture, &spanColor, &spanClip);
-            else
-                SelectTriangleFill(textured, blend, vertexColor, colored, bilinear, format, fan,
-                                   bits, pitch, &spanTexture, &spanColor, &spanClip);
+            draw(fan);
         }
     }
 }

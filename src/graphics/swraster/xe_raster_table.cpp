@@ -23,10 +23,8 @@ void InitTriangleFillTable()
                             gTriangleAddTable + TRIADD_GROUP_555);
 }
 
-void SelectTriangleFill(int textured, int blend, int vertexColor, int color, int bilinear,
-                        int format, const FixedVertex* records, void* bits, int pitch,
-                        const SpanTexture* texture, const SpanColor* spanColor,
-                        const SpanClip* clip)
+TriangleFillProc TriangleFillEntry(int textured, int blend, int vertexColor, int color,
+                                   int bilinear, int format)
 {
     unsigned index = (textured ? TRIFILL_TEXTURED : 0u) | (blend ? TRIFILL_BLEND : 0u) |
                      (vertexColor ? TRIFILL_VERTEX_COLOR : 0u) | (color ? TRIFILL_COLOR : 0u) |
@@ -37,14 +35,10 @@ void SelectTriangleFill(int textured, int blend, int vertexColor, int color, int
         index |= TRIFILL_GROUP_565;
     else if (format == 0x555)
         index |= TRIFILL_GROUP_555;
-    TriangleFillProc fill = gTriangleFillTable[index];
-    if (fill)
-        fill(records, bits, pitch, texture, spanColor, clip);
+    return gTriangleFillTable[index];
 }
 
-void SelectTriangleAdd(int bilinear, int color, int alphaScales, int format,
-                       const FixedVertex* records, void* bits, int pitch,
-                       const SpanTexture* texture, const SpanColor* spanColor, const SpanClip* clip)
+TriangleFillProc TriangleAddEntry(int bilinear, int color, int alphaScales, int format)
 {
     unsigned index = (bilinear ? TRIADD_BILINEAR : 0u) | (color ? TRIADD_COLOR : 0u) |
                      (alphaScales ? TRIADD_ALPHA : 0u);
@@ -54,7 +48,25 @@ void SelectTriangleAdd(int bilinear, int color, int alphaScales, int format,
         index |= TRIADD_GROUP_565;
     else if (format == 0x555)
         index |= TRIADD_GROUP_555;
-    TriangleFillProc fill = gTriangleAddTable[index];
+    return gTriangleAddTable[index];
+}
+
+void SelectTriangleFill(int textured, int blend, int vertexColor, int color, int bilinear,
+                        int format, const FixedVertex* records, void* bits, int pitch,
+                        const SpanTexture* texture, const SpanColor* spanColor,
+                        const SpanClip* clip)
+{
+    TriangleFillProc fill =
+        TriangleFillEntry(textured, blend, vertexColor, color, bilinear, format);
+    if (fill)
+        fill(records, bits, pitch, texture, spanColor, clip);
+}
+
+void SelectTriangleAdd(int bilinear, int color, int alphaScales, int format,
+                       const FixedVertex* records, void* bits, int pitch,
+                       const SpanTexture* texture, const SpanColor* spanColor, const SpanClip* clip)
+{
+    TriangleFillProc fill = TriangleAddEntry(bilinear, color, alphaScales, format);
     if (fill)
         fill(records, bits, pitch, texture, spanColor, clip);
 }

@@ -756,3 +756,184 @@ TEST(RasterNearestSpan, TexturesAroundTheFourTexelFetchMatchThePixelLoop)
     }
     EXPECT_EQ(compared, 2 * 7 * 4 * 2 * 2);
 }
+
+namespace
+{
+
+// Strips and ways of drawing them for the tables comparing two paths.
+struct Shape
+{
+    const char* what;
+    std::vector<std::vector<float>> xy;
+};
+const Shape kPathShapes[] = {
+    {"square at angle 0", {{4, 4}, {20, 4}, {4, 20}, {20, 20}}},
+    {"sub-pixel at angle 0", {{4.3f, 5.7f}, {19.6f, 5.7f}, {4.3f, 17.2f}, {19.6f, 17.2f}}},
+    {"half-pixel corners", {{9.5f, 3.5f}, {36.5f, 3.5f}, {9.5f, 28.5f}, {36.5f, 28.5f}}},
+    {"turned", {{11.2f, 3.1f}, {28.6f, 6.8f}, {7.5f, 20.5f}, {24.9f, 24.2f}}},
+    {"parallelogram", {{6, 4}, {26, 7}, {10, 24}, {30, 27}}},
+    {"second triangle differs", {{6, 4}, {26, 7}, {10, 24}, {33.4f, 19.1f}}},
+    {"slanted sliver", {{5, 5}, {35, 15}, {5, 5.6f}, {35, 15.6f}}},
+    {"upright sliver", {{9.8f, 2}, {10.3f, 2}, {9.8f, 30}, {10.3f, 30}}},
+    {"the clip's corners", {{0, 0}, {39, 0}, {0, 31}, {39, 31}}},
+    {"inner clip's corners", {{3, 2}, {32, 2}, {3, 26}, {32, 26}}},
+    {"past the left", {{-3.5f, 5}, {12, 5}, {-3.5f, 15}, {12, 15}}},
+    {"past the right", {{30, 5}, {39.01f, 5}, {30, 15}, {39.01f, 15}}},
+    {"past the top", {{8, -0.2f}, {20, -0.2f}, {8, 10}, {20, 10}}},
+    {"past the bottom", {{8, 20}, {20, 20}, {8, 31.5f}, {20, 31.5f}}},
+    {"huge", {{-3e9f, 5}, {3e9f, 6}, {12, 3e9f}, {30, 29}}},
+    {"triangle", {{2, 3}, {37, 9}, {15, 29}}},
+    {"six vertices", {{2, 2}, {12, 3}, {3, 14}, {14, 16}, {2, 28}, {16, 29}}},
+    {"eight vertices", {{2, 2}, {9, 1}, {3, 9}, {11, 8}, {2, 17}, {13, 18}, {4, 27}, {12, 30}}},
+    {"nine vertices",
+     {{2, 2}, {9, 1}, {3, 9}, {11, 8}, {2, 17}, {13, 18}, {4, 27}, {12, 30}, {30, 30}}},
+};
+struct Mode
+{
+    const char* what;
+    bool textured, opaque, bilinear, vertexColor, additive, nativeValues;
+};
+const Mode kPathModes[] = {
+    {"opaque texels", true, true, false, false, false, false},
+    {"blended", true, false, false, false, false, false},
+    {"bilinear", true, false, true, false, false, false},
+    {"vertex-coloured texels", true, false, false, true, false, false},
+    {"vertex colours only", false, false, false, true, false, false},
+    {"additive", true, false, false, false, true, false},
+    {"additive bilinear", true, false, true, false, true, false},
+    {"additive native values", true, false, false, false, true, true},
+};
+
+// A texture of clear, faint and full texels (or opaque ones), and values in
+// their place for the additive mode that gives them.
+struct PathSource
+{
+    PathSource(const Mode& mode, std::mt19937& rng) : tex(13, 11), values(tex.Pixels().size())
+    {
+        for (uint32_t& texel : tex.Pixels())
+        {
+            const uint32_t a = mode.opaque      ? 255
+                               : rng() % 3 == 0 ? 0
+                               : rng() % 2      ? 255
+                                                : rng() & 255;
+            texel = a << 24 | (rng() & 0xFFFFFF);
+        }
+        for (uint32_t& value : values)
+            value = rng() & 0x7FFF;
+        add.values = mode.nativeValues ? values.data() : nullptr;
+    }
+
+    void Draw(const Mode& mode, const Rect& clip, const Color& tint,
+              const std::vector<TriangleVertex>& v, std::vector<uint8_t>& pixels, int format)
+    {
+        RasterizeTriangleStrip(clip, tint, v.data(), int(v.size()), mode.textured ? &tex : nullptr,
+                               pixels.data(), kWidth * 4, format, mode.bilinear, mode.vertexColor,
+                               mode.additive ? &add : nullptr);
+    }
+
+    TestTexture tex;
+    std::vector<uint32_t> values;
+    AdditiveSource add{nullptr};
+};
+
+std::vector<TriangleVertex> PathStrip(const Shape& shape, std::mt19937& rng)
+{
+    std::vector<TriangleVertex> v;
+    for (size_t i = 0; i < shape.xy.size(); ++i)
+        v.push_back(Vertex(shape.xy[i][0], shape.xy[i][1], float(i & 1) * 1.2f - 0.1f,
+                           float(i >> 1) * 0.45f - 0.05f, rng()));
+    return v;
+}
+
+std::vector<uint8_t> Noise(std::mt19937& rng)
+{
+    std::vector<uint8_t> pixels(size_t(kWidth) * 4 * kHeight);
+    for (uint8_t& b : pixels)
+        b = uint8_t(rng());
+    return pixels;
+}
+
+} // namespace
+
+// Small strips wholly inside the clip share their converted vertices; a
+// non-finite vertex at the end sends the same triangles through the clipping
+// path one by one (the triangle touching it is skipped). Both must give the
+// same pixels, inside the clip, on its edges and past them.
+TEST(RasterStripPaths, SharedVerticesMatchThePerTriangleClipping)
+{
+    EnsureTable();
+    const Color tints[] = {Color::White, Color(250, 128, 7, 200)};
+    const Rect clips[] = {Rect(0, 0, kWidth, kHeight), Rect(3, 2, 30, 25)};
+    const int formats[] = {0x8888, 0x888, 0x565, 0x555};
+    std::mt19937 rng(131);
+    int drawn[std::size(kPathShapes)] = {};
+    for (bool baseline : {false, true})
+    {
+        const RasterVectorWidth width(baseline);
+        for (int format : formats)
+            for (const Mode& mode : kPathModes)
+                for (size_t s = 0; s < std::size(kPathShapes); ++s)
+                    for (const Color& tint : tints)
+                        for (const Rect& clip : clips)
+                        {
+                            const Shape& shape = kPathShapes[s];
+                            PathSource source(mode, rng);
+                            const std::vector<TriangleVertex> v = PathStrip(shape, rng);
+                            std::vector<TriangleVertex> cut = v;
+                            cut.push_back(Vertex(std::nanf(""), 4, 0, 0, 0));
+                            std::vector<uint8_t> shared = Noise(rng);
+                            std::vector<uint8_t> single = shared, before = shared;
+                            source.Draw(mode, clip, tint, v, shared, format);
+                            source.Draw(mode, clip, tint, cut, single, format);
+                            std::ostringstream context;
+                            context << shape.what << ", " << mode.what << ", format " << std::hex
+                                    << format << ", tint 0x" << tint.ToInt() << std::dec
+                                    << ", clip " << clip.mX << "," << clip.mY << ", baseline "
+                                    << baseline;
+                            ExpectSamePixels32(shared, single, kWidth * 4, context.str());
+                            drawn[s] += shared != before;
+                        }
+    }
+    // No shape compares only untouched pixels.
+    for (size_t s = 0; s < std::size(kPathShapes); ++s)
+        EXPECT_GT(drawn[s], 0) << kPathShapes[s].what;
+}
+
+// Rows whose spans all lie within the clip's columns are drawn without
+// cutting; a clip wider than 32767 columns has every row cut. Strips inside
+// the target draw alike either way.
+TEST(RasterStripPaths, UncutRowsMatchTheCutOnes)
+{
+    EnsureTable();
+    const int formats[] = {0x8888, 0x888, 0x565, 0x555};
+    const Color tint(250, 128, 7, 200);
+    std::mt19937 rng(137);
+    int compared = 0;
+    for (bool baseline : {false, true})
+    {
+        const RasterVectorWidth width(baseline);
+        for (int format : formats)
+            for (const Mode& mode : kPathModes)
+                for (const Shape& shape : kPathShapes)
+                {
+                    bool inside = true;
+                    for (const auto& p : shape.xy)
+                        inside = inside && p[0] >= 0 && p[0] <= kWidth - 1 && p[1] >= 0 &&
+                                 p[1] <= kHeight - 1;
+                    if (!inside)
+                        continue;
+                    PathSource source(mode, rng);
+                    const std::vector<TriangleVertex> v = PathStrip(shape, rng);
+                    std::vector<uint8_t> uncut = Noise(rng);
+                    std::vector<uint8_t> cut = uncut;
+                    source.Draw(mode, Rect(0, 0, kWidth, kHeight), tint, v, uncut, format);
+                    source.Draw(mode, Rect(0, 0, 0x8000, kHeight), tint, v, cut, format);
+                    std::ostringstream context;
+                    context << shape.what << ", " << mode.what << ", format " << std::hex << format
+                            << std::dec << ", baseline " << baseline;
+                    ExpectSamePixels32(uncut, cut, kWidth * 4, context.str());
+                    ++compared;
+                }
+    }
+    EXPECT_EQ(compared, 2 * 4 * 8 * 14);
+}
