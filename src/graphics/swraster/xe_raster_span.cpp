@@ -224,24 +224,24 @@ void NearestSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t
         using namespace Avx2;
         if (const uint32_t* row =
                 RowTexels(c.texture, n, u, v, uint32_t(du), uint32_t(dv), kPixels))
-            NearestSpanLanes<F, kTinted>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop,
-                                         RowFetch(row));
+            NearestSpanLanes<F, kTinted, RowFetch>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop,
+                                                   row);
         else
-            NearestSpanLanes<F, kTinted>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop,
-                                         NearestFetch(c.texture));
+            NearestSpanLanes<F, kTinted, NearestFetch>(p, n, u, v, uint32_t(du), uint32_t(dv), c,
+                                                       loop, nullptr);
         return;
     }
 #endif
     using namespace Sse2;
     if (const uint32_t* row = RowTexels(c.texture, n, u, v, uint32_t(du), uint32_t(dv), kPixels))
-        NearestSpanLanes<F, kTinted>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop,
-                                     RowFetch(row));
+        NearestSpanLanes<F, kTinted, RowFetch>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop,
+                                               row);
     else if (SmallNearestFetch::Takes(c.texture))
-        NearestSpanLanes<F, kTinted>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop,
-                                     SmallNearestFetch(c.texture));
+        NearestSpanLanes<F, kTinted, SmallNearestFetch>(p, n, u, v, uint32_t(du), uint32_t(dv), c,
+                                                        loop, nullptr);
     else
-        NearestSpanLanes<F, kTinted>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop,
-                                     NearestFetch(c.texture));
+        NearestSpanLanes<F, kTinted, NearestFetch>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop,
+                                                   nullptr);
 }
 
 template <Format F, unsigned FL>
@@ -259,24 +259,24 @@ void NearestAddSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int3
         using namespace Avx2;
         if (const uint32_t* row =
                 RowTexels(c.texture, n, u, v, uint32_t(du), uint32_t(dv), kPixels))
-            NearestAddSpanLanes<kTinted, kAlpha>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop,
-                                                 RowFetch(row));
+            NearestAddSpanLanes<kTinted, kAlpha, RowFetch>(p, n, u, v, uint32_t(du), uint32_t(dv),
+                                                           c, loop, row);
         else
-            NearestAddSpanLanes<kTinted, kAlpha>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop,
-                                                 NearestFetch(c.texture));
+            NearestAddSpanLanes<kTinted, kAlpha, NearestFetch>(p, n, u, v, uint32_t(du),
+                                                               uint32_t(dv), c, loop, nullptr);
         return;
     }
 #endif
     using namespace Sse2;
     if (const uint32_t* row = RowTexels(c.texture, n, u, v, uint32_t(du), uint32_t(dv), kPixels))
-        NearestAddSpanLanes<kTinted, kAlpha>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop,
-                                             RowFetch(row));
+        NearestAddSpanLanes<kTinted, kAlpha, RowFetch>(p, n, u, v, uint32_t(du), uint32_t(dv), c,
+                                                       loop, row);
     else if (SmallNearestFetch::Takes(c.texture))
-        NearestAddSpanLanes<kTinted, kAlpha>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop,
-                                             SmallNearestFetch(c.texture));
+        NearestAddSpanLanes<kTinted, kAlpha, SmallNearestFetch>(p, n, u, v, uint32_t(du),
+                                                                uint32_t(dv), c, loop, nullptr);
     else
-        NearestAddSpanLanes<kTinted, kAlpha>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop,
-                                             NearestFetch(c.texture));
+        NearestAddSpanLanes<kTinted, kAlpha, NearestFetch>(p, n, u, v, uint32_t(du), uint32_t(dv),
+                                                           c, loop, nullptr);
 }
 
 template void NearestAddSpan<Format::Argb8888, TRIFILL_TEXTURED | kFillAdditive>(
