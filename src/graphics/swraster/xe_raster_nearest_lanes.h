@@ -21,7 +21,7 @@ using namespace simd::Avx2;
 // gather takes it. The texture's fields are taken once, out of the loop.
 struct NearestFetch
 {
-    explicit NearestFetch(const SpanTexture& t)
+    NearestFetch(const SpanTexture& t, const uint32_t*)
         : width(Set32(uint32_t(t.width))), count(Set32(t.texelCount ^ 0x80000000u)),
           bits(reinterpret_cast<const int*>(t.bits))
     {
@@ -36,6 +36,21 @@ struct NearestFetch
     Vec count;
     const int* bits;
 };
+
+// The texels of a span that stays on one texel row, its u stepping by at
+// most one texel without wrapping (RowTexels): the block's columns lie in
+// the kPixels from the first one's, read with one load and a permute.
+struct RowFetch
+{
+    RowFetch(const SpanTexture&, const uint32_t* r) : row(r) {}
+    Vec operator()(Vec uu, Vec, uint32_t u, uint32_t, uint32_t, uint32_t) const
+    {
+        const uint32_t first = u >> 16;
+        const Vec texels = Load(row + first);
+        return _mm256_permutevar8x32_epi32(texels, Sub32(Srl32<16>(uu), Set32(first)));
+    }
+    const uint32_t* row;
+};
 #else
 namespace Sse2
 {
@@ -47,7 +62,7 @@ using namespace simd::Sse2;
 // for the four narrow stores).
 struct NearestFetch
 {
-    explicit NearestFetch(const SpanTexture& t) : texture(t) {}
+    NearestFetch(const SpanTexture& t, const uint32_t*) : texture(t) {}
     Vec operator()(Vec, Vec, uint32_t u, uint32_t v, uint32_t du, uint32_t dv) const
     {
         static_assert(kPixels == 4, "four texels a register");
@@ -72,7 +87,7 @@ struct SmallNearestFetch
     {
         return t.texelCount > 0 && t.texelCount <= 0x8000u && t.width >= 0 && t.width < 0x8000;
     }
-    explicit SmallNearestFetch(const SpanTexture& t)
+    SmallNearestFetch(const SpanTexture& t, const uint32_t*)
         : factors(Set32(1u | uint32_t(t.width) << 16)), count(Set32(t.texelCount)), bits(t.bits)
     {
     }
@@ -92,6 +107,29 @@ struct SmallNearestFetch
     Vec factors;
     Vec count;
     const uint32_t* bits;
+};
+
+// The texels of a span that stays on one texel row, its u stepping by at
+// most one texel without wrapping (RowTexels): the block's columns lie in
+// the four from the first one's, read with one load, each lane then taking
+// the texel of its offset (0..3) by the offset's two bits.
+struct RowFetch
+{
+    RowFetch(const SpanTexture&, const uint32_t* r) : row(r) {}
+    Vec operator()(Vec uu, Vec, uint32_t u, uint32_t, uint32_t, uint32_t) const
+    {
+        const uint32_t first = u >> 16;
+        const Vec texels = Load(row + first);
+        const Vec offset = Sub32(Srl32<16>(uu), Set32(first));
+        const Vec odd = Sra32<31>(Sll32<31>(offset));
+        const Vec high = Sra32<31>(Sll32<30>(offset));
+        const Vec low =
+            Select(odd, _mm_shuffle_epi32(texels, 0x55), _mm_shuffle_epi32(texels, 0x00));
+        const Vec top =
+            Select(odd, _mm_shuffle_epi32(texels, 0xFF), _mm_shuffle_epi32(texels, 0xAA));
+        return Select(high, top, low);
+    }
+    const uint32_t* row;
 };
 #endif
 
@@ -155,16 +193,18 @@ void WalkSpanBlocks(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uin
 // 256 - a over an opaque pixel (its channels first taken through
 // (d * 255) >> 8), and a block holding any other mix goes to the pixel
 // loop, `loop`, which gives what the whole span would have given there.
-template <Format F, bool kTinted, class Fetch = NearestFetch>
+// The texels come from Fetch(c.texture, row), row as RowTexels gives it
+// (RowFetch) or null.
+template <Format F, bool kTinted, class Fetch>
 void NearestSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
-                      const PixelContext& c, PixelLoop loop)
+                      const PixelContext& c, PixelLoop loop, const uint32_t* row)
 {
     if (n < kPixels)
     {
         loop(p, n, u, v, du, dv, c);
         return;
     }
-    const Fetch fetch(c.texture);
+    const Fetch fetch(c.texture, row);
     const Vec rbMask = Set32(0x00FF00FFu);
     const Vec byte = Set32(0xFFu);
     const Vec opaque = Set32(0xFF000000u);
@@ -243,16 +283,16 @@ void NearestSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, u
 // do them: each texel's colour (scaled by the factors when tinted, by its
 // alpha with kAlpha) added to the pixel, saturating, its alpha kept. A
 // block whose texels all add nothing is not stored.
-template <bool kTinted, bool kAlpha, class Fetch = NearestFetch>
+template <bool kTinted, bool kAlpha, class Fetch>
 void NearestAddSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
-                         const PixelContext& c, PixelLoop loop)
+                         const PixelContext& c, PixelLoop loop, const uint32_t* row)
 {
     if (n < kPixels)
     {
         loop(p, n, u, v, du, dv, c);
         return;
     }
-    const Fetch fetch(c.texture);
+    const Fetch fetch(c.texture, row);
     const AddLanes factors = MakeAddLanes(c.add);
     const Vec rgb = Set32(0x00FFFFFFu);
     auto add = [&](Vec uu, Vec vv, uint32_t ui, uint32_t vi, const uint32_t* at, Vec& out)

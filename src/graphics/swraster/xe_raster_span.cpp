@@ -148,6 +148,25 @@ void LoopPixels(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_
     }
 }
 
+// The start of the texel row every pixel of n from (u, v) stepping (du, dv)
+// reads, where that row can be read `lanes` texels at a time: v does not
+// change, u steps by 0 to one texel and does not wrap, and the lanes
+// texels from each pixel's column lie inside the texture (so each pixel's
+// texel is the one FetchNearest finds). Null otherwise.
+inline const uint32_t* RowTexels(const SpanTexture& t, int n, uint32_t u, uint32_t v, uint32_t du,
+                                 uint32_t dv, int lanes)
+{
+    if (dv != 0 || du > 0x10000u || n < lanes)
+        return nullptr;
+    const uint64_t last = uint64_t(u) + uint64_t(du) * uint64_t(n - 1);
+    if (last > 0xFFFFFFFFu)
+        return nullptr;
+    const uint32_t rowStart = (v >> 16) * uint32_t(t.width);
+    if (uint64_t(rowStart) + (last >> 16) + uint64_t(lanes) > t.texelCount)
+        return nullptr;
+    return t.bits + rowStart;
+}
+
 #include "graphics/swraster/xe_raster_bilinear_lanes.h"
 #include "graphics/swraster/xe_raster_nearest_lanes.h"
 
@@ -202,15 +221,27 @@ void NearestSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t
 #if XE_RASTER_AVX2
     if (gUseAvx2 && c.texture.texelCount <= 0x80000000u)
     {
-        Avx2::NearestSpanLanes<F, kTinted>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop);
+        using namespace Avx2;
+        if (const uint32_t* row =
+                RowTexels(c.texture, n, u, v, uint32_t(du), uint32_t(dv), kPixels))
+            NearestSpanLanes<F, kTinted, RowFetch>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop,
+                                                   row);
+        else
+            NearestSpanLanes<F, kTinted, NearestFetch>(p, n, u, v, uint32_t(du), uint32_t(dv), c,
+                                                       loop, nullptr);
         return;
     }
 #endif
-    if (Sse2::SmallNearestFetch::Takes(c.texture))
-        Sse2::NearestSpanLanes<F, kTinted, Sse2::SmallNearestFetch>(p, n, u, v, uint32_t(du),
-                                                                    uint32_t(dv), c, loop);
+    using namespace Sse2;
+    if (const uint32_t* row = RowTexels(c.texture, n, u, v, uint32_t(du), uint32_t(dv), kPixels))
+        NearestSpanLanes<F, kTinted, RowFetch>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop,
+                                               row);
+    else if (SmallNearestFetch::Takes(c.texture))
+        NearestSpanLanes<F, kTinted, SmallNearestFetch>(p, n, u, v, uint32_t(du), uint32_t(dv), c,
+                                                        loop, nullptr);
     else
-        Sse2::NearestSpanLanes<F, kTinted>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop);
+        NearestSpanLanes<F, kTinted, NearestFetch>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop,
+                                                   nullptr);
 }
 
 template <Format F, unsigned FL>
@@ -221,17 +252,31 @@ void NearestAddSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int3
     constexpr bool kAlpha = Features<FL>::kAddAlpha;
     const PixelLoop loop = &LoopPixels<F, FL>;
 #if XE_RASTER_AVX2
-    if (gUseAvx2 && c.texture.texelCount <= 0x80000000u)
+    // A span narrower than the wide registers takes the narrow ones rather
+    // than the pixel loop.
+    if (gUseAvx2 && n >= Avx2::kPixels && c.texture.texelCount <= 0x80000000u)
     {
-        Avx2::NearestAddSpanLanes<kTinted, kAlpha>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop);
+        using namespace Avx2;
+        if (const uint32_t* row =
+                RowTexels(c.texture, n, u, v, uint32_t(du), uint32_t(dv), kPixels))
+            NearestAddSpanLanes<kTinted, kAlpha, RowFetch>(p, n, u, v, uint32_t(du), uint32_t(dv),
+                                                           c, loop, row);
+        else
+            NearestAddSpanLanes<kTinted, kAlpha, NearestFetch>(p, n, u, v, uint32_t(du),
+                                                               uint32_t(dv), c, loop, nullptr);
         return;
     }
 #endif
-    if (Sse2::SmallNearestFetch::Takes(c.texture))
-        Sse2::NearestAddSpanLanes<kTinted, kAlpha, Sse2::SmallNearestFetch>(
-            p, n, u, v, uint32_t(du), uint32_t(dv), c, loop);
+    using namespace Sse2;
+    if (const uint32_t* row = RowTexels(c.texture, n, u, v, uint32_t(du), uint32_t(dv), kPixels))
+        NearestAddSpanLanes<kTinted, kAlpha, RowFetch>(p, n, u, v, uint32_t(du), uint32_t(dv), c,
+                                                       loop, row);
+    else if (SmallNearestFetch::Takes(c.texture))
+        NearestAddSpanLanes<kTinted, kAlpha, SmallNearestFetch>(p, n, u, v, uint32_t(du),
+                                                                uint32_t(dv), c, loop, nullptr);
     else
-        Sse2::NearestAddSpanLanes<kTinted, kAlpha>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop);
+        NearestAddSpanLanes<kTinted, kAlpha, NearestFetch>(p, n, u, v, uint32_t(du), uint32_t(dv),
+                                                           c, loop, nullptr);
 }
 
 template void NearestAddSpan<Format::Argb8888, TRIFILL_TEXTURED | kFillAdditive>(

@@ -2,6 +2,7 @@
 // seeded random strips for every destination format and every selectable
 // combination of flags.
 
+#include "graphics/swraster/xe_raster_fill.h"
 #include "graphics/swraster/xe_raster_pixel.h"
 #include "raster_reference.h"
 #include "raster_test_support.h"
@@ -853,6 +854,55 @@ std::vector<uint8_t> Noise(std::mt19937& rng)
     return pixels;
 }
 
+using Raster::Format;
+using Raster::PixelContext;
+
+// A span kernel and the pixel loop it stands for.
+struct SpanKernel
+{
+    const char* what;
+    void (*span)(uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
+    void (*shade)(uint32_t*, const uint32_t (&)[6], const PixelContext&);
+    bool tinted;
+    bool additive;
+};
+
+template <Format F, unsigned FL>
+void ShadeOne(uint32_t* p, const uint32_t (&s)[6], const PixelContext& c)
+{
+    Raster::ShadePixel<F, FL>(p, s, c);
+}
+
+template <Format F, unsigned FL> SpanKernel Kernel(const char* what)
+{
+    constexpr bool kAdditive = (FL & Raster::kFillAdditive) != 0;
+    if constexpr (kAdditive)
+        return {what, &Raster::NearestAddSpan<F, FL>, &ShadeOne<F, FL>, (FL & TRIFILL_COLOR) != 0,
+                true};
+    else
+        return {what, &Raster::NearestSpan<F, FL>, &ShadeOne<F, FL>, (FL & TRIFILL_COLOR) != 0,
+                false};
+}
+
+// The context a fill routine gives its spans for the texture and tint.
+PixelContext SpanContext(const SpanTexture& t, const Color& tint, bool tinted)
+{
+    PixelContext c{};
+    c.texture = t;
+    if (tinted)
+    {
+        c.alpha = tint.mAlpha;
+        c.red = tint.mRed;
+        c.green = tint.mGreen;
+        c.blue = tint.mBlue;
+    }
+    c.colorLanes = _mm_setr_epi16(short(c.blue), short(c.green), short(c.red), 0, 0, 0, 0, 0);
+    c.add = tinted
+                ? AddFactors{c.alpha * c.red / 255, c.alpha * c.green / 255, c.alpha * c.blue / 255}
+                : AddFactors{256, 256, 256};
+    return c;
+}
+
 } // namespace
 
 // Small strips wholly inside the clip share their converted vertices; a
@@ -936,4 +986,100 @@ TEST(RasterStripPaths, UncutRowsMatchTheCutOnes)
                 }
     }
     EXPECT_EQ(compared, 2 * 4 * 8 * 14);
+}
+
+// Spans that stay on one texel row (v does not step, as along an upright
+// sprite's) read their texels a block at a time where u steps by at most a
+// texel. Every nearest kernel against its pixel loop, span by span: steps
+// below, at and above a texel and backwards; first pixels on and beside
+// whole texels, on the first and the last row and past it, from the row's
+// start, near its end and wrapping; every length from 1 to 40 (the widest
+// registers' kernels leave the shortest to the narrow ones); textures on
+// both sides of the four-texel fetch's limit; tints with 0, 1, 128 and 255;
+// with the widest kernels and the baseline ones; and the same spans turned
+// a little, which read their texels one by one. The texels fill their
+// buffer exactly, so a read past the texture's end shows under the address
+// sanitizer.
+TEST(RasterNearestSpan, SpansAlongOneTexelRowMatchThePixelLoop)
+{
+    constexpr unsigned kBlend = TRIFILL_TEXTURED | TRIFILL_BLEND;
+    constexpr unsigned kAdd = TRIFILL_TEXTURED | Raster::kFillAdditive;
+    const SpanKernel kernels[] = {
+        Kernel<Format::Argb8888, kBlend>("blend into ARGB"),
+        Kernel<Format::Argb8888, kBlend | TRIFILL_COLOR>("tinted blend into ARGB"),
+        Kernel<Format::Rgb888, kBlend>("blend into RGB"),
+        Kernel<Format::Rgb888, kBlend | TRIFILL_COLOR>("tinted blend into RGB"),
+        Kernel<Format::Argb8888, kAdd>("add"),
+        Kernel<Format::Argb8888, kAdd | TRIFILL_COLOR>("tinted add"),
+        Kernel<Format::Argb8888, kAdd | Raster::kFillAddAlpha>("add by alpha"),
+        Kernel<Format::Argb8888, kAdd | Raster::kFillAddAlpha | TRIFILL_COLOR>(
+            "tinted add by alpha"),
+    };
+    struct Size
+    {
+        int tw, th;
+    };
+    const Size sizes[] = {{1, 3}, {5, 3}, {24, 4}, {128, 2}, {32768, 1}, {32769, 1}};
+    const uint32_t steps[] = {0,       1,       0x4000,  0x7FFF,  0x8000,      0xC000,     0xFFFF,
+                              0x10000, 0x10001, 0x18000, 0x20000, 0xFFFF8000u, 0xFFFF0000u};
+    const Color tints[] = {Color(255, 255, 255, 255), Color(0, 128, 1, 255), Color(255, 1, 0, 128),
+                           Color(128, 255, 255, 1), Color(1, 0, 128, 0)};
+    std::mt19937 rng(97);
+    // Mostly opaque pixels, some not (which an ARGB mix leaves to the pixel
+    // loop); each span starts at a different place in them.
+    std::vector<uint32_t> pixels(64);
+    for (uint32_t& p : pixels)
+        p = (rng() % 5 ? 0xFF000000u : rng() << 24) | (rng() & 0xFFFFFF);
+    std::vector<uint32_t> ours(40), loop(40);
+    int spans = 0;
+    for (bool baseline : {false, true})
+    {
+        const RasterVectorWidth width(baseline);
+        for (const Size& size : sizes)
+        {
+            // Clear, faint, threshold and full texels, black or coloured.
+            std::vector<uint32_t> texels(size_t(size.tw) * size_t(size.th));
+            for (uint32_t& t : texels)
+            {
+                static const uint32_t kAlphas[] = {0, 8, 9, 128, 239, 240, 255, 255};
+                const uint32_t a = rng() % 4 ? kAlphas[rng() % 8] : rng() & 255;
+                t = a << 24 | (rng() % 4 ? rng() & 0xFFFFFF : 0);
+            }
+            const SpanTexture texture{texels.data(), size.tw, uint32_t(texels.size())};
+            const uint32_t near = uint32_t(std::max(0, size.tw - 6));
+            for (uint32_t row : {0u, uint32_t(size.th - 1), uint32_t(size.th)})
+                for (uint32_t column : {0u, near, 0xFFFFu})
+                    for (uint32_t f : {0u, 1u, 0xFFFFu})
+                        for (uint32_t du : steps)
+                            for (uint32_t dv : {0u, 0xFFFFD800u})
+                                for (const SpanKernel& k : kernels)
+                                    for (int n = 1; n <= int(ours.size()); ++n)
+                                    {
+                                        const uint32_t u = column << 16 | f;
+                                        const uint32_t v = row << 16 | (f ^ 0x8000u);
+                                        const Color& tint = tints[rng() % std::size(tints)];
+                                        const PixelContext c = SpanContext(texture, tint, k.tinted);
+                                        const size_t from = size_t(spans) % 24;
+                                        std::copy(pixels.begin() + from,
+                                                  pixels.begin() + from + ours.size(),
+                                                  ours.begin());
+                                        loop = ours;
+                                        k.span(ours.data(), n, u, v, int32_t(du), int32_t(dv), c);
+                                        uint32_t s[6] = {u, v};
+                                        for (int i = 0; i < n; ++i, s[0] += du, s[1] += dv)
+                                            k.shade(&loop[size_t(i)], s, c);
+                                        ++spans;
+                                        if (ours == loop)
+                                            continue;
+                                        ADD_FAILURE()
+                                            << k.what << ", baseline " << baseline << ", "
+                                            << size.tw << "x" << size.th << ", u 0x" << std::hex
+                                            << u << ", v 0x" << v << ", du 0x" << du << ", dv 0x"
+                                            << dv << std::dec << ", " << n << " pixels, tint 0x"
+                                            << std::hex << tint.ToInt();
+                                        return;
+                                    }
+        }
+    }
+    EXPECT_EQ(spans, 2 * 6 * 3 * 3 * 3 * 13 * 2 * 8 * 40);
 }
