@@ -101,6 +101,20 @@ template <Format F, unsigned FL> constexpr bool UsesBilinearLanes()
 #endif
 }
 
+// So do the nearest tinted members that draw their texels opaque, through
+// the blend's lanes with every texel's alpha taken as 255: the blend alpha
+// (255 * a) >> 8 is then the opaque member's own, and nothing is skipped.
+template <Format F, unsigned FL> constexpr bool UsesOpaqueTintLanes()
+{
+#if defined(XE_RASTER_LANES)
+    using Fe = Features<FL>;
+    return (F == Format::Argb8888 || F == Format::Rgb888) && Fe::kTextured && !Fe::kBlend &&
+           Fe::kColor && !Fe::kBilinear && !Fe::kVertex && !Fe::kAdditive;
+#else
+    return false;
+#endif
+}
+
 // The nearest-texel additive members into 32-bit pixels do too.
 template <Format F, unsigned FL> constexpr bool UsesAddLanes()
 {
@@ -321,7 +335,7 @@ XE_RASTER_INLINE void DrawSpan(typename PixelOf<F>::Type* p, int n, uint32_t (&s
         BilinearSpan<F, FL>(p, n, s[kU], s[kV], grad[kU], grad[kV], c);
         return;
     }
-    if constexpr (UsesLanes<F, FL>())
+    if constexpr (UsesLanes<F, FL>() || UsesOpaqueTintLanes<F, FL>())
     {
         // A short span (a small sprite's) costs the lanes more than it saves.
         if (n >= kShortNearestSpan && UseNearestSpans())

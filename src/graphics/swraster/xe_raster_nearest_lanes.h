@@ -133,6 +133,19 @@ struct RowFetch
 };
 #endif
 
+// Fetch's texels, each taken as opaque.
+template <class Fetch> struct OpaqueFetch
+{
+    OpaqueFetch(const SpanTexture& t, const uint32_t* row) : fetch(t, row) {}
+    Vec operator()(Vec uu, Vec vv, uint32_t u, uint32_t v, uint32_t du, uint32_t dv) const
+    {
+        return Or(fetch(uu, vv, u, v, du, dv), Set32(0xFF000000u));
+    }
+    Fetch fetch;
+};
+template <bool kOpaque, class Fetch>
+using Opaque = std::conditional_t<kOpaque, OpaqueFetch<Fetch>, Fetch>;
+
 // What becomes of a block a span kernel worked out: stored, left as it
 // was, or drawn by the pixel loop (a mix the lanes do not take).
 enum : int

@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <type_traits>
 
 namespace FrameworkX
 {
@@ -218,30 +219,32 @@ void NearestSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t
         loop(p, n, u, v, uint32_t(du), uint32_t(dv), c);
         return;
     }
+    // A member that draws its texels opaque reads each as opaque.
+    constexpr bool kOpaque = !Features<FL>::kBlend;
 #if XE_RASTER_AVX2
     if (gUseAvx2 && c.texture.texelCount <= 0x80000000u)
     {
         using namespace Avx2;
         if (const uint32_t* row =
                 RowTexels(c.texture, n, u, v, uint32_t(du), uint32_t(dv), kPixels))
-            NearestSpanLanes<F, kTinted, RowFetch>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop,
-                                                   row);
+            NearestSpanLanes<F, kTinted, Opaque<kOpaque, RowFetch>>(p, n, u, v, uint32_t(du),
+                                                                    uint32_t(dv), c, loop, row);
         else
-            NearestSpanLanes<F, kTinted, NearestFetch>(p, n, u, v, uint32_t(du), uint32_t(dv), c,
-                                                       loop, nullptr);
+            NearestSpanLanes<F, kTinted, Opaque<kOpaque, NearestFetch>>(
+                p, n, u, v, uint32_t(du), uint32_t(dv), c, loop, nullptr);
         return;
     }
 #endif
     using namespace Sse2;
     if (const uint32_t* row = RowTexels(c.texture, n, u, v, uint32_t(du), uint32_t(dv), kPixels))
-        NearestSpanLanes<F, kTinted, RowFetch>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop,
-                                               row);
+        NearestSpanLanes<F, kTinted, Opaque<kOpaque, RowFetch>>(p, n, u, v, uint32_t(du),
+                                                                uint32_t(dv), c, loop, row);
     else if (SmallNearestFetch::Takes(c.texture))
-        NearestSpanLanes<F, kTinted, SmallNearestFetch>(p, n, u, v, uint32_t(du), uint32_t(dv), c,
-                                                        loop, nullptr);
+        NearestSpanLanes<F, kTinted, Opaque<kOpaque, SmallNearestFetch>>(
+            p, n, u, v, uint32_t(du), uint32_t(dv), c, loop, nullptr);
     else
-        NearestSpanLanes<F, kTinted, NearestFetch>(p, n, u, v, uint32_t(du), uint32_t(dv), c, loop,
-                                                   nullptr);
+        NearestSpanLanes<F, kTinted, Opaque<kOpaque, NearestFetch>>(p, n, u, v, uint32_t(du),
+                                                                    uint32_t(dv), c, loop, nullptr);
 }
 
 template <Format F, unsigned FL>
@@ -301,6 +304,14 @@ template void NearestSpan<Format::Rgb888, TRIFILL_TEXTURED | TRIFILL_BLEND>(uint
                                                                             const PixelContext&);
 template void NearestSpan<Format::Rgb888, TRIFILL_TEXTURED | TRIFILL_BLEND | TRIFILL_COLOR>(
     uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
+template void NearestSpan<Format::Argb8888, TRIFILL_TEXTURED | TRIFILL_COLOR>(uint32_t*, int,
+                                                                              uint32_t, uint32_t,
+                                                                              int32_t, int32_t,
+                                                                              const PixelContext&);
+template void NearestSpan<Format::Rgb888, TRIFILL_TEXTURED | TRIFILL_COLOR>(uint32_t*, int,
+                                                                            uint32_t, uint32_t,
+                                                                            int32_t, int32_t,
+                                                                            const PixelContext&);
 
 template void BilinearSpan<Format::Argb8888, TRIFILL_TEXTURED | TRIFILL_BLEND | TRIFILL_BILINEAR>(
     uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);

@@ -546,7 +546,8 @@ void DrawNearestThreeWays(const Rect& clip, const Color& tint, const std::vector
 // leave every remainder, tints that take the lanes and one the pixel loop
 // keeps (a channel past 255), texels below, at and above the skip and opaque
 // thresholds, white texels and pixels (the largest sums of the mix), and
-// ARGB pixels that are opaque or not.
+// ARGB pixels that are opaque or not. A texture without alpha, tinted, takes
+// the same kernel with its texels read as opaque, whatever their top bytes.
 TEST(RasterNearestSpan, EveryWidthMatchesTheReferenceAndThePixelLoop)
 {
     EnsureTable();
@@ -591,36 +592,40 @@ TEST(RasterNearestSpan, EveryWidthMatchesTheReferenceAndThePixelLoop)
             for (const Rect& clip : clips)
                 for (int t = 0; t <= int(std::size(tints)); ++t)
                     for (int format : {0x8888, 0x888})
-                    {
-                        const Color tint = t < int(std::size(tints)) ? tints[t] : beyond;
-                        TestTexture tex(c.tw, c.th);
-                        for (uint32_t& texel : tex.Pixels())
-                            texel = alpha() << 24 | rgb();
-                        tex.FixFlags(true, true);
-                        const std::vector<TriangleVertex> v = c.Strip();
-                        // Opaque but for one pixel in seven.
-                        std::vector<uint8_t> ours(size_t(pitch) * kHeight);
-                        for (size_t i = 0; i < ours.size(); i += 4)
+                        for (bool blended : {true, false})
                         {
-                            const uint32_t p = (rng() % 7 ? 0xFF000000u : alpha() << 24) | rgb();
-                            std::memcpy(&ours[i], &p, 4);
-                        }
-                        std::vector<uint8_t> ref = ours, loop = ours, before = ours;
-                        DrawNearestThreeWays(clip, tint, v, tex, pitch, format, ours, loop, ref);
-                        // A single column may read only outside the texture.
-                        if (clip.mWidth > 2)
-                        {
-                            EXPECT_NE(ours, before) << c.what;
-                        }
-                        std::ostringstream context;
-                        context << c.what << ", baseline " << baseline << ", format 0x" << std::hex
-                                << format << ", tint 0x" << tint.ToInt();
-                        ExpectSamePixels32(ours, ref, pitch, context.str() + ", reference");
-                        ExpectSamePixels32(ours, loop, pitch, context.str() + ", pixel loop");
-                        ++compared;
+                            const Color tint = t < int(std::size(tints)) ? tints[t] : beyond;
+                            TestTexture tex(c.tw, c.th);
+                            for (uint32_t& texel : tex.Pixels())
+                                texel = alpha() << 24 | rgb();
+                            tex.FixFlags(blended, blended);
+                            const std::vector<TriangleVertex> v = c.Strip();
+                            // Opaque but for one pixel in seven.
+                            std::vector<uint8_t> ours(size_t(pitch) * kHeight);
+                            for (size_t i = 0; i < ours.size(); i += 4)
+                            {
+                                const uint32_t p =
+                                    (rng() % 7 ? 0xFF000000u : alpha() << 24) | rgb();
+                                std::memcpy(&ours[i], &p, 4);
+                            }
+                            std::vector<uint8_t> ref = ours, loop = ours, before = ours;
+                            DrawNearestThreeWays(clip, tint, v, tex, pitch, format, ours, loop,
+                                                 ref);
+                            // A single column may read only outside the texture.
+                            if (clip.mWidth > 2)
+                            {
+                                EXPECT_NE(ours, before) << c.what;
+                            }
+                            std::ostringstream context;
+                            context << c.what << ", baseline " << baseline << ", blended "
+                                    << blended << ", format 0x" << std::hex << format << ", tint 0x"
+                                    << tint.ToInt();
+                            ExpectSamePixels32(ours, ref, pitch, context.str() + ", reference");
+                            ExpectSamePixels32(ours, loop, pitch, context.str() + ", pixel loop");
+                            ++compared;
                     }
     }
-    EXPECT_EQ(compared, 2 * 7 * 3 * 6 * 2);
+    EXPECT_EQ(compared, 2 * 7 * 3 * 6 * 2 * 2);
 }
 
 // A round sprite's quad, magnified and turned as the battle's halos are:
@@ -1009,6 +1014,9 @@ TEST(RasterNearestSpan, SpansAlongOneTexelRowMatchThePixelLoop)
         Kernel<Format::Argb8888, kBlend | TRIFILL_COLOR>("tinted blend into ARGB"),
         Kernel<Format::Rgb888, kBlend>("blend into RGB"),
         Kernel<Format::Rgb888, kBlend | TRIFILL_COLOR>("tinted blend into RGB"),
+        // A texture without alpha, tinted: its texels' top bytes are ignored.
+        Kernel<Format::Argb8888, TRIFILL_TEXTURED | TRIFILL_COLOR>("tinted opaque into ARGB"),
+        Kernel<Format::Rgb888, TRIFILL_TEXTURED | TRIFILL_COLOR>("tinted opaque into RGB"),
         Kernel<Format::Argb8888, kAdd>("add"),
         Kernel<Format::Argb8888, kAdd | TRIFILL_COLOR>("tinted add"),
         Kernel<Format::Argb8888, kAdd | Raster::kFillAddAlpha>("add by alpha"),
@@ -1081,5 +1089,5 @@ TEST(RasterNearestSpan, SpansAlongOneTexelRowMatchThePixelLoop)
                                     }
         }
     }
-    EXPECT_EQ(spans, 2 * 6 * 3 * 3 * 3 * 13 * 2 * 8 * 40);
+    EXPECT_EQ(spans, 2 * 6 * 3 * 3 * 3 * 13 * 2 * 10 * 40);
 }
