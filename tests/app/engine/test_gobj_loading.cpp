@@ -36,6 +36,21 @@ protected:
         game.mLoadingEvent.Set();
         game.WaitForLoadingThread();
     }
+    // Loads the stage the configuration names and waits for its groups.
+    static void LoadConfiguredStage(TestGobj& game, int stage)
+    {
+        XeXmlData::ensure_child(&game.mCfg, "XE_GAME_CONFIG");
+        XeXmlData::set_int(game.mCfg, "LoadStage", stage);
+        game.LoadStage();
+        game.WaitForLoadingThread();
+    }
+    // The game's manifest with the groups added at its end.
+    static void WriteManifestWith(GameFolder& folder, const std::string& groups)
+    {
+        std::string manifest = GameManifest();
+        manifest.insert(manifest.find("</ResourceManifest>"), groups);
+        folder.Write("properties/resources.xml", manifest);
+    }
 };
 
 } // namespace
@@ -125,10 +140,7 @@ TEST_F(GobjLoading, TheLoadingThreadLeavesTunnelTablesAndStagePicturesReady)
         EXPECT_EQ(handle.GetImage()->mNativeAlpha != nullptr, c.ready);
     }
 
-    XeXmlData::ensure_child(&game.mCfg, "XE_GAME_CONFIG");
-    XeXmlData::set_int(game.mCfg, "LoadStage", 3);
-    game.LoadStage();
-    game.WaitForLoadingThread();
+    LoadConfiguredStage(game, 3);
     ASSERT_TRUE(game.mLoadingDone) << folder.Log();
     FrameworkX::SharedImageHandle stage = game.mResourceManager->FindLoadedImage("MV_IMG_S3_PIC");
     FrameworkX::MemoryImage* picture = stage.GetImage();
@@ -144,20 +156,14 @@ TEST_F(GobjLoading, TheLoadingThreadLeavesTunnelTablesAndStagePicturesReady)
 TEST_F(GobjLoading, AStageLeavesItsScenePicturesRunLengthsReady)
 {
     GameFolder folder;
-    std::string manifest = GameManifest();
-    manifest.insert(manifest.find("</ResourceManifest>"),
-                    "  <Resources id=\"Stage0\">\n"
-                    "    <SetDefaults path=\"images/s0\" idprefix=\"MV_IMG_S0_\"/>\n"
-                    "    <Image id=\"BG_HALL\" path=\"bg_hall\"/>\n"
-                    "    <Image id=\"UNUSED\" path=\"bg_workshop\"/>\n"
-                    "  </Resources>\n");
-    folder.Write("properties/resources.xml", manifest);
+    WriteManifestWith(folder, "  <Resources id=\"Stage0\">\n"
+                              "    <SetDefaults path=\"images/s0\" idprefix=\"MV_IMG_S0_\"/>\n"
+                              "    <Image id=\"BG_HALL\" path=\"bg_hall\"/>\n"
+                              "    <Image id=\"UNUSED\" path=\"bg_workshop\"/>\n"
+                              "  </Resources>\n");
     TestGobj game;
     ASSERT_NO_FATAL_FAILURE(RunStartupLoading(game));
-    XeXmlData::ensure_child(&game.mCfg, "XE_GAME_CONFIG");
-    XeXmlData::set_int(game.mCfg, "LoadStage", 0);
-    game.LoadStage();
-    game.WaitForLoadingThread();
+    LoadConfiguredStage(game, 0);
     ASSERT_TRUE(game.mLoadingDone) << folder.Log();
     const struct
     {
@@ -206,10 +212,7 @@ TEST_F(GobjLoading, TheStartUpOpensTheTitleAndMenuMusicAhead)
             expected.push_back(dir + name);
         EXPECT_EQ(game.mMusic->Prepared(), expected);
 
-        XeXmlData::ensure_child(&game.mCfg, "XE_GAME_CONFIG");
-        XeXmlData::set_int(game.mCfg, "LoadStage", 3);
-        game.LoadStage();
-        game.WaitForLoadingThread();
+        LoadConfiguredStage(game, 3);
         EXPECT_EQ(game.mMusic->Prepared(), expected);
     }
 }
@@ -227,18 +230,15 @@ TEST_F(GobjLoading, AStageHoldingTheBattleOpensItsMusicAhead)
     {
         SCOPED_TRACE(c.stage);
         GameFolder folder;
-        std::string manifest = GameManifest();
-        manifest.insert(manifest.find("</ResourceManifest>"),
-                        "  <Resources id=\"Stage0\">\n"
-                        "    <SetDefaults path=\"images/effects\" idprefix=\"\"/>\n"
-                        "    <Image id=\"sc00_bg\" path=\"particle_dot\"/>\n"
-                        "  </Resources>\n"
-                        "  <Resources id=\"Stage1\">\n"
-                        "    <SetDefaults path=\"images/effects\" idprefix=\"\"/>\n"
-                        "    <Image id=\"sc10_bg\" path=\"particle_dot\"/>\n"
-                        "    <Image id=\"sc01_wg_bg1\" path=\"particle_cloud\"/>\n"
-                        "  </Resources>\n");
-        folder.Write("properties/resources.xml", manifest);
+        WriteManifestWith(folder, "  <Resources id=\"Stage0\">\n"
+                                  "    <SetDefaults path=\"images/effects\" idprefix=\"\"/>\n"
+                                  "    <Image id=\"sc00_bg\" path=\"particle_dot\"/>\n"
+                                  "  </Resources>\n"
+                                  "  <Resources id=\"Stage1\">\n"
+                                  "    <SetDefaults path=\"images/effects\" idprefix=\"\"/>\n"
+                                  "    <Image id=\"sc10_bg\" path=\"particle_dot\"/>\n"
+                                  "    <Image id=\"sc01_wg_bg1\" path=\"particle_cloud\"/>\n"
+                                  "  </Resources>\n");
         TestGobj game;
         ASSERT_NO_FATAL_FAILURE(RunStartupLoading(game));
         std::vector<std::string> expected = game.mMusic->Prepared();
@@ -246,10 +246,7 @@ TEST_F(GobjLoading, AStageHoldingTheBattleOpensItsMusicAhead)
         for (const std::string& name : c.music)
             expected.push_back(dir + name);
 
-        XeXmlData::ensure_child(&game.mCfg, "XE_GAME_CONFIG");
-        XeXmlData::set_int(game.mCfg, "LoadStage", c.stage);
-        game.LoadStage();
-        game.WaitForLoadingThread();
+        LoadConfiguredStage(game, c.stage);
         ASSERT_TRUE(game.mLoadingDone) << folder.Log();
         EXPECT_EQ(game.mMusic->Prepared(), expected);
     }
