@@ -32,7 +32,7 @@ function(xe_library name)
 endfunction()
 
 # xe_test_dir(dir LIBS lib...): one GoogleTest program for the .cpp files of
-# tests/<dir>, registered test by test with CTest.
+# tests/<dir>, registered with CTest a suite at a time (XeTestSuites.cmake).
 function(xe_test_dir dir)
   cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
   xe_collect_sources(srcs ${dir})
@@ -44,7 +44,19 @@ function(xe_test_dir dir)
   target_link_libraries(${tname} PRIVATE ${A_LIBS} xe_test_support GTest::gmock GTest::gtest)
   target_compile_definitions(${tname} PRIVATE XE_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests")
   xe_warnings(${tname})
-  gtest_discover_tests(${tname}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60)
+  set(suites "${CMAKE_CURRENT_BINARY_DIR}/${tname}_suites.cmake")
+  add_custom_command(TARGET ${tname} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${tname}>
+      -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR} -DOUT=${suites}
+      -P ${PROJECT_SOURCE_DIR}/cmake/XeTestSuites.cmake
+    VERBATIM)
+  # Until the program is built, CTest shows it as one test that fails.
+  set(include "${CMAKE_CURRENT_BINARY_DIR}/${tname}_include.cmake")
+  file(WRITE ${include}
+    "if(EXISTS \"${suites}\")\n"
+    "  include(\"${suites}\")\n"
+    "else()\n"
+    "  add_test(${tname}_NOT_BUILT ${tname}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
