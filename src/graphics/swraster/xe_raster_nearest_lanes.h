@@ -109,25 +109,22 @@ struct SmallNearestFetch
     const uint32_t* bits;
 };
 
-// The texels of a span that stays on one texel row, its u stepping by at
-// most one texel without wrapping (RowTexels): the block's columns lie in
-// the four from the first one's, read with one load, each lane then taking
-// the texel of its offset (0..3) by the offset's two bits.
+// The texels of a span that stays on one texel row without wrapping
+// (RowTexels): each pixel's column is u >> 16 of its own u, read straight
+// from the row with no test. Four narrow loads cost fewer instructions
+// than picking each lane's texel out of one wide load without a variable
+// shuffle.
 struct RowFetch
 {
     RowFetch(const SpanTexture&, const uint32_t* r) : row(r) {}
-    Vec operator()(Vec uu, Vec, uint32_t u, uint32_t, uint32_t, uint32_t) const
+    Vec operator()(Vec, Vec, uint32_t u, uint32_t, uint32_t du, uint32_t) const
     {
-        const uint32_t first = u >> 16;
-        const Vec texels = Load(row + first);
-        const Vec offset = Sub32(Srl32<16>(uu), Set32(first));
-        const Vec odd = Sra32<31>(Sll32<31>(offset));
-        const Vec high = Sra32<31>(Sll32<30>(offset));
-        const Vec low =
-            Select(odd, _mm_shuffle_epi32(texels, 0x55), _mm_shuffle_epi32(texels, 0x00));
-        const Vec top =
-            Select(odd, _mm_shuffle_epi32(texels, 0xFF), _mm_shuffle_epi32(texels, 0xAA));
-        return Select(high, top, low);
+        static_assert(kPixels == 4, "four texels a register");
+        const uint32_t t0 = row[u >> 16];
+        const uint32_t t1 = row[(u + du) >> 16];
+        const uint32_t t2 = row[(u + 2 * du) >> 16];
+        const uint32_t t3 = row[(u + 3 * du) >> 16];
+        return _mm_setr_epi32(int(t0), int(t1), int(t2), int(t3));
     }
     const uint32_t* row;
 };
