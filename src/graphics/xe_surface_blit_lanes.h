@@ -439,9 +439,12 @@ inline Vec TintScaled(Vec a, Vec colourAlpha)
 // 0, not only those of alpha 0. With the source's runs (plain ends only) the
 // clear runs of a block or more are stepped over whatever their length: a
 // glow over the whole screen has most of its pixels clear; an opaque run's
-// whole blocks take the one cover without being tested.
-void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha,
-              ShadeEnds ends)
+// whole blocks take the one cover without being tested. Lerp: white at the
+// colour's alpha, at least 1, with a cover of 256 - a (a fading box), whose
+// opaque blocks take LerpChannels with AVX2.
+template <bool Lerp>
+void TintRectOf(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha,
+                ShadeEnds ends)
 {
     const Vec full = Set32(255);
     const Vec c256 = Set32(256);
@@ -457,6 +460,9 @@ void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t 
     // or 0 under an opaque colour.
     const uint32_t cover = opaqueColour ? 0 : 256 - alpha;
     const Vec opaqueCover = Set32(cover << 16 | cover);
+#if XE_SB_AVX2
+    const Vec weights = LerpWeights(Lerp ? alpha : 1);
+#endif
     const Vec top = Set32(0xFF000000u);
     // Kept in registers: the stores could otherwise change them.
     const int w = r.mWidth;
@@ -467,7 +473,16 @@ void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t 
         uint32_t* d = reinterpret_cast<uint32_t*>(RowBytes(r, row));
         const uint32_t* n = r.mValues + size_t(row) * r.mStride;
         auto opaque = [&](int i, Vec s)
-        { Store(d + i, MixChannels2(Load(d + i), s, opaqueCover, krb, kg)); };
+        {
+#if XE_SB_AVX2
+            if constexpr (Lerp)
+            {
+                Store(d + i, LerpChannels(Load(d + i), s, weights));
+                return;
+            }
+#endif
+            Store(d + i, MixChannels2(Load(d + i), s, opaqueCover, krb, kg));
+        };
         auto block = [&](int i)
         {
             const Vec s = Load(n + i);
@@ -520,6 +535,21 @@ void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t 
         for (; i < w; ++i)
             TintPixel32(d[i], n[i], cr, cg, cb, alpha, ends);
     }
+}
+
+void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha,
+              ShadeEnds ends)
+{
+#if XE_SB_AVX2
+    // An opaque colour at the plain ends copies (cover 0): no lerp.
+    if (cr == alpha && cg == alpha && cb == alpha && alpha != 0 &&
+        (alpha != 255 || ends == ShadeEnds::kStretch))
+    {
+        TintRectOf<true>(r, cr, cg, cb, alpha, ends);
+        return;
+    }
+#endif
+    TintRectOf<false>(r, cr, cg, cb, alpha, ends);
 }
 
 // See TintShifted32. A step whose samples are all opaque has the one cover

@@ -2203,21 +2203,25 @@ TEST(SurfaceBlit, ShadedStretchKernelsMatchTheScalarLoop)
 // draws them, for every pair of destination and source channel values: the
 // three channels take the pairs in different orders, so that no channel can
 // stand in for another. Each kernel against the tint's formula, with either
-// vector width; the shifted one reads its samples in place (no shift).
+// vector width; the plain one also along the source's runs (one opaque run);
+// the shifted one reads its samples in place (no shift).
 TEST(SurfaceBlit, WhiteTintOfOpaquePixelsKeepsTheFormulaForEveryPair)
 {
     const int kCount = 65536;
     std::vector<uint32_t> n(kCount), before(kCount);
+    std::vector<uint8_t> runs(kCount);
     for (int i = 0; i < kCount; ++i)
     {
         const uint32_t x = uint32_t(i) >> 8, y = uint32_t(i) & 0xFF;
         // The destination's top byte varies: it must not reach the result.
         before[size_t(i)] = (y * 7 & 0xFF) << 24 | (x ^ 0x5A) << 16 | y << 8 | x;
         n[size_t(i)] = 0xFF000000u | (y ^ 0xA5) << 16 | x << 8 | y;
+        runs[size_t(i)] = uint8_t(std::min(255, kCount - i));
     }
     enum class Kernel
     {
         kPlain,
+        kPlainRuns,
         kStretch,
         kShifted
     };
@@ -2225,8 +2229,10 @@ TEST(SurfaceBlit, WhiteTintOfOpaquePixelsKeepsTheFormulaForEveryPair)
     {
         const char* mName;
         Kernel mKernel;
-    } kKernels[] = {
-        {"plain", Kernel::kPlain}, {"stretch", Kernel::kStretch}, {"shifted", Kernel::kShifted}};
+    } kKernels[] = {{"plain", Kernel::kPlain},
+                    {"plain along runs", Kernel::kPlainRuns},
+                    {"stretch", Kernel::kStretch},
+                    {"shifted", Kernel::kShifted}};
     int faults = 0;
     for (bool baseline : {false, true})
     {
@@ -2254,15 +2260,19 @@ TEST(SurfaceBlit, WhiteTintOfOpaquePixelsKeepsTheFormulaForEveryPair)
                     r.mStride = 0;
                     r.mWidth = kCount;
                     r.mHeight = 1;
+                    const bool plain = kernel.mKernel != Kernel::kStretch;
+                    if (kernel.mKernel == Kernel::kPlainRuns)
+                        r.mRuns = runs.data();
                     surface_blit::TintRect32(r, a, a, a, a,
-                                             kernel.mKernel == Kernel::kPlain
-                                                 ? surface_blit::ShadeEnds::kPlain
-                                                 : surface_blit::ShadeEnds::kStretch);
+                                             plain ? surface_blit::ShadeEnds::kPlain
+                                                   : surface_blit::ShadeEnds::kStretch);
                 }
+                const bool plain =
+                    kernel.mKernel == Kernel::kPlain || kernel.mKernel == Kernel::kPlainRuns;
                 // An opaque colour copies an opaque pixel at the plain ends.
-                const uint32_t f = kernel.mKernel == Kernel::kPlain && a == 255 ? 0 : 256 - a;
+                const uint32_t f = plain && a == 255 ? 0 : 256 - a;
                 // The stretch's ends leave every pixel under alpha 0.
-                const bool left = a == 0 && kernel.mKernel != Kernel::kPlain;
+                const bool left = a == 0 && !plain;
                 for (int i = 0; i < kCount; ++i)
                 {
                     const uint32_t was = before[size_t(i)], v = n[size_t(i)];
