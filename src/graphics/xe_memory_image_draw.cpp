@@ -1186,6 +1186,42 @@ int RasterFormat(const MemoryImage& image)
     return image.mForcedAlphaFlags && !image.mHasTrans && !image.mHasAlpha ? 0x888 : 0x8888;
 }
 
+int ClampedChannel(int c)
+{
+    return c < 0 ? 0 : (c > 255 ? 255 : c);
+}
+
+// A nearest additive draw covering this many times its texture's texel
+// count adds what each texel adds, worked out once per texel, rather than
+// scaling every texel it reads.
+constexpr double kScaledAddArea = 4.0;
+thread_local std::vector<uint32_t> tScaledAdd;
+
+// The values a white additive draw of nearest texels adds exactly as the
+// draw of `texels` with the colour (and, with useAlpha, their alpha) does:
+// AddPixel onto black. Null when there is nothing to read.
+const uint32_t* ScaledAddValues(const uint32_t* texels, size_t count, const Color& color,
+                                bool useAlpha)
+{
+    if (!texels || count == 0 || count > (size_t(1) << 26))
+        return nullptr;
+    // The rasteriser's factors, from the colour clamped as it clamps it.
+    const uint32_t a = uint32_t(ClampedChannel(color.mAlpha));
+    const AddFactors k = color == Color::White
+                             ? AddFactors{256, 256, 256}
+                             : AddFactors{a * uint32_t(ClampedChannel(color.mRed)) / 255,
+                                          a * uint32_t(ClampedChannel(color.mGreen)) / 255,
+                                          a * uint32_t(ClampedChannel(color.mBlue)) / 255};
+    tScaledAdd.assign(count, 0u);
+    for (size_t done = 0; done < count;)
+    {
+        const int n = int(std::min<size_t>(count - done, size_t(1) << 20));
+        AddSpan(tScaledAdd.data() + done, texels + done, n, k, color == Color::White, useAlpha);
+        done += size_t(n);
+    }
+    return tScaledAdd.data();
+}
+
 } // namespace
 
 void MemoryImage::RasterizeMatrix(const Rect& area, void* bits, int pitch, int format,
@@ -1210,6 +1246,29 @@ void MemoryImage::RasterizeMatrix(const Rect& area, void* bits, int pitch, int f
         strip[i].u = corners[i][2];
         strip[i].v = corners[i][3];
         strip[i].color = 0;
+    }
+    // A large nearest additive draw into 32-bit pixels that scales its
+    // texels adds them pre-scaled instead.
+    if (additive && (format == 0x8888 || format == 0x888) && (additive->values || !linearBlend))
+    {
+        texture->UpdateAlphaFlags();
+        const bool useAlpha = !additive->values && texture->mHasAlpha;
+        const double texels = double(texture->GetWidth()) * double(texture->GetHeight());
+        const double drawn = std::fabs(double(matrix.m[0][0]) * matrix.m[1][1] -
+                                       double(matrix.m[0][1]) * matrix.m[1][0]) *
+                             double(src.mWidth) * double(src.mHeight);
+        if ((color != Color::White || useAlpha) && drawn >= kScaledAddArea * texels)
+        {
+            const uint32_t* texelValues = additive->values ? additive->values : texture->GetBits();
+            if (const uint32_t* scaled =
+                    ScaledAddValues(texelValues, size_t(texels), color, useAlpha))
+            {
+                const AdditiveSource add{scaled};
+                RasterizeTriangleStrip(area, Color::White, strip, 4, texture, bits, pitch, format,
+                                       false, false, &add);
+                return;
+            }
+        }
     }
     RasterizeTriangleStrip(area, color, strip, 4, texture, bits, pitch, format, linearBlend, false,
                            additive);

@@ -860,3 +860,91 @@ TEST_P(RasterSurfaces, AdditiveMatrixDrawAddsAsTheAdditiveBlit)
     Raster::UseBaselineRasterVectors(false);
     Raster::UseNearestPixelLoop(false);
 }
+
+// Scaled and turned (as a particle is), an additive matrix draw into a
+// surface adds at each pixel it covers what the 1:1 blit adds for the
+// texel the rasteriser picks there (found by drawing a texture of texel
+// numbers the same way), onto a background of one colour whose green
+// saturates. Sizes up to several times the texture's, each vector width
+// and the pixel loop, colours and alphas from 0 to 255.
+TEST_P(RasterSurfaces, TurnedAdditiveMatrixDrawAddsEachTexelAsTheBlit)
+{
+    const int sw = 29, sh = 7, dw = 112, dh = 104;
+    const uint32_t ground = 0xFF30E010u;
+    std::mt19937 random(11);
+    std::vector<uint32_t> sprite, numbers;
+    for (int i = 0; i < sw * sh; ++i)
+    {
+        const uint32_t kind = (uint32_t(i) / 4) % 4;
+        const uint32_t alpha = kind == 0 ? 0 : kind == 1 ? 255 : 1 + uint32_t(random() % 254);
+        sprite.push_back(alpha << 24 | (kind == 3 ? 0xFFFFFFu : uint32_t(random() % 0x1000000)));
+        numbers.push_back(0xFF000000u | uint32_t(i + 1));
+    }
+    MemoryImage texture, numbered;
+    texture.SetBits(sprite.data(), sw, sh, true);
+    numbered.SetBits(numbers.data(), sw, sh, true);
+    const std::vector<uint32_t> background(size_t(dw) * dh, ground);
+    const uint32_t colourMask = std::string(GetParam()) == "8888" ? 0xFFFFFFu : 0xFFFFu;
+    struct Placing
+    {
+        float scale, angle;
+    };
+    const Placing placings[] = {{1.7f, 0.3f}, {2.6f, -0.9f}, {3.3f, 2.5f}, {2.5f, 0.0f}};
+    const Color colours[] = {Color::White,
+                             Color(200, 100, 50),
+                             Color(255, 240, 200, 90),
+                             Color(0, 1, 128, 255),
+                             Color(255, 128, 1, 1),
+                             Color(90, 200, 255, 0),
+                             Color(255, 255, 255, 128)};
+    for (int vectors = 0; vectors < 3; ++vectors)
+    {
+        Raster::UseBaselineRasterVectors(vectors == 1);
+        Raster::UseNearestPixelLoop(vectors == 2);
+        for (const Color& colour : colours)
+        {
+            std::unique_ptr<DDImage> blit = Make(dw, dh, background);
+            blit->ForceAlphaFlags(false, false);
+            ASSERT_NE(blit->GetSurface(), nullptr);
+            blit->Blit(&texture, 6, 5, Rect(0, 0, sw, sh), colour, DRAWMODE_ADDITIVE);
+            const std::vector<uint32_t> added = SurfacePixels(*blit);
+            // The 1:1 blit leaves the last pixel as the background.
+            const uint32_t groundPixel = added.back();
+            for (const Placing& placing : placings)
+            {
+                SCOPED_TRACE(testing::Message() << "vectors " << vectors << " colour " << std::hex
+                                                << colour.ToInt() << std::dec << " scale "
+                                                << placing.scale << " angle " << placing.angle);
+                Matrix3x3 turned;
+                turned.Scale(placing.scale, placing.scale);
+                turned.RotateRad(placing.angle);
+                MemoryImage where;
+                const std::vector<uint32_t> black(size_t(dw) * dh, 0xFF000000u);
+                where.SetBits(black.data(), dw, dh, true);
+                where.BlitMatrix(&numbered, dw / 2.0f, dh / 2.0f, turned, Rect(0, 0, dw, dh),
+                                 Color::White, DRAWMODE_NORMAL, Rect(0, 0, sw, sh), false);
+                std::unique_ptr<DDImage> drawn = Make(dw, dh, background);
+                drawn->ForceAlphaFlags(false, false);
+                ASSERT_NE(drawn->GetSurface(), nullptr);
+                drawn->BlitMatrix(&texture, dw / 2.0f, dh / 2.0f, turned, Rect(0, 0, dw, dh),
+                                  colour, DRAWMODE_ADDITIVE, Rect(0, 0, sw, sh), false);
+                const std::vector<uint32_t> got = SurfacePixels(*drawn);
+                const uint32_t* at = where.GetBits();
+                int covered = 0;
+                for (size_t i = 0; i < got.size(); ++i)
+                {
+                    const uint32_t n = at[i] & 0xFFFFFFu;
+                    covered += n != 0;
+                    const uint32_t want =
+                        n == 0 ? groundPixel
+                               : added[size_t(5 + (n - 1) / sw) * dw + 6 + (n - 1) % sw];
+                    ASSERT_EQ(got[i] & colourMask, want & colourMask)
+                        << "pixel " << i % dw << "," << i / dw;
+                }
+                EXPECT_GT(covered, sw * sh * 2);
+            }
+        }
+    }
+    Raster::UseBaselineRasterVectors(false);
+    Raster::UseNearestPixelLoop(false);
+}

@@ -1083,15 +1083,22 @@ TEST_F(RasterCallTest, BlitTrianglesMovesEachTriangleAndAsksForVertexColoursPerT
 // gives the blit's pixels, and turned and scaled (as a particle is) each
 // pixel it covers is the blit's formula for the texel the rasteriser picks
 // there, found by drawing a texture of texel numbers the same way. Into
-// 8-8-8-8 and 8-8-8 pixels, with each vector width and with the pixel loop.
+// 8-8-8-8 and 8-8-8 pixels, with each vector width and with the pixel loop,
+// at sizes up to several times the texture's (each texel then adding to
+// many pixels), turned or not.
 TEST_F(MemoryImageDrawTest, AdditiveBlitMatrixAddsAsTheAdditiveBlit)
 {
     InitTriangleFillTable();
     const int sw = 37, sh = 9, dw = 64, dh = 48;
-    const Color colours[] = {Color::White, Color(200, 100, 50), Color(255, 240, 200, 90)};
-    Matrix3x3 turned;
-    turned.Scale(1.7f, 1.7f);
-    turned.RotateRad(0.3f);
+    const Color colours[] = {
+        Color::White,          Color(200, 100, 50),       Color(255, 240, 200, 90),
+        Color(0, 1, 128, 255), Color(255, 255, 255, 128), Color(255, 128, 1, 1),
+        Color(90, 200, 255, 0)};
+    struct Placing
+    {
+        float scale, angle;
+    };
+    const Placing placings[] = {{1.7f, 0.3f}, {2.6f, -0.9f}, {3.1f, 2.5f}, {2.5f, 0.0f}};
     Pixels numbers(size_t(sw) * sh);
     for (size_t i = 0; i < numbers.size(); ++i)
         numbers[i] = 0xFF000000u | uint32_t(i + 1);
@@ -1129,23 +1136,31 @@ TEST_F(MemoryImageDrawTest, AdditiveBlitMatrixAddsAsTheAdditiveBlit)
                         ASSERT_EQ(byMatrix[i], byBlit[i])
                             << "1:1 pixel " << i % dw << "," << i / dw;
 
-                    auto where = make(Pixels(size_t(dw) * dh, 0xFF000000u));
-                    where->BlitMatrix(numbered.get(), 30, 24, turned, Rect(0, 0, dw, dh),
-                                      Color::White, DRAWMODE_NORMAL, Rect(0, 0, sw, sh), false);
-                    auto drawn = make(dp);
-                    drawn->BlitMatrix(src.get(), 30, 24, turned, Rect(0, 0, dw, dh), colour,
-                                      DRAWMODE_ADDITIVE, Rect(0, 0, sw, sh), false);
-                    const Pixels at = BitsOf(*where), got = BitsOf(*drawn);
-                    int covered = 0;
-                    for (size_t i = 0; i < got.size(); ++i)
+                    for (const Placing& placing : placings)
                     {
-                        const uint32_t n = at[i] & 0xFFFFFFu;
-                        covered += n != 0;
-                        const uint32_t want =
-                            n == 0 ? dp[i] : RefBlitAdd(dp[i], sp[n - 1], colour, !keyed);
-                        ASSERT_EQ(got[i], want) << "pixel " << i % dw << "," << i / dw;
+                        SCOPED_TRACE(testing::Message()
+                                     << "scale " << placing.scale << " angle " << placing.angle);
+                        Matrix3x3 turned;
+                        turned.Scale(placing.scale, placing.scale);
+                        turned.RotateRad(placing.angle);
+                        auto where = make(Pixels(size_t(dw) * dh, 0xFF000000u));
+                        where->BlitMatrix(numbered.get(), 30, 24, turned, Rect(0, 0, dw, dh),
+                                          Color::White, DRAWMODE_NORMAL, Rect(0, 0, sw, sh), false);
+                        auto drawn = make(dp);
+                        drawn->BlitMatrix(src.get(), 30, 24, turned, Rect(0, 0, dw, dh), colour,
+                                          DRAWMODE_ADDITIVE, Rect(0, 0, sw, sh), false);
+                        const Pixels at = BitsOf(*where), got = BitsOf(*drawn);
+                        int covered = 0;
+                        for (size_t i = 0; i < got.size(); ++i)
+                        {
+                            const uint32_t n = at[i] & 0xFFFFFFu;
+                            covered += n != 0;
+                            const uint32_t want =
+                                n == 0 ? dp[i] : RefBlitAdd(dp[i], sp[n - 1], colour, !keyed);
+                            ASSERT_EQ(got[i], want) << "pixel " << i % dw << "," << i / dw;
+                        }
+                        EXPECT_GT(covered, sw * sh * 2);
                     }
-                    EXPECT_GT(covered, sw * sh * 2);
                 }
             }
     }

@@ -109,6 +109,27 @@ struct SmallNearestFetch
     const uint32_t* bits;
 };
 
+// SmallNearestFetch for a span that reads inside the texture throughout
+// (InsideTexels): no lane needs the test.
+struct InsideNearestFetch
+{
+    InsideNearestFetch(const SpanTexture& t, const uint32_t*)
+        : factors(Set32(1u | uint32_t(t.width) << 16)), bits(t.bits)
+    {
+    }
+    XE_RASTER_INLINE Vec operator()(Vec uu, Vec vv, uint32_t, uint32_t, uint32_t, uint32_t) const
+    {
+        const Vec index = MulAdd16(Or(Srl32<16>(uu), And(vv, Set32(0xFFFF0000u))), factors);
+        const uint32_t i0 = uint32_t(_mm_cvtsi128_si32(index));
+        const uint32_t i1 = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1)));
+        const uint32_t i2 = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 2)));
+        const uint32_t i3 = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 3)));
+        return _mm_setr_epi32(int(bits[i0]), int(bits[i1]), int(bits[i2]), int(bits[i3]));
+    }
+    Vec factors;
+    const uint32_t* bits;
+};
+
 // The texels of a span that stays on one texel row without wrapping
 // (RowTexels): each pixel's column is u >> 16 of its own u, read straight
 // from the row with no test. Four narrow loads cost fewer instructions

@@ -168,6 +168,25 @@ inline const uint32_t* RowTexels(const SpanTexture& t, int n, uint32_t u, uint32
     return t.bits + rowStart;
 }
 
+// Whether every pixel of n from (u, v) stepping (du, dv) reads inside a
+// texture of rows narrower than 2^15: u and v do not wrap within the span,
+// each pixel's column and row lie below 2^15, and its index
+// row * width + column (at most the last row's and last column's) lies
+// below the texel count.
+inline bool InsideTexels(const SpanTexture& t, int n, uint32_t u, uint32_t v, int32_t du,
+                         int32_t dv)
+{
+    if (t.width < 0 || t.width >= 0x8000)
+        return false;
+    const int64_t lastU = int64_t(u) + int64_t(du) * (n - 1);
+    const int64_t lastV = int64_t(v) + int64_t(dv) * (n - 1);
+    if (lastU < 0 || lastV < 0)
+        return false;
+    const int64_t column = std::max<int64_t>(u, lastU) >> 16;
+    const int64_t row = std::max<int64_t>(v, lastV) >> 16;
+    return column < 0x8000 && row < 0x8000 && row * t.width + column < int64_t(t.texelCount);
+}
+
 #include "graphics/swraster/xe_raster_bilinear_lanes.h"
 #include "graphics/swraster/xe_raster_nearest_lanes.h"
 
@@ -247,18 +266,53 @@ void NearestSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t
                                                                     uint32_t(dv), c, loop, nullptr);
 }
 
+#if defined(__GNUC__)
+#define XE_RASTER_NOINLINE __attribute__((noinline))
+#else
+#define XE_RASTER_NOINLINE
+#endif
+
+namespace
+{
+
+// NearestAddSpan in the narrow registers, out of line: the wide ones'
+// dispatch then needs no registers saved.
 template <Format F, unsigned FL>
-void NearestAddSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t dv,
-                    const PixelContext& c)
+XE_RASTER_NOINLINE void NearestAddSpanNarrow(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du,
+                                             int32_t dv, const PixelContext& c)
 {
     constexpr bool kTinted = Features<FL>::kColor;
     constexpr bool kAlpha = Features<FL>::kAddAlpha;
     const PixelLoop loop = &LoopPixels<F, FL>;
+    using namespace Sse2;
+    if (const uint32_t* row = RowTexels(c.texture, n, u, v, uint32_t(du), uint32_t(dv), kPixels))
+        NearestAddSpanLanes<kTinted, kAlpha, RowFetch>(p, n, u, v, uint32_t(du), uint32_t(dv), c,
+                                                       loop, row);
+    else if (InsideTexels(c.texture, n, u, v, du, dv))
+        NearestAddSpanLanes<kTinted, kAlpha, InsideNearestFetch>(p, n, u, v, uint32_t(du),
+                                                                 uint32_t(dv), c, loop, nullptr);
+    else if (SmallNearestFetch::Takes(c.texture))
+        NearestAddSpanLanes<kTinted, kAlpha, SmallNearestFetch>(p, n, u, v, uint32_t(du),
+                                                                uint32_t(dv), c, loop, nullptr);
+    else
+        NearestAddSpanLanes<kTinted, kAlpha, NearestFetch>(p, n, u, v, uint32_t(du), uint32_t(dv),
+                                                           c, loop, nullptr);
+}
+
+} // namespace
+
+template <Format F, unsigned FL>
+void NearestAddSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t dv,
+                    const PixelContext& c)
+{
 #if XE_RASTER_AVX2
     // A span narrower than the wide registers takes the narrow ones rather
     // than the pixel loop.
     if (gUseAvx2 && n >= Avx2::kPixels && c.texture.texelCount <= 0x80000000u)
     {
+        constexpr bool kTinted = Features<FL>::kColor;
+        constexpr bool kAlpha = Features<FL>::kAddAlpha;
+        const PixelLoop loop = &LoopPixels<F, FL>;
         using namespace Avx2;
         if (const uint32_t* row =
                 RowTexels(c.texture, n, u, v, uint32_t(du), uint32_t(dv), kPixels))
@@ -270,16 +324,7 @@ void NearestAddSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int3
         return;
     }
 #endif
-    using namespace Sse2;
-    if (const uint32_t* row = RowTexels(c.texture, n, u, v, uint32_t(du), uint32_t(dv), kPixels))
-        NearestAddSpanLanes<kTinted, kAlpha, RowFetch>(p, n, u, v, uint32_t(du), uint32_t(dv), c,
-                                                       loop, row);
-    else if (SmallNearestFetch::Takes(c.texture))
-        NearestAddSpanLanes<kTinted, kAlpha, SmallNearestFetch>(p, n, u, v, uint32_t(du),
-                                                                uint32_t(dv), c, loop, nullptr);
-    else
-        NearestAddSpanLanes<kTinted, kAlpha, NearestFetch>(p, n, u, v, uint32_t(du), uint32_t(dv),
-                                                           c, loop, nullptr);
+    NearestAddSpanNarrow<F, FL>(p, n, u, v, du, dv, c);
 }
 
 template void NearestAddSpan<Format::Argb8888, TRIFILL_TEXTURED | kFillAdditive>(

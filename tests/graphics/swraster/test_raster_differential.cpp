@@ -1027,7 +1027,10 @@ TEST(RasterNearestSpan, SpansAlongOneTexelRowMatchThePixelLoop)
     {
         int tw, th;
     };
-    const Size sizes[] = {{1, 3}, {5, 3}, {24, 4}, {128, 2}, {32768, 1}, {32769, 1}};
+    // The last two with more than 2^15 texels in rows narrower than 2^15,
+    // their last rows just below it.
+    const Size sizes[] = {{1, 3},     {5, 3},     {24, 4},    {128, 2},
+                          {32768, 1}, {32769, 1}, {2, 16385}, {1, 32768}};
     const uint32_t steps[] = {0,       1,       0x4000,  0x7FFF,  0x8000,      0xC000,     0xFFFF,
                               0x10000, 0x10001, 0x18000, 0x20000, 0xFFFF8000u, 0xFFFF0000u};
     const Color tints[] = {Color(255, 255, 255, 255), Color(0, 128, 1, 255), Color(255, 1, 0, 128),
@@ -1089,5 +1092,5 @@ TEST(RasterNearestSpan, SpansAlongOneTexelRowMatchThePixelLoop)
                                     }
         }
     }
-    EXPECT_EQ(spans, 2 * 6 * 3 * 3 * 3 * 13 * 2 * 10 * 40);
+    EXPECT_EQ(spans, 2 * 8 * 3 * 3 * 3 * 13 * 2 * 10 * 40);
 }
