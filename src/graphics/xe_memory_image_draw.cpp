@@ -116,6 +116,15 @@ Channels ChannelsOf(const Color& c)
     return {Clamp255(c.mRed), Clamp255(c.mGreen), Clamp255(c.mBlue), Clamp255(c.mAlpha)};
 }
 
+// The additive routines' factors for a colour: white adds each value whole.
+AddFactors AddFactorsOf(const Color& color)
+{
+    if (color == Color::White)
+        return {256, 256, 256};
+    const Channels c = ChannelsOf(color);
+    return {c.a * c.r / 255, c.a * c.g / 255, c.a * c.b / 255};
+}
+
 // The over step of one pixel with every channel as
 // (s * w + d * (256 - w)) >> 8.
 inline uint32_t OverPlain(uint32_t d, uint32_t a, uint32_t sr, uint32_t sg, uint32_t sb)
@@ -846,8 +855,7 @@ void MemoryImage::Blit(Image* image, int x, int y, const Rect& src, const Color&
     const bool white = color == Color::White;
     const Channels c = ChannelsOf(color);
     const Tint tint{c, c.r == c.g && c.g == c.b};
-    const AddFactors add = white ? AddFactors{256, 256, 256}
-                                 : AddFactors{c.a * c.r / 255, c.a * c.g / 255, c.a * c.b / 255};
+    const AddFactors add = AddFactorsOf(color);
     const bool ontoOpaque = !mHasAlpha && !mHasTrans;
 
     for (int row = 0; row < dest.mHeight; ++row)
@@ -1186,11 +1194,6 @@ int RasterFormat(const MemoryImage& image)
     return image.mForcedAlphaFlags && !image.mHasTrans && !image.mHasAlpha ? 0x888 : 0x8888;
 }
 
-int ClampedChannel(int c)
-{
-    return c < 0 ? 0 : (c > 255 ? 255 : c);
-}
-
 // A nearest additive draw covering this many times its texture's texel
 // count adds what each texel adds, worked out once per texel, rather than
 // scaling every texel it reads.
@@ -1206,12 +1209,7 @@ const uint32_t* ScaledAddValues(const uint32_t* texels, size_t count, const Colo
     if (!texels || count == 0 || count > (size_t(1) << 26))
         return nullptr;
     // The rasteriser's factors, from the colour clamped as it clamps it.
-    const uint32_t a = uint32_t(ClampedChannel(color.mAlpha));
-    const AddFactors k = color == Color::White
-                             ? AddFactors{256, 256, 256}
-                             : AddFactors{a * uint32_t(ClampedChannel(color.mRed)) / 255,
-                                          a * uint32_t(ClampedChannel(color.mGreen)) / 255,
-                                          a * uint32_t(ClampedChannel(color.mBlue)) / 255};
+    const AddFactors k = AddFactorsOf(color);
     tScaledAdd.assign(count, 0u);
     for (size_t done = 0; done < count;)
     {

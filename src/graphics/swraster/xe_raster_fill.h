@@ -19,8 +19,10 @@
 
 #if defined(__GNUC__)
 #define XE_RASTER_INLINE inline __attribute__((always_inline))
+#define XE_RASTER_NOINLINE __attribute__((noinline))
 #else
 #define XE_RASTER_INLINE inline
+#define XE_RASTER_NOINLINE
 #endif
 
 namespace FrameworkX

@@ -266,12 +266,6 @@ void NearestSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t
                                                                     uint32_t(dv), c, loop, nullptr);
 }
 
-#if defined(__GNUC__)
-#define XE_RASTER_NOINLINE __attribute__((noinline))
-#else
-#define XE_RASTER_NOINLINE
-#endif
-
 namespace
 {
 
