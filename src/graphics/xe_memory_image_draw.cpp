@@ -1227,6 +1227,14 @@ void MemoryImage::RasterizeMatrix(const Rect& area, void* bits, int pitch, int f
                                   const Color& color, const Rect& src, bool linearBlend,
                                   const AdditiveSource* additive)
 {
+    // Factors of 1 or less add 0 to every channel (a faded particle's): the
+    // pixels, their alpha included, stay as they are.
+    if (additive && color != Color::White)
+    {
+        const AddFactors k = AddFactorsOf(color);
+        if (k.r <= 1 && k.g <= 1 && k.b <= 1)
+            return;
+    }
     const float hw = src.mWidth / 2.0f;
     const float hh = src.mHeight / 2.0f;
     const float tw = float(texture->GetWidth());

@@ -312,8 +312,10 @@ void NearestSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, u
 
 // n pixels from (u, v) stepping (du, dv), as ShadePixel's additive members
 // do them: each texel's colour (scaled by the factors when tinted, by its
-// alpha with kAlpha) added to the pixel, saturating, its alpha kept. A
-// block whose texels all add nothing is not stored.
+// alpha with kAlpha) added to the pixel, saturating, its alpha kept. Every
+// block is stored: a texel that adds nothing adds 0 to each byte, and the
+// test for a block of such texels, taken on a halo's clear corners and
+// missed where they end, cost more than the adds it saved.
 template <bool kTinted, bool kAlpha, class Fetch>
 void NearestAddSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
                          const PixelContext& c, PixelLoop loop, const uint32_t* row)
@@ -325,16 +327,9 @@ void NearestAddSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du
     }
     const Fetch fetch(c.texture, row);
     const AddLanes factors = MakeAddLanes(c.add);
-    const Vec rgb = Set32(0x00FFFFFFu);
     auto add = [&](Vec uu, Vec vv, uint32_t ui, uint32_t vi, const uint32_t* at, Vec& out)
     {
-        const Vec texel = fetch(uu, vv, ui, vi, du, dv);
-        Vec none = Eq32(And(texel, rgb), Zero());
-        if constexpr (kAlpha)
-            none = Or(none, Eq32(Srl32<24>(texel), Zero()));
-        if (Bits(none) == kAllBits)
-            return int(kLeave);
-        out = AddStep<!kTinted, kAlpha>(texel, Load(at), factors);
+        out = AddStep<!kTinted, kAlpha>(fetch(uu, vv, ui, vi, du, dv), Load(at), factors);
         return int(kStore);
     };
     WalkSpanBlocks(p, n, u, v, du, dv, c, loop, add);
