@@ -838,10 +838,7 @@ HResult Display::ReadShown(Surface& target)
     if (!surface || surface != d.mShownSurface || surface->w != d.mShownWidth ||
         surface->h != d.mShownHeight || surface->pitch != d.mShownPitch ||
         surface->format->format != d.mShownFormat || !surface->pixels)
-    {
-        d.mOnSurface = false;
         return DDERR_UNSUPPORTED;
-    }
     const size_t bpp = size_t(target.Format().mBits / 8);
     const size_t bytes = size_t(target.Width()) * bpp;
     const uint8_t* from = static_cast<const uint8_t*>(surface->pixels) +
