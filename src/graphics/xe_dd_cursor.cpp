@@ -2,7 +2,10 @@
 // the copy to the screen; between presents the cursor thread moves it on the
 // screen surface itself with a few small copies through two save areas:
 // "OldCursorArea" holds what lies under the cursor now shown, and
-// "NewCursorArea" is where the next picture is composed.
+// "NewCursorArea" is where the next picture is composed. A frame presented
+// straight from the draw surface leaves the screen surface behind; it is
+// read back from the window only when a move cannot wait for the next
+// present.
 
 #include "graphics/xe_dd_image.h"
 #include "graphics/xe_dd_interface.h"
@@ -198,10 +201,31 @@ void DDInterface::SetCursorPos(int x, int y)
     if (!mInitialized || !mPrimarySurface || mIs3D)
         return;
     // The screen shows a frame the screen surface does not hold (presented
-    // from the draw surface): drawing there would bring old pixels back. The
-    // next present draws the cursor.
+    // from the draw surface): drawing there would bring old pixels back.
+    // Without a cursor shown the next present draws it; with one, the screen
+    // surface is first brought up to date from what the window shows, which
+    // only the display's thread may read (its next PresentPending does).
     if (!mScreenOnPrimary)
-        return;
+    {
+        if (!mHasCursorArea || !CatchUpScreenSurface())
+        {
+            mMoveWaiting = mHasCursorArea;
+            return;
+        }
+    }
+    MoveShownCursor(x, y);
+}
+
+bool DDInterface::CatchUpScreenSurface()
+{
+    if (platform::Failed(mDD->ReadShown(*mPrimarySurface)))
+        return false;
+    mScreenOnPrimary = true;
+    return true;
+}
+
+void DDInterface::MoveShownCursor(int x, int y)
+{
     const bool wasShown = mHasCursorArea;
     Rect changed = CursorArea(mCursorDrawnX, mCursorDrawnY).Intersection(mPresentationRect);
     if (mHasCursorArea)
@@ -222,6 +246,9 @@ void DDInterface::SetCursorPos(int x, int y)
     changed = changed.Intersection(Rect(0, 0, mPrimarySurface->Width(), mPrimarySurface->Height()));
     if (IsEmpty(changed))
         return;
+    // A present from the draw surface must send this part too: it drops
+    // the presents asked for here and not yet carried out.
+    mMovedArea = mMovedArea.Cover(changed);
     // Off the display's thread this only asks for the present.
     const platform::SurfaceRect r = ToSurfaceRect(changed);
     mDD->Present(&r);
@@ -230,7 +257,20 @@ void DDInterface::SetCursorPos(int x, int y)
 bool DDInterface::PresentPending()
 {
     Guard lock(mDisplayLock);
-    return mDD && mDD->PresentPending();
+    if (!mDD)
+        return false;
+    bool moved = false;
+    if (mMoveWaiting)
+    {
+        mMoveWaiting = false;
+        // A move the cursor thread could not make on a screen surface behind
+        // what shows: on this thread that can be caught up.
+        moved = mInitialized && mPrimarySurface && !mIs3D && !mScreenOnPrimary && mHasCursorArea &&
+                CatchUpScreenSurface();
+        if (moved)
+            MoveShownCursor(mCursorX, mCursorY);
+    }
+    return mDD->PresentPending() || moved;
 }
 
 } // namespace FrameworkX

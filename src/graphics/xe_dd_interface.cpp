@@ -199,6 +199,8 @@ int DDInterface::Init(platform::Window* window, bool windowed)
     mIsWindowed = windowed;
     mHasCursorArea = false;
     mScreenOnPrimary = true;
+    mMoveWaiting = false;
+    mMovedArea = Rect();
     mScreenComplete = false;
     mCheckPresents = std::getenv("XE_CHECK_PRESENTS") != nullptr;
     mCheckFrame.clear();
@@ -320,12 +322,17 @@ int DDInterface::Init(platform::Window* window, bool windowed)
     return RESULT_OK;
 }
 
-bool DDInterface::PresentsFromDrawSurface() const
+bool DDInterface::DrawSurfaceFitsScreen() const
 {
-    return !mCursorImage && mPrimarySurface && mDrawSurface &&
+    return mPrimarySurface && mDrawSurface &&
            mPresentationRect == TRect<int>(0, 0, mWidth, mHeight) &&
            mPrimarySurface->Width() == mWidth && mPrimarySurface->Height() == mHeight &&
            mDrawSurface->Format() == mPrimarySurface->Format();
+}
+
+bool DDInterface::PresentsFromDrawSurface() const
+{
+    return !mCursorImage && DrawSurfaceFitsScreen();
 }
 
 DDImage* DDInterface::AdoptSurface(const platform::SurfacePtr& surface)
@@ -456,6 +463,9 @@ bool DDInterface::Redraw(const Rect* redrawn)
     if (!mIs3D)
         CheckUnsentPart(part);
     const bool flip = !mApp->IsSystemPopupShown() && mApp->IsFullScreenPageFlip();
+    const Rect all(0, 0, mWidth, mHeight);
+    // The present shows the cursor where it is now.
+    mMoveWaiting = false;
     bool failed;
     if (mIs3D)
     {
@@ -483,7 +493,10 @@ bool DDInterface::Redraw(const Rect* redrawn)
         mCursorDrawnX = mCursorX.load();
         mCursorDrawnY = mCursorY.load();
         mHasCursorArea = false;
-        const platform::SurfaceRect sent = whole ? dst : toSurface(part);
+        // Moves of the cursor thread not yet shown are overtaken too.
+        if (!whole)
+            part = part.Cover(mMovedArea);
+        const platform::SurfaceRect sent = part == all ? dst : toSurface(part);
         const HRESULT hr = mDD->PresentFrom(*mDrawSurface, &sent);
         if (!platform::Failed(hr))
             mScreenOnPrimary = false;
@@ -491,6 +504,43 @@ bool DDInterface::Redraw(const Rect* redrawn)
         failed = CheckDXError(hr, mIsWindowed ? "Redraw Windowed"
                                   : flip      ? "Redraw FullScreen Flip"
                                               : "Redraw FullScreen Blt");
+    }
+    else if ((mIsWindowed || flip) && DrawSurfaceFitsScreen())
+    {
+        // The frame goes to the screen as it is with the cursor drawn in, as
+        // without a cursor. The screen surface is brought up to date only
+        // when the cursor thread must move the cursor before the next present
+        // (PresentPending), from what the window shows.
+        mCursorDrawnX = mCursorX.load();
+        mCursorDrawnY = mCursorY.load();
+        DrawCursor(mDrawSurface.get(), false);
+        // The part covers where the cursor was shown (PartToSend) and moved
+        // to by the cursor thread, and where it is drawn now.
+        if (!whole)
+            part = part.Cover(mMovedArea)
+                       .Cover(CursorArea(mCursorDrawnX, mCursorDrawnY).Intersection(all));
+        const platform::SurfaceRect sent = part == all ? dst : toSurface(part);
+        HRESULT hr = mDD->PresentFrom(*mDrawSurface, &sent);
+        bool onPrimary = false;
+        if (!platform::Failed(hr) && !mDD->CanReadShown(*mPrimarySurface))
+        {
+            // What the window shows cannot be read back (a renderer, a scaled
+            // view): the screen surface takes the frame now, as it always did.
+            const bool some = mScreenOnPrimary && part != all;
+            const platform::SurfaceRect to = some ? sent : dst;
+            const platform::SurfaceRect from = some ? sent : src;
+            hr = mPrimarySurface->Blt(&to, mDrawSurface.get(), &from, platform::DDBLT_WAIT);
+            onPrimary = !platform::Failed(hr);
+        }
+        // A failed present may have left the window anything.
+        mScreenOnPrimary = onPrimary;
+        if (mHasCursorArea)
+        {
+            RestoreCursorArea(mDrawSurface.get());
+            // The saved pixels are also what lies under the cursor on screen.
+            mHasCursorArea = true;
+        }
+        failed = CheckDXError(hr, mIsWindowed ? "Redraw Windowed" : "Redraw FullScreen Flip");
     }
     else if (mIsWindowed || flip)
     {
@@ -539,6 +589,7 @@ bool DDInterface::Redraw(const Rect* redrawn)
         failed = CheckDXError(hr, "Redraw FullScreen Blt");
     }
     mScreenComplete = !failed && !mIs3D;
+    mMovedArea = Rect();
     if (mScreenComplete)
         KeepCheckFrame();
     mInRedraw = false;

@@ -106,6 +106,13 @@ public:
     // straight from the draw surface leaves the screen surface behind; the
     // cursor thread must not draw on it then (guarded by mDisplayLock).
     bool mScreenOnPrimary = true;
+    // The cursor thread had to leave a move to the display's thread, which
+    // alone can bring the screen surface up to date (PresentPending).
+    bool mMoveWaiting = false;
+    // What the cursor thread changed on the screen surface since the last
+    // present, asked to be shown (a present from the draw surface drops
+    // those requests, so it sends this part as well).
+    Rect mMovedArea;
 
     std::unique_ptr<platform::Display> mDD;
     platform::SurfacePtr mPrimarySurface;
@@ -192,9 +199,11 @@ public:
     bool Redraw(const Rect* redrawn = nullptr);
     // The draw surface can be shown as it is, with no copy into the screen
     // surface first: it has the screen surface's size and format and lands
-    // at its own place, and no software cursor is set (the cursor thread
-    // moves one on the screen surface between frames, so that must hold
-    // what shows).
+    // at its own place.
+    bool DrawSurfaceFitsScreen() const;
+    // That, and no software cursor is set: the frame is shown untouched.
+    // With a cursor, windowed or flipped frames are shown from the draw
+    // surface too, with the cursor drawn in for the present.
     bool PresentsFromDrawSurface() const;
     // The draw target of every frame; null before the first successful Init.
     DDImage* GetScreenImage() const { return mScreenImage.get(); }
@@ -218,9 +227,11 @@ public:
     void ForgetCursorImage(const Image* image);
     // From the cursor thread: the latest mouse position. Unless a present is
     // running, the cursor moves on the screen at once and the changed part
-    // of the screen is presented by the next PresentPending.
+    // of the screen is presented by the next PresentPending (which makes
+    // the move itself when the screen surface is behind what shows).
     void SetCursorPos(int x, int y);
-    // On the display's thread: shows what the cursor thread changed.
+    // On the display's thread: shows what the cursor thread changed, and
+    // makes the move it had to leave to this thread.
     bool PresentPending();
     // Saves what lies under the cursor at the drawn position and draws the
     // cursor onto the surface (the draw surface or the screen). The screen
@@ -252,6 +263,12 @@ private:
     void KeepCheckFrame();
     // The cel of the cursor image shown now.
     Rect CursorCel() const;
+    // The screen surface made to hold what the window shows again (display's
+    // thread only); false when that cannot be read.
+    bool CatchUpScreenSurface();
+    // Moves the cursor shown on the up-to-date screen surface to (x, y) and
+    // presents the part changed.
+    void MoveShownCursor(int x, int y);
     // Copies the part v of the surface into a save area at (ox, oy); when
     // that fails, once more with v cut to the screen. False when nothing
     // could be saved.

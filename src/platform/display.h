@@ -297,6 +297,14 @@ public:
     HResult PresentFrom(const Surface& source, const SurfaceRect* rect = nullptr);
     // The last present went to the window's own pixels, not its renderer.
     bool PresentedOnWindowSurface() const;
+    // The window's own pixels hold the last frame presented unscaled, in
+    // target's size and format, so ReadShown can copy it back. Display's
+    // thread only.
+    bool CanReadShown(const Surface& target) const;
+    // Copies what the window shows of the last frame into target: on the
+    // display's thread only (else DDERR_INVALIDPARAMS), DDERR_UNSUPPORTED
+    // when CanReadShown is false or the window's pixels were lost since.
+    HResult ReadShown(Surface& target);
     // Full screen: exchanges the primary with its back buffer and presents.
     HResult Flip();
     // Carries out a present asked for from another thread; call on the

@@ -2,6 +2,7 @@
 #include "graphics/xe_dd_interface.h"
 #include "graphics/xe_image_registry.h"
 #include "platform/display.h"
+#include "platform/display_capture.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,7 @@ protected:
         mCursor.reset();
         mDisplay.reset();
         GetDefaultImageRegistryHost().SetNativeDisplay(NativeDisplay::Format8888());
+        platform::display_test::Reset();
     }
 
     void Open(bool fullScreen)
@@ -148,6 +150,19 @@ protected:
         return shown.mPixels;
     }
 
+    // What the window itself shows (captured at every present once asked).
+    Pixels Window()
+    {
+        int w = 0, h = 0;
+        Pixels shown;
+        EXPECT_TRUE(platform::display_test::ReadCapturedScreen(w, h, shown));
+        EXPECT_EQ(w, kW);
+        EXPECT_EQ(h, kH);
+        for (uint32_t& px : shown)
+            px &= kRgb;
+        return shown;
+    }
+
     CursorHost mHost;
     std::unique_ptr<platform::Window> mWindow;
     std::unique_ptr<DDInterface> mDisplay;
@@ -174,12 +189,13 @@ TEST_F(SoftwareCursor, SettingTheSameImageChangesNothing)
 
 TEST_F(SoftwareCursor, PresentsShowTheCursorAndMovesLeaveNoTrace)
 {
+    mDisplay->mDD->SetKeepPresentedFrame(true);
     const Pixels frame = Paint(*mDisplay->mDrawSurface, 0);
     mDisplay->SetCursorImage(mCursor.get());
     mDisplay->mCursorX = 20;
     mDisplay->mCursorY = 20;
     ASSERT_TRUE(mDisplay->Redraw());
-    EXPECT_EQ(Screen(), Expected(frame, 20, 20));
+    EXPECT_EQ(Shown(), Expected(frame, 20, 20));
     // The frame itself never keeps the cursor.
     EXPECT_EQ(Read(*mDisplay->mDrawSurface), frame);
     EXPECT_TRUE(mDisplay->mHasCursorArea);
@@ -192,12 +208,12 @@ TEST_F(SoftwareCursor, PresentsShowTheCursorAndMovesLeaveNoTrace)
     {
         mDisplay->SetCursorPos(p[0], p[1]);
         ASSERT_EQ(Screen(), Expected(frame, p[0], p[1])) << p[0] << "," << p[1];
+        ASSERT_EQ(Shown(), Expected(frame, p[0], p[1])) << p[0] << "," << p[1];
         EXPECT_EQ(mDisplay->mCursorDrawnX, p[0]);
     }
 
     // From another thread the move only asks for a present, which the
     // display's thread carries out.
-    mDisplay->mDD->SetKeepPresentedFrame(true);
     const uint64_t presents = mDisplay->mDD->PresentCount();
     std::thread([&] { mDisplay->SetCursorPos(30, 25); }).join();
     EXPECT_EQ(mDisplay->mDD->PresentCount(), presents);
@@ -236,7 +252,6 @@ TEST_F(SoftwareCursor, AfterAFrameShownFromTheDrawSurfaceTheCursorWaitsForThePre
 
     // The present shows it, and from then on it moves between frames.
     ASSERT_TRUE(mDisplay->Redraw());
-    EXPECT_TRUE(mDisplay->mScreenOnPrimary);
     EXPECT_EQ(Shown(), Expected(frame, 24, 22));
     mDisplay->SetCursorPos(30, 25);
     EXPECT_EQ(Shown(), Expected(frame, 30, 25));
@@ -260,6 +275,7 @@ TEST_F(SoftwareCursor, OnlyTheVisiblePartIsSavedDrawnAndRestored)
 
 TEST_F(SoftwareCursor, AMoveDuringAPresentOnlyStoresThePosition)
 {
+    mDisplay->mDD->SetKeepPresentedFrame(true);
     const Pixels frame = Paint(*mDisplay->mDrawSurface, 0x123456u);
     mDisplay->SetCursorImage(mCursor.get());
     mDisplay->mCursorX = 20;
@@ -272,10 +288,10 @@ TEST_F(SoftwareCursor, AMoveDuringAPresentOnlyStoresThePosition)
     EXPECT_EQ(mDisplay->mCursorX, 40);
     EXPECT_EQ(mDisplay->mCursorY, 30);
     EXPECT_EQ(mDisplay->mCursorDrawnX, 20);
-    EXPECT_EQ(Screen(), Expected(frame, 20, 20));
+    EXPECT_EQ(Shown(), Expected(frame, 20, 20));
 
     ASSERT_TRUE(mDisplay->Redraw());
-    EXPECT_EQ(Screen(), Expected(frame, 40, 30));
+    EXPECT_EQ(Shown(), Expected(frame, 40, 30));
     EXPECT_EQ(mDisplay->mCursorDrawnX, 40);
 }
 
@@ -364,5 +380,72 @@ TEST_F(SoftwareCursor, PresentsOfTheRedrawnPartShowWhatWholePresentsShow)
                 ASSERT_EQ(Shown(), Expected(frame, s.mX + s.mMoveX, s.mY));
             }
         }
+    }
+}
+
+// Windowed, the frame goes to the window straight from the draw surface with
+// the cursor drawn in; the screen surface catches up from what the window
+// shows only when the cursor must move before the next present, never from
+// the draw surface (the next frame may be half drawn there). Where the window
+// cannot be read back (through a renderer) the screen surface takes every
+// frame as before. Either way the window shows each frame with the cursor at
+// its place, and each move.
+TEST_F(SoftwareCursor, TheWindowShowsFramesWithTheCursorAndMovesBetweenThem)
+{
+    using Path = platform::display_test::PresentPath;
+    for (const Path path : {Path::Auto, Path::Renderer})
+    {
+        SCOPED_TRACE(path == Path::Auto ? "window surface" : "renderer");
+        platform::display_test::ForcePresentPath(path);
+        Open(false);
+        platform::display_test::CaptureScreen(true);
+        mDisplay->SetCursorImage(mCursor.get());
+
+        // A whole frame.
+        Pixels frame = Paint(*mDisplay->mDrawSurface, 0x0F0F0Fu);
+        mDisplay->mCursorX = 20;
+        mDisplay->mCursorY = 20;
+        ASSERT_TRUE(mDisplay->Redraw()) << mDisplay->mErrorString;
+        ASSERT_EQ(Window(), Expected(frame, 20, 20));
+        EXPECT_EQ(Read(*mDisplay->mDrawSurface), frame);
+        // Read back or not, the screen surface took no copy of the frame.
+        EXPECT_EQ(mDisplay->mScreenOnPrimary, path == Path::Renderer);
+
+        // A part of one, the cursor elsewhere.
+        const Rect part(30, 4, 20, 10);
+        const Pixels fresh = Paint(*mDisplay->mDrawSurface, 0x2A2A2Au);
+        for (int y = part.mY; y < part.mY + part.mHeight; ++y)
+            for (int x = part.mX; x < part.mX + part.mWidth; ++x)
+                frame[size_t(y * kW + x)] = fresh[size_t(y * kW + x)];
+        Load(*mDisplay->mDrawSurface, frame);
+        mDisplay->mCursorX = 44;
+        mDisplay->mCursorY = 36;
+        ASSERT_TRUE(mDisplay->Redraw(&part)) << mDisplay->mErrorString;
+        ASSERT_EQ(Window(), Expected(frame, 44, 36));
+
+        // A whole frame, then the next drawn halfway while the cursor thread
+        // moves the cursor at once: the window shows the frame presented,
+        // with the cursor moved once the display's thread looks.
+        ASSERT_TRUE(mDisplay->Redraw()) << mDisplay->mErrorString;
+        Paint(*mDisplay->mDrawSurface, 0x313131u);
+        std::thread([&] { mDisplay->SetCursorPos(12, 30); }).join();
+        EXPECT_TRUE(mDisplay->PresentPending());
+        ASSERT_EQ(Window(), Expected(frame, 12, 30));
+        EXPECT_EQ(Screen(), Expected(frame, 12, 30));
+        std::thread([&] { mDisplay->SetCursorPos(15, 33); }).join();
+        EXPECT_TRUE(mDisplay->PresentPending());
+        ASSERT_EQ(Window(), Expected(frame, 15, 33));
+
+        // A move asked for and not yet shown when a present of a part comes:
+        // the present shows no cursor at its old place.
+        Load(*mDisplay->mDrawSurface, frame);
+        std::thread([&] { mDisplay->SetCursorPos(50, 10); }).join();
+        const Rect corner(56, 0, 8, 8);
+        ASSERT_TRUE(mDisplay->Redraw(&corner)) << mDisplay->mErrorString;
+        EXPECT_FALSE(mDisplay->PresentPending());
+        ASSERT_EQ(Window(), Expected(frame, 50, 10));
+        mDisplay->SetCursorPos(52, 12);
+        ASSERT_EQ(Window(), Expected(frame, 52, 12));
+        platform::display_test::CaptureScreen(false);
     }
 }

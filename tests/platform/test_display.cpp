@@ -768,6 +768,56 @@ TEST_F(DisplayOnWindow, PresentFromShowsAnotherSurfaceAndLeavesThePrimary)
     EXPECT_EQ(mDisplay->PresentCount(), 2u);
 }
 
+// What the window's own surface shows of a frame presented unscaled comes
+// back as it was sent, whole or after a part; nothing comes back from
+// another thread, into another size, or after frames went through the
+// renderer, whose pixels are not read.
+TEST_F(DisplayOnWindow, ReadShownGivesBackTheFrameTheWindowSurfaceShows)
+{
+    ASSERT_EQ(mDisplay->SetCooperativeLevel(mWindow.get(), DDSCL_NORMAL), DD_OK);
+    SurfacePtr primary = Primary();
+    ASSERT_TRUE(primary);
+    SurfacePtr draw = MakeSurface(*mDisplay, 64, 48);
+    std::vector<uint32_t> frame = Pattern(64 * 48, 5);
+    Load(*draw, frame);
+    EXPECT_FALSE(mDisplay->CanReadShown(*primary));
+    EXPECT_EQ(mDisplay->ReadShown(*primary), DDERR_UNSUPPORTED);
+
+    ASSERT_EQ(mDisplay->PresentFrom(*draw), DD_OK);
+    ASSERT_TRUE(mDisplay->PresentedOnWindowSurface());
+    EXPECT_TRUE(mDisplay->CanReadShown(*primary));
+    ASSERT_EQ(mDisplay->ReadShown(*primary), DD_OK);
+    EXPECT_EQ(Pixels(*primary), frame);
+
+    // After a part; the draw surface changed outside it too, unsent.
+    Set(*draw, 10, 10, 0x00ABCD);
+    Set(*draw, 40, 30, 0x654321);
+    frame[30 * 64 + 40] = 0x654321;
+    SurfaceRect r{36, 28, 44, 34};
+    ASSERT_EQ(mDisplay->PresentFrom(*draw, &r), DD_OK);
+    ASSERT_EQ(mDisplay->ReadShown(*primary), DD_OK);
+    EXPECT_EQ(Pixels(*primary), frame);
+
+    Thread t;
+    HResult fromThread = DD_OK;
+    t.Start([&] { fromThread = mDisplay->ReadShown(*primary); });
+    t.Join();
+    EXPECT_EQ(fromThread, DDERR_INVALIDPARAMS);
+    SurfacePtr small = MakeSurface(*mDisplay, 32, 48);
+    EXPECT_FALSE(mDisplay->CanReadShown(*small));
+    EXPECT_EQ(mDisplay->ReadShown(*small), DDERR_UNSUPPORTED);
+    LockedSurface l;
+    ASSERT_EQ(primary->Lock(l), DD_OK);
+    EXPECT_EQ(mDisplay->ReadShown(*primary), DDERR_SURFACEBUSY);
+    primary->Unlock();
+
+    display_test::ForcePresentPath(display_test::PresentPath::Renderer);
+    ASSERT_EQ(mDisplay->PresentFrom(*draw), DD_OK);
+    ASSERT_FALSE(mDisplay->PresentedOnWindowSurface());
+    EXPECT_FALSE(mDisplay->CanReadShown(*primary));
+    EXPECT_EQ(mDisplay->ReadShown(*primary), DDERR_UNSUPPORTED);
+}
+
 // Where the renderer draws on the processor the frames go into the window's
 // own surface and the renderer is given up; a 3D device brings it back, and
 // the frames go through it while the device lives.

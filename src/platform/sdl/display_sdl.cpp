@@ -185,6 +185,10 @@ struct Display::Impl
     FrameView mShownView;
     int mShownFrameWidth = 0;
     int mShownFrameHeight = 0;
+    PixelFormat mShownPixelFormat;
+    // The renderer serial when the surface was written: a renderer made since
+    // may have made the window anew, taking the surface with it.
+    uint32_t mShownRendererSerial = 0;
     std::atomic<bool> mWriteWhole{true};
     std::atomic<uint32_t> mWindowId{0};
     bool mWatching = false;
@@ -240,6 +244,7 @@ struct Display::Impl
     const uint32_t* Widening(const PixelFormat& format);
     void KeepFrame(const Surface& source, SurfaceRect r);
     HResult PresentOrQueue(const SurfaceRect* rect);
+    bool CanReadShown(const Surface& target) const;
 };
 
 namespace
@@ -649,6 +654,8 @@ HResult Display::Impl::PresentOnSurface(const Surface& source, SurfaceRect r)
     mShownView = view;
     mShownFrameWidth = source.Width();
     mShownFrameHeight = source.Height();
+    mShownPixelFormat = window.mFormat;
+    mShownRendererSerial = mNative->mRendererSerial;
     if (gCaptureScreen)
         CaptureSurface(surface, window.mWidth, window.mHeight);
     if (mBands.empty())
@@ -795,6 +802,51 @@ HResult Display::PresentFrom(const Surface& source, const SurfaceRect* rect)
 bool Display::PresentedOnWindowSurface() const
 {
     return mImpl->mOnSurface;
+}
+
+// The frame written pixel for pixel at its own size, wholly inside the
+// part of the surface the window shows, and nothing since that could have
+// replaced the surface (a resize, a renderer).
+bool Display::Impl::CanReadShown(const Surface& target) const
+{
+    const FrameView& v = mShownView;
+    return Bound() && std::this_thread::get_id() == mThread && mOnSurface && !mWriteWhole &&
+           !mNative->mRenderer && mNative->mRendererSerial == mShownRendererSerial &&
+           mShownPixelFormat == target.Format() && mShownFrameWidth == target.Width() &&
+           mShownFrameHeight == target.Height() && v.mWidth == target.Width() &&
+           v.mHeight == target.Height() && v.mLeft >= 0 && v.mTop >= 0 &&
+           v.mLeft + v.mWidth <= mShownAreaWidth && v.mTop + v.mHeight <= mShownAreaHeight;
+}
+
+bool Display::CanReadShown(const Surface& target) const
+{
+    return mImpl->CanReadShown(target);
+}
+
+HResult Display::ReadShown(Surface& target)
+{
+    Impl& d = *mImpl;
+    if (!d.Bound() || std::this_thread::get_id() != d.mThread)
+        return DDERR_INVALIDPARAMS;
+    if (!d.CanReadShown(target))
+        return DDERR_UNSUPPORTED;
+    if (target.LockCount() > 0)
+        return DDERR_SURFACEBUSY;
+    // Still the surface written last (SDL makes it anew once it was
+    // invalidated, and the new one holds nothing).
+    SDL_Surface* surface = SDL_GetWindowSurface(d.mNative->mWindow);
+    if (!surface || surface != d.mShownSurface || surface->w != d.mShownWidth ||
+        surface->h != d.mShownHeight || surface->pitch != d.mShownPitch ||
+        surface->format->format != d.mShownFormat || !surface->pixels)
+        return DDERR_UNSUPPORTED;
+    const size_t bpp = size_t(target.Format().mBits / 8);
+    const size_t bytes = size_t(target.Width()) * bpp;
+    const uint8_t* from = static_cast<const uint8_t*>(surface->pixels) +
+                          size_t(d.mShownView.mTop) * size_t(surface->pitch) +
+                          size_t(d.mShownView.mLeft) * bpp;
+    for (int y = 0; y < target.Height(); ++y)
+        std::memcpy(target.Row(y), from + size_t(y) * size_t(surface->pitch), bytes);
+    return DD_OK;
 }
 
 bool Display::PresentPending()

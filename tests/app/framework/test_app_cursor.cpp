@@ -483,20 +483,23 @@ TEST_F(RealWindow, WhileLoadingTheDrawnCursorFollowsThePointerHoweverBusyTheMain
     ASSERT_TRUE(step([&] { return display.mHasCursorArea && drawnAt(100, 100); }));
     const uint32_t frame = display.mMillisPerFrame;
 
-    // 1. A draw that takes 150 ms: the main thread reads no message meanwhile.
+    // 1. A draw that takes 150 ms: the main thread reads no message meanwhile,
+    // and nothing reaches the window (presents asked for by other threads
+    // wait for the display's thread); the cursor thread takes the position
+    // up from the pointer all the same.
     uint32_t moved = 0;
     uint32_t followed = 0;
     clock.mOnPass = [&]
     {
-        if (!followed && drawnAt(300, 200))
+        if (!followed && display.mCursorX == 300 && display.mCursorY == 200)
             followed = clock.TimeMs();
     };
     // 2. Then the main thread sleeps twice as long as it worked (loading):
-    // what the cursor thread draws is shown within a pass all the same.
+    // the cursor is shown where the pointer went within a pass of the
+    // cursor thread moving it.
     bool drew = false;
     uint32_t movedAgain = 0;
-    uint32_t followedAgain = 0;
-    uint64_t presentsAtFollow = 0;
+    uint64_t presentsAtMove = 0;
     uint32_t shown = 0;
     screen.Busy(
         [&]
@@ -505,34 +508,34 @@ TEST_F(RealWindow, WhileLoadingTheDrawnCursorFollowsThePointerHoweverBusyTheMain
             platform::window_test::MovePointer(*app.mHWnd, 300, 200);
             clock.Spend(150);
             drew = true;
-            clock.mOnPass = [&]
+            const auto look = [&]
             {
-                if (movedAgain && !followedAgain && drawnAt(500, 400))
-                {
-                    followedAgain = clock.TimeMs();
-                    presentsAtFollow = display.mDD->PresentCount();
-                }
+                if (movedAgain && !shown && drawnAt(500, 400) &&
+                    display.mDD->PresentCount() > presentsAtMove)
+                    shown = clock.TimeMs();
             };
-            clock.mOnMainSleep = [&]
+            clock.mOnPass = look;
+            clock.mOnMainSleep = [&, look]
             {
                 if (!movedAgain)
                 {
                     movedAgain = clock.TimeMs();
+                    presentsAtMove = display.mDD->PresentCount();
                     platform::window_test::MovePointer(*app.mHWnd, 500, 400);
                 }
-                else if (followedAgain && !shown && display.mDD->PresentCount() > presentsAtFollow)
-                    shown = clock.TimeMs();
+                else
+                    look();
             };
         });
     ASSERT_TRUE(step([&] { return drew; }));
-    ASSERT_NE(followed, 0u) << "the drawn cursor stayed behind during the draw";
-    // Presents come regularly while the last one is under a frame and 5 ms
-    // old; past that the cursor moves by itself, at the next pass.
+    ASSERT_NE(followed, 0u) << "the cursor thread stayed behind during the draw";
     EXPECT_LE(followed - moved, frame + 5 + 2 * kCursorPassMs);
 
     ASSERT_TRUE(step([&] { return shown != 0; }));
-    EXPECT_LE(followedAgain - movedAgain, frame + 5 + 2 * kCursorPassMs);
-    EXPECT_LE(shown - followedAgain, kCursorPassMs) << "moved at " << movedAgain;
+    // Presents come regularly while the last one is under a frame and 5 ms
+    // old; past that the cursor moves by itself, at the next pass, and is
+    // shown within one more.
+    EXPECT_LE(shown - movedAgain, frame + 5 + 3 * kCursorPassMs);
     EXPECT_TRUE(drawnAt(500, 400));
 
     clock.mOnMainSleep = nullptr;
