@@ -1038,7 +1038,15 @@ inline void SubpixelWalk(const SubpixelRow& r, Write write, Clear clear)
             const int end =
                 std::min(i + int(std::min(r.mTopRuns[i], r.mBottomRuns[i])) - 1, r.mCount);
             const int blocks = (end - i) / kPixels;
-            for (int k = 1; k < blocks; ++k)
+            // Two blocks a step: a long clear stretch is mostly loop
+            // overhead with four lanes.
+            int k = 1;
+            for (; k + 1 < blocks; k += 2)
+            {
+                clear(i + k * kPixels);
+                clear(i + (k + 1) * kPixels);
+            }
+            if (k < blocks)
                 clear(i + k * kPixels);
             if (blocks > 1)
                 i += (blocks - 1) * kPixels;
@@ -1093,8 +1101,16 @@ inline void SubpixelWalk(const SubpixelRow& r, Write write, Clear clear)
                     // The last block starting at or before it lies whole in
                     // the stretch and in the row.
                     const int last = std::min(i + run - reach, count - kPixels);
-                    for (; i + kPixels <= last; i += kPixels)
+                    for (; i + 2 * kPixels <= last; i += 2 * kPixels)
+                    {
                         write(i + kPixels, kPixels, flatRb, flatGa, flatTotal);
+                        write(i + 2 * kPixels, kPixels, flatRb, flatGa, flatTotal);
+                    }
+                    if (i + kPixels <= last)
+                    {
+                        write(i + kPixels, kPixels, flatRb, flatGa, flatTotal);
+                        i += kPixels;
+                    }
                 }
                 if (i + 2 * kPixels > count)
                     break;

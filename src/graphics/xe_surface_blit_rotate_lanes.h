@@ -228,10 +228,12 @@ void RotateWhite32(uint32_t* d, const RotatedSourceRow& s)
                     {
                         const uint32_t* top[kPixels];
                         const uint32_t* bottom[kPixels];
-                        for (int k = 0; k < n; ++k)
+                        // Stepped from the block's first position: the same
+                        // sums as the multiplies, without one a lane.
+                        int64_t u = s.mU + int64_t(i) * s.mDU;
+                        int64_t v = s.mV + int64_t(i) * s.mDV;
+                        for (int k = 0; k < n; ++k, u += s.mDU, v += s.mDV)
                         {
-                            const int64_t u = s.mU + int64_t(i + k) * s.mDU;
-                            const int64_t v = s.mV + int64_t(i + k) * s.mDV;
                             top[k] = s.mCorner + size_t(v >> 16) * s.mStride + size_t(u >> 16);
                             bottom[k] = top[k] + s.mStride;
                         }

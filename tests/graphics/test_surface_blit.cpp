@@ -1908,7 +1908,11 @@ TEST(SurfaceBlit, SubpixelRowsOverLongClearStretchesMatchTheGeneralWalk)
          {steps, steps, wide, steps, steps, steps, island, steps, steps, wide, steps},
          true},
     };
-    const float kPositions[][2] = {{-40.25f, 0.5f}, {3.75f, 1.0f}, {-2.0f, 0.25f}, {0.0f, 0.0f}};
+    // A pixel apart across ({0, 0}, {1, 0.5}), so that each stretch also
+    // spans a block count of the other parity: the walk takes two blocks a
+    // step.
+    const float kPositions[][2] = {
+        {-40.25f, 0.5f}, {3.75f, 1.0f}, {-2.0f, 0.25f}, {0.0f, 0.0f}, {1.0f, 0.5f}};
     const Color kColors[] = {Color(255, 255, 255, 180), Color::White, Color(200, 120, 60, 90)};
     std::mt19937 rng(77);
     int faults = 0;
