@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace FrameworkX
@@ -1069,7 +1070,7 @@ void MemoryImage::BlitRotated(Image* image, float x, float y, const Rect& src, c
 // Stretched blits
 
 void MemoryImage::BlitStretched(Image* image, const Rect& dest, const Rect& src, const Rect& clip,
-                                const Color& color, int, bool fastStretch)
+                                const Color& color, int mode, bool fastStretch)
 {
     Source source;
     if (!OpenSource(image, source) || !InsideSource(src, source))
@@ -1114,7 +1115,12 @@ void MemoryImage::BlitStretched(Image* image, const Rect& dest, const Rect& src,
         return;
     }
 
-    // Two passes, horizontal then vertical; the colour and mode do not apply.
+    // Two passes, horizontal then vertical. White in the normal mode is laid
+    // straight over the pixels; any other colour or the additive mode takes
+    // the resampled part through Blit, as the surfaces' smooth stretch does.
+    if (mode != DRAWMODE_NORMAL && mode != DRAWMODE_ADDITIVE)
+        return;
+    const bool plain = mode == DRAWMODE_NORMAL && color == Color::White;
     AxisTaps across, down;
     BuildAxisTaps(src.mX, src.mWidth, dest.mWidth, int64_t(clipped.mX) - dest.mX, clipped.mWidth,
                   across);
@@ -1149,12 +1155,22 @@ void MemoryImage::BlitStretched(Image* image, const Rect& dest, const Rect& src,
         }
     }
 
-    uint32_t* bits = GetBits();
+    std::unique_ptr<MemoryImage> part;
+    uint32_t* bits = nullptr;
+    if (plain)
+        bits = GetBits();
+    else
+    {
+        part = std::make_unique<MemoryImage>(mApp);
+        part->Allocate(clipped.mWidth, clipped.mHeight);
+        bits = part->GetBits();
+    }
     if (!bits)
         return;
     for (int i = 0; i < clipped.mHeight; ++i)
     {
-        uint32_t* d = bits + size_t(clipped.mY + i) * size_t(mWidth) + size_t(clipped.mX);
+        uint32_t* d = plain ? bits + size_t(clipped.mY + i) * size_t(mWidth) + size_t(clipped.mX)
+                            : bits + size_t(i) * cw;
         const uint32_t* w = down.mWeights.data() + down.mOffset[i];
         const size_t base = size_t(down.mFirst[i] - rowFirst);
         for (size_t j = 0; j < cw; ++j)
@@ -1170,6 +1186,11 @@ void MemoryImage::BlitStretched(Image* image, const Rect& dest, const Rect& src,
             for (int q = 0; q < 4; ++q)
                 v[q] = uint32_t(std::min<uint64_t>(255, (sum[q] + (1u << 23)) >> 24));
             const uint32_t a = v[0];
+            if (!plain)
+            {
+                d[j] = Pack(a, v[1], v[2], v[3]);
+                continue;
+            }
             if (a == 0)
                 continue;
             const uint32_t dA = ChA(d[j]);
@@ -1178,6 +1199,13 @@ void MemoryImage::BlitStretched(Image* image, const Rect& dest, const Rect& src,
                         ((ChG(d[j]) * ia) >> 8) + ((a * v[2]) >> 8),
                         ((ChB(d[j]) * ia) >> 8) + ((a * v[3]) >> 8));
         }
+    }
+    if (part)
+    {
+        part->MarkBitsChanged();
+        MemoryImage::Blit(part.get(), clipped.mX, clipped.mY,
+                          Rect(0, 0, clipped.mWidth, clipped.mHeight), color, mode);
+        return;
     }
     MarkBitsChanged();
 }

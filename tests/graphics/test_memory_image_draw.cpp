@@ -8,6 +8,7 @@
 #include "graphics/xe_simd.h"
 #include "graphics/xe_surface_blit_ops.h"
 #include "graphics/xe_transform.h"
+#include "surface_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -957,19 +958,161 @@ TEST_F(MemoryImageDrawTest, FilteredStretch)
                        Color::White, 0, false);
     for (uint32_t q : BitsOf(*dst))
         EXPECT_NEAR(Unpack(q).r, 127, 1);
+}
 
-    // The colour and the mode are not applied.
-    const Pixels sp = RandomRuns(9, 7, false);
-    auto src = Make(9, 7, sp);
-    const Pixels dp = RandomDest(20, 20, TRANSLUCENT);
-    auto plain = Make(20, 20, dp);
-    auto tinted = Make(20, 20, dp);
-    plain->BlitStretched(src.get(), Rect(1, 1, 17, 11), Rect(0, 0, 9, 7), Rect(0, 0, 20, 20),
-                         Color::White, DRAWMODE_NORMAL, false);
-    tinted->BlitStretched(src.get(), Rect(1, 1, 17, 11), Rect(0, 0, 9, 7), Rect(0, 0, 20, 20),
-                          Color(255, 0, 0, 40), DRAWMODE_ADDITIVE, false);
-    EXPECT_EQ(BitsOf(*tinted), BitsOf(*plain));
-    EXPECT_NE(BitsOf(*plain), dp);
+// A filtered stretch with a colour other than white or in the additive mode
+// is the resampled part blitted with that colour and mode. Parts whose
+// samples are known exactly (a source of flat blocks shrunk by whole
+// blocks, a flat colour grown) against the blit's formulas, tint, colour
+// alpha 0, 128 and 255, normal and additive, onto opaque and translucent
+// pixels.
+TEST_F(MemoryImageDrawTest, FilteredStretchAppliesTheColourAndMode)
+{
+    // 4 x 4 blocks of 3 x 2 pixels, each of one colour and alpha.
+    Pixels blocks(16);
+    for (uint32_t& b : blocks)
+        b = RandomColor(Rand(0, 3) == 0 ? 0 : Rand(0, 1) ? 255 : Rand(1, 254));
+    blocks[5] = 0x80FFFFFFu; // an alpha between 0 and 255, whatever the seed
+    Pixels sp(12 * 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x)
+            sp[size_t(y) * 12 + x] = blocks[size_t(y / 2) * 4 + x / 3];
+    auto blocky = Make(12, 8, sp);
+    auto flat = Filled(5, 3, 0xC8326496u);
+    auto flatOpaque = Filled(5, 3, 0xFF3264C8u);
+    struct Placement
+    {
+        const char* what;
+        MemoryImage* src;
+        Rect dest, clip;
+        std::function<uint32_t(int, int)> sample; // of destination pixel (x, y)
+    };
+    const Rect all(0, 0, 20, 14);
+    const Placement placements[] = {
+        {"shrinking", blocky.get(), Rect(3, 2, 4, 4), all,
+         [&](int x, int y) { return blocks[size_t(y - 2) * 4 + (x - 3)]; }},
+        {"shrinking, clipped", blocky.get(), Rect(-1, 1, 4, 4), Rect(0, 2, 2, 2),
+         [&](int x, int y) { return blocks[size_t(y - 1) * 4 + (x + 1)]; }},
+        {"growing", flat.get(), Rect(2, 1, 13, 9), all, [](int, int) { return 0xC8326496u; }},
+        {"growing opaque, clipped", flatOpaque.get(), Rect(-4, 3, 30, 20), Rect(1, 1, 17, 8),
+         [](int, int) { return 0xFF3264C8u; }},
+    };
+    const Color colours[] = {Color::White, Color(200, 100, 50), Color(255, 255, 255, 128),
+                             Color(90, 160, 220, 128), Color(200, 100, 50, 0)};
+    for (const Placement& at : placements)
+    {
+        const Rect src(0, 0, at.src->mWidth, at.src->mHeight);
+        const Rect drawn = at.dest.Intersection(at.clip);
+        // The additive blit scales by the samples' alpha when any lies
+        // between 0 and 255.
+        bool sampleAlpha = false;
+        for (int y = drawn.mY; y < drawn.mY + drawn.mHeight; ++y)
+            for (int x = drawn.mX; x < drawn.mX + drawn.mWidth; ++x)
+            {
+                const uint32_t a = at.sample(x, y) >> 24;
+                sampleAlpha = sampleAlpha || (a != 0 && a != 255);
+            }
+        for (const Color& colour : colours)
+            for (int mode : {DRAWMODE_NORMAL, DRAWMODE_ADDITIVE})
+                for (int destKind : {OPAQUE, TRANSLUCENT})
+                {
+                    // White in the normal mode is the plain composite (above).
+                    if (colour == Color::White && mode == DRAWMODE_NORMAL)
+                        continue;
+                    const Pixels dp = RandomDest(20, 14, destKind);
+                    auto dst = Make(20, 14, dp);
+                    dst->BlitStretched(at.src, at.dest, src, at.clip, colour, mode, false);
+                    Pixels expected = dp;
+                    for (int y = drawn.mY; y < drawn.mY + drawn.mHeight; ++y)
+                        for (int x = drawn.mX; x < drawn.mX + drawn.mWidth; ++x)
+                        {
+                            uint32_t& d = expected[size_t(y) * 20 + x];
+                            d = mode == DRAWMODE_NORMAL
+                                    ? RefBlitNormal(d, at.sample(x, y), colour, destKind == OPAQUE)
+                                    : RefBlitAdd(d, at.sample(x, y), colour, sampleAlpha);
+                        }
+                    const Pixels got = BitsOf(*dst);
+                    for (size_t i = 0; i < got.size(); ++i)
+                        ASSERT_EQ(got[i], expected[i])
+                            << at.what << " colour " << std::hex << colour.ToInt() << std::dec
+                            << " mode " << mode << " destination " << destKind << " pixel "
+                            << i % 20 << "," << i / 20;
+                    if (colour.mAlpha == 0)
+                        EXPECT_EQ(got, dp) << at.what << " mode " << mode;
+                    else
+                        EXPECT_NE(got, dp) << at.what << " mode " << mode;
+                }
+    }
+
+    // Modes other than normal and additive draw nothing, as the blit's.
+    const Pixels dp = RandomDest(20, 14, TRANSLUCENT);
+    auto dst = Make(20, 14, dp);
+    for (const Color& colour : {Color::White, Color(200, 100, 50, 128)})
+        dst->BlitStretched(blocky.get(), Rect(1, 2, 17, 11), Rect(0, 0, 12, 8), all, colour, 2,
+                           false);
+    EXPECT_EQ(BitsOf(*dst), dp);
+}
+
+// The same draws on a 32-bit screen surface resample the same way but
+// blend premultiplied pixels: onto opaque pixels every channel lies within
+// two steps of the memory image's, over random sources, growing, shrinking
+// and clipped, every colour class and both modes.
+TEST_F(MemoryImageDrawTest, FilteredStretchStaysWithinTwoStepsOfTheSurface)
+{
+    xetest::TestSurface surface(*mHost.GetNativeDisplay(), 24, 20, 12, true);
+    struct Placement
+    {
+        const char* what;
+        Rect dest, src, clip;
+    };
+    const Placement placements[] = {
+        {"growing", Rect(1, 2, 21, 15), Rect(0, 0, 9, 7), Rect(0, 0, 24, 20)},
+        {"shrinking", Rect(3, 1, 6, 5), Rect(1, 0, 13, 9), Rect(0, 0, 24, 20)},
+        {"clipped", Rect(-3, -2, 30, 25), Rect(2, 1, 11, 8), Rect(2, 3, 15, 11)},
+    };
+    const Color colours[] = {Color::White,
+                             Color(200, 100, 50),
+                             Color(255, 255, 255, 128),
+                             Color(90, 160, 220, 128),
+                             Color(200, 100, 50, 0),
+                             Color(128, 128, 128, 255)};
+    int largest = 0;
+    for (bool keyed : {false, true})
+    {
+        auto src = Make(15, 9, RandomRuns(15, 9, keyed));
+        for (const Placement& at : placements)
+            for (const Color& colour : colours)
+                for (int mode : {DRAWMODE_NORMAL, DRAWMODE_ADDITIVE})
+                {
+                    const Pixels dp = RandomDest(24, 20, OPAQUE);
+                    auto dst = Make(24, 20, dp);
+                    for (int y = 0; y < 20; ++y)
+                        for (int x = 0; x < 24; ++x)
+                            surface.Set(x, y, dp[size_t(y) * 24 + x] & 0xFFFFFFu);
+                    dst->BlitStretched(src.get(), at.dest, at.src, at.clip, colour, mode, false);
+                    BlitStretched(surface.mTarget, *src, at.dest, at.src, at.clip, colour, mode,
+                                  false);
+                    const Pixels got = BitsOf(*dst);
+                    for (int y = 0; y < 20; ++y)
+                        for (int x = 0; x < 24; ++x)
+                        {
+                            const uint32_t m = got[size_t(y) * 24 + x];
+                            const uint32_t s = surface.Get(x, y);
+                            for (int shift : {0, 8, 16})
+                            {
+                                const int step =
+                                    std::abs(int((m >> shift) & 255) - int((s >> shift) & 255));
+                                largest = std::max(largest, step);
+                                ASSERT_LE(step, 2)
+                                    << at.what << " colour " << std::hex << colour.ToInt()
+                                    << std::dec << " mode " << mode << " keyed " << keyed
+                                    << " pixel " << x << "," << y;
+                            }
+                        }
+                }
+    }
+    // Not vacuous: the two do differ.
+    EXPECT_GT(largest, 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -363,6 +363,13 @@ void FillTriangle(const FixedVertex* records, void* bits, int pitch, const SpanT
     constexpr int kFirst = Fe::kFirst;
     constexpr int kEnd = Fe::kEnd;
 
+    // A colour alpha of 0 makes every blend alpha 0, where the mixes would
+    // still take a step off the pixel (their weight of the destination stops
+    // short of whole): nothing is drawn.
+    if constexpr (Fe::kColor && !Fe::kAdditive)
+        if (color->alpha == 0)
+            return;
+
     PixelContext ctx{};
     if constexpr (Fe::kTextured)
         ctx.texture = *texture;

@@ -354,6 +354,9 @@ void RefFillTriangle(int group, bool textured, bool blend, bool vertexColor, boo
 {
     if (!textured && !vertexColor)
         return;
+    // A colour alpha of 0 draws nothing.
+    if (color && spanColor.alpha == 0)
+        return;
     if (!textured)
         blend = bilinear = false;
 

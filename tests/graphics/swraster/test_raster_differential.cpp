@@ -1094,3 +1094,105 @@ TEST(RasterNearestSpan, SpansAlongOneTexelRowMatchThePixelLoop)
     }
     EXPECT_EQ(spans, 2 * 8 * 3 * 3 * 3 * 13 * 2 * 10 * 40);
 }
+
+// A blended draw tinted with a colour alpha of 0 leaves every pixel as it
+// was, whatever else the colour holds: in every format, nearest and
+// bilinear, with and without vertex colours, textures opaque, keyed or
+// with alpha, spans long enough for the vector kernels and short ones,
+// with the widest kernels, the baseline ones and the pixel loop. A colour
+// alpha of 1 still mixes as the reference does.
+TEST(RasterBlend, ColourAlphaZeroLeavesEveryPixel)
+{
+    EnsureTable();
+    const QuadCase quads[] = {
+        {"magnified",
+         9,
+         7,
+         {{0.5f, 0.5f, 0, 0}, {37.5f, 0.5f, 1, 0}, {0.5f, 29.5f, 0, 1}, {37.5f, 29.5f, 1, 1}}},
+        kTurned,
+        kNarrow,
+    };
+    enum Texels
+    {
+        kOpaque,
+        kKeyed,
+        kAlpha,
+    };
+    const Color tints[] = {Color(255, 255, 255, 0), Color(200, 100, 50, 0),
+                           Color(255, 255, 255, 1)};
+    const Rect clip(0, 0, kWidth, kHeight);
+    std::mt19937 rng(101);
+    int draws = 0, changed = 0;
+
+    auto check = [&](int format, const QuadCase& q, int texels, bool bilinear, bool vertexColor,
+                     const Color& tint, const std::string& context)
+    {
+        TestTexture tex(q.tw, q.th);
+        for (uint32_t& t : tex.Pixels())
+        {
+            const uint32_t a = texels == kOpaque  ? 255
+                               : texels == kKeyed ? (rng() % 3 ? 255 : 0)
+                                                  : rng() & 255;
+            t = a << 24 | (rng() & 0xFFFFFF);
+        }
+        std::vector<TriangleVertex> v = q.Strip();
+        for (TriangleVertex& p : v)
+            p.color = vertexColor ? 0xFF000000u | (rng() & 0xFFFFFF) : 0;
+        const int pitch = kWidth * (format == 0x565 || format == 0x555 ? 2 : 4);
+        // Opaque but for one pixel in five.
+        std::vector<uint8_t> ours(size_t(pitch) * kHeight);
+        for (size_t i = 0; i < ours.size(); i += 4)
+        {
+            const uint32_t p = (rng() % 5 ? 0xFF000000u : rng() << 24) | rng();
+            std::memcpy(&ours[i], &p, 4);
+        }
+        const std::vector<uint8_t> before = ours;
+        std::vector<uint8_t> ref = ours;
+        RasterizeTriangleStrip(clip, tint, v.data(), 4, &tex, ours.data(), pitch, format, bilinear,
+                               vertexColor);
+        ++draws;
+        if (tint.mAlpha == 0)
+        {
+            ASSERT_EQ(ours, before) << context;
+            return;
+        }
+        const rasterref::RefTexture rt{tex.Pixels().data(), tex.GetWidth(), tex.GetHeight(),
+                                       tex.mHasTrans, tex.mHasAlpha};
+        rasterref::RefRasterizeStrip(clip, tint, v.data(), 4, &rt, ref.data(), pitch, format,
+                                     bilinear, vertexColor);
+        ASSERT_EQ(ours, ref) << context;
+        changed += ours != before;
+    };
+
+    for (bool baseline : {false, true})
+        for (bool pixelLoop : {false, true})
+        {
+            const RasterVectorWidth width(baseline);
+            Raster::UseNearestPixelLoop(pixelLoop);
+            for (int format : {0x8888, 0x888, 0x565, 0x555})
+                for (const QuadCase& q : quads)
+                    for (int texels : {kOpaque, kKeyed, kAlpha})
+                        for (int features = 0; features < 4; ++features)
+                            for (const Color& tint : tints)
+                            {
+                                const bool bilinear = features & 1, vertexColor = features & 2;
+                                std::ostringstream context;
+                                context << q.what << ", baseline " << baseline << ", pixel loop "
+                                        << pixelLoop << ", format 0x" << std::hex << format
+                                        << std::dec << ", texels " << texels << ", bilinear "
+                                        << bilinear << ", vertex colour " << vertexColor
+                                        << ", tint 0x" << std::hex << tint.ToInt();
+                                check(format, q, texels, bilinear, vertexColor, tint,
+                                      context.str());
+                                if (HasFatalFailure())
+                                {
+                                    Raster::UseNearestPixelLoop(false);
+                                    return;
+                                }
+                            }
+        }
+    Raster::UseNearestPixelLoop(false);
+    EXPECT_EQ(draws, 2 * 2 * 4 * 3 * 3 * 4 * 3);
+    // A colour alpha of 1 takes a step off most pixels it mixes.
+    EXPECT_GT(changed, draws / 3 / 2);
+}
