@@ -186,15 +186,18 @@ void WalkSpanBlocks(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uin
 {
     const int whole = n - n % kPixels;
     const uint32_t back = uint32_t(n - kPixels);
+    Vec uu = Stepped(u, du);
+    Vec vv = Stepped(v, dv);
     Vec last = Zero();
     int lastDone = kLeave;
     if (whole < n)
     {
+        // The first block's lanes moved on, wrapping as the sums do: no
+        // second multiply of the steps.
         const uint32_t ul = u + back * du, vl = v + back * dv;
-        lastDone = block(Stepped(ul, du), Stepped(vl, dv), ul, vl, p + back, last);
+        lastDone =
+            block(Add32(uu, Set32(back * du)), Add32(vv, Set32(back * dv)), ul, vl, p + back, last);
     }
-    Vec uu = Stepped(u, du);
-    Vec vv = Stepped(v, dv);
     const Vec stepU = Set32(du * uint32_t(kPixels));
     const Vec stepV = Set32(dv * uint32_t(kPixels));
     for (int i = 0; i < whole; i += kPixels)
