@@ -75,6 +75,13 @@ struct PixelContext
     __m128i colorLanes; // blue, green, red, 0
 #endif
     AddFactors add; // the additive routines' factors
+#if defined(XE_RASTER_LANES)
+    // k * du and k * dv for k = 0..7, the additive spans' lane offsets,
+    // worked out once a triangle; a span takes them only where they are
+    // those of its own steps.
+    alignas(32) uint32_t stepsU[8];
+    alignas(32) uint32_t stepsV[8];
+#endif
 };
 
 // The members that carry most drawing (textured, blend, nearest, with or
@@ -478,6 +485,15 @@ void FillTriangle(const FixedVertex* records, void* bits, int pitch, const SpanT
             int64_t(FieldOf(*top, f)) + ((int64_t(longSlope[f]) * dyMiddle) >> 16);
         grad[f] = MulShift<32>(int64_t(FieldOf(*middle, f)) - longAtMiddle, widthReciprocal);
     }
+
+#if defined(XE_RASTER_LANES)
+    if constexpr (UsesAddLanes<F, FL>())
+        for (int k = 0; k < 8; ++k)
+        {
+            ctx.stepsU[k] = uint32_t(k) * static_cast<uint32_t>(grad[kU]);
+            ctx.stepsV[k] = uint32_t(k) * static_cast<uint32_t>(grad[kV]);
+        }
+#endif
 
     const std::ptrdiff_t rowStep = static_cast<std::ptrdiff_t>(
         (static_cast<uint32_t>(pitch) >> PixelOf<F>::kShift) << PixelOf<F>::kShift);

@@ -179,22 +179,35 @@ enum : int
 // says what becomes of it. A last part block is worked out first, from the
 // pixels as they were, as the whole block that ends at the last pixel, and
 // stored last: where it overlaps the block before, both give the same
-// values.
-template <class Block>
+// values. With kContextSteps the lanes' offsets k * du and k * dv are read
+// from the context where they are those of du and dv.
+template <bool kContextSteps = false, class Block>
 void WalkSpanBlocks(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
                     const PixelContext& c, PixelLoop loop, const Block& block)
 {
     const int whole = n - n % kPixels;
     const uint32_t back = uint32_t(n - kPixels);
+    Vec uu, vv;
+    if (kContextSteps && c.stepsU[1] == du && c.stepsV[1] == dv)
+    {
+        uu = Add32(Set32(u), Load(c.stepsU));
+        vv = Add32(Set32(v), Load(c.stepsV));
+    }
+    else
+    {
+        uu = Stepped(u, du);
+        vv = Stepped(v, dv);
+    }
     Vec last = Zero();
     int lastDone = kLeave;
     if (whole < n)
     {
+        // The first block's lanes moved on, wrapping as the sums do: no
+        // second multiply of the steps.
         const uint32_t ul = u + back * du, vl = v + back * dv;
-        lastDone = block(Stepped(ul, du), Stepped(vl, dv), ul, vl, p + back, last);
+        lastDone =
+            block(Add32(uu, Set32(back * du)), Add32(vv, Set32(back * dv)), ul, vl, p + back, last);
     }
-    Vec uu = Stepped(u, du);
-    Vec vv = Stepped(v, dv);
     const Vec stepU = Set32(du * uint32_t(kPixels));
     const Vec stepV = Set32(dv * uint32_t(kPixels));
     for (int i = 0; i < whole; i += kPixels)
@@ -332,7 +345,7 @@ void NearestAddSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du
         out = AddStep<!kTinted, kAlpha>(fetch(uu, vv, ui, vi, du, dv), Load(at), factors);
         return int(kStore);
     };
-    WalkSpanBlocks(p, n, u, v, du, dv, c, loop, add);
+    WalkSpanBlocks<true>(p, n, u, v, du, dv, c, loop, add);
 }
 
 } // namespace Avx2 / Sse2

@@ -1002,8 +1002,9 @@ TEST(RasterStripPaths, UncutRowsMatchTheCutOnes)
 // registers' kernels leave the shortest to the narrow ones); textures on
 // both sides of the four-texel fetch's limit; tints with 0, 1, 128 and 255;
 // with the widest kernels and the baseline ones; and the same spans turned
-// a little, which read their texels one by one. The texels fill their
-// buffer exactly, so a read past the texture's end shows under the address
+// a little, which read their texels one by one; the additive kernels with
+// and without the lane offsets of a triangle's steps in their context.
+// The texels fill their buffer exactly, so a read past the texture's end shows under the address
 // sanitizer.
 TEST(RasterNearestSpan, SpansAlongOneTexelRowMatchThePixelLoop)
 {
@@ -1069,7 +1070,16 @@ TEST(RasterNearestSpan, SpansAlongOneTexelRowMatchThePixelLoop)
                                         const uint32_t u = column << 16 | f;
                                         const uint32_t v = row << 16 | (f ^ 0x8000u);
                                         const Color& tint = tints[rng() % std::size(tints)];
-                                        const PixelContext c = SpanContext(texture, tint, k.tinted);
+                                        PixelContext c = SpanContext(texture, tint, k.tinted);
+                                        // Every other span with the lane
+                                        // offsets a triangle works out.
+                                        const bool offsets = spans % 2 != 0;
+                                        if (offsets)
+                                            for (uint32_t j = 0; j < 8; ++j)
+                                            {
+                                                c.stepsU[j] = j * du;
+                                                c.stepsV[j] = j * dv;
+                                            }
                                         const size_t from = size_t(spans) % 24;
                                         std::copy(pixels.begin() + from,
                                                   pixels.begin() + from + ours.size(),
@@ -1087,7 +1097,7 @@ TEST(RasterNearestSpan, SpansAlongOneTexelRowMatchThePixelLoop)
                                             << size.tw << "x" << size.th << ", u 0x" << std::hex
                                             << u << ", v 0x" << v << ", du 0x" << du << ", dv 0x"
                                             << dv << std::dec << ", " << n << " pixels, tint 0x"
-                                            << std::hex << tint.ToInt();
+                                            << std::hex << tint.ToInt() << ", offsets " << offsets;
                                         return;
                                     }
         }
