@@ -10,8 +10,10 @@
 #include "app/core/xe_profiler.h"
 #include "app/framework/xe_app_base.h"
 #include "gamedata/xe_morvessa_object.h"
+#include "graphics/xe_dd_image.h"
 #include "graphics/xe_font.h"
 #include "graphics/xe_graphics.h"
+#include "graphics/xe_memory_image.h"
 #include "level/mv_info_overlay.h"
 #include "level/xe_effect.h"
 #include "level/xe_level_host.h"
@@ -21,8 +23,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace
 {
@@ -49,7 +53,311 @@ bool OverlayHidesTheLevel(const XeLevelPlayData& level, const FrameworkX::Graphi
     return false;
 }
 
+using FrameworkX::Color;
+using FrameworkX::Image;
+using FrameworkX::Rect;
+
+// The draw calls of a scene written down argument by argument as they reach
+// the destination, and passed on to the screen when there is one: two frames
+// that write down the same calls draw the same pixels when the calls alone
+// decide them (Decisive).
+class SceneCalls final : public Image
+{
+public:
+    // The size of the screen, which gets the calls when pass is set.
+    SceneCalls(Image& screen, bool pass, const Rect& region, std::vector<uint8_t>& out)
+        : mScreen(pass ? &screen : nullptr), mRegion(region), mOut(out)
+    {
+        mWidth = screen.GetWidth();
+        mHeight = screen.GetHeight();
+    }
+
+    // The first call covers the whole region with opaque pixels, so what lay
+    // there before does not show; none reaches outside it; every picture read
+    // is one whose changes are counted; and no call's result is left to the
+    // destination's own paths.
+    bool Decisive() const { return mFine && mCovered; }
+
+    bool FillPolygon3D(const FrameworkX::Point* points, int count, const Rect* clip,
+                       const Color& color, int mode, int tx, int ty, bool unused) override
+    {
+        Unfit();
+        return mScreen && mScreen->FillPolygon3D(points, count, clip, color, mode, tx, ty, unused);
+    }
+    void FillRect(const Rect& rect, const Color& color, int mode) override
+    {
+        Put('F', rect, color, mode);
+        Inside(rect);
+        First(mode == FrameworkX::DRAWMODE_NORMAL && color.mAlpha == 255 && Covers(rect));
+        if (mScreen)
+            mScreen->FillRect(rect, color, mode);
+    }
+    void DrawRect(const Rect& rect, const Color& color, int mode) override
+    {
+        Put('R', rect, color, mode);
+        Inside(Rect(rect.mX, rect.mY, rect.mWidth + 1, rect.mHeight + 1));
+        First(false);
+        if (mScreen)
+            mScreen->DrawRect(rect, color, mode);
+    }
+    void ClearRect(const Rect& rect) override
+    {
+        Put('C', rect);
+        Inside(rect);
+        First(false);
+        if (mScreen)
+            mScreen->ClearRect(rect);
+    }
+    void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int mode) override
+    {
+        Unfit();
+        if (mScreen)
+            mScreen->DrawLine(x1, y1, x2, y2, color, mode);
+    }
+    void DrawLineSmooth(double x1, double y1, double x2, double y2, const Color& color,
+                        int mode) override
+    {
+        Unfit();
+        if (mScreen)
+            mScreen->DrawLineSmooth(x1, y1, x2, y2, color, mode);
+    }
+    void FillSpans(const FrameworkX::ScanSpan* spans, int count, const Color& color,
+                   int mode) override
+    {
+        Unfit();
+        if (mScreen)
+            mScreen->FillSpans(spans, count, color, mode);
+    }
+    void FillSpansCoverage(const FrameworkX::ScanSpan* spans, int count, const Color& color,
+                           int mode, const uint8_t* coverage, int coverX, int coverY,
+                           int coverPitch, int coverHeight) override
+    {
+        Unfit();
+        if (mScreen)
+            mScreen->FillSpansCoverage(spans, count, color, mode, coverage, coverX, coverY,
+                                       coverPitch, coverHeight);
+    }
+    void Blit(Image* image, int x, int y, const Rect& src, const Color& color, int mode) override
+    {
+        Source(image);
+        Put('B', x, y, src, color, mode);
+        const Rect dest(x, y, src.mWidth, src.mHeight);
+        Inside(dest);
+        First(mode == FrameworkX::DRAWMODE_NORMAL && IsWhite(color) && Opaque(image) &&
+              Covers(dest));
+        if (mScreen)
+            mScreen->Blit(image, x, y, src, color, mode);
+    }
+    void BlitF(Image* image, float x, float y, const Rect& src, const Rect& clip,
+               const Color& color, int mode) override
+    {
+        Source(image);
+        Put('f', x, y, src, clip, color, mode);
+        Inside(clip);
+        First(false);
+        if (mScreen)
+            mScreen->BlitF(image, x, y, src, clip, color, mode);
+    }
+    void BlitRotated(Image* image, float x, float y, const Rect& src, const Rect& clip,
+                     const Color& color, int mode, double angle, float centerX,
+                     float centerY) override
+    {
+        Source(image);
+        Put('r', x, y, src, clip, color, mode, angle, centerX, centerY);
+        Inside(clip);
+        First(false);
+        if (mScreen)
+            mScreen->BlitRotated(image, x, y, src, clip, color, mode, angle, centerX, centerY);
+    }
+    void BlitStretched(Image* image, const Rect& dest, const Rect& src, const Rect& clip,
+                       const Color& color, int mode, bool fastStretch) override
+    {
+        Source(image);
+        Put('s', dest, src, clip, color, mode, fastStretch);
+        Inside(clip);
+        First(false);
+        if (mScreen)
+            mScreen->BlitStretched(image, dest, src, clip, color, mode, fastStretch);
+    }
+    bool BlitFOnto(Image* image, float x, float y, const Rect& src, const Rect& clip,
+                   const Color& color, Image* under, int underX, int underY) override
+    {
+        Unfit();
+        return mScreen && mScreen->BlitFOnto(image, x, y, src, clip, color, under, underX, underY);
+    }
+    void BlitMatrix(Image* image, float x, float y, const FrameworkX::Matrix3x3& matrix,
+                    const Rect& clip, const Color& color, int mode, const Rect& src,
+                    bool linearBlend) override
+    {
+        Source(image);
+        Put('m', x, y, clip, color, mode, src, linearBlend);
+        Bytes(matrix.m, sizeof matrix.m);
+        Inside(clip);
+        First(false);
+        if (mScreen)
+            mScreen->BlitMatrix(image, x, y, matrix, clip, color, mode, src, linearBlend);
+    }
+    void BlitTriangles(Image* texture, const FrameworkX::TriangleVertex (*triangles)[3], int count,
+                       const Rect& clip, const Color& color, int mode, float tx, float ty,
+                       bool linearBlend) override
+    {
+        Source(texture);
+        Put('t', count, clip, color, mode, tx, ty, linearBlend);
+        if (count > 0)
+            Bytes(triangles, sizeof(*triangles) * size_t(count));
+        Inside(clip);
+        First(false);
+        if (mScreen)
+            mScreen->BlitTriangles(texture, triangles, count, clip, color, mode, tx, ty,
+                                   linearBlend);
+    }
+    void BlitMirror(Image* image, int x, int y, const Rect& src, const Color& color,
+                    int mode) override
+    {
+        Source(image);
+        Put('M', x, y, src, color, mode);
+        Inside(Rect(x, y, src.mWidth, src.mHeight));
+        First(false);
+        if (mScreen)
+            mScreen->BlitMirror(image, x, y, src, color, mode);
+    }
+    void BlitStretchedMirror(Image* image, const Rect& dest, const Rect& src, const Rect& clip,
+                             const Color& color, int mode, bool fastStretch) override
+    {
+        Source(image);
+        Put('S', dest, src, clip, color, mode, fastStretch);
+        Inside(clip);
+        First(false);
+        if (mScreen)
+            mScreen->BlitStretchedMirror(image, dest, src, clip, color, mode, fastStretch);
+    }
+    bool WriteOpaquePixels(const Rect& rect, const PixelRowsFn& write) override
+    {
+        Unfit();
+        return mScreen && mScreen->WriteOpaquePixels(rect, write);
+    }
+
+private:
+    Image* mScreen; // null: written down only
+    Rect mRegion;
+    std::vector<uint8_t>& mOut;
+    int mCount = 0;
+    bool mFine = true;
+    bool mCovered = false;
+
+    void Unfit() { mFine = false; }
+    void First(bool covers)
+    {
+        if (mCount++ == 0)
+            mCovered = covers;
+    }
+    bool Covers(const Rect& rect) const { return rect.Intersection(mRegion) == mRegion; }
+    void Inside(const Rect& rect)
+    {
+        if (rect.mWidth > 0 && rect.mHeight > 0 && !(rect.Intersection(mRegion) == rect))
+            Unfit();
+    }
+    static bool IsWhite(const Color& c)
+    {
+        return c.mRed == 255 && c.mGreen == 255 && c.mBlue == 255 && c.mAlpha == 255;
+    }
+    static bool Opaque(Image* image)
+    {
+        auto* memory = dynamic_cast<FrameworkX::MemoryImage*>(image);
+        if (!memory)
+            return false;
+        memory->UpdateAlphaFlags();
+        return !memory->mHasTrans && !memory->mHasAlpha;
+    }
+    // A picture by its identity and the count of its changes; one whose
+    // pixels may change uncounted (a display surface) is not.
+    void Source(Image* image)
+    {
+        auto* memory = dynamic_cast<FrameworkX::MemoryImage*>(image);
+        auto* dd = dynamic_cast<FrameworkX::DDImage*>(image);
+        if (!memory || (dd && dd->mSurface))
+        {
+            Unfit();
+            return;
+        }
+        Put(static_cast<const void*>(memory), static_cast<const void*>(memory->mBits),
+            memory->mBitsChangedCount, static_cast<const void*>(memory->mPalette),
+            static_cast<const void*>(memory->mColorIndices), memory->mWidth, memory->mHeight);
+    }
+    void Bytes(const void* data, size_t n)
+    {
+        const auto* p = static_cast<const uint8_t*>(data);
+        mOut.insert(mOut.end(), p, p + n);
+    }
+    void One(const Rect& r) { Put(r.mX, r.mY, r.mWidth, r.mHeight); }
+    void One(const Color& c) { Put(c.mRed, c.mGreen, c.mBlue, c.mAlpha); }
+    template <typename T> void One(const T& value)
+    {
+        static_assert(std::is_arithmetic_v<T> || std::is_pointer_v<T>, "plain values only");
+        Bytes(&value, sizeof value);
+    }
+    template <typename... T> void Put(const T&... values) { (One(values), ...); }
+};
+
 } // namespace
+
+void XeLevelPlayData::FrozenScene::Reset()
+{
+    mCopy.Clear();
+    mCalls.clear();
+    mOff = false;
+}
+
+bool XeLevelPlayData::DrawFrozenScene(FrameworkX::Graphics* g)
+{
+    const bool frozen = mState == kStateTunnel && mTunnel.mPhase == MvTeleportTunnel::kPhaseFade &&
+                        mTunnel.mStyle != MvTeleportTunnel::kStyle2D &&
+                        mTunnel.mStyle != MvTeleportTunnel::kStyleNone;
+    if (!frozen)
+    {
+        if (!mFrozen.mCalls.empty() || mFrozen.mOff)
+            mFrozen.Reset();
+        return false;
+    }
+    Image* screen = g->mImage;
+    const Rect region = g->mClip;
+    if (!mReuseFrozenScene || mFrozen.mOff || region.mWidth < 1 || region.mHeight < 1 ||
+        FrameworkX::DDImage::Is3DTarget(screen))
+        return false;
+
+    const bool held = !mFrozen.mCalls.empty() && mFrozen.mCopy.Holds(screen, region) &&
+                      mFrozen.mCopy.Fits(screen);
+    std::vector<uint8_t> calls;
+    calls.reserve(mFrozen.mCalls.size());
+    bool decisive = false;
+    {
+        // Held, the calls are only written down: no pixel is drawn, but the
+        // scripts draw as on any frame.
+        SceneCalls pass(*screen, !held, region, calls);
+        FrameworkX::GraphicsStateScope scope(g);
+        g->mImage = &pass;
+        DrawScene(g);
+        decisive = pass.Decisive();
+    }
+    if (held)
+    {
+        if (decisive && calls == mFrozen.mCalls && mFrozen.mCopy.Put(screen))
+            return true;
+        // The scene moved after all: drawn afresh to the tunnel's end.
+        mFrozen.Reset();
+        mFrozen.mOff = true;
+        DrawScene(g);
+        return true;
+    }
+    if (decisive && mFrozen.mCopy.Take(screen, region))
+        mFrozen.mCalls = std::move(calls);
+    else
+    {
+        mFrozen.Reset();
+        mFrozen.mOff = true;
+    }
+    return true;
+}
 
 void XeLevelPlayData::Draw(FrameworkX::Graphics* g)
 {
@@ -85,7 +393,7 @@ void XeLevelPlayData::Draw(FrameworkX::Graphics* g)
         g->ClipRect(0, 0, 0, 0);
         DrawScene(g);
     }
-    else
+    else if (!DrawFrozenScene(g))
         DrawScene(g);
     if (mState < kStateTunnelStart)
         QueueOverlay();

@@ -375,6 +375,8 @@ void XeLevelPlayData::UpdateLeaveLevel()
 
 void XeLevelPlayData::UpdateTunnelStart()
 {
+    // A new level under a new tunnel: nothing of an earlier one is kept.
+    mFrozen.Reset();
     mBar.Update();
     UpdateLevelObjects();
     if (mHelp)

@@ -28,6 +28,7 @@
 #include "widgets/xe_triggerable.h"
 #include "widgets/xe_widget.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,6 +166,19 @@ public:
     // tunnel's end, an unpause, a resumed save) leaves it out until it is
     // faded in or shown again.
     bool mMenuButtonHidden = false;
+    // Off, every frame of a short tunnel draws the frozen level afresh
+    // rather than putting down the copy of its last picture.
+    bool mReuseFrozenScene = true;
+    // The picture of the frozen scene on the screen and the calls that drew
+    // it; mOff once it stopped matching, until the next tunnel.
+    struct FrozenScene
+    {
+        MvScreenCopy mCopy;
+        std::vector<uint8_t> mCalls;
+        bool mOff = false;
+        void Reset();
+    };
+    FrozenScene mFrozen;
 
     explicit XeLevelPlayData(XeLevelHost* gobj);
     // The script constructor: the application object's level services.
@@ -322,6 +336,10 @@ private:
     void UpdateLeaveStage();
 
     void DrawScene(FrameworkX::Graphics* g);
+    // The scene during a short tunnel, where the level stands still: drawn
+    // once and then put down from a copy while it would draw exactly the
+    // same calls again. False, drawing nothing, where it does not apply.
+    bool DrawFrozenScene(FrameworkX::Graphics* g);
     void DrawPauseScreen(FrameworkX::Graphics* g);
 
     // The level save of the current profile, through the save file's reader

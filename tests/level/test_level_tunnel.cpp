@@ -4,6 +4,7 @@
 
 #include "level_fixture.h"
 
+#include "gamedata/xe_morvessa_object.h"
 #include "graphics/xe_dd_image.h"
 #include "graphics/xe_graphics.h"
 #include "level/mv_teleport_tunnel.h"
@@ -11,6 +12,9 @@
 #include "../support/xe_recording_image.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
 
 namespace
 {
@@ -64,4 +68,122 @@ TEST(LevelTunnel, ALevelChangeZoomsThePictureOfTheOldLevelAboutTheMouse)
     EXPECT_EQ(run.mLevel.GetCurrentLevel(), 2);
     EXPECT_EQ(run.mLevel.mTunnel.mPhase, MvTeleportTunnel::kPhaseDone);
     EXPECT_EQ(SnapshotBlits(run.mLevel), 0);
+}
+
+namespace
+{
+
+// A carried object that paints what the test says.
+class PaintedObject : public MorvessaObject
+{
+public:
+    void Draw(FrameworkX::Graphics* g) override { mPaint(g); }
+    std::function<void(FrameworkX::Graphics*)> mPaint;
+};
+
+std::unique_ptr<FrameworkX::DDImage> Picture(int w, int h, uint32_t seed)
+{
+    auto image = std::make_unique<FrameworkX::DDImage>(nullptr);
+    image->Allocate(w, h);
+    uint32_t* bits = image->GetBits();
+    for (int i = 0; i < w * h; ++i)
+        bits[i] = (seed * 2654435761u) ^ (uint32_t(i) * 40503u) ^ (uint32_t(i % 7) << 29);
+    image->MarkBitsChanged();
+    return image;
+}
+
+struct FrozenCase
+{
+    const char* mName;
+    bool mCovered; // the scene starts with an opaque fill of the whole level
+    // What changes before the seventh frame: nothing, the object's place,
+    // the picture's pixels.
+    enum Change
+    {
+        kNothing,
+        kMoves,
+        kRepainted
+    } mChange;
+    bool mReused; // still from the copy at the end
+};
+
+} // namespace
+
+// Every frame of a short tunnel is the frame drawn with the reuse off: a
+// still scene comes from the copy of its picture, and one that moves, or
+// whose picture changes, or that does not cover what lies beneath, is drawn.
+TEST(LevelTunnel, AFrozenSceneFromItsCopyIsTheSceneDrawn)
+{
+    const FrozenCase cases[] = {
+        {"still", true, FrozenCase::kNothing, true},
+        {"moved", true, FrozenCase::kMoves, false},
+        {"repainted", true, FrozenCase::kRepainted, false},
+        {"uncovered", false, FrozenCase::kNothing, false},
+    };
+    for (const FrozenCase& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        LevelHostFixture host;
+        host.SetCfg("LoadStage", "0");
+        host.SetCfg("LoadLevel", "1");
+        LevelRun run(host);
+        // Small: the frames are compared whole.
+        constexpr int kW = 256;
+        constexpr int kH = 192;
+        run.mLevel.Resize(0, 0, kW, kH);
+        run.Start();
+        XeLevelPlayData& level = run.mLevel;
+        level.SetNextLevel(2);
+        level.LevelComplete(false, MvTeleportTunnel::kTransitionZoomOut);
+        run.Update(4);
+        ASSERT_EQ(level.mState, XeLevelPlayData::kStateTunnel);
+
+        std::unique_ptr<FrameworkX::DDImage> picture = Picture(60, 50, 7);
+        auto* object = new PaintedObject();
+        float x = 1.25f;
+        object->mPaint = [&](FrameworkX::Graphics* g)
+        {
+            g->SetColor(FrameworkX::Color(20, 40, 60, c.mCovered ? 255 : 128));
+            g->FillRect(0, 0, kW, kH);
+            g->DrawImageF(picture.get(), x, 20.5f);
+            g->DrawImage(picture.get(), 210, 150);
+        };
+        level.mObjs.push_back(object);
+
+        // Half-way, where the old level's picture has shrunk off the edges.
+        for (int i = 0; i < 30; ++i)
+        {
+            run.Update();
+            level.UpdateF(1.0f);
+        }
+        FrameworkX::DDImage on(nullptr);
+        FrameworkX::DDImage off(nullptr);
+        on.Allocate(kW, kH);
+        off.Allocate(kW, kH);
+        const size_t bytes = size_t(kW) * kH * 4;
+        for (int frame = 0; frame < 12; ++frame)
+        {
+            if (frame == 6 && c.mChange == FrozenCase::kMoves)
+                x += 1.0f;
+            if (frame == 6 && c.mChange == FrozenCase::kRepainted)
+            {
+                picture->GetBits()[5 * 60 + 5] ^= 0x00FFFFFFu;
+                picture->MarkBitsChanged();
+            }
+            run.Update();
+            level.UpdateF(1.0f);
+            ASSERT_EQ(level.mState, XeLevelPlayData::kStateTunnel);
+            FrameworkX::Graphics gOn(&on);
+            level.Draw(&gOn);
+            level.mReuseFrozenScene = false;
+            FrameworkX::Graphics gOff(&off);
+            level.Draw(&gOff);
+            level.mReuseFrozenScene = true;
+            const bool same = std::memcmp(on.GetBits(), off.GetBits(), bytes) == 0;
+            EXPECT_TRUE(same) << "frame " << frame;
+            if (!same)
+                break;
+        }
+        EXPECT_EQ(!level.mFrozen.mCalls.empty() && !level.mFrozen.mOff, c.mReused);
+    }
 }
