@@ -4,6 +4,7 @@
 #include "graphics/xe_image_registry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -168,6 +169,12 @@ MemoryImage::~MemoryImage()
         mTextureData->mOwner->RemoveImageTextures(this);
     mApp->UnregisterImage(this);
     FreeAll();
+}
+
+uint64_t MemoryImage::NextSerial()
+{
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 size_t MemoryImage::CheckedPixelCount(int width, int height)

@@ -60,6 +60,9 @@ public:
     uint32_t* mBits = nullptr;
     // Counts MarkBitsChanged calls; the 3D side re-uploads when it moves.
     int mBitsChangedCount = 0;
+    // Unique to this image in the process, copies included: unlike its
+    // address, never taken again by an image made after it is gone.
+    const uint64_t mSerial = NextSerial();
     // Created, owned and released by the 3D side; never copied.
     TexturePieceSet* mTextureData = nullptr;
     // Texture options of the resource manifest: 1 min-subdivide, 4 A4R4G4B4,
@@ -201,6 +204,9 @@ public:
     // (the 32-bit one with its guard word) has a byte size that fits in 32
     // bits; throws std::bad_alloc otherwise.
     static size_t CheckedPixelCount(int width, int height);
+
+private:
+    static uint64_t NextSerial();
 
 protected:
     // The matrix and triangle draws into pixels in one of the rasteriser's

@@ -280,8 +280,8 @@ private:
             Unfit();
             return;
         }
-        Put(static_cast<const void*>(memory), static_cast<const void*>(memory->mBits),
-            memory->mBitsChangedCount, static_cast<const void*>(memory->mPalette),
+        Put(memory->mSerial, static_cast<const void*>(memory->mBits), memory->mBitsChangedCount,
+            static_cast<const void*>(memory->mPalette),
             static_cast<const void*>(memory->mColorIndices), memory->mWidth, memory->mHeight);
     }
     void Bytes(const void* data, size_t n)

@@ -97,12 +97,14 @@ struct FrozenCase
     const char* mName;
     bool mCovered; // the scene starts with an opaque fill of the whole level
     // What changes before the seventh frame: nothing, the object's place,
-    // the picture's pixels.
+    // the picture's pixels, the picture itself (a new one, made where the
+    // old one was freed, as a frame's scratch picture would be).
     enum Change
     {
         kNothing,
         kMoves,
-        kRepainted
+        kRepainted,
+        kRemade
     } mChange;
     bool mReused; // still from the copy at the end
 };
@@ -111,13 +113,15 @@ struct FrozenCase
 
 // Every frame of a short tunnel is the frame drawn with the reuse off: a
 // still scene comes from the copy of its picture, and one that moves, or
-// whose picture changes, or that does not cover what lies beneath, is drawn.
+// whose picture changes or is another, or that does not cover what lies
+// beneath, is drawn.
 TEST(LevelTunnel, AFrozenSceneFromItsCopyIsTheSceneDrawn)
 {
     const FrozenCase cases[] = {
         {"still", true, FrozenCase::kNothing, true},
         {"moved", true, FrozenCase::kMoves, false},
         {"repainted", true, FrozenCase::kRepainted, false},
+        {"remade", true, FrozenCase::kRemade, false},
         {"uncovered", false, FrozenCase::kNothing, false},
     };
     for (const FrozenCase& c : cases)
@@ -169,6 +173,11 @@ TEST(LevelTunnel, AFrozenSceneFromItsCopyIsTheSceneDrawn)
             {
                 picture->GetBits()[5 * 60 + 5] ^= 0x00FFFFFFu;
                 picture->MarkBitsChanged();
+            }
+            if (frame == 6 && c.mChange == FrozenCase::kRemade)
+            {
+                picture.reset();
+                picture = Picture(60, 50, 8);
             }
             run.Update();
             level.UpdateF(1.0f);
