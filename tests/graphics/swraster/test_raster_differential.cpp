@@ -1000,11 +1000,11 @@ TEST(RasterStripPaths, UncutRowsMatchTheCutOnes)
 // whole texels, on the first and the last row and past it, from the row's
 // start, near its end and wrapping; every length from 1 to 40 (the widest
 // registers' kernels leave the shortest to the narrow ones); textures on
-// both sides of the four-texel fetch's limit; tints with 0, 1, 128 and 255;
-// with the widest kernels and the baseline ones; and the same spans turned
-// a little, which read their texels one by one. The texels fill their
-// buffer exactly, so a read past the texture's end shows under the address
-// sanitizer.
+// both sides of the four-texel fetch's limit; tints with 0, 1, 128, 240,
+// 241 and 255; with the widest kernels and the baseline ones; and the same
+// spans turned a little, which read their texels one by one. The texels
+// fill their buffer exactly, so a read past the texture's end shows under
+// the address sanitizer.
 TEST(RasterNearestSpan, SpansAlongOneTexelRowMatchThePixelLoop)
 {
     constexpr unsigned kBlend = TRIFILL_TEXTURED | TRIFILL_BLEND;
@@ -1033,8 +1033,12 @@ TEST(RasterNearestSpan, SpansAlongOneTexelRowMatchThePixelLoop)
                           {32768, 1}, {32769, 1}, {2, 16385}, {1, 32768}};
     const uint32_t steps[] = {0,       1,       0x4000,  0x7FFF,  0x8000,      0xC000,     0xFFFF,
                               0x10000, 0x10001, 0x18000, 0x20000, 0xFFFF8000u, 0xFFFF0000u};
-    const Color tints[] = {Color(255, 255, 255, 255), Color(0, 128, 1, 255), Color(255, 1, 0, 128),
-                           Color(128, 255, 255, 1), Color(1, 0, 128, 0)};
+    // Alphas 240 and 241: the last that stores no texel opaque, and the
+    // first that stores a full one so.
+    const Color tints[] = {Color(255, 255, 255, 255), Color(0, 128, 1, 255),
+                           Color(255, 1, 0, 128),     Color(128, 255, 255, 1),
+                           Color(1, 0, 128, 0),       Color(255, 255, 255, 240),
+                           Color(200, 7, 255, 241)};
     std::mt19937 rng(97);
     // Mostly opaque pixels, some not (which an ARGB mix leaves to the pixel
     // loop); each span starts at a different place in them.
