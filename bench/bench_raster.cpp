@@ -25,7 +25,10 @@
 //      filter,
 //   h) 35 soft 32x32 sprites turned and scaled 2.2 to 3 times, tinted at
 //      alpha 60 to 90, into 32-bit RGB (the battle's halos), blended and,
-//      as the game draws them, added.
+//      as the game draws them, added,
+//   i) 40 soft 64x64 sprites upright, scaled 1.4 to 1.8 times and tinted
+//      grey at alpha 14 to 57, blended into 32-bit RGB (the day menu's
+//      clouds).
 // Our routines draw into 32-bit ARGB (table entry 0x1A, 0x10 for c) and
 // 32-bit RGB (0x3A, 0x30). A summary of the ratios is printed at the end.
 // The pixel_loop rows of a) and b) draw the same sprites through the
@@ -241,6 +244,30 @@ void OursHalos(benchmark::State& state, bool additive)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 35);
+}
+
+void OursClouds(benchmark::State& state)
+{
+    InitTriangleFillTable();
+    CachedTexture tex = MakeSprite(64);
+    std::vector<Sprite> sprites = MakeSprites(40, 13);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> scale(1.4f, 1.8f);
+    std::uniform_int_distribution<int> alpha(14, 57), grey(114, 255);
+    for (Sprite& s : sprites)
+    {
+        s.angle = 0;
+        s.scale = scale(rng);
+        s.a = uint8_t(alpha(rng));
+        s.r = s.g = s.b = uint8_t(grey(rng));
+    }
+    ClearScreen();
+    for (auto _ : state)
+    {
+        DrawOurs(sprites, tex, 0x888);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 40);
 }
 
 void OursSpritesPixelLoop(benchmark::State& state, int count, int size, int format)
@@ -789,6 +816,7 @@ void Register()
                          nearest));
     ms(RegisterBenchmark("h_halos/ours_rgb_3A", OursHalos, false));
     ms(RegisterBenchmark("h_halos/ours_rgb_add", OursHalos, true));
+    ms(RegisterBenchmark("i_clouds/ours_rgb_3A", OursClouds));
     ms(RegisterBenchmark("b_sprites8/ours_argb_1A", OursSprites, 10000, 8, 0x8888, false));
     ms(RegisterBenchmark("b_sprites8/ours_rgb_3A", OursSprites, 10000, 8, 0x888, false));
     ms(RegisterBenchmark("b_sprites8/pixel_loop_argb_1A", OursSpritesPixelLoop, 10000, 8, 0x8888));

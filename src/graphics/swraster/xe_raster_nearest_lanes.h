@@ -51,6 +51,32 @@ struct RowFetch
     }
     const uint32_t* row;
 };
+
+// The bytes of the low and high pixels of each 128-bit half as 16-bit
+// channels, back to bytes (saturating unsigned), and each pixel's alpha
+// channel in its four channels.
+inline Vec LowChannels(Vec x)
+{
+    return _mm256_unpacklo_epi8(x, Zero());
+}
+inline Vec HighChannels(Vec x)
+{
+    return _mm256_unpackhi_epi8(x, Zero());
+}
+inline Vec ChannelBytes(Vec low, Vec high)
+{
+    return _mm256_packus_epi16(low, high);
+}
+inline Vec AlphaChannels(Vec x)
+{
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF);
+}
+// The four 16-bit channels of every pixel, from two 32-bit halves.
+inline Vec Channels16(uint32_t low, uint32_t high)
+{
+    return _mm256_set_epi32(int(high), int(low), int(high), int(low), int(high), int(low),
+                            int(high), int(low));
+}
 #else
 namespace Sse2
 {
@@ -149,6 +175,27 @@ struct RowFetch
     }
     const uint32_t* row;
 };
+
+inline Vec LowChannels(Vec x)
+{
+    return _mm_unpacklo_epi8(x, Zero());
+}
+inline Vec HighChannels(Vec x)
+{
+    return _mm_unpackhi_epi8(x, Zero());
+}
+inline Vec ChannelBytes(Vec low, Vec high)
+{
+    return _mm_packus_epi16(low, high);
+}
+inline Vec AlphaChannels(Vec x)
+{
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF);
+}
+inline Vec Channels16(uint32_t low, uint32_t high)
+{
+    return _mm_set_epi32(int(high), int(low), int(high), int(low));
+}
 #endif
 
 // Fetch's texels, each taken as opaque.
@@ -229,25 +276,19 @@ void WalkSpanBlocks(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uin
         loop(p + whole, n - whole, u + uint32_t(whole) * du, v + uint32_t(whole) * dv, du, dv, c);
 }
 
-// n pixels from (u, v) stepping (du, dv), as ShadePixel's lanes do them: a
-// texel of alpha 8 or less leaves the pixel; the colour (when tinted)
-// scales each channel and the alpha by (x * c) >> 8; a blend alpha of 240
-// or more stores the colour opaque, and a lower one mixes it in. In 8-8-8
-// the mix is (s * a >> 8) + (d * (255 - a) >> 8); in ARGB the same shape with
-// 256 - a over an opaque pixel (its channels first taken through
-// (d * 255) >> 8), and a block holding any other mix goes to the pixel
-// loop, `loop`, which gives what the whole span would have given there.
-// The texels come from Fetch(c.texture, row), row as RowTexels gives it
-// (RowFetch) or null.
-template <Format F, bool kTinted, class Fetch>
-void NearestSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
-                      const PixelContext& c, PixelLoop loop, const uint32_t* row)
+// n >= kPixels pixels into ARGB from (u, v) stepping (du, dv), as
+// ShadePixel's lanes do them: a texel of alpha 8 or less leaves the pixel;
+// the colour (when tinted) scales each channel and the alpha by
+// (x * c) >> 8; a blend alpha of 240 or more stores the colour opaque, and
+// a lower one mixes it in: (s * a >> 8) + (d * (256 - a) >> 8) over an
+// opaque pixel (its channels first taken through (d * 255) >> 8), and a
+// block holding any other mix goes to the pixel loop, `loop`, which gives
+// what the whole span would have given there. The texels come from
+// Fetch(c.texture, row), row as RowTexels gives it (RowFetch) or null.
+template <bool kTinted, class Fetch>
+void NearestSpanLanesArgb(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                          const PixelContext& c, PixelLoop loop, const uint32_t* row)
 {
-    if (n < kPixels)
-    {
-        loop(p, n, u, v, du, dv, c);
-        return;
-    }
     const Fetch fetch(c.texture, row);
     const Vec rbMask = Set32(0x00FF00FFu);
     const Vec byte = Set32(0xFFu);
@@ -288,29 +329,18 @@ void NearestSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, u
         const Vec dstRb = And(dst, rbMask);
         const Vec dstG = And(Srl32<8>(dst), byte);
         const Vec both = Or(a8, Sll32<16>(a8));
-        Vec keepRb, keepG;
-        if constexpr (F == Format::Rgb888)
-        {
-            const Vec k = Sub32(Set32(0xFF00FF00u), both);
-            keepRb = MulHiU16(dstRb, k);
-            keepG = MulHiU16(dstG, k);
-        }
-        else
-        {
-            const Vec plain = AndNot(Eq32(a8, Zero()), Eq32(Srl32<24>(dst), Set32(255)));
-            if (Bits(AndNot(Or(Or(skip, full), plain), Set32(0xFFFFFFFFu))) != 0)
-                return int(kLoop);
-            // (256 - a) << 8 fits a half for the a of 1 or more that mixes
-            // here; a lane of a = 0 is not taken from it.
-            const Vec k = Add32(Sub32(Set32(0xFF00FF00u), both), Set32(0x01000100u));
-            const Vec channelMax = Set32(0xFF00FF00u);
-            keepRb = MulHiU16(MulHiU16(dstRb, channelMax), k);
-            keepG = MulHiU16(MulHiU16(dstG, channelMax), k);
-        }
+        const Vec plain = AndNot(Eq32(a8, Zero()), Eq32(Srl32<24>(dst), Set32(255)));
+        if (Bits(AndNot(Or(Or(skip, full), plain), Set32(0xFFFFFFFFu))) != 0)
+            return int(kLoop);
+        // (256 - a) << 8 fits a half for the a of 1 or more that mixes
+        // here; a lane of a = 0 is not taken from it.
+        const Vec k = Add32(Sub32(Set32(0xFF00FF00u), both), Set32(0x01000100u));
+        const Vec channelMax = Set32(0xFF00FF00u);
+        const Vec keepRb = MulHiU16(MulHiU16(dstRb, channelMax), k);
+        const Vec keepG = MulHiU16(MulHiU16(dstG, channelMax), k);
         // No sum of a lane that mixes passes 254 (a source channel of at
-        // most 255 weighted by a, a kept one of at most 255 by 255 - a, or
-        // of at most 254 by 256 - a): the halves need no clamp. The other
-        // lanes are not taken from it.
+        // most 255 weighted by a, a kept one of at most 254 by 256 - a): the
+        // halves need no clamp. The other lanes are not taken from it.
         const Vec mixRb = Add16(MulHiU16(rb, both), keepRb);
         const Vec mixG = Add16(MulHiU16(green, both), keepG);
         const Vec mixed = Or(Or(mixRb, Sll32<8>(mixG)), opaque);
@@ -319,6 +349,73 @@ void NearestSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, u
         return int(kStore);
     };
     WalkSpanBlocks(p, n, u, v, du, dv, c, loop, shade);
+}
+
+// The same into 8-8-8 pixels, where the mix is (s * a >> 8) +
+// (d * (255 - a) >> 8) over any pixel. Each channel of a pixel takes a
+// 16-bit lane: the tint's four factors (the alpha's among them) scale a
+// texel in one product, and the mix takes two. Every product is
+// (x * y) >> 8 of a byte by a byte, taken as the high half of
+// x * (y << 8); no sum passes 254, so the bytes come back unsaturated, and
+// the alpha byte's is then set to 255. Without kMayBeFull no blend alpha
+// reaches 240.
+template <bool kTinted, bool kMayBeFull, class Fetch>
+void NearestSpanLanes888(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                         const PixelContext& c, PixelLoop loop, const uint32_t* row)
+{
+    const Fetch fetch(c.texture, row);
+    const Vec opaque = Set32(0xFF000000u);
+    const Vec nine = Set32(9);
+    // Blue, green, red and alpha factors, each shifted up a byte.
+    const Vec tint = Channels16(c.blue << 8 | c.green << 24, c.red << 8 | c.alpha << 24);
+    const Vec keepMax = Set16(0xFF00);
+    auto shade = [&](Vec uu, Vec vv, uint32_t ui, uint32_t vi, const uint32_t* at, Vec& out)
+    {
+        const Vec texel = fetch(uu, vv, ui, vi, du, dv);
+        const Vec fetched = Srl32<24>(texel);
+        const Vec skip = Lt32(fetched, nine);
+        if (Bits(skip) == kAllBits)
+            return int(kLeave);
+        const Vec dst = Load(at);
+        Vec lo = LowChannels(texel);
+        Vec hi = HighChannels(texel);
+        if constexpr (kTinted)
+        {
+            lo = MulHiU16(lo, tint);
+            hi = MulHiU16(hi, tint);
+        }
+        const Vec aLo = Sll16<8>(AlphaChannels(lo));
+        const Vec aHi = Sll16<8>(AlphaChannels(hi));
+        const Vec mixLo = Add16(MulHiU16(lo, aLo), MulHiU16(LowChannels(dst), Sub16(keepMax, aLo)));
+        const Vec mixHi =
+            Add16(MulHiU16(hi, aHi), MulHiU16(HighChannels(dst), Sub16(keepMax, aHi)));
+        Vec drawn = Or(ChannelBytes(mixLo, mixHi), opaque);
+        if constexpr (kMayBeFull)
+        {
+            const Vec source = kTinted ? ChannelBytes(lo, hi) : texel;
+            const Vec full = Lt32(Set32(239), kTinted ? Srl32<24>(source) : fetched);
+            drawn = Select(full, Or(source, opaque), drawn);
+        }
+        out = Select(skip, dst, drawn);
+        return int(kStore);
+    };
+    WalkSpanBlocks(p, n, u, v, du, dv, c, loop, shade);
+}
+
+template <Format F, bool kTinted, class Fetch>
+void NearestSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                      const PixelContext& c, PixelLoop loop, const uint32_t* row)
+{
+    if (n < kPixels)
+        loop(p, n, u, v, du, dv, c);
+    else if constexpr (F == Format::Argb8888)
+        NearestSpanLanesArgb<kTinted, Fetch>(p, n, u, v, du, dv, c, loop, row);
+    // Tinted by an alpha of 240 or less, no blend alpha (255 * alpha) >> 8
+    // reaches 240.
+    else if (kTinted && c.alpha <= 240)
+        NearestSpanLanes888<kTinted, false, Fetch>(p, n, u, v, du, dv, c, loop, row);
+    else
+        NearestSpanLanes888<kTinted, true, Fetch>(p, n, u, v, du, dv, c, loop, row);
 }
 
 #include "graphics/xe_add_pixel_lanes.h"

@@ -168,6 +168,31 @@ inline const uint32_t* RowTexels(const SpanTexture& t, int n, uint32_t u, uint32
     return t.bits + rowStart;
 }
 
+// RowTexels for a span whose v may also drift within the row (an upright
+// sprite's often steps by its rounding, -1), with u stepping any way when
+// its texels are read one at a time (lanes 1), backwards included.
+inline const uint32_t* DriftingRowTexels(const SpanTexture& t, int n, uint32_t u, uint32_t v,
+                                         uint32_t du, uint32_t dv, int lanes)
+{
+    if (n < lanes || (lanes > 1 && du > 0x10000u))
+        return nullptr;
+    // A turned span's v passes a texel within a few pixels: turned away
+    // before the rest.
+    const uint32_t drift = int32_t(dv) < 0 ? 0u - dv : dv;
+    if (uint64_t(drift) * uint32_t(n - 1) > 0xFFFFu)
+        return nullptr;
+    const int64_t lastU = int64_t(u) + int64_t(int32_t(du)) * (n - 1);
+    const int64_t lastV = int64_t(v) + int64_t(int32_t(dv)) * (n - 1);
+    if (lastU < 0 || lastU > 0xFFFFFFFF || lastV < 0 || lastV > 0xFFFFFFFF ||
+        (lastV >> 16) != (v >> 16))
+        return nullptr;
+    const uint32_t rowStart = (v >> 16) * uint32_t(t.width);
+    const int64_t column = std::max<int64_t>(u, lastU) >> 16;
+    if (uint64_t(rowStart) + uint64_t(column) + uint64_t(lanes) > t.texelCount)
+        return nullptr;
+    return t.bits + rowStart;
+}
+
 // Whether every pixel of n from (u, v) stepping (du, dv) reads inside a
 // texture of rows narrower than 2^15: u and v do not wrap within the span,
 // each pixel's column and row lie below 2^15, and its index
@@ -245,7 +270,7 @@ void NearestSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t
     {
         using namespace Avx2;
         if (const uint32_t* row =
-                RowTexels(c.texture, n, u, v, uint32_t(du), uint32_t(dv), kPixels))
+                DriftingRowTexels(c.texture, n, u, v, uint32_t(du), uint32_t(dv), kPixels))
             NearestSpanLanes<F, kTinted, Opaque<kOpaque, RowFetch>>(p, n, u, v, uint32_t(du),
                                                                     uint32_t(dv), c, loop, row);
         else
@@ -255,9 +280,14 @@ void NearestSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t
     }
 #endif
     using namespace Sse2;
-    if (const uint32_t* row = RowTexels(c.texture, n, u, v, uint32_t(du), uint32_t(dv), kPixels))
+    // The narrow registers read each texel on its own, whatever the step.
+    if (const uint32_t* row =
+            DriftingRowTexels(c.texture, n, u, v, uint32_t(du), uint32_t(dv), 1))
         NearestSpanLanes<F, kTinted, Opaque<kOpaque, RowFetch>>(p, n, u, v, uint32_t(du),
                                                                 uint32_t(dv), c, loop, row);
+    else if (InsideTexels(c.texture, n, u, v, du, dv))
+        NearestSpanLanes<F, kTinted, Opaque<kOpaque, InsideNearestFetch>>(
+            p, n, u, v, uint32_t(du), uint32_t(dv), c, loop, nullptr);
     else if (SmallNearestFetch::Takes(c.texture))
         NearestSpanLanes<F, kTinted, Opaque<kOpaque, SmallNearestFetch>>(
             p, n, u, v, uint32_t(du), uint32_t(dv), c, loop, nullptr);

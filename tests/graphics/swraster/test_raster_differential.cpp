@@ -993,19 +993,20 @@ TEST(RasterStripPaths, UncutRowsMatchTheCutOnes)
     EXPECT_EQ(compared, 2 * 4 * 8 * 14);
 }
 
-// Spans that stay on one texel row (v does not step, as along an upright
-// sprite's) read their texels a block at a time where u steps by at most a
-// texel. Every nearest kernel against its pixel loop, span by span: steps
-// below, at and above a texel and backwards; first pixels on and beside
-// whole texels, on the first and the last row and past it, from the row's
-// start, near its end and wrapping; every length from 1 to 40 (the widest
-// registers' kernels leave the shortest to the narrow ones); textures on
-// both sides of the four-texel fetch's limit; tints with 0, 1, 128 and 255;
-// with the widest kernels and the baseline ones; and the same spans turned
-// a little, which read their texels one by one; the additive kernels with
-// and without the lane offsets of a triangle's steps in their context.
-// The texels fill their buffer exactly, so a read past the texture's end shows under the address
-// sanitizer.
+// Spans that stay on one texel row (as along an upright sprite's, v not
+// stepping or drifting by a rounding's step) read their texels straight
+// from it, a block at a time where u steps by at most a texel. Every
+// nearest kernel against its pixel loop, span by span: steps below, at and
+// above a texel and backwards; first pixels on and beside whole texels, on
+// the first and the last row and past it, from the row's start, near its
+// end and wrapping; every length from 1 to 40 (the widest registers'
+// kernels leave the shortest to the narrow ones); textures on both sides
+// of the four-texel fetch's limit; tints with 0, 1, 128, 240, 241 and 255;
+// with the widest kernels and the baseline ones; the same spans with v
+// drifting within the row or out of it, or turned a little; the additive
+// kernels with and without the lane offsets of a triangle's steps in their
+// context. The texels fill their buffer exactly, so a read past the
+// texture's end shows under the address sanitizer.
 TEST(RasterNearestSpan, SpansAlongOneTexelRowMatchThePixelLoop)
 {
     constexpr unsigned kBlend = TRIFILL_TEXTURED | TRIFILL_BLEND;
@@ -1034,8 +1035,16 @@ TEST(RasterNearestSpan, SpansAlongOneTexelRowMatchThePixelLoop)
                           {32768, 1}, {32769, 1}, {2, 16385}, {1, 32768}};
     const uint32_t steps[] = {0,       1,       0x4000,  0x7FFF,  0x8000,      0xC000,     0xFFFF,
                               0x10000, 0x10001, 0x18000, 0x20000, 0xFFFF8000u, 0xFFFF0000u};
-    const Color tints[] = {Color(255, 255, 255, 255), Color(0, 128, 1, 255), Color(255, 1, 0, 128),
-                           Color(128, 255, 255, 1), Color(1, 0, 128, 0)};
+    // Alphas 240 and 241: the last that stores no texel opaque, and the
+    // first that stores a full one so.
+    const Color tints[] = {Color(255, 255, 255, 255), Color(0, 128, 1, 255),
+                           Color(255, 1, 0, 128),     Color(128, 255, 255, 1),
+                           Color(1, 0, 128, 0),       Color(255, 255, 255, 240),
+                           Color(200, 7, 255, 241)};
+    // Level; drifting up a step a pixel, staying in the row; drifting down
+    // into the next row (or past the last) eight pixels before the end of
+    // the longest spans; turned a little, crossing rows every few pixels.
+    const uint32_t kDrifts[] = {0, 0xFFFFFFFFu, 0x400, 0xFFFFD800u};
     std::mt19937 rng(97);
     // Mostly opaque pixels, some not (which an ARGB mix leaves to the pixel
     // loop); each span starts at a different place in them.
@@ -1063,7 +1072,7 @@ TEST(RasterNearestSpan, SpansAlongOneTexelRowMatchThePixelLoop)
                 for (uint32_t column : {0u, near, 0xFFFFu})
                     for (uint32_t f : {0u, 1u, 0xFFFFu})
                         for (uint32_t du : steps)
-                            for (uint32_t dv : {0u, 0xFFFFD800u})
+                            for (uint32_t dv : kDrifts)
                                 for (const SpanKernel& k : kernels)
                                     for (int n = 1; n <= int(ours.size()); ++n)
                                     {
@@ -1102,7 +1111,7 @@ TEST(RasterNearestSpan, SpansAlongOneTexelRowMatchThePixelLoop)
                                     }
         }
     }
-    EXPECT_EQ(spans, 2 * 8 * 3 * 3 * 3 * 13 * 2 * 10 * 40);
+    EXPECT_EQ(spans, 2 * 8 * 3 * 3 * 3 * 13 * 4 * 10 * 40);
 }
 
 // A blended draw tinted with a colour alpha of 0 leaves every pixel as it
