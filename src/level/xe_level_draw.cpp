@@ -86,25 +86,22 @@ public:
     }
     void FillRect(const Rect& rect, const Color& color, int mode) override
     {
-        Put('F', rect, color, mode);
-        Inside(rect);
-        First(mode == FrameworkX::DRAWMODE_NORMAL && color.mAlpha == 255 && Covers(rect));
+        Note(nullptr, rect,
+             mode == FrameworkX::DRAWMODE_NORMAL && color.mAlpha == 255 && Covers(rect), 'F', rect,
+             color, mode);
         if (mScreen)
             mScreen->FillRect(rect, color, mode);
     }
     void DrawRect(const Rect& rect, const Color& color, int mode) override
     {
-        Put('R', rect, color, mode);
-        Inside(Rect(rect.mX, rect.mY, rect.mWidth + 1, rect.mHeight + 1));
-        First(false);
+        Note(nullptr, Rect(rect.mX, rect.mY, rect.mWidth + 1, rect.mHeight + 1), false, 'R', rect,
+             color, mode);
         if (mScreen)
             mScreen->DrawRect(rect, color, mode);
     }
     void ClearRect(const Rect& rect) override
     {
-        Put('C', rect);
-        Inside(rect);
-        First(false);
+        Note(nullptr, rect, false, 'C', rect);
         if (mScreen)
             mScreen->ClearRect(rect);
     }
@@ -139,22 +136,17 @@ public:
     }
     void Blit(Image* image, int x, int y, const Rect& src, const Color& color, int mode) override
     {
-        Source(image);
-        Put('B', x, y, src, color, mode);
         const Rect dest(x, y, src.mWidth, src.mHeight);
-        Inside(dest);
-        First(mode == FrameworkX::DRAWMODE_NORMAL && IsWhite(color) && Opaque(image) &&
-              Covers(dest));
+        Note(image, dest,
+             mode == FrameworkX::DRAWMODE_NORMAL && IsWhite(color) && Opaque(image) && Covers(dest),
+             'B', x, y, src, color, mode);
         if (mScreen)
             mScreen->Blit(image, x, y, src, color, mode);
     }
     void BlitF(Image* image, float x, float y, const Rect& src, const Rect& clip,
                const Color& color, int mode) override
     {
-        Source(image);
-        Put('f', x, y, src, clip, color, mode);
-        Inside(clip);
-        First(false);
+        Note(image, clip, false, 'f', x, y, src, clip, color, mode);
         if (mScreen)
             mScreen->BlitF(image, x, y, src, clip, color, mode);
     }
@@ -162,20 +154,14 @@ public:
                      const Color& color, int mode, double angle, float centerX,
                      float centerY) override
     {
-        Source(image);
-        Put('r', x, y, src, clip, color, mode, angle, centerX, centerY);
-        Inside(clip);
-        First(false);
+        Note(image, clip, false, 'r', x, y, src, clip, color, mode, angle, centerX, centerY);
         if (mScreen)
             mScreen->BlitRotated(image, x, y, src, clip, color, mode, angle, centerX, centerY);
     }
     void BlitStretched(Image* image, const Rect& dest, const Rect& src, const Rect& clip,
                        const Color& color, int mode, bool fastStretch) override
     {
-        Source(image);
-        Put('s', dest, src, clip, color, mode, fastStretch);
-        Inside(clip);
-        First(false);
+        Note(image, clip, false, 's', dest, src, clip, color, mode, fastStretch);
         if (mScreen)
             mScreen->BlitStretched(image, dest, src, clip, color, mode, fastStretch);
     }
@@ -189,11 +175,8 @@ public:
                     const Rect& clip, const Color& color, int mode, const Rect& src,
                     bool linearBlend) override
     {
-        Source(image);
-        Put('m', x, y, clip, color, mode, src, linearBlend);
+        Note(image, clip, false, 'm', x, y, clip, color, mode, src, linearBlend);
         Bytes(matrix.m, sizeof matrix.m);
-        Inside(clip);
-        First(false);
         if (mScreen)
             mScreen->BlitMatrix(image, x, y, matrix, clip, color, mode, src, linearBlend);
     }
@@ -201,12 +184,9 @@ public:
                        const Rect& clip, const Color& color, int mode, float tx, float ty,
                        bool linearBlend) override
     {
-        Source(texture);
-        Put('t', count, clip, color, mode, tx, ty, linearBlend);
+        Note(texture, clip, false, 't', count, clip, color, mode, tx, ty, linearBlend);
         if (count > 0)
             Bytes(triangles, sizeof(*triangles) * size_t(count));
-        Inside(clip);
-        First(false);
         if (mScreen)
             mScreen->BlitTriangles(texture, triangles, count, clip, color, mode, tx, ty,
                                    linearBlend);
@@ -214,20 +194,14 @@ public:
     void BlitMirror(Image* image, int x, int y, const Rect& src, const Color& color,
                     int mode) override
     {
-        Source(image);
-        Put('M', x, y, src, color, mode);
-        Inside(Rect(x, y, src.mWidth, src.mHeight));
-        First(false);
+        Note(image, Rect(x, y, src.mWidth, src.mHeight), false, 'M', x, y, src, color, mode);
         if (mScreen)
             mScreen->BlitMirror(image, x, y, src, color, mode);
     }
     void BlitStretchedMirror(Image* image, const Rect& dest, const Rect& src, const Rect& clip,
                              const Color& color, int mode, bool fastStretch) override
     {
-        Source(image);
-        Put('S', dest, src, clip, color, mode, fastStretch);
-        Inside(clip);
-        First(false);
+        Note(image, clip, false, 'S', dest, src, clip, color, mode, fastStretch);
         if (mScreen)
             mScreen->BlitStretchedMirror(image, dest, src, clip, color, mode, fastStretch);
     }
@@ -246,6 +220,18 @@ private:
     bool mCovered = false;
 
     void Unfit() { mFine = false; }
+    // A call written down: the picture it reads (none for a fill), the area
+    // it may reach, whether it covers the region as a first call, and its
+    // arguments.
+    template <typename... T>
+    void Note(Image* image, const Rect& reach, bool covers, const T&... values)
+    {
+        if (image)
+            Source(image);
+        Put(values...);
+        Inside(reach);
+        First(covers);
+    }
     void First(bool covers)
     {
         if (mCount++ == 0)
