@@ -279,6 +279,30 @@ inline void StoreFirst(uint32_t* p, Vec v, int n)
         Store(p, v);
     }
 }
+// The bytes of the low and high pixels (of each 128-bit half) as 16-bit
+// channels, back to bytes (saturating unsigned), and each pixel's alpha
+// channel in its four channels.
+inline Vec LowChannels(Vec x)
+{
+    return _mm_unpacklo_epi8(x, Zero());
+}
+inline Vec HighChannels(Vec x)
+{
+    return _mm_unpackhi_epi8(x, Zero());
+}
+inline Vec ChannelBytes(Vec low, Vec high)
+{
+    return _mm_packus_epi16(low, high);
+}
+inline Vec AlphaChannels(Vec x)
+{
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF);
+}
+// The four 16-bit channels of every pixel, from two 32-bit halves.
+inline Vec Channels16(uint32_t low, uint32_t high)
+{
+    return _mm_set_epi32(int(high), int(low), int(high), int(low));
+}
 // The two pixels from each of kPixels places: lane k of first is at[k][0],
 // of second at[k][1].
 inline Vec LoadPair(const uint32_t* p)
@@ -454,6 +478,27 @@ inline Vec Lt32(Vec a, Vec b)
 inline Vec DivSmall32(Vec n, Vec d)
 {
     return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), _mm256_cvtepi32_ps(d)));
+}
+inline Vec LowChannels(Vec x)
+{
+    return _mm256_unpacklo_epi8(x, Zero());
+}
+inline Vec HighChannels(Vec x)
+{
+    return _mm256_unpackhi_epi8(x, Zero());
+}
+inline Vec ChannelBytes(Vec low, Vec high)
+{
+    return _mm256_packus_epi16(low, high);
+}
+inline Vec AlphaChannels(Vec x)
+{
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF);
+}
+inline Vec Channels16(uint32_t low, uint32_t high)
+{
+    return _mm256_set_epi32(int(high), int(low), int(high), int(low), int(high), int(low),
+                            int(high), int(low));
 }
 // The lanes below n all ones. Masked loads and stores touch only those:
 // nothing past them is read or written, nor can fault.

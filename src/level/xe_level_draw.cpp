@@ -138,7 +138,8 @@ public:
     {
         const Rect dest(x, y, src.mWidth, src.mHeight);
         Note(image, dest,
-             mode == FrameworkX::DRAWMODE_NORMAL && IsWhite(color) && Opaque(image) && Covers(dest),
+             mode == FrameworkX::DRAWMODE_NORMAL && color.IsWhite() && Opaque(image) &&
+                 Covers(dest),
              'B', x, y, src, color, mode);
         if (mScreen)
             mScreen->Blit(image, x, y, src, color, mode);
@@ -242,10 +243,6 @@ private:
     {
         if (rect.mWidth > 0 && rect.mHeight > 0 && !(rect.Intersection(mRegion) == rect))
             Unfit();
-    }
-    static bool IsWhite(const Color& c)
-    {
-        return c.mRed == 255 && c.mGreen == 255 && c.mBlue == 255 && c.mAlpha == 255;
     }
     static bool Opaque(Image* image)
     {

@@ -51,32 +51,6 @@ struct RowFetch
     }
     const uint32_t* row;
 };
-
-// The bytes of the low and high pixels of each 128-bit half as 16-bit
-// channels, back to bytes (saturating unsigned), and each pixel's alpha
-// channel in its four channels.
-inline Vec LowChannels(Vec x)
-{
-    return _mm256_unpacklo_epi8(x, Zero());
-}
-inline Vec HighChannels(Vec x)
-{
-    return _mm256_unpackhi_epi8(x, Zero());
-}
-inline Vec ChannelBytes(Vec low, Vec high)
-{
-    return _mm256_packus_epi16(low, high);
-}
-inline Vec AlphaChannels(Vec x)
-{
-    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF);
-}
-// The four 16-bit channels of every pixel, from two 32-bit halves.
-inline Vec Channels16(uint32_t low, uint32_t high)
-{
-    return _mm256_set_epi32(int(high), int(low), int(high), int(low), int(high), int(low),
-                            int(high), int(low));
-}
 #else
 namespace Sse2
 {
@@ -175,27 +149,6 @@ struct RowFetch
     }
     const uint32_t* row;
 };
-
-inline Vec LowChannels(Vec x)
-{
-    return _mm_unpacklo_epi8(x, Zero());
-}
-inline Vec HighChannels(Vec x)
-{
-    return _mm_unpackhi_epi8(x, Zero());
-}
-inline Vec ChannelBytes(Vec low, Vec high)
-{
-    return _mm_packus_epi16(low, high);
-}
-inline Vec AlphaChannels(Vec x)
-{
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF);
-}
-inline Vec Channels16(uint32_t low, uint32_t high)
-{
-    return _mm_set_epi32(int(high), int(low), int(high), int(low));
-}
 #endif
 
 // Fetch's texels, each taken as opaque.
