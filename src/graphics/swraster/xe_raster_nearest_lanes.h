@@ -37,6 +37,29 @@ struct NearestFetch
     const int* bits;
 };
 
+// The texels of a span that reads inside the texture throughout, in rows
+// narrower than 2^15 (InsideTexels): the eight indices at once, as the
+// narrow registers' InsideNearestFetch finds four, each texel then read on
+// its own. Where the gather is slow (as on some processors), eight plain
+// loads cost less.
+struct InsideNearestFetch
+{
+    InsideNearestFetch(const SpanTexture& t, const uint32_t*)
+        : factors(Set32(1u | uint32_t(t.width) << 16)), bits(t.bits)
+    {
+    }
+    XE_RASTER_INLINE Vec operator()(Vec uu, Vec vv, uint32_t, uint32_t, uint32_t, uint32_t) const
+    {
+        alignas(32) uint32_t at[kPixels];
+        Store(at, MulAdd16(Or(Srl32<16>(uu), And(vv, Set32(0xFFFF0000u))), factors));
+        return _mm256_setr_epi32(int(bits[at[0]]), int(bits[at[1]]), int(bits[at[2]]),
+                                 int(bits[at[3]]), int(bits[at[4]]), int(bits[at[5]]),
+                                 int(bits[at[6]]), int(bits[at[7]]));
+    }
+    Vec factors;
+    const uint32_t* bits;
+};
+
 // The texels of a span that stays on one texel row, its u stepping by at
 // most one texel without wrapping (RowTexels): the block's columns lie in
 // the kPixels from the first one's, read with one load and a permute.

@@ -342,6 +342,11 @@ void NearestAddSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int3
                 RowTexels(c.texture, n, u, v, uint32_t(du), uint32_t(dv), kPixels))
             NearestAddSpanLanes<kTinted, kAlpha, RowFetch>(p, n, u, v, uint32_t(du), uint32_t(dv),
                                                            c, loop, row);
+        // A turned span inside a sprite's texture (a halo's) reads its
+        // texels with plain loads rather than the gather.
+        else if (InsideTexels(c.texture, n, u, v, du, dv))
+            NearestAddSpanLanes<kTinted, kAlpha, InsideNearestFetch>(
+                p, n, u, v, uint32_t(du), uint32_t(dv), c, loop, nullptr);
         else
             NearestAddSpanLanes<kTinted, kAlpha, NearestFetch>(p, n, u, v, uint32_t(du),
                                                                uint32_t(dv), c, loop, nullptr);
