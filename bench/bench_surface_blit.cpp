@@ -859,6 +859,65 @@ void StretchArgsAll(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_StretchNew)->Apply(StretchArgsAll);
 BENCHMARK(BM_StretchOld)->Apply(StretchArgsAll);
 
+// A zoom out mid-way over a kept copy of the screen: the opaque picture
+// shrunk to 9/10 at alpha 128 over the copy, put down first row by row (0)
+// or under the stretch's rows as they are drawn (1). Onto 32-bit.
+void BM_ZoomOverCopy(benchmark::State& state)
+{
+    const bool onto = state.range(0) != 0;
+    Target tg(0);
+    NativeDisplay display = NativeDisplay::Format8888();
+    SurfaceTarget t;
+    t.mBits = tg.bytes.data();
+    t.mPitch = tg.Pitch();
+    t.mWidth = kDestW;
+    t.mHeight = kDestH;
+    t.mBitCount = 32;
+    t.mFormat = &display;
+    t.mRGBOrder = true;
+    std::vector<uint8_t> copy(tg.bytes.size());
+    for (size_t i = 0; i < copy.size(); ++i)
+        copy[i] = uint8_t((i * 40503u) >> 7);
+    const Rect all(0, 0, kDestW, kDestH);
+    PixelsBeneath under;
+    under.mBits = copy.data();
+    under.mPitch = tg.Pitch();
+    under.mBytes = 4;
+    under.mRect = all;
+    const std::vector<uint32_t> sp = xebench::SourcePixels(kDestW, kDestH, SourceAlpha::kOpaque);
+    MemoryImage src;
+    src.SetBits(sp.data(), kDestW, kDestH, true);
+    const Rect dest(51, 38, 922, 691);
+    for (auto _ : state)
+    {
+        Rect covered;
+        if (onto)
+        {
+            BlitStretchedOnto(t, src, dest, all, all, kFade, 0, under, &covered);
+            // The rest of the copy, around the part the stretch put down.
+            for (int y = 0; y < kDestH; ++y)
+            {
+                const size_t row = size_t(y) * size_t(tg.Pitch());
+                const bool in = y >= covered.mY && y < covered.mY + covered.mHeight;
+                const int x0 = in ? covered.mX : kDestW, x1 = in ? covered.mX + covered.mWidth : 0;
+                std::memcpy(tg.bytes.data() + row, copy.data() + row, size_t(x0) * 4);
+                std::memcpy(tg.bytes.data() + row + size_t(x1) * 4,
+                            copy.data() + row + size_t(x1) * 4, size_t(kDestW - x1) * 4);
+            }
+        }
+        else
+        {
+            for (int y = 0; y < kDestH; ++y)
+                std::memcpy(tg.bytes.data() + size_t(y) * size_t(tg.Pitch()),
+                            copy.data() + size_t(y) * size_t(tg.Pitch()), size_t(tg.Pitch()));
+            BlitStretched(t, src, dest, all, all, kFade, 0, true);
+        }
+        benchmark::ClobberMemory();
+    }
+    ReportPixelRate(state, double(kDestW) * kDestH);
+}
+BENCHMARK(BM_ZoomOverCopy)->Arg(0)->Arg(1);
+
 // After the usual output, one table of Mpixel/s with the ratios of ours to
 // each reference.
 class SummaryReporter : public BestRateReporter

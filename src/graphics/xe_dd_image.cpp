@@ -1017,6 +1017,33 @@ void DDImage::BlitStretched(Image* image, const Rect& dest, const Rect& src, con
     DiscardMemoryCopies();
 }
 
+bool DDImage::BlitStretchedOnto(Image* image, const Rect& dest, const Rect& src, const Rect& clip,
+                                const Color& color, int mode, const PixelsBeneath& under,
+                                Rect* covered)
+{
+    auto* source = dynamic_cast<MemoryImage*>(image);
+    if (!source || Is3DTarget())
+        return false;
+    // Where BlitStretched would take the hardware's stretch.
+    source->UpdateAlphaFlags();
+    if (dynamic_cast<DDImage*>(image) && color == Color::White && mode == DRAWMODE_NORMAL &&
+        !source->mHasAlpha)
+        return false;
+    // The pixels beneath are the surface's own: none is built here.
+    UpdateAlphaFlags();
+    SurfaceTarget target;
+    if (!mSurface || !BeginSurfaceDraw(target))
+        return false;
+    const bool drawn = FrameworkX::BlitStretchedOnto(target, *source, dest, src, clip, color, mode,
+                                                     under, covered);
+    UnlockSurface();
+    if (!drawn)
+        return false;
+    image->mDrawn = true;
+    DiscardMemoryCopies();
+    return true;
+}
+
 void DDImage::BlitStretchedMirror(Image* image, const Rect& dest, const Rect& src, const Rect& clip,
                                   const Color& color, int mode, bool fastStretch)
 {

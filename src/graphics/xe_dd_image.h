@@ -85,6 +85,9 @@ public:
                        const Color& color, int mode, bool fastStretch) override;
     bool BlitFOnto(Image* image, float x, float y, const Rect& src, const Rect& clip,
                    const Color& color, Image* under, int underX, int underY) override;
+    bool BlitStretchedOnto(Image* image, const Rect& dest, const Rect& src, const Rect& clip,
+                           const Color& color, int mode, const PixelsBeneath& under,
+                           Rect* covered) override;
     void BlitMatrix(Image* image, float x, float y, const Matrix3x3& matrix, const Rect& clip,
                     const Color& color, int mode, const Rect& src, bool linearBlend) override;
     void BlitTriangles(Image* texture, const TriangleVertex (*triangles)[3], int count,

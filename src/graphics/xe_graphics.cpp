@@ -291,6 +291,17 @@ void Graphics::DrawImage(Image* image, int x, int y)
                  ImageColor(), mDrawMode);
 }
 
+// Where the scale puts src drawn at (X, Y).
+Rect Graphics::ScaledDest(int X, int Y, const Rect& src) const
+{
+    const float left =
+        std::floor((static_cast<float>(X) - mScaleOriginX) * mScaleX) + mScaleOriginX;
+    const float top = std::floor((static_cast<float>(Y) - mScaleOriginY) * mScaleY) + mScaleOriginY;
+    const float w = std::ceil(static_cast<float>(src.mWidth) * mScaleX);
+    const float h = std::ceil(static_cast<float>(src.mHeight) * mScaleY);
+    return Rect(TruncToInt(left), TruncToInt(top), TruncToInt(w), TruncToInt(h));
+}
+
 void Graphics::DrawImage(Image* image, int x, int y, const Rect& src)
 {
     if (!SourceInside(image, src))
@@ -299,14 +310,8 @@ void Graphics::DrawImage(Image* image, int x, int y, const Rect& src)
     const int Y = TruncToInt(mTranslateY + static_cast<float>(y));
     if (mScaleX != 1 || mScaleY != 1)
     {
-        const float left =
-            std::floor((static_cast<float>(X) - mScaleOriginX) * mScaleX) + mScaleOriginX;
-        const float top =
-            std::floor((static_cast<float>(Y) - mScaleOriginY) * mScaleY) + mScaleOriginY;
-        const float w = std::ceil(static_cast<float>(src.mWidth) * mScaleX);
-        const float h = std::ceil(static_cast<float>(src.mHeight) * mScaleY);
-        const Rect dest(TruncToInt(left), TruncToInt(top), TruncToInt(w), TruncToInt(h));
-        mImage->BlitStretched(image, dest, src, mClip, ImageColor(), mDrawMode, mFastStretch);
+        mImage->BlitStretched(image, ScaledDest(X, Y, src), src, mClip, ImageColor(), mDrawMode,
+                              mFastStretch);
         return;
     }
     const Rect dest = Intersect(Rect(X, Y, src.mWidth, src.mHeight), mClip);
@@ -378,6 +383,18 @@ void Graphics::DrawImageF(Image* image, float x, float y, const Rect& src)
     if (!SourceInside(image, src))
         return;
     mImage->BlitF(image, mTranslateX + x, mTranslateY + y, src, mClip, ImageColor(), mDrawMode);
+}
+
+bool Graphics::DrawImageOnto(const PixelsBeneath& under, Image* image, int x, int y, Rect* covered)
+{
+    *covered = Rect();
+    if (image == nullptr || (mScaleX == 1 && mScaleY == 1) || !mFastStretch)
+        return false;
+    const Rect src = WholeImage(image);
+    const int X = TruncToInt(mTranslateX + static_cast<float>(x));
+    const int Y = TruncToInt(mTranslateY + static_cast<float>(y));
+    return mImage->BlitStretchedOnto(image, ScaledDest(X, Y, src), src, mClip, ImageColor(),
+                                     mDrawMode, under, covered);
 }
 
 void Graphics::DrawImageFOnto(Image* under, Image* image, float x, float y)

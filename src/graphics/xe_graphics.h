@@ -110,6 +110,11 @@ public:
     // DrawImageF draws it: the same pixels, in one pass over them where the
     // target can (an opaque picture under an image drawn tinted).
     void DrawImageFOnto(Image* under, Image* image, float x, float y);
+    // DrawImage(image, x, y) scaled over under's pixels, which are put down
+    // first where it reaches, in one pass over them; covered gets where
+    // (empty: nowhere). False, drawing nothing, unscaled or where the target
+    // cannot.
+    bool DrawImageOnto(const PixelsBeneath& under, Image* image, int x, int y, Rect* covered);
     // The whole image when src is null.
     void DrawImageRotated(Image* image, int x, int y, double angle, int centerX, int centerY,
                           const Rect* src = nullptr);
@@ -187,6 +192,7 @@ private:
 
     // The colour image blits are multiplied by.
     const Color& ImageColor() const;
+    Rect ScaledDest(int X, int Y, const Rect& src) const;
     void DrawTransformed(Image* image, const Transform2D& transform, const Rect& src, float x,
                          float y, bool floatForm);
 };

@@ -226,6 +226,12 @@ bool Image::BlitFOnto(Image*, float, float, const Rect&, const Rect&, const Colo
 
 void Image::BlitStretched(Image*, const Rect&, const Rect&, const Rect&, const Color&, int, bool) {}
 
+bool Image::BlitStretchedOnto(Image*, const Rect&, const Rect&, const Rect&, const Color&, int,
+                              const PixelsBeneath&, Rect*)
+{
+    return false;
+}
+
 void Image::BlitMatrix(Image*, float, float, const Matrix3x3&, const Rect&, const Color&, int,
                        const Rect&, bool)
 {

@@ -45,6 +45,17 @@ public:
     int CelForTime(int time) const;
 };
 
+// Pixels of a rectangle of an image kept in the image's own format (its
+// surface's, or its 32-bit bits): pixel (x, y) of the image at mBits +
+// (y - mRect.mY) * mPitch + (x - mRect.mX) * mBytes.
+struct PixelsBeneath
+{
+    const uint8_t* mBits = nullptr;
+    ptrdiff_t mPitch = 0;
+    int mBytes = 0; // per pixel
+    Rect mRect;
+};
+
 class Image
 {
 public:
@@ -105,6 +116,14 @@ public:
     // over the pixels; false, drawing nothing, where this image cannot.
     virtual bool BlitFOnto(Image* image, float x, float y, const Rect& src, const Rect& clip,
                            const Color& color, Image* under, int underX, int underY);
+    // The fast BlitStretched drawn over under's pixels, each row of the part
+    // it reaches put down from them just before it is drawn over, so that
+    // those pixels are passed over once: the same pixels as under put down
+    // and then the blit. covered gets that part (empty: nothing reached).
+    // False, writing nothing, where this image cannot.
+    virtual bool BlitStretchedOnto(Image* image, const Rect& dest, const Rect& src,
+                                   const Rect& clip, const Color& color, int mode,
+                                   const PixelsBeneath& under, Rect* covered);
     virtual void BlitMatrix(Image* image, float x, float y, const Matrix3x3& matrix,
                             const Rect& clip, const Color& color, int mode, const Rect& src,
                             bool linearBlend);

@@ -89,6 +89,14 @@ void BlitMirrorAdditive(const SurfaceTarget& target, MemoryImage& src, int x, in
 void BlitStretched(const SurfaceTarget& target, MemoryImage& src, const Rect& dest,
                    const Rect& srcRect, const Rect& clip, const Color& color, int mode,
                    bool fastStretch, const SurfaceStretchFn& hardwareStretch = {});
+// The fast stretch (nearest, not the hardware's) drawn over under's pixels,
+// kept in the target's format: each row of the clipped part is put down from
+// them just before it is drawn over; covered gets that part (empty: nothing
+// drawn). False, writing nothing, where the row kernels do not draw it or
+// under does not hold the part.
+bool BlitStretchedOnto(const SurfaceTarget& target, MemoryImage& src, const Rect& dest,
+                       const Rect& srcRect, const Rect& clip, const Color& color, int mode,
+                       const PixelsBeneath& under, Rect* covered);
 // Always nearest sampling, rows written from their right end leftward.
 void BlitStretchedMirror(const SurfaceTarget& target, MemoryImage& src, const Rect& dest,
                          const Rect& srcRect, const Rect& clip, const Color& color, int mode);

@@ -594,11 +594,8 @@ void TintShiftedBy(uint32_t* d, const uint32_t* s, const int* first, const int32
         const Vec out = MixChannels(dd, v, Sub32(c256, scaled), krb, kg);
         Store(to, clearBits == 0 ? out : Select(clear, dd, out));
     };
-    auto pair = [&](int g)
+    auto pairOf = [&](Vec v0, Vec v1, uint32_t* to)
     {
-        const Vec v0 = LoadShifted<Most>(s, first, shifts, g);
-        const Vec v1 = LoadShifted<Most>(s, first, shifts, g + 1);
-        uint32_t* to = d + size_t(g) * kPixels;
         if (Bits(Eq32(And(And(v0, v1), top), top)) == kAllBits)
         {
             opaque(v0, to);
@@ -608,16 +605,31 @@ void TintShiftedBy(uint32_t* d, const uint32_t* s, const int* first, const int32
         any(v0, to);
         any(v1, to + kPixels);
     };
-    // Two pairs a turn: the loop's own steps weigh on so short a body.
+    // Four steps a turn, tested at once: the loop's own steps and the test
+    // weigh on so short a body.
     int g = 0;
     for (; g + 4 <= steps; g += 4)
     {
-        pair(g);
-        pair(g + 2);
+        const Vec v0 = LoadShifted<Most>(s, first, shifts, g);
+        const Vec v1 = LoadShifted<Most>(s, first, shifts, g + 1);
+        const Vec v2 = LoadShifted<Most>(s, first, shifts, g + 2);
+        const Vec v3 = LoadShifted<Most>(s, first, shifts, g + 3);
+        uint32_t* to = d + size_t(g) * kPixels;
+        if (Bits(Eq32(And(And(And(v0, v1), And(v2, v3)), top), top)) == kAllBits)
+        {
+            opaque(v0, to);
+            opaque(v1, to + kPixels);
+            opaque(v2, to + 2 * kPixels);
+            opaque(v3, to + 3 * kPixels);
+            continue;
+        }
+        pairOf(v0, v1, to);
+        pairOf(v2, v3, to + 2 * kPixels);
     }
     if (g + 2 <= steps)
     {
-        pair(g);
+        pairOf(LoadShifted<Most>(s, first, shifts, g), LoadShifted<Most>(s, first, shifts, g + 1),
+               d + size_t(g) * kPixels);
         g += 2;
     }
     if (g < steps)

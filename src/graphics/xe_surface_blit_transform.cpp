@@ -316,6 +316,24 @@ template <typename Src> thread_local std::vector<int> StretchGather<Src>::mAt;
 template <typename Src> thread_local std::vector<int> StretchGather<Src>::mStepFirst;
 template <typename Src> thread_local std::vector<int32_t> StretchGather<Src>::mShifts;
 
+// Rows [i0, i1) of the clipped part put down from the pixels beneath, when
+// there are any, just before they are drawn over: still in the cache then.
+template <typename Pixel>
+void PutBeneath(const SurfaceTarget& target, const PixelsBeneath* under, const Rect& clipped,
+                int i0, int i1)
+{
+    if (!under)
+        return;
+    const size_t bytes = size_t(clipped.mWidth) * sizeof(Pixel);
+    const ptrdiff_t x = ptrdiff_t(clipped.mX - under->mRect.mX) * ptrdiff_t(sizeof(Pixel));
+    for (int i = i0; i < i1; ++i)
+    {
+        const int y = clipped.mY + i;
+        std::memcpy(RowAt<Pixel>(target, y) + clipped.mX,
+                    under->mBits + ptrdiff_t(y - under->mRect.mY) * under->mPitch + x, bytes);
+    }
+}
+
 // The white stretched blend by a vector kernel. Each distinct source row is
 // gathered once, in drawing order, with the spans of its opaque and
 // translucent pixels from the source's runs (null: one span of everything, a
@@ -325,7 +343,7 @@ template <typename Src> thread_local std::vector<int32_t> StretchGather<Src>::mS
 template <typename Pixel, typename Src>
 void StretchWhite(const SurfaceTarget& target, const Rect& clipped, const Src& src,
                   const uint8_t* runs, size_t sourceWidth, const std::vector<int>& cols,
-                  const std::vector<int>& rows, bool mirror)
+                  const std::vector<int>& rows, bool mirror, const PixelsBeneath* under)
 {
     const int w = clipped.mWidth;
     StretchGather<Src> gather(src, cols, mirror, int(sourceWidth));
@@ -393,6 +411,7 @@ void StretchWhite(const SurfaceTarget& target, const Rect& clipped, const Src& s
         if (i == 0 || rows[size_t(i)] != rows[size_t(i) - 1])
             gatherRow(size_t(rows[size_t(i)]) * sourceWidth);
         Pixel* d = RowAt<Pixel>(target, clipped.mY + i) + clipped.mX;
+        PutBeneath<Pixel>(target, under, clipped, i, i + 1);
         if constexpr (sizeof(Pixel) == 4)
         {
             if (runs)
@@ -425,7 +444,7 @@ void StretchWhite(const SurfaceTarget& target, const Rect& clipped, const Src& s
 template <typename Pixel, typename Src>
 void StretchShaded(const SurfaceTarget& target, const Rect& clipped, const Src& src,
                    size_t sourceWidth, const std::vector<int>& cols, const std::vector<int>& rows,
-                   bool mirror, StretchOp op, const Context& c)
+                   bool mirror, StretchOp op, const Context& c, const PixelsBeneath* under)
 {
     // The colour's factors for the bytes 0, 1 and 2 (or the 5-6-5 fields
     // from the low one), whatever the order.
@@ -447,6 +466,7 @@ void StretchShaded(const SurfaceTarget& target, const Rect& clipped, const Src& 
             ++end;
         const size_t base = size_t(row) * sourceWidth;
         Pixel* d = RowAt<Pixel>(target, clipped.mY + i) + clipped.mX;
+        PutBeneath<Pixel>(target, under, clipped, i, end);
         r.mHeight = end - i;
         // A row drawn once and read by vector steps is blended as it is
         // read; the rest of it is gathered and blended as any other.
@@ -493,9 +513,11 @@ bool gScalarStretch = false;
 
 // Samples N nearest-neighbour from the source part (sx, sy, sw, sh) into the
 // clipped destination, in 16.16 steps each truncated once.
-void StretchNearest(const SurfaceTarget& target, MemoryImage& src, const Rect& srcRect,
+// With pixels beneath, only where the row kernels draw: false, drawing
+// nothing, elsewhere.
+bool StretchNearest(const SurfaceTarget& target, MemoryImage& src, const Rect& srcRect,
                     const Rect& clipped, double sx, double sy, double sw, double sh,
-                    const Color& color, int mode, bool mirror)
+                    const Color& color, int mode, bool mirror, const PixelsBeneath* under = nullptr)
 {
     const Context c(target, color);
     const bool white = color == Color::White;
@@ -505,15 +527,18 @@ void StretchNearest(const SurfaceTarget& target, MemoryImage& src, const Rect& s
     else
     {
         if (!c.HasAddTables())
-            return;
+            return false;
         op = white ? StretchOp::kAdd : StretchOp::kAddTint;
     }
+    const bool kernels = !gScalarStretch && HasStretchKernels(target, c);
+    if (under && !kernels)
+        return false;
     StretchJob job;
     job.mTarget = &target;
     job.mContext = &c;
     job.mValues = src.GetNativeAlpha(target.mFormat);
     if (!job.mValues)
-        return;
+        return false;
     job.mIndices = PaletteIndices(src);
     job.mSourceWidth = size_t(src.GetWidth());
     job.mClipped = clipped;
@@ -535,13 +560,13 @@ void StretchNearest(const SurfaceTarget& target, MemoryImage& src, const Rect& s
     job.mColumns = &cols;
     job.mRows = &rows;
 
-    if (gScalarStretch || !HasStretchKernels(target, c))
+    if (!kernels)
     {
         if (target.mBitCount == 32)
             mirror ? RunStretchOp<uint32_t, true>(job, op) : RunStretchOp<uint32_t, false>(job, op);
         else
             mirror ? RunStretchOp<uint16_t, true>(job, op) : RunStretchOp<uint16_t, false>(job, op);
-        return;
+        return true;
     }
     if (op == StretchOp::kWhite)
     {
@@ -551,23 +576,24 @@ void StretchNearest(const SurfaceTarget& target, MemoryImage& src, const Rect& s
                    {
                        if (target.mBitCount == 32)
                            StretchWhite<uint32_t>(target, clipped, s, runs, job.mSourceWidth, cols,
-                                                  rows, mirror);
+                                                  rows, mirror, under);
                        else
                            StretchWhite<uint16_t>(target, clipped, s, runs, job.mSourceWidth, cols,
-                                                  rows, mirror);
+                                                  rows, mirror, under);
                    });
-        return;
+        return true;
     }
     WithSource(job.mValues, job.mIndices,
                [&](const auto& s)
                {
                    if (target.mBitCount == 32)
                        StretchShaded<uint32_t>(target, clipped, s, job.mSourceWidth, cols, rows,
-                                               mirror, op, c);
+                                               mirror, op, c, under);
                    else
                        StretchShaded<uint16_t>(target, clipped, s, job.mSourceWidth, cols, rows,
-                                               mirror, op, c);
+                                               mirror, op, c, under);
                });
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -1255,6 +1281,29 @@ void BlitStretched(const SurfaceTarget& target, MemoryImage& src, const Rect& de
         BlitNormal(target, scratch, clipped.mX, clipped.mY, all, color);
     else
         BlitAdditive(target, scratch, clipped.mX, clipped.mY, all, color);
+}
+
+bool BlitStretchedOnto(const SurfaceTarget& target, MemoryImage& src, const Rect& dest,
+                       const Rect& srcRect, const Rect& clip, const Color& color, int mode,
+                       const PixelsBeneath& under, Rect* covered)
+{
+    *covered = Rect();
+    if (!under.mBits || under.mBytes * 8 != target.mBitCount)
+        return false;
+    // Nothing drawn: nothing to put down either.
+    if (!StretchUsable(target, src, srcRect, mode))
+        return true;
+    StretchPart part;
+    if (!ClipStretch(target, dest, srcRect, clip, false, part))
+        return true;
+    const Rect& clipped = part.mClipped;
+    if (!(clipped.Intersection(under.mRect) == clipped))
+        return false;
+    if (!StretchNearest(target, src, srcRect, clipped, part.mX, part.mY, part.mWidth, part.mHeight,
+                        color, mode, false, &under))
+        return false;
+    *covered = clipped;
+    return true;
 }
 
 void BlitStretchedMirror(const SurfaceTarget& target, MemoryImage& src, const Rect& dest,

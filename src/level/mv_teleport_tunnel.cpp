@@ -9,6 +9,7 @@
 #include "graphics/xe_dd_image.h"
 #include "graphics/xe_graphics.h"
 #include "graphics/xe_surface_blit.h"
+#include "level/mv_under_dialog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -495,6 +496,33 @@ bool MvTeleportTunnel::HidesTheLevel(const FrameworkX::Graphics& g) const
     return g.CoversClip(FrameworkX::Rect(0, 0, mTunnelImage->mWidth, mTunnelImage->mHeight));
 }
 
+void MvTeleportTunnel::SetUpShort(FrameworkX::Graphics* g) const
+{
+    const float s = mScale.GetVal();
+    if (s != 1.0f)
+    {
+        if (mStyle == kStyleZoomOut)
+            g->SetScale(s, s, static_cast<float>(mSnapshot->mWidth / 2),
+                        static_cast<float>(mSnapshot->mHeight / 2));
+        else
+            g->SetScale(s, s, static_cast<float>(mX), static_cast<float>(mY));
+    }
+    g->SetColorizeImages(true);
+    g->SetColor(FrameworkX::Color(255, 255, 255, AlphaOf(mAlpha)));
+}
+
+bool MvTeleportTunnel::DrawOver(FrameworkX::Graphics* g, const MvScreenCopy& beneath)
+{
+    if (mPhase == kPhaseIdle || mPhase == kPhaseDone || mStyle == kStyleNone ||
+        mStyle == kStyle2D || !mSnapshot)
+        return false;
+    FrameworkX::GraphicsStateScope state(g);
+    SetUpShort(g);
+    return beneath.PutBeneath(g->mImage,
+                              [&](const FrameworkX::PixelsBeneath& under, FrameworkX::Rect* covered)
+                              { return g->DrawImageOnto(under, mSnapshot.get(), 0, 0, covered); });
+}
+
 void MvTeleportTunnel::Draw(FrameworkX::Graphics* g)
 {
     if (mPhase == kPhaseIdle || mPhase == kPhaseDone || mStyle == kStyleNone || !mSnapshot)
@@ -507,16 +535,7 @@ void MvTeleportTunnel::Draw(FrameworkX::Graphics* g)
 
     if (mStyle != kStyle2D)
     {
-        const float s = mScale.GetVal();
-        if (s != 1.0f)
-        {
-            if (mStyle == kStyleZoomOut)
-                g->SetScale(s, s, cx, cy);
-            else
-                g->SetScale(s, s, static_cast<float>(mX), static_cast<float>(mY));
-        }
-        g->SetColorizeImages(true);
-        g->SetColor(FrameworkX::Color(255, 255, 255, AlphaOf(mAlpha)));
+        SetUpShort(g);
         g->DrawImage(mSnapshot.get(), 0, 0);
         return;
     }

@@ -31,6 +31,7 @@ class DDImage;
 class Graphics;
 } // namespace FrameworkX
 
+class MvScreenCopy;
 class MvTunnelPictures;
 
 // What the tunnel needs of the level it covers; the level implements it.
@@ -212,6 +213,11 @@ public:
     void Update();
     void Move(float dt);
     void Draw(FrameworkX::Graphics* g);
+    // Draw of a short style over a copy of the screen beneath it, which is
+    // put down in the same pass where the snapshot reaches: the same pixels
+    // as the copy put down and then Draw. False, writing nothing, where that
+    // does not apply.
+    bool DrawOver(FrameworkX::Graphics* g, const MvScreenCopy& beneath);
     // Whether Draw on g covers all of g's clip with opaque pixels: the long
     // tunnel's middle, its walls whole and opaque at the origin, unscaled.
     bool HidesTheLevel(const FrameworkX::Graphics& g) const;
@@ -224,6 +230,8 @@ public:
 private:
     // A picture of the level as it looks now.
     void TakeSnapshot();
+    // g set up to draw the snapshot as a short style's frame shows it.
+    void SetUpShort(FrameworkX::Graphics* g) const;
     // The image the 2D tunnel reads: the walls, or the snapshot without them.
     FrameworkX::MemoryImage* WallsTexture();
 

@@ -84,6 +84,11 @@ bool MvScreenCopy::Take(Image* image, const Rect& rect)
 
 bool MvScreenCopy::Put(Image* image) const
 {
+    return PutAround(image, Rect());
+}
+
+bool MvScreenCopy::PutAround(Image* image, const Rect& hole) const
+{
     Pixels pixels;
     if (!Holds(image, mRect) || !Reach(image, &pixels))
         return false;
@@ -92,14 +97,45 @@ bool MvScreenCopy::Put(Image* image) const
                       mRect.mY + mRect.mHeight <= pixels.mHeight;
     if (fits)
     {
+        const Rect in = hole.Intersection(mRect);
+        const bool holed = in.mWidth > 0 && in.mHeight > 0;
         const size_t row = size_t(mRect.mWidth) * size_t(mBytes);
+        // A row's pixels from column x (of the rectangle) to column end.
+        auto put = [&](int y, int x, int end)
+        {
+            if (end > x)
+                std::memcpy(pixels.mData + ptrdiff_t(mRect.mY + y) * pixels.mPitch +
+                                ptrdiff_t(mRect.mX + x) * mBytes,
+                            mData.data() + row * size_t(y) + size_t(x) * size_t(mBytes),
+                            size_t(end - x) * size_t(mBytes));
+        };
         for (int y = 0; y < mRect.mHeight; ++y)
-            std::memcpy(pixels.mData + ptrdiff_t(mRect.mY + y) * pixels.mPitch +
-                            ptrdiff_t(mRect.mX) * mBytes,
-                        mData.data() + row * size_t(y), row);
+        {
+            const int at = mRect.mY + y;
+            if (!holed || at < in.mY || at >= in.mY + in.mHeight)
+                put(y, 0, mRect.mWidth);
+            else
+            {
+                put(y, 0, in.mX - mRect.mX);
+                put(y, in.mX + in.mWidth - mRect.mX, mRect.mWidth);
+            }
+        }
     }
     Release(image, fits);
     return fits;
+}
+
+bool MvScreenCopy::PutBeneath(Image* image, const DrawOverFn& draw) const
+{
+    if (!Holds(image, mRect) || !Fits(image))
+        return false;
+    FrameworkX::PixelsBeneath under;
+    under.mBits = mData.data();
+    under.mPitch = ptrdiff_t(mRect.mWidth) * mBytes;
+    under.mBytes = mBytes;
+    under.mRect = mRect;
+    Rect covered;
+    return draw(under, &covered) && PutAround(image, covered);
 }
 
 bool MvScreenCopy::Holds(const Image* image, const Rect& rect) const

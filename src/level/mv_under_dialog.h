@@ -14,6 +14,7 @@ namespace FrameworkX
 {
 class Graphics;
 class Image;
+struct PixelsBeneath;
 struct LayerFlags;
 class Widget;
 } // namespace FrameworkX
@@ -41,6 +42,13 @@ public:
     bool Take(FrameworkX::Image* image, const FrameworkX::Rect& rect);
     // Writes the kept pixels back; false when the image no longer matches.
     bool Put(FrameworkX::Image* image) const;
+    // draw draws onto the image with the kept pixels beneath, putting them
+    // down itself where it says (covered); the rest are put down here after
+    // it. False where draw does not take them (it then wrote nothing) or the
+    // image no longer matches.
+    using DrawOverFn =
+        std::function<bool(const FrameworkX::PixelsBeneath& under, FrameworkX::Rect* covered)>;
+    bool PutBeneath(FrameworkX::Image* image, const DrawOverFn& draw) const;
     bool Holds(const FrameworkX::Image* image, const FrameworkX::Rect& rect) const;
     // The image's pixels can still be reached in the kept format.
     bool Fits(FrameworkX::Image* image) const;
@@ -58,6 +66,8 @@ private:
     // Locks a surface when the image has one; Release undoes it.
     static bool Reach(FrameworkX::Image* image, Pixels* out);
     static void Release(FrameworkX::Image* image, bool changed);
+    // Put, leaving the part of the rectangle inside hole as it is.
+    bool PutAround(FrameworkX::Image* image, const FrameworkX::Rect& hole) const;
 
     const FrameworkX::Image* mImage = nullptr;
     FrameworkX::Rect mRect;

@@ -172,6 +172,14 @@ public:
         Unfit();
         return mScreen && mScreen->BlitFOnto(image, x, y, src, clip, color, under, underX, underY);
     }
+    bool BlitStretchedOnto(Image* image, const Rect& dest, const Rect& src, const Rect& clip,
+                           const Color& color, int mode, const FrameworkX::PixelsBeneath& under,
+                           Rect* covered) override
+    {
+        Unfit();
+        return mScreen &&
+               mScreen->BlitStretchedOnto(image, dest, src, clip, color, mode, under, covered);
+    }
     void BlitMatrix(Image* image, float x, float y, const FrameworkX::Matrix3x3& matrix,
                     const Rect& clip, const Color& color, int mode, const Rect& src,
                     bool linearBlend) override
@@ -291,8 +299,9 @@ void XeLevelPlayData::FrozenScene::Reset()
     mOff = false;
 }
 
-bool XeLevelPlayData::DrawFrozenScene(FrameworkX::Graphics* g)
+bool XeLevelPlayData::DrawFrozenScene(FrameworkX::Graphics* g, bool* beneath)
 {
+    *beneath = false;
     const bool frozen = mState == kStateTunnel && mTunnel.mPhase == MvTeleportTunnel::kPhaseFade &&
                         mTunnel.mStyle != MvTeleportTunnel::kStyle2D &&
                         mTunnel.mStyle != MvTeleportTunnel::kStyleNone;
@@ -324,8 +333,13 @@ bool XeLevelPlayData::DrawFrozenScene(FrameworkX::Graphics* g)
     }
     if (held)
     {
-        if (decisive && calls == mFrozen.mCalls && mFrozen.mCopy.Put(screen))
+        // The copy goes down with the tunnel's frame over it, in one pass
+        // where the frame reaches.
+        if (decisive && calls == mFrozen.mCalls)
+        {
+            *beneath = true;
             return true;
+        }
         // The scene moved after all: drawn afresh to the tunnel's end.
         mFrozen.Reset();
         mFrozen.mOff = true;
@@ -342,6 +356,16 @@ bool XeLevelPlayData::DrawFrozenScene(FrameworkX::Graphics* g)
     return true;
 }
 
+void XeLevelPlayData::PutFrozenScene(FrameworkX::Graphics* g)
+{
+    if (mFrozen.mCopy.Put(g->mImage))
+        return;
+    // The scene moved after all: drawn afresh to the tunnel's end.
+    mFrozen.Reset();
+    mFrozen.mOff = true;
+    DrawScene(g);
+}
+
 void XeLevelPlayData::Draw(FrameworkX::Graphics* g)
 {
     XeProfileScope sample("XeLevelPlayData :: Draw(Graphics* g)");
@@ -349,6 +373,7 @@ void XeLevelPlayData::Draw(FrameworkX::Graphics* g)
     // Asked before the shake moves g: the overlay and the children draw
     // unshaken.
     const bool covered = OverlayHidesTheLevel(*this, *g) || IsHiddenByCover(*g);
+    bool beneath = false;
     if (mState == kStatePlay && mLpStats.mDoShake)
     {
         const float a = mLpStats.mShakeAmplitude.GetVal();
@@ -376,12 +401,21 @@ void XeLevelPlayData::Draw(FrameworkX::Graphics* g)
         g->ClipRect(0, 0, 0, 0);
         DrawScene(g);
     }
-    else if (!DrawFrozenScene(g))
+    else if (!DrawFrozenScene(g, &beneath))
         DrawScene(g);
     if (mState < kStateTunnelStart)
         QueueOverlay();
     if (mState == kStateTunnelStart || mState == kStateTunnel)
-        mTunnel.Draw(g);
+    {
+        if (!beneath || !mTunnel.DrawOver(g, mFrozen.mCopy))
+        {
+            if (beneath)
+                PutFrozenScene(g);
+            mTunnel.Draw(g);
+        }
+    }
+    else if (beneath)
+        PutFrozenScene(g);
 }
 
 void XeLevelPlayData::DrawTree(FrameworkX::LayerFlags* flags, FrameworkX::Graphics* g)

@@ -339,7 +339,12 @@ private:
     // The scene during a short tunnel, where the level stands still: drawn
     // once and then put down from a copy while it would draw exactly the
     // same calls again. False, drawing nothing, where it does not apply.
-    bool DrawFrozenScene(FrameworkX::Graphics* g);
+    // The copy is left for the tunnel's frame to put down (PutFrozenScene
+    // otherwise) when *beneath comes back set.
+    bool DrawFrozenScene(FrameworkX::Graphics* g, bool* beneath);
+    // The copy DrawFrozenScene left put down, or the scene drawn afresh
+    // where it no longer can be.
+    void PutFrozenScene(FrameworkX::Graphics* g);
     void DrawPauseScreen(FrameworkX::Graphics* g);
 
     // The level save of the current profile, through the save file's reader

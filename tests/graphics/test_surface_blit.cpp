@@ -2203,6 +2203,123 @@ TEST(SurfaceBlit, ShadedStretchKernelsMatchTheScalarLoop)
     EXPECT_EQ(faults, 0);
 }
 
+// The fast stretch over pixels put down beneath it row by row gives exactly
+// the pixels put down first and the stretch drawn over them, padding left
+// alone: shrunk (a zoom out mid-way), grown, 1:1, clipped and partly off the
+// surface, white at every kind of alpha, tinted and additive, onto byte
+// channels and 5-6-5, with either vector width. It puts down just the part
+// it draws; where the pixels do not hold that part, or the per-pixel loop
+// draws, it refuses and writes nothing.
+TEST(SurfaceBlit, StretchOntoPixelsBeneathIsThePixelsThenTheStretch)
+{
+    const Rect all(0, 0, 70, 40);
+    const struct
+    {
+        const char* mName;
+        Rect mSrc, mDest, mClip;
+    } kGeometries[] = {
+        {"nine tenths", Rect(0, 0, 70, 40), Rect(3, 2, 63, 36), all},
+        {"4/5 of the middle", Rect(7, 4, 56, 32), Rect(0, 0, 70, 40), all},
+        {"grown", Rect(2, 1, 30, 12), Rect(3, 2, 45, 18), all},
+        {"1:1", Rect(0, 0, 41, 20), Rect(5, 5, 41, 20), all},
+        {"clipped on every side", Rect(0, 0, 40, 24), Rect(-6, -3, 70, 40), Rect(9, 4, 37, 21)},
+        {"off the surface", Rect(0, 0, 40, 24), Rect(40, 25, 60, 36), all},
+        {"outside the clip", Rect(0, 0, 40, 24), Rect(0, 0, 20, 12), Rect(30, 20, 10, 10)},
+    };
+    const struct
+    {
+        Color mColor;
+        int mMode;
+    } kShades[] = {
+        {Color(255, 255, 255, 0), DRAWMODE_NORMAL},   {Color(255, 255, 255, 1), DRAWMODE_NORMAL},
+        {Color(255, 255, 255, 127), DRAWMODE_NORMAL}, {Color(255, 255, 255, 128), DRAWMODE_NORMAL},
+        {Color(255, 255, 255, 254), DRAWMODE_NORMAL}, {Color::White, DRAWMODE_NORMAL},
+        {Color(200, 120, 60, 90), DRAWMODE_NORMAL},   {Color(128, 255, 64, 200), DRAWMODE_ADDITIVE},
+    };
+    const Format kOnto[] = {kFormats[4], kFormats[0]};
+    const SourceKind kKinds[] = {SourceKind::kOpaque, SourceKind::kAlphaRuns};
+    std::mt19937 rng(1213);
+    int faults = 0;
+    for (bool baseline : {false, true})
+    {
+        surface_blit::UseBaselineVectors(baseline);
+        for (const Format& f : kOnto)
+        {
+            const int bytes = f.mBits / 8;
+            Surface first(f, all.mWidth, all.mHeight), onto(f, all.mWidth, all.mHeight);
+            const size_t pitch = size_t(first.mTarget.mPitch);
+            std::vector<uint8_t> beneath(first.mBytes.size());
+            PixelsBeneath under;
+            under.mBits = beneath.data();
+            under.mPitch = ptrdiff_t(pitch);
+            under.mBytes = bytes;
+            under.mRect = all;
+            // Rows of the pixels beneath into s, but for the part inside hole.
+            auto put = [&](Surface& s, const Rect& hole)
+            {
+                for (int y = 0; y < all.mHeight; ++y)
+                    for (int x = 0; x < all.mWidth; ++x)
+                        if (!hole.Contains(x, y))
+                            std::memcpy(&s.mBytes[size_t(y) * pitch + size_t(x * bytes)],
+                                        &beneath[size_t(y) * pitch + size_t(x * bytes)],
+                                        size_t(bytes));
+            };
+            for (SourceKind kind : kKinds)
+            {
+                auto img = MakeImage(SubpixelSource(70, 40, kind, false, rng), 70, 40);
+                for (const auto& geo : kGeometries)
+                    for (const auto& shade : kShades)
+                    {
+                        SCOPED_TRACE(testing::Message()
+                                     << f.mName << " kind " << int(kind) << " " << geo.mName
+                                     << (baseline ? " baseline" : " widest") << " colour ("
+                                     << shade.mColor.mRed << "," << shade.mColor.mGreen << ","
+                                     << shade.mColor.mBlue << "," << shade.mColor.mAlpha
+                                     << ") mode " << shade.mMode);
+                        for (uint8_t& b : first.mBytes)
+                            b = uint8_t(rng());
+                        for (uint8_t& b : beneath)
+                            b = uint8_t(rng());
+                        onto.mBytes = first.mBytes;
+                        put(first, Rect());
+                        BlitStretched(first.mTarget, *img, geo.mDest, geo.mSrc, geo.mClip,
+                                      shade.mColor, shade.mMode, true);
+                        Rect covered(-1, -1, -1, -1);
+                        ASSERT_TRUE(BlitStretchedOnto(onto.mTarget, *img, geo.mDest, geo.mSrc,
+                                                      geo.mClip, shade.mColor, shade.mMode, under,
+                                                      &covered));
+                        // Only what it covers: the rest is still the old bytes.
+                        const Rect reach = geo.mDest.Intersection(geo.mClip).Intersection(all);
+                        EXPECT_EQ(covered, reach);
+                        put(onto, covered);
+                        if (onto.mBytes != first.mBytes && ++faults <= 5)
+                            ADD_FAILURE() << "not the pixels put down and then the stretch";
+                    }
+                // Pixels beneath that do not hold the part drawn, and the
+                // per-pixel loop: refused, nothing written.
+                for (int refusal : {0, 1})
+                {
+                    for (uint8_t& b : onto.mBytes)
+                        b = uint8_t(rng());
+                    const std::vector<uint8_t> was = onto.mBytes;
+                    PixelsBeneath part = under;
+                    if (refusal == 0)
+                        part.mRect = Rect(0, 0, 69, 40);
+                    surface_blit::UseScalarStretch(refusal == 1);
+                    Rect covered;
+                    EXPECT_FALSE(BlitStretchedOnto(onto.mTarget, *img, all, all, all,
+                                                   Color(255, 255, 255, 128), DRAWMODE_NORMAL, part,
+                                                   &covered));
+                    surface_blit::UseScalarStretch(false);
+                    EXPECT_TRUE(onto.mBytes == was);
+                }
+            }
+        }
+    }
+    surface_blit::UseBaselineVectors(false);
+    EXPECT_EQ(faults, 0);
+}
+
 // White at alpha a over opaque pixels, as a fading box or a fading snapshot
 // draws them, for every pair of destination and source channel values: the
 // three channels take the pairs in different orders, so that no channel can

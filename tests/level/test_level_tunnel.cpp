@@ -9,6 +9,7 @@
 #include "graphics/xe_graphics.h"
 #include "level/mv_teleport_tunnel.h"
 
+#include "../graphics/display_fixture.h"
 #include "../support/xe_recording_image.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,27 @@ struct FrozenCase
         kRemade
     } mChange;
     bool mReused; // still from the copy at the end
+    int mTransition = MvTeleportTunnel::kTransitionZoomOut;
+    bool mClipped = false; // the level drawn through a part of the screen
+};
+
+// A screen with a surface, as the game's, that counts the stretches drawn
+// over pixels put down beneath them.
+class SurfaceScreen : public FrameworkX::DDImage
+{
+public:
+    explicit SurfaceScreen(FrameworkX::DDInterface* display) : DDImage(display) {}
+    bool BlitStretchedOnto(Image* image, const FrameworkX::Rect& dest, const FrameworkX::Rect& src,
+                           const FrameworkX::Rect& clip, const FrameworkX::Color& color, int mode,
+                           const FrameworkX::PixelsBeneath& under,
+                           FrameworkX::Rect* covered) override
+    {
+        const bool drawn =
+            DDImage::BlitStretchedOnto(image, dest, src, clip, color, mode, under, covered);
+        mOnto += drawn ? 1 : 0;
+        return drawn;
+    }
+    int mOnto = 0;
 };
 
 } // namespace
@@ -114,7 +136,9 @@ struct FrozenCase
 // Every frame of a short tunnel is the frame drawn with the reuse off: a
 // still scene comes from the copy of its picture, and one that moves, or
 // whose picture changes or is another, or that does not cover what lies
-// beneath, is drawn.
+// beneath, is drawn. On a screen with a surface the copy goes down under the
+// shrinking or growing snapshot in the same pass, through the whole screen
+// or a part of it; on one without, first.
 TEST(LevelTunnel, AFrozenSceneFromItsCopyIsTheSceneDrawn)
 {
     const FrozenCase cases[] = {
@@ -123,76 +147,113 @@ TEST(LevelTunnel, AFrozenSceneFromItsCopyIsTheSceneDrawn)
         {"repainted", true, FrozenCase::kRepainted, false},
         {"remade", true, FrozenCase::kRemade, false},
         {"uncovered", false, FrozenCase::kNothing, false},
+        {"zoomed in", true, FrozenCase::kNothing, true, MvTeleportTunnel::kTransitionZoomIn},
+        {"clipped", true, FrozenCase::kNothing, true, MvTeleportTunnel::kTransitionZoomOut, true},
+        {"clipped, moved", true, FrozenCase::kMoves, false, MvTeleportTunnel::kTransitionZoomOut,
+         true},
     };
-    for (const FrozenCase& c : cases)
-    {
-        SCOPED_TRACE(c.mName);
-        LevelHostFixture host;
-        host.SetCfg("LoadStage", "0");
-        host.SetCfg("LoadLevel", "1");
-        LevelRun run(host);
-        // Small: the frames are compared whole.
-        constexpr int kW = 256;
-        constexpr int kH = 192;
-        run.mLevel.Resize(0, 0, kW, kH);
-        run.Start();
-        XeLevelPlayData& level = run.mLevel;
-        level.SetNextLevel(2);
-        level.LevelComplete(false, MvTeleportTunnel::kTransitionZoomOut);
-        run.Update(4);
-        ASSERT_EQ(level.mState, XeLevelPlayData::kStateTunnel);
-
-        std::unique_ptr<FrameworkX::DDImage> picture = Picture(60, 50, 7);
-        auto* object = new PaintedObject();
-        float x = 1.25f;
-        object->mPaint = [&](FrameworkX::Graphics* g)
+    // Small: the frames are compared whole.
+    constexpr int kW = 256;
+    constexpr int kH = 192;
+    xetest::TestDisplayHost displayHost(kW, kH);
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<FrameworkX::DDInterface> display;
+    ASSERT_NO_FATAL_FAILURE(xetest::OpenTestDisplay("FrozenScene", displayHost, window, display));
+    for (bool surface : {false, true})
+        for (const FrozenCase& c : cases)
         {
-            g->SetColor(FrameworkX::Color(20, 40, 60, c.mCovered ? 255 : 128));
-            g->FillRect(0, 0, kW, kH);
-            g->DrawImageF(picture.get(), x, 20.5f);
-            g->DrawImage(picture.get(), 210, 150);
-        };
-        level.mObjs.push_back(object);
-
-        // Half-way, where the old level's picture has shrunk off the edges.
-        for (int i = 0; i < 30; ++i)
-        {
-            run.Update();
-            level.UpdateF(1.0f);
-        }
-        FrameworkX::DDImage on(nullptr);
-        FrameworkX::DDImage off(nullptr);
-        on.Allocate(kW, kH);
-        off.Allocate(kW, kH);
-        const size_t bytes = size_t(kW) * kH * 4;
-        for (int frame = 0; frame < 12; ++frame)
-        {
-            if (frame == 6 && c.mChange == FrozenCase::kMoves)
-                x += 1.0f;
-            if (frame == 6 && c.mChange == FrozenCase::kRepainted)
-            {
-                picture->GetBits()[5 * 60 + 5] ^= 0x00FFFFFFu;
-                picture->MarkBitsChanged();
-            }
-            if (frame == 6 && c.mChange == FrozenCase::kRemade)
-            {
-                picture.reset();
-                picture = Picture(60, 50, 8);
-            }
-            run.Update();
-            level.UpdateF(1.0f);
+            SCOPED_TRACE(testing::Message() << c.mName << (surface ? " on a surface" : ""));
+            LevelHostFixture host;
+            host.SetCfg("LoadStage", "0");
+            host.SetCfg("LoadLevel", "1");
+            LevelRun run(host);
+            run.mLevel.Resize(0, 0, kW, kH);
+            run.Start();
+            XeLevelPlayData& level = run.mLevel;
+            level.mLpStats.mMouseOldX = 90;
+            level.mLpStats.mMouseOldY = 70;
+            level.SetNextLevel(2);
+            level.LevelComplete(false, c.mTransition);
+            run.Update(4);
             ASSERT_EQ(level.mState, XeLevelPlayData::kStateTunnel);
-            FrameworkX::Graphics gOn(&on);
-            level.Draw(&gOn);
-            level.mReuseFrozenScene = false;
-            FrameworkX::Graphics gOff(&off);
-            level.Draw(&gOff);
-            level.mReuseFrozenScene = true;
-            const bool same = std::memcmp(on.GetBits(), off.GetBits(), bytes) == 0;
-            EXPECT_TRUE(same) << "frame " << frame;
-            if (!same)
-                break;
+
+            std::unique_ptr<FrameworkX::DDImage> picture = Picture(60, 50, 7);
+            auto* object = new PaintedObject();
+            float x = 1.25f;
+            object->mPaint = [&](FrameworkX::Graphics* g)
+            {
+                g->SetColor(FrameworkX::Color(20, 40, 60, c.mCovered ? 255 : 128));
+                g->FillRect(0, 0, kW, kH);
+                g->DrawImageF(picture.get(), x, 20.5f);
+                g->DrawImage(picture.get(), 210, 150);
+            };
+            level.mObjs.push_back(object);
+
+            // Half-way, where the old level's picture has shrunk off the
+            // edges (or grown past them).
+            for (int i = 0; i < 30; ++i)
+            {
+                run.Update();
+                level.UpdateF(1.0f);
+            }
+            SurfaceScreen on(surface ? display.get() : nullptr);
+            SurfaceScreen off(surface ? display.get() : nullptr);
+            const std::vector<uint32_t> ground(size_t(kW) * kH, 0xFF302010u);
+            for (SurfaceScreen* screen : {&on, &off})
+            {
+                screen->SetBits(ground.data(), kW, kH, true);
+                if (surface)
+                    ASSERT_TRUE(screen->BuildSurface());
+            }
+            auto pixels = [&](SurfaceScreen& screen)
+            {
+                std::vector<uint32_t> out(ground.size());
+                if (surface)
+                    EXPECT_TRUE(screen.ReadSurfaceBits(out.data()));
+                else
+                    std::memcpy(out.data(), screen.GetBits(), out.size() * 4);
+                return out;
+            };
+            auto draw = [&](SurfaceScreen& screen)
+            {
+                FrameworkX::Graphics g(&screen);
+                // As the screen's widgets draw.
+                g.SetFastStretch(surface);
+                if (c.mClipped)
+                    g.ClipRect(9, 7, 200, 150);
+                level.Draw(&g);
+            };
+            for (int frame = 0; frame < 12; ++frame)
+            {
+                if (frame == 6 && c.mChange == FrozenCase::kMoves)
+                    x += 1.0f;
+                if (frame == 6 && c.mChange == FrozenCase::kRepainted)
+                {
+                    picture->GetBits()[5 * 60 + 5] ^= 0x00FFFFFFu;
+                    picture->MarkBitsChanged();
+                }
+                if (frame == 6 && c.mChange == FrozenCase::kRemade)
+                {
+                    picture.reset();
+                    picture = Picture(60, 50, 8);
+                }
+                run.Update();
+                level.UpdateF(1.0f);
+                ASSERT_EQ(level.mState, XeLevelPlayData::kStateTunnel);
+                draw(on);
+                level.mReuseFrozenScene = false;
+                draw(off);
+                level.mReuseFrozenScene = true;
+                const bool same = pixels(on) == pixels(off);
+                EXPECT_TRUE(same) << "frame " << frame;
+                if (!same)
+                    break;
+            }
+            EXPECT_EQ(!level.mFrozen.mCalls.empty() && !level.mFrozen.mOff, c.mReused);
+            EXPECT_EQ(off.mOnto, 0);
+            // The first frame takes the copy; the others put it down under
+            // the snapshot until the scene changes, but on a screen without a
+            // surface.
+            EXPECT_EQ(on.mOnto, !surface || !c.mCovered ? 0 : c.mReused ? 11 : 5);
         }
-        EXPECT_EQ(!level.mFrozen.mCalls.empty() && !level.mFrozen.mOff, c.mReused);
-    }
 }
