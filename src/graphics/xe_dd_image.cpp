@@ -1025,9 +1025,7 @@ bool DDImage::BlitStretchedOnto(Image* image, const Rect& dest, const Rect& src,
     if (!source || Is3DTarget())
         return false;
     // Where BlitStretched would take the hardware's stretch.
-    source->UpdateAlphaFlags();
-    if (dynamic_cast<DDImage*>(image) && color == Color::White && mode == DRAWMODE_NORMAL &&
-        !source->mHasAlpha)
+    if (dynamic_cast<DDImage*>(image) && TakesHardwareStretch(*source, color, mode))
         return false;
     // The pixels beneath are the surface's own: none is built here.
     UpdateAlphaFlags();

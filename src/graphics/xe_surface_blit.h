@@ -82,6 +82,10 @@ void BlitMirrorNormal(const SurfaceTarget& target, MemoryImage& src, int x, int 
 void BlitMirrorAdditive(const SurfaceTarget& target, MemoryImage& src, int x, int y,
                         const Rect& srcRect, const Color& color);
 
+// Whether a fast stretch of src in that colour and mode goes to the
+// hardware's stretch when the source has a surface.
+bool TakesHardwareStretch(MemoryImage& src, const Color& color, int mode);
+
 // Clips the destination itself. Fast stretch samples the nearest pixel (or
 // uses the hardware stretch); without it the clipped part is resampled
 // smoothly into a temporary image that is then blitted normally or

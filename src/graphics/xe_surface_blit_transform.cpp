@@ -1242,6 +1242,12 @@ void surface_blit::UseScalarStretch(bool scalar)
     gScalarStretch = scalar;
 }
 
+bool TakesHardwareStretch(MemoryImage& src, const Color& color, int mode)
+{
+    src.UpdateAlphaFlags();
+    return color == Color::White && mode == DRAWMODE_NORMAL && !src.mHasAlpha;
+}
+
 void BlitStretched(const SurfaceTarget& target, MemoryImage& src, const Rect& dest,
                    const Rect& srcRect, const Rect& clip, const Color& color, int mode,
                    bool fastStretch, const SurfaceStretchFn& hardwareStretch)
@@ -1255,8 +1261,7 @@ void BlitStretched(const SurfaceTarget& target, MemoryImage& src, const Rect& de
 
     if (fastStretch)
     {
-        src.UpdateAlphaFlags();
-        if (hardwareStretch && color == Color::White && mode == DRAWMODE_NORMAL && !src.mHasAlpha)
+        if (TakesHardwareStretch(src, color, mode) && hardwareStretch)
         {
             const int left = int(part.mX), top = int(part.mY);
             const int right = int(part.mX + part.mWidth), bottom = int(part.mY + part.mHeight);
