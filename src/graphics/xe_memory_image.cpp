@@ -222,6 +222,8 @@ void MemoryImage::FreeNativeAlpha()
     mNative16 = nullptr;
     delete[] mNativePixels;
     mNativePixels = nullptr;
+    delete[] mOpaqueRows;
+    mOpaqueRows = nullptr;
 }
 
 void MemoryImage::FreeRunLengths()
@@ -381,6 +383,30 @@ const uint32_t* MemoryImage::GetNativePixels(NativeDisplay* display)
         pixels[i] = native[mColorIndices[i]];
     mNativePixels = pixels;
     return mNativePixels;
+}
+
+const uint8_t* MemoryImage::GetOpaqueRows(NativeDisplay* display)
+{
+    if (mOpaqueRows)
+        return mOpaqueRows;
+    if (mPalette && mColorIndices)
+        return nullptr;
+    const uint32_t* native = GetNativeAlpha(display);
+    if (!native || mWidth < 1 || mHeight < 1)
+        return nullptr;
+    const size_t w = size_t(mWidth);
+    uint8_t* rows = new uint8_t[size_t(mHeight)];
+    for (int y = 0; y < mHeight; ++y)
+    {
+        // No early way out: the whole row in one pass of wide ands.
+        const uint32_t* v = native + size_t(y) * w;
+        uint32_t all = 0xFFFFFFFFu;
+        for (size_t x = 0; x < w; ++x)
+            all &= v[x];
+        rows[y] = uint8_t(all >> 24 == 0xFF);
+    }
+    mOpaqueRows = rows;
+    return mOpaqueRows;
 }
 
 uint8_t* MemoryImage::BuildRunLengths(int kind, NativeDisplay* display)

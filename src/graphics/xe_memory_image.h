@@ -88,6 +88,8 @@ public:
     // Palettised only: the native values laid out per pixel, read through
     // the palette once; made from and dropped with mNativeAlpha.
     uint32_t* mNativePixels = nullptr;
+    // GetOpaqueRows' answer; made from and dropped with mNativeAlpha.
+    uint8_t* mOpaqueRows = nullptr;
     uint8_t* mRLAlpha = nullptr;
     uint8_t* mRLAdditive = nullptr;
     // Made and dropped with mRLAlpha, which depends on the same pixels.
@@ -97,6 +99,9 @@ public:
     // mBitsChangedCount at the last draw of these pixels by a tint that
     // needs no runs; drawn so again unchanged, the runs are worth making.
     int mTintedChange = -1;
+    // mBitsChangedCount at the last tinted stretch of these pixels without
+    // mOpaqueRows; stretched so again unchanged, those are worth making.
+    int mShrunkTintChange = -1;
     // Starts stale: an image with no pixels yet reads as transparent.
     bool mAlphaFlagsStale = true;
     // Whether the 32-bit pixels are their own premultiplied form: -1 not
@@ -160,6 +165,10 @@ public:
     // its entries laid out as the pixels (built once, 4 bytes a pixel), the
     // form the vector blends read.
     const uint32_t* GetNativePixels(NativeDisplay* display);
+    // One byte per row, 1 where every native value of the row is opaque
+    // (alpha 255), built once from GetNativeAlpha's values; null when
+    // palettised or without pixels.
+    const uint8_t* GetOpaqueRows(NativeDisplay* display);
     // One byte per pixel: how many pixels from it to the end of its run of
     // the same alpha class (0, 255, other) in the row, itself included, at
     // most 255. Null when the image has no pixels to read.

@@ -553,14 +553,17 @@ void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t 
 }
 
 // See TintShifted32. A step whose samples are all opaque has the one cover
-// 256 - A (A * 255 / 255 is A), so that only the mix is left to do. Two steps
-// a turn, tested together: a snapshot shrunk over the screen is opaque
-// nearly everywhere. White (every k_c the colour's alpha) takes one factor
-// register for the three channels: the green lane's mask drops what the
-// alpha lane's product leaves.
-template <int Most, bool White>
-void TintShiftedBy(uint32_t* d, const uint32_t* s, const int* first, const int32_t* shifts,
-                   int steps, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha)
+// 256 - A (A * 255 / 255 is A), so that only the mix is left to do. Four
+// steps a turn, tested together: a snapshot shrunk over the screen is opaque
+// nearly everywhere; Opaque: the caller knows every sample is, no test.
+// White (every k_c the colour's alpha) takes one factor register for the
+// three channels: the green lane's mask drops what the alpha lane's product
+// leaves. The pixels under the samples are read from 'from' (d itself, or
+// the row beneath that d is to show) and the results written to d.
+template <int Most, bool White, bool Opaque>
+void TintShiftedBy(uint32_t* d, const uint32_t* from, const uint32_t* s, const int* first,
+                   const int32_t* shifts, int steps, uint32_t cr, uint32_t cg, uint32_t cb,
+                   uint32_t alpha)
 {
     const Vec c256 = Set32(256);
     const Vec top = Set32(0xFF000000u);
@@ -571,39 +574,59 @@ void TintShiftedBy(uint32_t* d, const uint32_t* s, const int* first, const int32
 #if XE_SB_AVX2
     const Vec weights = LerpWeights(alpha);
 #endif
-    auto opaque = [&](Vec v, uint32_t* to)
+    const bool beneath = from != d;
+    // Step g's samples over its pixels.
+    auto opaque = [&](Vec v, int g)
     {
-        const Vec dd = Load(to);
+        const size_t i = size_t(g) * kPixels;
+        const Vec dd = Load(from + i);
 #if XE_SB_AVX2
         if constexpr (White)
         {
-            Store(to, LerpChannels(dd, v, weights));
+            Store(d + i, LerpChannels(dd, v, weights));
             return;
         }
 #endif
-        Store(to, MixChannels2(dd, v, opaqueCover, krb, kg));
+        Store(d + i, MixChannels2(dd, v, opaqueCover, krb, kg));
     };
-    auto any = [&](Vec v, uint32_t* to)
+    if constexpr (Opaque)
     {
+        // Four steps a turn: the loop's own steps weigh on so short a body.
+        int g = 0;
+        for (; g + 4 <= steps; g += 4)
+            for (int k = 0; k < 4; ++k)
+                opaque(LoadShifted<Most>(s, first, shifts, g + k), g + k);
+        for (; g < steps; ++g)
+            opaque(LoadShifted<Most>(s, first, shifts, g), g);
+        return;
+    }
+    auto any = [&](Vec v, int g)
+    {
+        const size_t i = size_t(g) * kPixels;
         const Vec scaled = TintScaled(Srl32<24>(v), colourAlpha);
         const Vec clear = Eq32(scaled, Zero());
         const int clearBits = Bits(clear);
         if (clearBits == kAllBits)
+        {
+            // Left as they are: those beneath still have to go down.
+            if (beneath)
+                Store(d + i, Load(from + i));
             return;
-        const Vec dd = Load(to);
+        }
+        const Vec dd = Load(from + i);
         const Vec out = MixChannels(dd, v, Sub32(c256, scaled), krb, kg);
-        Store(to, clearBits == 0 ? out : Select(clear, dd, out));
+        Store(d + i, clearBits == 0 ? out : Select(clear, dd, out));
     };
-    auto pairOf = [&](Vec v0, Vec v1, uint32_t* to)
+    auto pairOf = [&](Vec v0, Vec v1, int g)
     {
         if (Bits(Eq32(And(And(v0, v1), top), top)) == kAllBits)
         {
-            opaque(v0, to);
-            opaque(v1, to + kPixels);
+            opaque(v0, g);
+            opaque(v1, g + 1);
             return;
         }
-        any(v0, to);
-        any(v1, to + kPixels);
+        any(v0, g);
+        any(v1, g + 1);
     };
     // Four steps a turn, tested at once: the loop's own steps and the test
     // weigh on so short a body.
@@ -614,63 +637,72 @@ void TintShiftedBy(uint32_t* d, const uint32_t* s, const int* first, const int32
         const Vec v1 = LoadShifted<Most>(s, first, shifts, g + 1);
         const Vec v2 = LoadShifted<Most>(s, first, shifts, g + 2);
         const Vec v3 = LoadShifted<Most>(s, first, shifts, g + 3);
-        uint32_t* to = d + size_t(g) * kPixels;
         if (Bits(Eq32(And(And(And(v0, v1), And(v2, v3)), top), top)) == kAllBits)
         {
-            opaque(v0, to);
-            opaque(v1, to + kPixels);
-            opaque(v2, to + 2 * kPixels);
-            opaque(v3, to + 3 * kPixels);
+            opaque(v0, g);
+            opaque(v1, g + 1);
+            opaque(v2, g + 2);
+            opaque(v3, g + 3);
             continue;
         }
-        pairOf(v0, v1, to);
-        pairOf(v2, v3, to + 2 * kPixels);
+        pairOf(v0, v1, g);
+        pairOf(v2, v3, g + 2);
     }
     if (g + 2 <= steps)
     {
         pairOf(LoadShifted<Most>(s, first, shifts, g), LoadShifted<Most>(s, first, shifts, g + 1),
-               d + size_t(g) * kPixels);
+               g);
         g += 2;
     }
     if (g < steps)
-        any(LoadShifted<Most>(s, first, shifts, g), d + size_t(g) * kPixels);
+        any(LoadShifted<Most>(s, first, shifts, g), g);
 }
 
-template <bool White>
-void TintShiftedMost(uint32_t* d, const uint32_t* s, const int* first, const int32_t* shifts,
-                     int steps, int most, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha)
+template <bool White, bool Opaque>
+void TintShiftedMost(uint32_t* d, const uint32_t* from, const uint32_t* s, const int* first,
+                     const int32_t* shifts, int steps, int most, uint32_t cr, uint32_t cg,
+                     uint32_t cb, uint32_t alpha)
 {
     switch (most)
     {
     case 0:
-        TintShiftedBy<0, White>(d, s, first, shifts, steps, cr, cg, cb, alpha);
+        TintShiftedBy<0, White, Opaque>(d, from, s, first, shifts, steps, cr, cg, cb, alpha);
         break;
     case 1:
-        TintShiftedBy<1, White>(d, s, first, shifts, steps, cr, cg, cb, alpha);
+        TintShiftedBy<1, White, Opaque>(d, from, s, first, shifts, steps, cr, cg, cb, alpha);
         break;
     case 2:
-        TintShiftedBy<2, White>(d, s, first, shifts, steps, cr, cg, cb, alpha);
+        TintShiftedBy<2, White, Opaque>(d, from, s, first, shifts, steps, cr, cg, cb, alpha);
         break;
     default:
-        TintShiftedBy<3, White>(d, s, first, shifts, steps, cr, cg, cb, alpha);
+        TintShiftedBy<3, White, Opaque>(d, from, s, first, shifts, steps, cr, cg, cb, alpha);
         break;
     }
 }
 
 void TintShifted(uint32_t* d, const uint32_t* s, const int* first, const int32_t* shifts, int steps,
-                 int most, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha)
+                 int most, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha,
+                 const uint32_t* beneath, bool opaque)
 {
     static_assert(kMostGatherShift == 3, "one form per shift");
+    const uint32_t* from = beneath ? beneath : d;
     // A * a / 255 is 0 for every a: every pixel is left.
     if (alpha == 0)
-        return;
-    // White at the colour's alpha (a snapshot fading out): with AVX2 the lerp.
-    if (cr == alpha && cg == alpha && cb == alpha)
     {
-        TintShiftedMost<true>(d, s, first, shifts, steps, most, cr, cg, cb, alpha);
+        if (beneath)
+            std::memcpy(d, beneath, size_t(steps) * kPixels * sizeof(uint32_t));
         return;
     }
-    TintShiftedMost<false>(d, s, first, shifts, steps, most, cr, cg, cb, alpha);
+    // White at the colour's alpha (a snapshot fading out): with AVX2 the lerp.
+    const bool white = cr == alpha && cg == alpha && cb == alpha;
+    if (white && opaque)
+        TintShiftedMost<true, true>(d, from, s, first, shifts, steps, most, cr, cg, cb, alpha);
+    else if (white)
+        TintShiftedMost<true, false>(d, from, s, first, shifts, steps, most, cr, cg, cb, alpha);
+    else if (opaque)
+        TintShiftedMost<false, true>(d, from, s, first, shifts, steps, most, cr, cg, cb, alpha);
+    else
+        TintShiftedMost<false, false>(d, from, s, first, shifts, steps, most, cr, cg, cb, alpha);
 }
 
 // F-add on byte channels: the clamp tables are saturation. Black pixels

@@ -328,9 +328,12 @@ void TintRect32(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_
                 ShadeEnds ends = ShadeEnds::kPlain);
 // TintRect32 with the stretch's ends of GatherShifted's samples onto the
 // row d (sample i onto d[i]), read straight from s without being gathered
-// first.
+// first. beneath: the row d is to show under the samples, read in place of
+// d's own pixels (d then need not hold them yet; it must not overlap them).
+// opaque: the caller's word that every sample has alpha 255.
 void TintShifted32(uint32_t* d, const uint32_t* s, const int* first, const int32_t* shifts,
-                   int steps, int most, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha);
+                   int steps, int most, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha,
+                   const uint32_t* beneath = nullptr, bool opaque = false);
 // F-add on 8-8-8 byte channels, whose clamp tables are saturation.
 void AddRect32(const RectJob& r, ShadeEnds ends = ShadeEnds::kPlain);
 // F-add-tint on 8-8-8 byte channels as the nearest stretch draws it:

@@ -316,6 +316,15 @@ template <typename Src> thread_local std::vector<int> StretchGather<Src>::mAt;
 template <typename Src> thread_local std::vector<int> StretchGather<Src>::mStepFirst;
 template <typename Src> thread_local std::vector<int32_t> StretchGather<Src>::mShifts;
 
+// The pixels beneath row i of the clipped part, from its first column.
+template <typename Pixel>
+const Pixel* BeneathRow(const PixelsBeneath& under, const Rect& clipped, int i)
+{
+    const ptrdiff_t x = ptrdiff_t(clipped.mX - under.mRect.mX) * ptrdiff_t(sizeof(Pixel));
+    return reinterpret_cast<const Pixel*>(
+        under.mBits + ptrdiff_t(clipped.mY + i - under.mRect.mY) * under.mPitch + x);
+}
+
 // Rows [i0, i1) of the clipped part put down from the pixels beneath, when
 // there are any, just before they are drawn over: still in the cache then.
 template <typename Pixel>
@@ -325,13 +334,9 @@ void PutBeneath(const SurfaceTarget& target, const PixelsBeneath* under, const R
     if (!under)
         return;
     const size_t bytes = size_t(clipped.mWidth) * sizeof(Pixel);
-    const ptrdiff_t x = ptrdiff_t(clipped.mX - under->mRect.mX) * ptrdiff_t(sizeof(Pixel));
     for (int i = i0; i < i1; ++i)
-    {
-        const int y = clipped.mY + i;
-        std::memcpy(RowAt<Pixel>(target, y) + clipped.mX,
-                    under->mBits + ptrdiff_t(y - under->mRect.mY) * under->mPitch + x, bytes);
-    }
+        std::memcpy(RowAt<Pixel>(target, clipped.mY + i) + clipped.mX,
+                    BeneathRow<Pixel>(*under, clipped, i), bytes);
 }
 
 // The white stretched blend by a vector kernel. Each distinct source row is
@@ -440,12 +445,33 @@ void StretchWhite(const SurfaceTarget& target, const Rect& clipped, const Src& s
 // stretch's own. Each distinct source row is gathered once and drawn onto
 // every destination row that repeats it by one call; a tinted row drawn once
 // onto byte channels is blended straight from the source where its samples
-// are read by vector steps.
+// are read by vector steps, over the pixels beneath read in place (not put
+// down first), with no test of opacity on the rows the picture says are
+// opaque (null: none said).
 template <typename Pixel, typename Src>
 void StretchShaded(const SurfaceTarget& target, const Rect& clipped, const Src& src,
                    size_t sourceWidth, const std::vector<int>& cols, const std::vector<int>& rows,
-                   bool mirror, StretchOp op, const Context& c, const PixelsBeneath* under)
+                   bool mirror, StretchOp op, const Context& c, const PixelsBeneath* under,
+                   MemoryImage* picture)
 {
+    // Which rows are opaque, asked at the first row read by vector steps:
+    // made for a picture stretched again as it was (a snapshot zoomed over
+    // the screen), not for one that changes every frame.
+    const uint8_t* opaqueRows = nullptr;
+    bool asked = false;
+    auto opaqueRowsOf = [&]()
+    {
+        if (asked || !picture)
+            return opaqueRows;
+        asked = true;
+        if (picture->mOpaqueRows)
+            opaqueRows = picture->mOpaqueRows;
+        else if (picture->mShrunkTintChange != picture->mBitsChangedCount)
+            picture->mShrunkTintChange = picture->mBitsChangedCount;
+        else
+            opaqueRows = picture->GetOpaqueRows(target.mFormat);
+        return opaqueRows;
+    };
     // The colour's factors for the bytes 0, 1 and 2 (or the 5-6-5 fields
     // from the low one), whatever the order.
     uint32_t k[3] = {};
@@ -466,7 +492,6 @@ void StretchShaded(const SurfaceTarget& target, const Rect& clipped, const Src& 
             ++end;
         const size_t base = size_t(row) * sourceWidth;
         Pixel* d = RowAt<Pixel>(target, clipped.mY + i) + clipped.mX;
-        PutBeneath<Pixel>(target, under, clipped, i, end);
         r.mHeight = end - i;
         // A row drawn once and read by vector steps is blended as it is
         // read; the rest of it is gathered and blended as any other.
@@ -474,11 +499,17 @@ void StretchShaded(const SurfaceTarget& target, const Rect& clipped, const Src& 
             if (op == StretchOp::kTint && end - i == 1 && gather.Shifted() > 0)
             {
                 const int j = gather.Shifted();
+                const uint32_t* beneath =
+                    under ? BeneathRow<uint32_t>(*under, clipped, i) : nullptr;
+                const uint8_t* opaque = opaqueRowsOf();
                 TintShifted32(d, src.mValues + base, gather.StepFirst(), gather.Shifts(),
-                              gather.Steps(), gather.Most(), k[2], k[1], k[0], c.mA);
+                              gather.Steps(), gather.Most(), k[2], k[1], k[0], c.mA, beneath,
+                              opaque && opaque[row] != 0);
                 gather.GatherFrom(base, j);
                 if (j < clipped.mWidth)
                 {
+                    if (beneath)
+                        std::memcpy(d + j, beneath + j, size_t(clipped.mWidth - j) * sizeof(Pixel));
                     RectJob rest = r;
                     rest.mDest = reinterpret_cast<uint8_t*>(d + j);
                     rest.mValues = gather.Out() + j;
@@ -488,6 +519,7 @@ void StretchShaded(const SurfaceTarget& target, const Rect& clipped, const Src& 
                 i = end;
                 continue;
             }
+        PutBeneath<Pixel>(target, under, clipped, i, end);
         gather.Gather(base);
         r.mDest = reinterpret_cast<uint8_t*>(d);
         if constexpr (sizeof(Pixel) == 2)
@@ -583,15 +615,16 @@ bool StretchNearest(const SurfaceTarget& target, MemoryImage& src, const Rect& s
                    });
         return true;
     }
+    MemoryImage* picture = src.mVolatile ? nullptr : &src;
     WithSource(job.mValues, job.mIndices,
                [&](const auto& s)
                {
                    if (target.mBitCount == 32)
                        StretchShaded<uint32_t>(target, clipped, s, job.mSourceWidth, cols, rows,
-                                               mirror, op, c, under);
+                                               mirror, op, c, under, picture);
                    else
                        StretchShaded<uint16_t>(target, clipped, s, job.mSourceWidth, cols, rows,
-                                               mirror, op, c, under);
+                                               mirror, op, c, under, picture);
                });
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -289,6 +290,45 @@ TEST_F(MemoryImageTest, NativeAlphaIsPremultipliedInTheDisplayFormat)
         native = img->GetNativeAlpha(&c.display);
         EXPECT_EQ(Pixels(native, native + 5), c.expected) << c.format << " palette";
     }
+}
+
+// Which rows are opaque, from the values a stretch reads: a row with one
+// pixel below 255 anywhere is not, whatever the others; a change asks again;
+// a palettised image has no per-pixel values to say it from.
+TEST_F(MemoryImageTest, OpaqueRowsSayWhichRowsHoldOnlyOpaquePixels)
+{
+    const int w = 37; // not a whole number of vector steps
+    const struct
+    {
+        const char* name;
+        int x;      // the one pixel set to alpha below 255, -1 none
+        uint32_t a; // its alpha
+    } rows[] = {{"opaque", -1, 255}, {"clear first", 0, 0},   {"254 last", w - 1, 254},
+                {"1 inside", 17, 1}, {"128 inside", 30, 128}, {"opaque again", -1, 255}};
+    const int h = int(std::size(rows));
+    Pixels pixels;
+    for (const auto& row : rows)
+        for (int x = 0; x < w; ++x)
+            pixels.push_back((x == row.x ? row.a : 255u) << 24 | uint32_t(x * 0x010203));
+    auto img = Make(w, h, pixels);
+    NativeDisplay argb = NativeDisplay::Format8888();
+    const uint8_t* opaque = img->GetOpaqueRows(&argb);
+    ASSERT_NE(opaque, nullptr);
+    for (int y = 0; y < h; ++y)
+        EXPECT_EQ(opaque[y] != 0, rows[y].x < 0) << rows[y].name;
+
+    // The first row no longer opaque, the second now opaque.
+    img->GetBits()[w - 1] = 0x80808080;
+    for (int x = 0; x < w; ++x)
+        img->GetBits()[w + x] |= 0xFF000000u;
+    img->MarkBitsChanged();
+    opaque = img->GetOpaqueRows(&argb);
+    ASSERT_NE(opaque, nullptr);
+    EXPECT_EQ(opaque[0], 0);
+    EXPECT_EQ(opaque[1], 1);
+
+    ASSERT_TRUE(img->Palletize());
+    EXPECT_EQ(img->GetOpaqueRows(&argb), nullptr);
 }
 
 TEST_F(MemoryImageTest, BitsComeBackFromNativeAlpha)

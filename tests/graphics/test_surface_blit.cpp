@@ -2137,7 +2137,16 @@ TEST(SurfaceBlit, ShadedStretchKernelsMatchTheScalarLoop)
         if (f.mBits == 32 || f.mGreen == 0x07E0)
             formats.push_back(f);
     formats.push_back({"GRB8888", 32, 0x00FF00, 0xFF0000, 0x0000FF, false});
-    const SourceKind kKinds[] = {SourceKind::kAlphaRuns, SourceKind::kKeyed, SourceKind::kOpaque};
+    // Runs, and also with every third row opaque among rows of runs (the
+    // kernels skip the tests of opacity on opaque rows).
+    const struct
+    {
+        SourceKind mKind;
+        bool mOpaqueRows;
+    } kKinds[] = {{SourceKind::kAlphaRuns, false},
+                  {SourceKind::kKeyed, false},
+                  {SourceKind::kOpaque, false},
+                  {SourceKind::kAlphaRuns, true}};
 
     std::mt19937 rng(4711);
     int faults = 0;
@@ -2148,10 +2157,15 @@ TEST(SurfaceBlit, ShadedStretchKernelsMatchTheScalarLoop)
         {
             Surface loops[2] = {Surface(f, all.mWidth, all.mHeight),
                                 Surface(f, all.mWidth, all.mHeight)};
-            for (SourceKind kind : kKinds)
+            for (const auto& [kind, opaqueRows] : kKinds)
                 for (bool palettised : {false, true})
                 {
-                    auto img = MakeImage(SubpixelSource(50, 32, kind, palettised, rng), 50, 32);
+                    std::vector<uint32_t> pixels = SubpixelSource(50, 32, kind, palettised, rng);
+                    if (opaqueRows)
+                        for (size_t i = 50; i < pixels.size(); i += 3 * 50)
+                            for (size_t x = 0; x < 50; ++x)
+                                pixels[i + x] |= 0xFF000000u;
+                    auto img = MakeImage(pixels, 50, 32);
                     if (palettised)
                     {
                         ASSERT_TRUE(img->Palletize());
@@ -2187,6 +2201,7 @@ TEST(SurfaceBlit, ShadedStretchKernelsMatchTheScalarLoop)
                                 if (++faults <= 5)
                                     ADD_FAILURE()
                                         << f.mName << " kind " << int(kind)
+                                        << (opaqueRows ? " opaque rows" : "")
                                         << (palettised ? " palettised " : " ") << geo.mName
                                         << (mirror ? " mirrored" : "")
                                         << (baseline ? " baseline" : " widest") << " colour ("
@@ -2219,6 +2234,8 @@ TEST(SurfaceBlit, StretchOntoPixelsBeneathIsThePixelsThenTheStretch)
         Rect mSrc, mDest, mClip;
     } kGeometries[] = {
         {"nine tenths", Rect(0, 0, 70, 40), Rect(3, 2, 63, 36), all},
+        {"nine tenths, clipped", Rect(0, 0, 70, 40), Rect(-4, -2, 63, 36), Rect(5, 3, 50, 30)},
+        {"two thirds", Rect(0, 0, 70, 40), Rect(9, 6, 47, 27), all},
         {"4/5 of the middle", Rect(7, 4, 56, 32), Rect(0, 0, 70, 40), all},
         {"grown", Rect(2, 1, 30, 12), Rect(3, 2, 45, 18), all},
         {"1:1", Rect(0, 0, 41, 20), Rect(5, 5, 41, 20), all},
@@ -2237,7 +2254,31 @@ TEST(SurfaceBlit, StretchOntoPixelsBeneathIsThePixelsThenTheStretch)
         {Color(200, 120, 60, 90), DRAWMODE_NORMAL},   {Color(128, 255, 64, 200), DRAWMODE_ADDITIVE},
     };
     const Format kOnto[] = {kFormats[4], kFormats[0]};
-    const SourceKind kKinds[] = {SourceKind::kOpaque, SourceKind::kAlphaRuns};
+    // Opaque throughout, translucent and clear runs in every row, and opaque
+    // rows among such rows (one of them with a single translucent pixel at
+    // its far end).
+    enum class Rows
+    {
+        kOpaque,
+        kRuns,
+        kMixed
+    };
+    const Rows kKinds[] = {Rows::kOpaque, Rows::kRuns, Rows::kMixed};
+    auto sourceOf = [](Rows kind, std::mt19937& rng)
+    {
+        if (kind != Rows::kMixed)
+            return SubpixelSource(
+                70, 40, kind == Rows::kOpaque ? SourceKind::kOpaque : SourceKind::kAlphaRuns, false,
+                rng);
+        const std::vector<uint32_t> runs =
+            SubpixelSource(70, 40, SourceKind::kAlphaRuns, false, rng);
+        std::vector<uint32_t> p = SubpixelSource(70, 40, SourceKind::kOpaque, false, rng);
+        for (int y = 0; y < 40; ++y)
+            if (y % 3 == 1)
+                std::copy_n(runs.begin() + y * 70, 70, p.begin() + y * 70);
+        p[size_t(5 * 70 + 69)] = 0x80402010;
+        return p;
+    };
     std::mt19937 rng(1213);
     int faults = 0;
     for (bool baseline : {false, true})
@@ -2264,9 +2305,9 @@ TEST(SurfaceBlit, StretchOntoPixelsBeneathIsThePixelsThenTheStretch)
                                         &beneath[size_t(y) * pitch + size_t(x * bytes)],
                                         size_t(bytes));
             };
-            for (SourceKind kind : kKinds)
+            for (Rows kind : kKinds)
             {
-                auto img = MakeImage(SubpixelSource(70, 40, kind, false, rng), 70, 40);
+                auto img = MakeImage(sourceOf(kind, rng), 70, 40);
                 for (const auto& geo : kGeometries)
                     for (const auto& shade : kShades)
                     {
@@ -2346,14 +2387,20 @@ TEST(SurfaceBlit, WhiteTintOfOpaquePixelsKeepsTheFormulaForEveryPair)
         kStretch,
         kShifted
     };
+    // The shifted one also told its samples are opaque, and reading the
+    // pixels from a row beneath into a row of other bytes.
     const struct
     {
         const char* mName;
         Kernel mKernel;
+        bool mOpaque = false, mBeneath = false;
     } kKernels[] = {{"plain", Kernel::kPlain},
                     {"plain along runs", Kernel::kPlainRuns},
                     {"stretch", Kernel::kStretch},
-                    {"shifted", Kernel::kShifted}};
+                    {"shifted", Kernel::kShifted},
+                    {"shifted, opaque", Kernel::kShifted, true},
+                    {"shifted over a row beneath", Kernel::kShifted, false, true},
+                    {"shifted, opaque, over a row beneath", Kernel::kShifted, true, true}};
     int faults = 0;
     for (bool baseline : {false, true})
     {
@@ -2369,9 +2416,13 @@ TEST(SurfaceBlit, WhiteTintOfOpaquePixelsKeepsTheFormulaForEveryPair)
                 if (kernel.mKernel == Kernel::kShifted && lanes == 0)
                     continue;
                 std::vector<uint32_t> d = before;
+                if (kernel.mBeneath)
+                    for (uint32_t& v : d)
+                        v = ~v;
                 if (kernel.mKernel == Kernel::kShifted)
-                    surface_blit::TintShifted32(d.data(), n.data(), first.data(), shifts.data(),
-                                                kCount / lanes, 0, a, a, a, a);
+                    surface_blit::TintShifted32(
+                        d.data(), n.data(), first.data(), shifts.data(), kCount / lanes, 0, a, a, a,
+                        a, kernel.mBeneath ? before.data() : nullptr, kernel.mOpaque);
                 else
                 {
                     surface_blit::RectJob r;
@@ -2460,42 +2511,62 @@ TEST(SurfaceBlit, ShiftedStepsTakeEachLanesSample)
             std::vector<uint32_t> out(want.size());
             surface_blit::GatherShifted(out.data(), s.data(), first.data(), shifts.data(), kSteps,
                                         most);
+            for (size_t i = 0; i < want.size(); ++i)
+                if (out[i] != want[i] && ++faults <= 5)
+                    ADD_FAILURE() << (baseline ? "baseline" : "widest") << " most " << most
+                                  << " lane " << i << ": gathered 0x" << std::hex << out[i]
+                                  << ", want 0x" << want[i];
             // Over a dark grey, by the tint's formula: each channel
             // (d * f + n * k) >> 8, f = 256 - A * a / 255, the pixels where
-            // A * a / 255 is 0 left. White (its own lerp with AVX2) and a tint.
+            // A * a / 255 is 0 left. White (its own lerp with AVX2) and a tint;
+            // the grey in the row or in a row beneath (the row then of other
+            // bytes); the source as it is, and made opaque for the kernel
+            // told so.
             const uint32_t kGrey = 0x04040404u;
+            const std::vector<uint32_t> grey(want.size(), kGrey);
             const struct
             {
                 uint32_t mK[3]; // red, green, blue
                 uint32_t mAlpha;
             } kColours[] = {{{255, 255, 255}, 255}, {{200, 120, 60}, 180}};
-            for (const auto& colour : kColours)
-            {
-                const uint32_t* k = colour.mK;
-                std::vector<uint32_t> tinted(want.size(), kGrey);
-                surface_blit::TintShifted32(tinted.data(), s.data(), first.data(), shifts.data(),
-                                            kSteps, most, k[0], k[1], k[2], colour.mAlpha);
-                for (size_t i = 0; i < want.size(); ++i)
-                {
-                    const uint32_t n = want[i], scaled = (n >> 24) * colour.mAlpha / 255;
-                    uint32_t v = kGrey;
-                    if (scaled != 0)
+            std::vector<uint32_t> opaque = s;
+            for (uint32_t& v : opaque)
+                v |= 0xFF000000u;
+            for (bool opaqueSource : {false, true})
+                for (bool beneath : {false, true})
+                    for (const auto& colour : kColours)
                     {
-                        v = 0;
-                        for (int c = 0; c < 3; ++c)
+                        const uint32_t* k = colour.mK;
+                        const std::vector<uint32_t>& from = opaqueSource ? opaque : s;
+                        std::vector<uint32_t> tinted(want.size(), beneath ? ~kGrey : kGrey);
+                        surface_blit::TintShifted32(tinted.data(), from.data(), first.data(),
+                                                    shifts.data(), kSteps, most, k[0], k[1], k[2],
+                                                    colour.mAlpha, beneath ? grey.data() : nullptr,
+                                                    opaqueSource);
+                        for (size_t i = 0; i < want.size(); ++i)
                         {
-                            const int shift = 16 - 8 * c;
-                            const uint32_t d = kGrey >> shift & 0xFF, nc = n >> shift & 0xFF;
-                            v |= ((d * (256 - scaled) + nc * k[c]) >> 8 & 0xFF) << shift;
+                            const uint32_t n = opaqueSource ? want[i] | 0xFF000000u : want[i];
+                            const uint32_t scaled = (n >> 24) * colour.mAlpha / 255;
+                            uint32_t v = kGrey;
+                            if (scaled != 0)
+                            {
+                                v = 0;
+                                for (int c = 0; c < 3; ++c)
+                                {
+                                    const int shift = 16 - 8 * c;
+                                    const uint32_t d = kGrey >> shift & 0xFF,
+                                                   nc = n >> shift & 0xFF;
+                                    v |= ((d * (256 - scaled) + nc * k[c]) >> 8 & 0xFF) << shift;
+                                }
+                            }
+                            if (tinted[i] != v && ++faults <= 5)
+                                ADD_FAILURE() << (baseline ? "baseline" : "widest") << " most "
+                                              << most << (opaqueSource ? " opaque" : "")
+                                              << (beneath ? " beneath" : "") << " colour alpha "
+                                              << colour.mAlpha << " lane " << i << ": tinted 0x"
+                                              << std::hex << tinted[i] << ", want 0x" << v;
                         }
                     }
-                    if ((out[i] != n || tinted[i] != v) && ++faults <= 5)
-                        ADD_FAILURE() << (baseline ? "baseline" : "widest") << " most " << most
-                                      << " colour alpha " << colour.mAlpha << " lane " << i
-                                      << ": gathered 0x" << std::hex << out[i] << ", tinted 0x"
-                                      << tinted[i] << ", want 0x" << n << " and 0x" << v;
-                }
-            }
         }
     }
     surface_blit::UseBaselineVectors(false);
