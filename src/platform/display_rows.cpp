@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform
 {
 
@@ -19,6 +23,56 @@ namespace
 constexpr int kBandGap = 8;
 // More bands than this are sent as the one band around them all.
 constexpr size_t kMaxBands = 16;
+
+// Rows at least this long may go to the window with streaming stores.
+constexpr size_t kStreamBytes = 512;
+// Writes that may copy this much are copied the way chosen, and timed with
+// the video system's taking of them (Shown); the rest are too short to tell
+// and go plainly.
+constexpr size_t kChosenBytes = size_t(256) << 10;
+// One chosen write in this many goes the other way, to follow a change.
+constexpr unsigned kProbeEvery = 32;
+// Streaming is kept to only while it costs clearly less than plain, so that
+// the noise of the timing does not swap the ways back and forth.
+constexpr double kStreamShare = 0.9;
+
+void CopyToWindow(uint8_t* to, const uint8_t* from, size_t bytes, RowCopy how)
+{
+#if defined(__SSE2__)
+    if (how == RowCopy::Streaming && bytes >= kStreamBytes)
+    {
+        // The ends off the 64-byte lines go plainly: a part of a line
+        // streamed costs a write of its own.
+        const size_t head = (64 - (reinterpret_cast<uintptr_t>(to) & 63)) & 63;
+        std::memcpy(to, from, head);
+        size_t i = head;
+        for (; i + 64 <= bytes; i += 64)
+        {
+            const __m128i* in = reinterpret_cast<const __m128i*>(from + i);
+            __m128i* out = reinterpret_cast<__m128i*>(to + i);
+            const __m128i a = _mm_loadu_si128(in), b = _mm_loadu_si128(in + 1),
+                          c = _mm_loadu_si128(in + 2), d = _mm_loadu_si128(in + 3);
+            _mm_stream_si128(out, a);
+            _mm_stream_si128(out + 1, b);
+            _mm_stream_si128(out + 2, c);
+            _mm_stream_si128(out + 3, d);
+        }
+        std::memcpy(to + i, from + i, bytes - i);
+        return;
+    }
+#else
+    (void)how;
+#endif
+    std::memcpy(to, from, bytes);
+}
+
+// Streamed stores reach the pixels before the window is handed over.
+void StreamDone()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
 
 // One 8-bit channel value into its place in a mask, keeping the top bits.
 uint32_t PutChannel(uint32_t value, uint32_t mask)
@@ -86,6 +140,41 @@ void MergeBands(std::vector<SurfaceRect>& bands, size_t first)
 }
 
 } // namespace
+
+RowCopy RowCopyChooser::Next()
+{
+    if (mCost[int(RowCopy::Plain)] == 0)
+        return RowCopy::Plain;
+    if (mCost[int(RowCopy::Streaming)] == 0)
+        return RowCopy::Streaming;
+    const RowCopy cheaper =
+        mCost[int(RowCopy::Streaming)] < kStreamShare * mCost[int(RowCopy::Plain)]
+            ? RowCopy::Streaming
+            : RowCopy::Plain;
+    if (++mWrites % kProbeEvery != 0)
+        return cheaper;
+    return cheaper == RowCopy::Plain ? RowCopy::Streaming : RowCopy::Plain;
+}
+
+void RowCopyChooser::Took(RowCopy how, double nanoseconds, size_t bytes)
+{
+    if (bytes == 0 || !(nanoseconds > 0))
+        return;
+    double cost = nanoseconds / double(bytes);
+    double& kept = mCost[int(how)];
+    // Followed over a few writes, and a rise by at most twice what was kept:
+    // one write preempted must not turn the choice.
+    if (kept != 0)
+        cost = kept + (std::min(cost, 2 * kept) - kept) / 4;
+    kept = cost;
+}
+
+void FrameRowWriter::ForceRowCopy(const RowCopy* how)
+{
+    mForced = how != nullptr;
+    if (how)
+        mForcedCopy = *how;
+}
 
 bool FrameRowWriter::CanWrite(const PixelFormat& f)
 {
@@ -177,10 +266,18 @@ void FrameRowWriter::BuildColumns(int frameWidth, int viewLeft, int viewWidth, i
     mColumnsKey = key;
 }
 
+void FrameRowWriter::Shown(double nanoseconds)
+{
+    if (mTimed)
+        mChooser.Took(mTimedCopy, nanoseconds, mTimedBytes);
+    mTimed = false;
+}
+
 bool FrameRowWriter::Write(const PixelRows& frame, SurfaceRect r, const PixelRows& window,
                            const FrameView& view, bool whole, std::vector<SurfaceRect>& bands,
                            const uint32_t* widen16)
 {
+    mTimed = false;
     if (!CanWrite(window.mFormat) || (frame.mFormat.mBits != 16 && frame.mFormat.mBits != 32) ||
         !frame.mPixels || !window.mPixels || frame.mWidth <= 0 || frame.mHeight <= 0 ||
         window.mWidth <= 0 || window.mHeight <= 0)
@@ -261,6 +358,9 @@ bool FrameRowWriter::Write(const PixelRows& frame, SurfaceRect r, const PixelRow
         if (!direct && frame.mFormat.mBits == 16 && frame.mFormat != window.mFormat)
             BuildTable(frame, window, widen16);
         const size_t bytes = size_t(right - left) * wbpp;
+        const bool chosen = bytes >= kStreamBytes && bytes * size_t(bottom - top) >= kChosenBytes;
+        const RowCopy how = mForced ? mForcedCopy : chosen ? mChooser.Next() : RowCopy::Plain;
+        size_t copied = 0;
         int converted = -1;
         int bandTop = -1;
         for (int y = top; y < bottom; ++y)
@@ -281,7 +381,8 @@ bool FrameRowWriter::Write(const PixelRows& frame, SurfaceRect r, const PixelRow
             const bool changed = whole || std::memcmp(to, from, bytes) != 0;
             if (changed)
             {
-                std::memcpy(to, from, bytes);
+                CopyToWindow(to, from, bytes, how);
+                copied += bytes;
                 if (bandTop < 0)
                     bandTop = y;
             }
@@ -293,6 +394,15 @@ bool FrameRowWriter::Write(const PixelRows& frame, SurfaceRect r, const PixelRow
         }
         if (bandTop >= 0)
             bands.push_back(SurfaceRect{left, bandTop, right, bottom});
+        if (how == RowCopy::Streaming)
+            StreamDone();
+        // Writes that copied little would time mostly the compare.
+        if (chosen && !mForced && copied >= kChosenBytes)
+        {
+            mTimed = true;
+            mTimedCopy = how;
+            mTimedBytes = copied;
+        }
     }
     if (whole)
     {

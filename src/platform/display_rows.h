@@ -32,6 +32,35 @@ struct PixelRows
     uint32_t mOpaqueBits = 0;
 };
 
+// How changed rows are copied into the window's pixels: plainly, or with
+// streaming stores that bypass the caches. Which costs less, counting the
+// reader of those pixels (the video system, another process), depends on
+// where that reader runs: on another core, a plain copy first takes back each
+// line from that core's cache; on the writer's own, the reader finds the
+// pixels in the cache the plain copy left them in. The system moves
+// processes about, so the writer keeps choosing.
+enum class RowCopy
+{
+    Plain,
+    Streaming,
+};
+
+// Chooses the way for the next large write from what each cost lately,
+// trying the other way now and then.
+class RowCopyChooser
+{
+public:
+    RowCopy Next();
+    // A write the way given took this long, until the video system had
+    // taken it, for this many bytes copied.
+    void Took(RowCopy how, double nanoseconds, size_t bytes);
+
+private:
+    // Nanoseconds a byte, 0 while unknown.
+    double mCost[2] = {0, 0};
+    unsigned mWrites = 0;
+};
+
 class FrameRowWriter
 {
 public:
@@ -53,6 +82,12 @@ public:
                const FrameView& view, bool whole, std::vector<SurfaceRect>& bands,
                const uint32_t* widen16 = nullptr);
 
+    // The last write was taken by the video system this long after it
+    // began: how the way its rows were copied is chosen for large writes.
+    void Shown(double nanoseconds);
+    // Every write copies rows this way (tests); none: chosen as it goes.
+    void ForceRowCopy(const RowCopy* how);
+
 private:
     // Frame pixel to window pixel for 16-bit frames, built for one pair of
     // formats.
@@ -71,6 +106,13 @@ private:
     std::vector<int> mColumns;
     std::array<int, 5> mColumnsKey{-1, -1, -1, -1, -1};
     std::vector<uint8_t> mRow;
+    RowCopyChooser mChooser;
+    // The last write was a chosen one, to be timed by Shown.
+    bool mTimed = false;
+    RowCopy mTimedCopy = RowCopy::Plain;
+    size_t mTimedBytes = 0;
+    bool mForced = false;
+    RowCopy mForcedCopy = RowCopy::Plain;
 };
 
 } // namespace platform

@@ -433,3 +433,106 @@ TEST(FrameRowsWidening, SixteenBitFramesTakeTheColoursGiven)
 }
 
 } // namespace
+
+namespace
+{
+
+// Rows copied plainly or with streaming stores leave the same pixels and
+// bands, whatever the rows' lengths and where they start against the cache
+// lines (the window's pitch is no multiple of them).
+TEST(FrameRowsCopies, StreamedRowsLeaveWhatPlainOnesLeave)
+{
+    struct CopyCase
+    {
+        PixelLayout mFrame;
+        int mWidth;
+        int mWindowWidth;
+        SurfaceRect mRect;
+    };
+    const CopyCase cases[] = {
+        {PixelLayout::XRGB8888, 300, 300, {0, 0, 300, 24}},
+        {PixelLayout::XRGB8888, 300, 300, {3, 5, 290, 20}},
+        {PixelLayout::XRGB8888, 300, 300, {100, 0, 229, 24}}, // just over the streamed length
+        {PixelLayout::XRGB8888, 160, 173, {0, 0, 160, 24}},   // scaled: rows converted first
+        {PixelLayout::RGB565, 257, 257, {1, 2, 256, 23}},
+    };
+    for (const CopyCase& c : cases)
+    {
+        SCOPED_TRACE(c.mWidth);
+        std::mt19937 random(11);
+        Buffer frame(c.mWidth, 24, FormatOf(c.mFrame));
+        Buffer plainWindow(c.mWindowWidth, 24, kXrgb);
+        Buffer streamedWindow(c.mWindowWidth, 24, kXrgb);
+        const FrameView view = FitFrame(c.mWindowWidth, 24, c.mWidth, 24);
+        FrameRowWriter plain, streamed;
+        const RowCopy plainly = RowCopy::Plain, streaming = RowCopy::Streaming;
+        plain.ForceRowCopy(&plainly);
+        streamed.ForceRowCopy(&streaming);
+        // Whole, then a rectangle, then a few rows of the rectangle.
+        for (int step = 0; step < 3; ++step)
+        {
+            if (step < 2)
+                Paint(frame, random);
+            else
+                for (int y : {c.mRect.mTop, c.mRect.mBottom - 1})
+                    frame.Set(c.mRect.mRight - 1, y, frame.Get(c.mRect.mRight - 1, y) ^ 0x10101u);
+            const SurfaceRect r = step == 0 ? SurfaceRect{0, 0, c.mWidth, 24} : c.mRect;
+            std::vector<SurfaceRect> plainBands, streamedBands;
+            ASSERT_TRUE(
+                plain.Write(frame.mRows, r, plainWindow.mRows, view, step == 0, plainBands));
+            ASSERT_TRUE(streamed.Write(frame.mRows, r, streamedWindow.mRows, view, step == 0,
+                                       streamedBands));
+            ASSERT_EQ(streamedWindow.mBytes, plainWindow.mBytes) << "step " << step;
+            if (step == 0)
+            {
+                ASSERT_EQ(streamedWindow.All(), ExpectedWindow(frame, streamedWindow, view));
+            }
+            ASSERT_EQ(streamedBands.size(), plainBands.size());
+            for (size_t i = 0; i < plainBands.size(); ++i)
+            {
+                EXPECT_EQ(streamedBands[i].mTop, plainBands[i].mTop);
+                EXPECT_EQ(streamedBands[i].mBottom, plainBands[i].mBottom);
+                EXPECT_EQ(streamedBands[i].mLeft, plainBands[i].mLeft);
+                EXPECT_EQ(streamedBands[i].mRight, plainBands[i].mRight);
+            }
+        }
+    }
+}
+
+// The chooser tries each way first, then keeps to the cheaper, streaming
+// only when it costs clearly less; it tries the other way now and then, and
+// a single slow write does not turn it, a lasting change does.
+TEST(FrameRowsCopies, ChooserKeepsTheCheaperWayAndFollowsChanges)
+{
+    RowCopyChooser chooser;
+    const size_t bytes = 1 << 20;
+    ASSERT_EQ(chooser.Next(), RowCopy::Plain);
+    chooser.Took(RowCopy::Plain, 0.05 * bytes, bytes);
+    ASSERT_EQ(chooser.Next(), RowCopy::Streaming);
+    // A little cheaper is not enough.
+    chooser.Took(RowCopy::Streaming, 0.048 * bytes, bytes);
+    // Counts the plain and the streamed writes of the next n.
+    const auto next = [&](int n, double plainCost, double streamedCost)
+    {
+        int streamed = 0;
+        for (int i = 0; i < n; ++i)
+        {
+            const RowCopy how = chooser.Next();
+            streamed += how == RowCopy::Streaming;
+            chooser.Took(how, (how == RowCopy::Plain ? plainCost : streamedCost) * bytes, bytes);
+        }
+        return streamed;
+    };
+    EXPECT_EQ(next(64, 0.05, 0.048), 2);
+    // Plain writes grow dear for good: the next tries find streaming cheaper.
+    next(96, 0.15, 0.03);
+    EXPECT_EQ(next(64, 0.15, 0.03), 62);
+    // One plain write slowed down a great deal while plain was kept.
+    RowCopyChooser steady;
+    steady.Took(RowCopy::Plain, 0.05 * bytes, bytes);
+    steady.Took(RowCopy::Streaming, 0.06 * bytes, bytes);
+    steady.Took(RowCopy::Plain, 100.0 * bytes, bytes);
+    EXPECT_EQ(steady.Next(), RowCopy::Plain);
+}
+
+} // namespace

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -639,6 +640,7 @@ HResult Display::Impl::PresentOnSurface(const Surface& source, SurfaceRect r)
     frame.mHeight = source.Height();
     frame.mFormat = source.Format();
     mBands.clear();
+    const auto start = std::chrono::steady_clock::now();
     // Until written in full the surface cannot be compared with.
     mOnSurface = false;
     if (!mRows.Write(frame, r, window, view, whole, mBands, Widening(frame.mFormat)))
@@ -669,6 +671,10 @@ HResult Display::Impl::PresentOnSurface(const Surface& source, SurfaceRect r)
         mOnSurface = false;
         return DDERR_SURFACELOST;
     }
+    // SDL waits for the video system to have read the pixels, so the time
+    // counts both sides' copies.
+    mRows.Shown(
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
     return DD_OK;
 }
 
