@@ -1248,6 +1248,108 @@ const uint32_t* ScaledAddValues(const uint32_t* texels, size_t count, const Colo
     return tScaledAdd.data();
 }
 
+// Textures up to this many texels get windows.
+constexpr double kWindowTexels = 1 << 16;
+thread_local std::vector<int32_t> tWindowColumns;
+
+// Floor of a value known to lie well inside the int range.
+int32_t FloorToInt(double v)
+{
+    const int32_t t = int32_t(v);
+    return t - (double(t) > v);
+}
+
+// The window of a pre-scaled additive draw of a whole width x height
+// texture through `matrix`, the texture's centre landing at (cx, cy):
+// every texel that adds anything lies within a disc about the texture's
+// centre (found from each texel row's first and last such texel, the
+// farther corner of either), and the matrix stretches no distance more
+// than its larger singular value, so pixels outside the disc's image
+// grown by a margin for the rasteriser's rounding add 0. False where no
+// texel adds anything; window->columns null where no window cuts the quad.
+bool AddWindowOf(const uint32_t* scaled, int width, int height, const Matrix3x3& matrix, double cx,
+                 double cy, const TriangleVertex (&strip)[4], const Rect& area, AddWindow* window)
+{
+    window->columns = nullptr;
+    // Squared distances in half texels, so exact.
+    auto reach = [&](int i, int j)
+    {
+        const int64_t ax = std::max(std::abs(2 * i - width), std::abs(2 * i + 2 - width));
+        const int64_t ay = std::max(std::abs(2 * j - height), std::abs(2 * j + 2 - height));
+        return ax * ax + ay * ay;
+    };
+    // Whether any of the four values from p adds something.
+    auto adds4 = [](const uint32_t* p)
+    {
+        uint64_t a, b;
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + 2, 8);
+        return ((a | b) & 0x00FFFFFF00FFFFFFull) != 0;
+    };
+    int64_t farthest = -1;
+    for (int j = 0; j < height; ++j)
+    {
+        const uint32_t* row = scaled + size_t(j) * size_t(width);
+        int first = 0;
+        while (first + 4 <= width && !adds4(row + first))
+            first += 4;
+        while (first < width && (row[first] & 0xFFFFFFu) == 0)
+            ++first;
+        if (first == width)
+            continue;
+        // The steps stop at the four holding `first` at the latest.
+        int last = width - 1;
+        while (last >= 3 && !adds4(row + last - 3))
+            last -= 4;
+        while ((row[last] & 0xFFFFFFu) == 0)
+            --last;
+        farthest = std::max(farthest, std::max(reach(first, j), reach(last, j)));
+    }
+    if (farthest < 0)
+        return false;
+    // The singular values of the matrix's linear part.
+    const double a = matrix.m[0][0], b = matrix.m[0][1], c = matrix.m[1][0], d = matrix.m[1][1];
+    const double q = std::hypot((a + d) / 2, (c - b) / 2);
+    const double r = std::hypot((a - d) / 2, (c + b) / 2);
+    const double stretch = q + r, squeeze = std::fabs(q - r);
+    // A squeezed quad's triangles take their steps from a few rounded
+    // pixels: no margin is sure there.
+    if (!(squeeze >= 0.25) || !(stretch < 1024.0) || !(std::fabs(cx) < 1e6) ||
+        !(std::fabs(cy) < 1e6))
+        return true;
+    const double radius = (std::sqrt(double(farthest)) / 2 + 1.0 / 16) * stretch + 1.0;
+    const double radius2 = radius * radius;
+    bool cuts = false;
+    for (const TriangleVertex& v : strip)
+        cuts = cuts || (v.x - cx) * (v.x - cx) + (v.y - cy) * (v.y - cy) > radius2;
+    if (!cuts)
+        return true;
+    const double x0 = area.mX, x1 = double(area.mX) + area.mWidth;
+    const int top = std::max(area.mY, FloorToInt(cy - radius));
+    const int bottom = int(
+        std::min<int64_t>(int64_t(area.mY) + area.mHeight, int64_t(FloorToInt(cy + radius)) + 1));
+    if (top >= bottom)
+        return false;
+    tWindowColumns.resize(size_t(bottom - top) * 2);
+    int32_t* columns = tWindowColumns.data();
+    for (int y = top; y < bottom; ++y, columns += 2)
+    {
+        const double h2 = radius2 - (y - cy) * (y - cy);
+        if (!(h2 >= 0))
+        {
+            columns[0] = columns[1] = area.mX;
+            continue;
+        }
+        const double h = std::sqrt(h2);
+        columns[0] = FloorToInt(std::clamp(cx - h, x0, x1));
+        columns[1] = FloorToInt(std::clamp(cx + h, x0 - 1, x1 - 1)) + 1;
+    }
+    window->top = top;
+    window->bottom = bottom;
+    window->columns = tWindowColumns.data();
+    return true;
+}
+
 } // namespace
 
 void MemoryImage::RasterizeMatrix(const Rect& area, void* bits, int pitch, int format,
@@ -1297,7 +1399,19 @@ void MemoryImage::RasterizeMatrix(const Rect& area, void* bits, int pitch, int f
             if (const uint32_t* scaled =
                     ScaledAddValues(texelValues, size_t(texels), color, useAlpha))
             {
-                const AdditiveSource add{scaled};
+                AdditiveSource add{scaled};
+                AddWindow window{};
+                if (src == Rect(0, 0, texture->GetWidth(), texture->GetHeight()) &&
+                    texels <= kWindowTexels)
+                {
+                    const Vector3 centre = matrix.TransformVector3({0.0f, 0.0f, 1.0f});
+                    if (!AddWindowOf(scaled, src.mWidth, src.mHeight, matrix,
+                                     double(centre.x) + x - 0.5, double(centre.y) + y - 0.5, strip,
+                                     area, &window))
+                        return;
+                    if (window.columns)
+                        add.window = &window;
+                }
                 RasterizeTriangleStrip(area, Color::White, strip, 4, texture, bits, pitch, format,
                                        false, false, &add);
                 return;

@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -1306,6 +1308,117 @@ TEST_F(MemoryImageDrawTest, AdditiveBlitMatrixAddsAsTheAdditiveBlit)
                     }
                 }
             }
+    }
+    Raster::UseBaselineRasterVectors(false);
+    Raster::UseNearestPixelLoop(false);
+}
+
+// A faint, large additive draw of a glow (bright in the middle, fading to
+// nothing at the corners) adds nothing far from its centre; the pixels
+// there are left unread. Every pixel still gets what the blit's formula
+// gives for the texel the rasteriser picks (found as above), whatever the
+// colour leaves of the glow (nothing, a small disc, all of it), the turn,
+// the stretch, the sub-pixel placing and the clip, into 8-8-8-8 and 8-8-8
+// pixels, with each vector width and with the pixel loop.
+TEST_F(MemoryImageDrawTest, FaintGlowsAddExactlyWhereTheirTexelsAddSomething)
+{
+    InitTriangleFillTable();
+    const int sw = 23, sh = 18, dw = 112, dh = 96;
+    struct Glow
+    {
+        bool alpha;   // the fading in the alpha (scaling the colour) too
+        bool outlier; // one bright texel near a corner
+    };
+    const Glow glows[] = {{false, false}, {true, false}, {false, true}};
+    const Color colours[] = {Color(255, 250, 255, 255), Color(255, 255, 255, 40),
+                             Color(20, 12, 8, 60), Color(3, 3, 3, 255), Color(2, 2, 2, 255)};
+    struct Placing
+    {
+        float sx, sy, angle, x, y;
+    };
+    const float quarter = float(kPi / 2);
+    const Placing placings[] = {{2.0f, 2.0f, 0.0f, 56.0f, 48.0f},
+                                {3.3f, 3.3f, quarter / 2, 55.3f, 47.8f},
+                                {4.1f, 4.1f, quarter, 56.5f, 48.5f},
+                                {2.6f, 2.6f, 0.3f, 57.77f, 46.1f},
+                                {4.0f, 4.0f, quarter - 1e-4f, 55.9f, 48.2f},
+                                {6.0f, 0.8f, 1.1f, 56.2f, 48.7f},
+                                {40.0f, 0.15f, 0.7f, 56.0f, 48.0f},
+                                {1.2f, 1.2f, 0.5f, 50.4f, 40.6f},
+                                {0.3f, 0.3f, 2.0f, 20.5f, 30.5f},
+                                {3.0f, 3.0f, -0.4f, 8.3f, 90.6f}};
+    const Rect clips[] = {Rect(0, 0, dw, dh), Rect(31, 20, 37, 41)};
+    Pixels numbers(size_t(sw) * sh);
+    for (size_t i = 0; i < numbers.size(); ++i)
+        numbers[i] = 0xFF000000u | uint32_t(i + 1);
+    auto numbered = Make(sw, sh, numbers);
+    auto matrixOf = [](const Placing& placing)
+    {
+        Matrix3x3 m;
+        m.Scale(placing.sx, placing.sy);
+        m.RotateRad(placing.angle);
+        return m;
+    };
+    // The texel each pixel reads, per placing and clip.
+    std::vector<Pixels> texelAt;
+    for (const Placing& placing : placings)
+        for (const Rect& clip : clips)
+        {
+            auto where = Filled(dw, dh, 0xFF000000u);
+            where->BlitMatrix(numbered.get(), placing.x, placing.y, matrixOf(placing), clip,
+                              Color::White, DRAWMODE_NORMAL, Rect(0, 0, sw, sh), false);
+            texelAt.push_back(BitsOf(*where));
+        }
+    for (const Glow& glow : glows)
+    {
+        const Pixels dp = RandomDest(dw, dh, OPAQUE);
+        Pixels sp(size_t(sw) * sh);
+        for (int j = 0; j < sh; ++j)
+            for (int i = 0; i < sw; ++i)
+            {
+                const double d = std::hypot(i + 0.5 - sw / 2.0, j + 0.5 - sh / 2.0);
+                const int v = std::max(0, int(255 - d * 26) - Rand(0, 3));
+                const uint32_t a = glow.alpha ? uint32_t(std::min(255, v + 60)) : 255u;
+                sp[size_t(j) * sw + i] = a << 24 | uint32_t(v) << 16 | uint32_t(v / 2) << 8 |
+                                         uint32_t(std::min(255, v * 2));
+            }
+        if (glow.outlier)
+            sp[size_t(sw) + 1] = 0xFFFFFFFFu;
+        auto src = Make(sw, sh, sp);
+        for (int vectors = 0; vectors < 3; ++vectors)
+        {
+            const VectorWidth width(vectors == 1);
+            Raster::UseBaselineRasterVectors(vectors == 1);
+            Raster::UseNearestPixelLoop(vectors == 2);
+            for (bool rgb : {false, true})
+                for (const Color& colour : colours)
+                    for (size_t at = 0; at < texelAt.size(); ++at)
+                        {
+                            const Placing& placing = placings[at / std::size(clips)];
+                            const Rect& clip = clips[at % std::size(clips)];
+                            SCOPED_TRACE(testing::Message()
+                                         << "alpha " << glow.alpha << " outlier " << glow.outlier
+                                         << " vectors " << vectors << " rgb " << rgb << " colour "
+                                         << std::hex << colour.ToInt() << std::dec << " scale "
+                                         << placing.sx << "x" << placing.sy << " angle "
+                                         << placing.angle << " clip " << clip.mX);
+                            auto drawn = Make(dw, dh, dp);
+                            if (rgb)
+                                drawn->ForceAlphaFlags(false, false);
+                            drawn->BlitMatrix(src.get(), placing.x, placing.y, matrixOf(placing),
+                                              clip, colour, DRAWMODE_ADDITIVE, Rect(0, 0, sw, sh),
+                                              false);
+                            const Pixels got = BitsOf(*drawn);
+                            for (size_t i = 0; i < got.size(); ++i)
+                            {
+                                const uint32_t n = texelAt[at][i] & 0xFFFFFFu;
+                                const uint32_t want =
+                                    n == 0 ? dp[i]
+                                           : RefBlitAdd(dp[i], sp[n - 1], colour, glow.alpha);
+                                ASSERT_EQ(got[i], want) << "pixel " << i % dw << "," << i / dw;
+                            }
+                        }
+        }
     }
     Raster::UseBaselineRasterVectors(false);
     Raster::UseNearestPixelLoop(false);

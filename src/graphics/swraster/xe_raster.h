@@ -50,13 +50,17 @@ struct SpanColor
 };
 
 // The pixels a fill routine may write: columns x0..x1-1, rows y0..y1-1.
-// Fill routines never write outside it, whatever the vertices hold.
+// Fill routines never write outside it, whatever the vertices hold. Where
+// `columns` is set (additive routines only), row y0 + k may also be cut to
+// columns[2k]..columns[2k + 1]-1: the caller knows that the pixels beyond
+// add nothing.
 struct SpanClip
 {
     int x0;
     int y0;
     int x1;
     int y1;
+    const int32_t* columns = nullptr;
 };
 
 // Draws one triangle given as three consecutive records, in any order. The
@@ -144,9 +148,21 @@ void FillTriangleNone(const FixedVertex* records, void* bits, int pitch, const S
 // in their place, one per texel, already weighted (a surface's native
 // values; nearest texels then, whatever bilinear says). Vertex colours take
 // no part, and an untextured strip adds nothing.
+//
+// A window, where given, names the only pixels the draw can change, each
+// row's columns columns[2k]..columns[2k + 1]-1 of rows top + k below
+// bottom (the columns within the clip's): the rest would add 0 to every
+// channel and are left without reading their texels.
+struct AddWindow
+{
+    int top;
+    int bottom;
+    const int32_t* columns;
+};
 struct AdditiveSource
 {
     const uint32_t* values;
+    const AddWindow* window = nullptr;
 };
 void RasterizeTriangleStrip(const Rect& clip, const Color& color, const TriangleVertex* vertices,
                             int count, MemoryImage* texture, void* bits, int pitch, int format,

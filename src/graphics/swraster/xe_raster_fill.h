@@ -568,8 +568,10 @@ void FillTriangle(const FixedVertex* records, void* bits, int pitch, const SpanT
                         ((x + 0xFFFF) >> 16) >= clipX0 && ((x + 0xFFFF) >> 16) <= clipX1;
         }
 
+        // cut: 0 uncut, 1 cut to the clip's columns, 2 also to the window's.
         auto rows = [&](auto cut)
         {
+            constexpr int kCut = decltype(cut)::value;
             for (; row < stop; ++row)
             {
                 const uint32_t left = middleRight ? longX : shortX;
@@ -582,10 +584,16 @@ void FillTriangle(const FixedVertex* records, void* bits, int pitch, const SpanT
                     const int32_t column = static_cast<int32_t>(first) >> 16;
                     int64_t c0 = column;
                     int64_t c1 = int64_t(column) + count;
-                    if constexpr (decltype(cut)::value)
+                    if constexpr (kCut > 0)
                     {
                         c0 = c0 < clipX0 ? clipX0 : c0;
                         c1 = c1 > clipX1 ? clipX1 : c1;
+                    }
+                    if constexpr (kCut > 1)
+                    {
+                        const int32_t* window = clip->columns + 2 * (row - clip->y0);
+                        c0 = c0 < window[0] ? window[0] : c0;
+                        c1 = c1 > window[1] ? window[1] : c1;
                     }
                     if (c0 < c1)
                     {
@@ -597,7 +605,7 @@ void FillTriangle(const FixedVertex* records, void* bits, int pitch, const SpanT
                         for (int f = kFirst; f < kEnd; ++f)
                             values[f] =
                                 longValue[f] + static_cast<uint32_t>(MulShift<16>(grad[f], d));
-                        if constexpr (decltype(cut)::value)
+                        if constexpr (kCut > 0)
                         {
                             const uint32_t k = static_cast<uint32_t>(c0 - column);
                             for (int f = kFirst; f < kEnd; ++f)
@@ -621,10 +629,15 @@ void FillTriangle(const FixedVertex* records, void* bits, int pitch, const SpanT
                     longValue[f] += static_cast<uint32_t>(longSlope[f]);
             }
         };
-        if (uncut)
-            rows(std::false_type{});
+        if (Fe::kAdditive && clip->columns)
+        {
+            if constexpr (Fe::kAdditive)
+                rows(std::integral_constant<int, 2>{});
+        }
+        else if (uncut)
+            rows(std::integral_constant<int, 0>{});
         else
-            rows(std::true_type{});
+            rows(std::integral_constant<int, 1>{});
         // Rows past the clip's bottom: the lower part lies below them too.
         if (stop < rowEnd)
             break;

@@ -123,8 +123,8 @@ void RasterizeTriangleStrip(const Rect& clip, const Color& color, const Triangle
     const float top = static_cast<float>(clip.mY);
     const float right = static_cast<float>(int64_t(clip.mX) + clip.mWidth - 1);
     const float bottom = static_cast<float>(int64_t(clip.mY) + clip.mHeight - 1);
-    const SpanClip spanClip{clip.mX, clip.mY, SaturateInt(int64_t(clip.mX) + clip.mWidth),
-                            SaturateInt(int64_t(clip.mY) + clip.mHeight)};
+    SpanClip spanClip{clip.mX, clip.mY, SaturateInt(int64_t(clip.mX) + clip.mWidth),
+                      SaturateInt(int64_t(clip.mY) + clip.mHeight)};
 
     // Components outside 0..255 (scripts can set any int) would overflow the
     // colour products; the flag still compares the colour as given.
@@ -166,6 +166,16 @@ void RasterizeTriangleStrip(const Rect& clip, const Color& color, const Triangle
         if (addValues)
             bilinear = false;
         vertexColor = false;
+        // The window narrows the span clip only: the triangles keep their
+        // edges, so every pixel drawn gets the values it got without it.
+        if (const AddWindow* w = additive->window)
+        {
+            spanClip.y0 = std::max(spanClip.y0, w->top);
+            spanClip.y1 = std::min(spanClip.y1, w->bottom);
+            if (!w->columns || spanClip.y0 >= spanClip.y1)
+                return;
+            spanClip.columns = w->columns + 2 * (int64_t(spanClip.y0) - w->top);
+        }
     }
     const bool addAlpha = additive && !addValues && !bilinear && texture->mHasAlpha;
 

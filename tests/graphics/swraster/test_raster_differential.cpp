@@ -993,6 +993,87 @@ TEST(RasterStripPaths, UncutRowsMatchTheCutOnes)
     EXPECT_EQ(compared, 2 * 4 * 8 * 14);
 }
 
+// An additive draw given a window leaves every pixel outside it and draws
+// every pixel inside it as it would without: the window cuts spans and
+// rows, never the triangles. Random windows (rows starting above, inside
+// and below the clip; columns past either edge, empty, whole) over the
+// strips of the tables above, every additive mode and format, with the
+// widest kernels, the baseline ones and the pixel loop.
+TEST(RasterStripPaths, AdditiveWindowsLeaveThePixelsInsideAsTheyWere)
+{
+    EnsureTable();
+    const int formats[] = {0x8888, 0x888, 0x565, 0x555};
+    const Color tints[] = {Color::White, Color(250, 128, 7, 200)};
+    const Rect clips[] = {Rect(0, 0, kWidth, kHeight), Rect(3, 2, 30, 25)};
+    std::mt19937 rng(139);
+    int changed = 0, kept = 0;
+    for (int vectors = 0; vectors < 3; ++vectors)
+    {
+        const RasterVectorWidth width(vectors == 1);
+        Raster::UseNearestPixelLoop(vectors == 2);
+        for (int format : formats)
+            for (const Mode& mode : kPathModes)
+                for (const Shape& shape : kPathShapes)
+                    for (const Color& tint : tints)
+                        for (const Rect& clip : clips)
+                        {
+                            if (!mode.additive)
+                                continue;
+                            PathSource source(mode, rng);
+                            const std::vector<TriangleVertex> v = PathStrip(shape, rng);
+                            const std::vector<uint8_t> before = Noise(rng);
+                            std::vector<uint8_t> whole = before, cut = before;
+                            source.Draw(mode, clip, tint, v, whole, format);
+                            const int top = int(rng() % (kHeight + 8)) - 4;
+                            const int bottom = top + int(rng() % (kHeight + 4));
+                            std::vector<int32_t> columns;
+                            for (int y = top; y < bottom; ++y)
+                            {
+                                const int kind = int(rng() % 4);
+                                int c0 = int(rng() % (kWidth + 6)) - 3;
+                                int c1 = c0 + int(rng() % kWidth);
+                                if (kind == 0)
+                                    c0 = c1 = clip.mX + int(rng() % clip.mWidth);
+                                else if (kind == 1)
+                                {
+                                    c0 = clip.mX;
+                                    c1 = clip.mX + clip.mWidth;
+                                }
+                                columns.push_back(std::clamp(c0, clip.mX, clip.mX + clip.mWidth));
+                                columns.push_back(std::clamp(c1, clip.mX, clip.mX + clip.mWidth));
+                            }
+                            const AddWindow window{top, bottom, columns.data()};
+                            AdditiveSource add = source.add;
+                            add.window = &window;
+                            RasterizeTriangleStrip(clip, tint, v.data(), int(v.size()), &source.tex,
+                                                   cut.data(), kWidth * 4, format, mode.bilinear,
+                                                   false, &add);
+                            const int bytes = format == 0x565 || format == 0x555 ? 2 : 4;
+                            std::vector<uint8_t> want = before;
+                            for (int y = std::max(top, 0); y < std::min(bottom, kHeight); ++y)
+                            {
+                                const int32_t* w = &columns[size_t(y - top) * 2];
+                                for (int x = w[0]; x < w[1]; ++x)
+                                    std::memcpy(&want[size_t(y) * kWidth * 4 + size_t(x) * bytes],
+                                                &whole[size_t(y) * kWidth * 4 + size_t(x) * bytes],
+                                                size_t(bytes));
+                            }
+                            std::ostringstream context;
+                            context << shape.what << ", " << mode.what << ", format " << std::hex
+                                    << format << ", tint 0x" << tint.ToInt() << std::dec
+                                    << ", clip " << clip.mX << ", vectors " << vectors
+                                    << ", window rows " << top << ".." << bottom;
+                            ExpectSamePixels32(cut, want, kWidth * 4, context.str());
+                            changed += cut != before;
+                            kept += cut != whole;
+                        }
+    }
+    Raster::UseNearestPixelLoop(false);
+    // Windows both let pixels through and hold some back.
+    EXPECT_GT(changed, 100);
+    EXPECT_GT(kept, 100);
+}
+
 // Spans that stay on one texel row (as along an upright sprite's, v not
 // stepping or drifting by a rounding's step) read their texels straight
 // from it, a block at a time where u steps by at most a texel. Every
