@@ -169,6 +169,16 @@ public:
     // (alpha 255), built once from GetNativeAlpha's values; null when
     // palettised or without pixels.
     const uint8_t* GetOpaqueRows(NativeDisplay* display);
+    // Whether the pixels are as they were when `mark` (one of the marks
+    // above) was last set, and sets it: a form derived for a draw is worth
+    // a scan only for pixels drawn so again unchanged, not for pixels that
+    // change every frame.
+    bool SeenUnchanged(int& mark)
+    {
+        const bool unchanged = mark == mBitsChangedCount;
+        mark = mBitsChangedCount;
+        return unchanged;
+    }
     // One byte per pixel: how many pixels from it to the end of its run of
     // the same alpha class (0, 255, other) in the row, itself included, at
     // most 255. Null when the image has no pixels to read.

@@ -707,9 +707,7 @@ void BlitNative(const SurfaceTarget& target, MemoryImage& src, Job& job, const C
     }
     else if (src.mRLAlpha)
         job.mRuns = src.mRLAlpha;
-    else if (src.mTintedChange != src.mBitsChangedCount)
-        src.mTintedChange = src.mBitsChangedCount;
-    else
+    else if (src.SeenUnchanged(src.mTintedChange))
         job.mRuns = src.GetRLAlpha();
     // Opaque runs copied into 5-6-5 are read at half the bytes.
     if (!Mirror && !job.mIndices && kind == FormatKind::k565 && shade == Shade::kWhite)

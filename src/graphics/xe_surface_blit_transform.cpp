@@ -466,9 +466,7 @@ void StretchShaded(const SurfaceTarget& target, const Rect& clipped, const Src& 
         asked = true;
         if (picture->mOpaqueRows)
             opaqueRows = picture->mOpaqueRows;
-        else if (picture->mShrunkTintChange != picture->mBitsChangedCount)
-            picture->mShrunkTintChange = picture->mBitsChangedCount;
-        else
+        else if (picture->SeenUnchanged(picture->mShrunkTintChange))
             opaqueRows = picture->GetOpaqueRows(target.mFormat);
         return opaqueRows;
     };
