@@ -280,14 +280,42 @@ private:
         const auto* p = static_cast<const uint8_t*>(data);
         mOut.insert(mOut.end(), p, p + n);
     }
-    void One(const Rect& r) { Put(r.mX, r.mY, r.mWidth, r.mHeight); }
-    void One(const Color& c) { Put(c.mRed, c.mGreen, c.mBlue, c.mAlpha); }
-    template <typename T> void One(const T& value)
+    // A call's values go down in one piece: a glyph's blit is a dozen of
+    // them, and the text of a box is hundreds of glyphs a frame.
+    template <typename... T> void Put(const T&... values)
     {
-        static_assert(std::is_arithmetic_v<T> || std::is_pointer_v<T>, "plain values only");
-        Bytes(&value, sizeof value);
+        uint8_t bytes[(SizeOf<T>() + ...)];
+        uint8_t* at = bytes;
+        (One(at, values), ...);
+        Bytes(bytes, sizeof bytes);
     }
-    template <typename... T> void Put(const T&... values) { (One(values), ...); }
+    template <typename T> static constexpr size_t SizeOf()
+    {
+        if constexpr (std::is_same_v<T, Rect>)
+            return 4 * sizeof(Rect().mX);
+        else if constexpr (std::is_same_v<T, Color>)
+            return 4 * sizeof(Color().mRed);
+        else
+        {
+            static_assert(std::is_arithmetic_v<T> || std::is_pointer_v<T>, "plain values only");
+            return sizeof(T);
+        }
+    }
+    static void One(uint8_t*& at, const Rect& r)
+    {
+        for (const auto& v : {r.mX, r.mY, r.mWidth, r.mHeight})
+            One(at, v);
+    }
+    static void One(uint8_t*& at, const Color& c)
+    {
+        for (const auto& v : {c.mRed, c.mGreen, c.mBlue, c.mAlpha})
+            One(at, v);
+    }
+    template <typename T> static void One(uint8_t*& at, const T& value)
+    {
+        std::memcpy(at, &value, sizeof value);
+        at += sizeof value;
+    }
 };
 
 } // namespace
@@ -319,8 +347,10 @@ bool XeLevelPlayData::DrawFrozenScene(FrameworkX::Graphics* g, bool* beneath)
 
     const bool held = !mFrozen.mCalls.empty() && mFrozen.mCopy.Holds(screen, region) &&
                       mFrozen.mCopy.Fits(screen);
-    std::vector<uint8_t> calls;
-    calls.reserve(mFrozen.mCalls.size());
+    // Written into the buffer of an earlier frame's calls: no allocation
+    // once the tunnel has run a frame or two.
+    std::vector<uint8_t>& calls = mFrozen.mScratch;
+    calls.clear();
     bool decisive = false;
     {
         // Held, the calls are only written down: no pixel is drawn, but the
@@ -347,7 +377,7 @@ bool XeLevelPlayData::DrawFrozenScene(FrameworkX::Graphics* g, bool* beneath)
         return true;
     }
     if (decisive && mFrozen.mCopy.Take(screen, region))
-        mFrozen.mCalls = std::move(calls);
+        mFrozen.mCalls.swap(calls);
     else
     {
         mFrozen.Reset();

@@ -175,6 +175,7 @@ public:
     {
         MvScreenCopy mCopy;
         std::vector<uint8_t> mCalls;
+        std::vector<uint8_t> mScratch; // the next frame's calls
         bool mOff = false;
         void Reset();
     };
