@@ -330,12 +330,18 @@ void NearestAddSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int3
                     const PixelContext& c)
 {
 #if XE_RASTER_AVX2
-    // A span narrower than the wide registers takes the narrow ones rather
-    // than the pixel loop.
+    constexpr bool kTinted = Features<FL>::kColor;
+    constexpr bool kAlpha = Features<FL>::kAddAlpha;
+    // A short span inside the texture (a small halo's) takes one masked
+    // block; others narrower than the wide registers take the narrow ones
+    // rather than the pixel loop.
+    if (gUseAvx2 && n < Avx2::kPixels && InsideTexels(c.texture, n, u, v, du, dv))
+    {
+        Avx2::NearestAddShortSpan<kTinted, kAlpha>(p, n, u, v, uint32_t(du), uint32_t(dv), c);
+        return;
+    }
     if (gUseAvx2 && n >= Avx2::kPixels && c.texture.texelCount <= 0x80000000u)
     {
-        constexpr bool kTinted = Features<FL>::kColor;
-        constexpr bool kAlpha = Features<FL>::kAddAlpha;
         const PixelLoop loop = &LoopPixels<F, FL>;
         using namespace Avx2;
         if (const uint32_t* row =
@@ -356,6 +362,15 @@ void NearestAddSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int3
     NearestAddSpanNarrow<F, FL>(p, n, u, v, du, dv, c);
 }
 
+template <Format F, unsigned FL> auto AddSpanFor() -> decltype(PixelContext::addSpan)
+{
+#if XE_RASTER_AVX2
+    if (gUseAvx2)
+        return &NearestAddSpan<F, FL>;
+#endif
+    return &NearestAddSpanNarrow<F, FL>;
+}
+
 template void NearestAddSpan<Format::Argb8888, TRIFILL_TEXTURED | kFillAdditive>(
     uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
 template void NearestAddSpan<Format::Argb8888, TRIFILL_TEXTURED | kFillAdditive | TRIFILL_COLOR>(
@@ -365,6 +380,16 @@ template void NearestAddSpan<Format::Argb8888, TRIFILL_TEXTURED | kFillAdditive 
 template void
 NearestAddSpan<Format::Argb8888, TRIFILL_TEXTURED | kFillAdditive | kFillAddAlpha | TRIFILL_COLOR>(
     uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
+
+template auto AddSpanFor<Format::Argb8888, TRIFILL_TEXTURED | kFillAdditive>()
+    -> decltype(PixelContext::addSpan);
+template auto AddSpanFor<Format::Argb8888, TRIFILL_TEXTURED | kFillAdditive | TRIFILL_COLOR>()
+    -> decltype(PixelContext::addSpan);
+template auto AddSpanFor<Format::Argb8888, TRIFILL_TEXTURED | kFillAdditive | kFillAddAlpha>()
+    -> decltype(PixelContext::addSpan);
+template auto
+AddSpanFor<Format::Argb8888, TRIFILL_TEXTURED | kFillAdditive | kFillAddAlpha | TRIFILL_COLOR>()
+    -> decltype(PixelContext::addSpan);
 
 template void NearestSpan<Format::Argb8888, TRIFILL_TEXTURED | TRIFILL_BLEND>(uint32_t*, int,
                                                                               uint32_t, uint32_t,
