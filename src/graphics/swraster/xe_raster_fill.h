@@ -84,8 +84,29 @@ struct PixelContext
     // The additive spans' routine for this triangle (AddSpanFor).
     void (*addSpan)(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t dv,
                     const PixelContext& c);
+    // The texture's whole rows, as 16.16 bounds of u and v (SetTexelBox).
+    uint32_t boxU;
+    uint32_t boxV;
 #endif
 };
+
+#if defined(XE_RASTER_LANES)
+// A span whose first and last u lie below boxU and v below boxV reads
+// only the texture's whole rows, and each of its texel indices lies below
+// the count with its column and row below 2^15: the bounds a span's tests
+// take first. Both 0 (no span inside) unless the rows are narrower than
+// 2^15.
+inline void SetTexelBox(PixelContext& c)
+{
+    const SpanTexture& t = c.texture;
+    c.boxU = c.boxV = 0;
+    if (t.width <= 0 || t.width >= 0x8000)
+        return;
+    const uint32_t rows = t.texelCount / uint32_t(t.width);
+    c.boxU = uint32_t(t.width) << 16;
+    c.boxV = (rows < 0x7FFF ? rows : 0x7FFF) << 16;
+}
+#endif
 
 // The members that carry most drawing (textured, blend, nearest, with or
 // without the drawing colour, into 32-bit pixels) work in lanes.
@@ -390,7 +411,12 @@ void FillTriangle(const FixedVertex* records, void* bits, int pitch, const SpanT
 
     PixelContext ctx{};
     if constexpr (Fe::kTextured)
+    {
         ctx.texture = *texture;
+#if defined(XE_RASTER_LANES)
+        SetTexelBox(ctx);
+#endif
+    }
     if constexpr (Fe::kColor)
     {
         ctx.alpha = static_cast<uint32_t>(color->alpha);

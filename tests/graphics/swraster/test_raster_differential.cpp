@@ -968,6 +968,7 @@ PixelContext SpanContext(const SpanTexture& t, const Color& tint, bool tinted)
 {
     PixelContext c{};
     c.texture = t;
+    Raster::SetTexelBox(c);
     if (tinted)
     {
         c.alpha = tint.mAlpha;
