@@ -81,8 +81,32 @@ struct PixelContext
     // those of its own steps.
     alignas(32) uint32_t stepsU[8];
     alignas(32) uint32_t stepsV[8];
+    // The additive spans' routine for this triangle (AddSpanFor).
+    void (*addSpan)(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t dv,
+                    const PixelContext& c);
+    // The texture's whole rows, as 16.16 bounds of u and v (SetTexelBox).
+    uint32_t boxU;
+    uint32_t boxV;
 #endif
 };
+
+#if defined(XE_RASTER_LANES)
+// A span whose first and last u lie below boxU and v below boxV reads
+// only the texture's whole rows, and each of its texel indices lies below
+// the count with its column and row below 2^15: the bounds a span's tests
+// take first. Both 0 (no span inside) unless the rows are narrower than
+// 2^15.
+inline void SetTexelBox(PixelContext& c)
+{
+    const SpanTexture& t = c.texture;
+    c.boxU = c.boxV = 0;
+    if (t.width <= 0 || t.width >= 0x8000)
+        return;
+    const uint32_t rows = t.texelCount / uint32_t(t.width);
+    c.boxU = uint32_t(t.width) << 16;
+    c.boxV = (rows < 0x7FFF ? rows : 0x7FFF) << 16;
+}
+#endif
 
 // The members that carry most drawing (textured, blend, nearest, with or
 // without the drawing colour, into 32-bit pixels) work in lanes.
@@ -153,6 +177,12 @@ void BilinearSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_
 template <Format F, unsigned FL>
 void NearestAddSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t dv,
                     const PixelContext& c);
+#if defined(XE_RASTER_LANES)
+// The routine that draws NearestAddSpan's pixels under the vector setting
+// in force, chosen once a triangle: without the wide registers, the narrow
+// ones' own, so that a span is one call.
+template <Format F, unsigned FL> auto AddSpanFor() -> decltype(PixelContext::addSpan);
+#endif
 
 inline int32_t FieldOf(const FixedVertex& p, int field)
 {
@@ -327,11 +357,13 @@ XE_RASTER_INLINE void DrawSpan(typename PixelOf<F>::Type* p, int n, uint32_t (&s
     using Fe = Features<FL>;
     if constexpr (UsesAddLanes<F, FL>())
     {
+#if defined(XE_RASTER_LANES)
         if (n >= kShortAddSpan && UseNearestSpans())
         {
-            NearestAddSpan<F, FL>(p, n, s[kU], s[kV], grad[kU], grad[kV], c);
+            c.addSpan(p, n, s[kU], s[kV], grad[kU], grad[kV], c);
             return;
         }
+#endif
     }
     else if constexpr ((F == Format::Argb8888 || F == Format::Rgb888) && Fe::kTextured &&
                        !Fe::kAdditive && !Fe::kBlend && !Fe::kVertex && !Fe::kColor)
@@ -379,7 +411,12 @@ void FillTriangle(const FixedVertex* records, void* bits, int pitch, const SpanT
 
     PixelContext ctx{};
     if constexpr (Fe::kTextured)
+    {
         ctx.texture = *texture;
+#if defined(XE_RASTER_LANES)
+        SetTexelBox(ctx);
+#endif
+    }
     if constexpr (Fe::kColor)
     {
         ctx.alpha = static_cast<uint32_t>(color->alpha);
@@ -488,11 +525,14 @@ void FillTriangle(const FixedVertex* records, void* bits, int pitch, const SpanT
 
 #if defined(XE_RASTER_LANES)
     if constexpr (UsesAddLanes<F, FL>())
+    {
         for (int k = 0; k < 8; ++k)
         {
             ctx.stepsU[k] = uint32_t(k) * static_cast<uint32_t>(grad[kU]);
             ctx.stepsV[k] = uint32_t(k) * static_cast<uint32_t>(grad[kV]);
         }
+        ctx.addSpan = AddSpanFor<F, FL>();
+    }
 #endif
 
     const std::ptrdiff_t rowStep = static_cast<std::ptrdiff_t>(

@@ -421,4 +421,22 @@ void NearestAddSpanLanes(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du
     WalkSpanBlocks<true>(p, n, u, v, du, dv, c, loop, add);
 }
 
+#if XE_RASTER_WIDE_LANES
+// NearestAddSpanLanes for 0 < n < kPixels pixels that read inside the
+// texture (InsideTexels): one block, whose lanes past the last pixel take
+// the last pixel's coordinates (so they read inside too) and are neither
+// read from the destination nor stored.
+template <bool kTinted, bool kAlpha>
+void NearestAddShortSpan(uint32_t* p, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                         const PixelContext& c)
+{
+    const InsideNearestFetch fetch(c.texture, nullptr);
+    const Vec steps = _mm256_min_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), Set32(n - 1));
+    const Vec uu = Add32(Set32(u), _mm256_mullo_epi32(steps, Set32(du)));
+    const Vec vv = Add32(Set32(v), _mm256_mullo_epi32(steps, Set32(dv)));
+    const Vec texels = fetch(uu, vv, u, v, du, dv);
+    StoreFirst(p, AddStep<!kTinted, kAlpha>(texels, LoadFirst(p, n, 0), MakeAddLanes(c.add)), n);
+}
+#endif
+
 } // namespace Avx2 / Sse2

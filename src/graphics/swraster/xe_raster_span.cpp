@@ -197,15 +197,17 @@ inline const uint32_t* DriftingRowTexels(const SpanTexture& t, int n, uint32_t u
 // texture of rows narrower than 2^15: u and v do not wrap within the span,
 // each pixel's column and row lie below 2^15, and its index
 // row * width + column (at most the last row's and last column's) lies
-// below the texel count.
-inline bool InsideTexels(const SpanTexture& t, int n, uint32_t u, uint32_t v, int32_t du,
+// below the texel count. Most spans are found so within the context's box
+// of whole rows.
+inline bool InsideTexels(const PixelContext& c, int n, uint32_t u, uint32_t v, int32_t du,
                          int32_t dv)
 {
-    if (t.width < 0 || t.width >= 0x8000)
-        return false;
+    const SpanTexture& t = c.texture;
     const int64_t lastU = int64_t(u) + int64_t(du) * (n - 1);
     const int64_t lastV = int64_t(v) + int64_t(dv) * (n - 1);
-    if (lastU < 0 || lastV < 0)
+    if (u < c.boxU && v < c.boxV && uint64_t(lastU) < c.boxU && uint64_t(lastV) < c.boxV)
+        return true;
+    if (t.width < 0 || t.width >= 0x8000 || lastU < 0 || lastV < 0)
         return false;
     const int64_t column = std::max<int64_t>(u, lastU) >> 16;
     const int64_t row = std::max<int64_t>(v, lastV) >> 16;
@@ -285,7 +287,7 @@ void NearestSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int32_t
             DriftingRowTexels(c.texture, n, u, v, uint32_t(du), uint32_t(dv), 1))
         NearestSpanLanes<F, kTinted, Opaque<kOpaque, RowFetch>>(p, n, u, v, uint32_t(du),
                                                                 uint32_t(dv), c, loop, row);
-    else if (InsideTexels(c.texture, n, u, v, du, dv))
+    else if (InsideTexels(c, n, u, v, du, dv))
         NearestSpanLanes<F, kTinted, Opaque<kOpaque, InsideNearestFetch>>(
             p, n, u, v, uint32_t(du), uint32_t(dv), c, loop, nullptr);
     else if (SmallNearestFetch::Takes(c.texture))
@@ -312,7 +314,7 @@ XE_RASTER_NOINLINE void NearestAddSpanNarrow(uint32_t* p, int n, uint32_t u, uin
     if (const uint32_t* row = RowTexels(c.texture, n, u, v, uint32_t(du), uint32_t(dv), kPixels))
         NearestAddSpanLanes<kTinted, kAlpha, RowFetch>(p, n, u, v, uint32_t(du), uint32_t(dv), c,
                                                        loop, row);
-    else if (InsideTexels(c.texture, n, u, v, du, dv))
+    else if (InsideTexels(c, n, u, v, du, dv))
         NearestAddSpanLanes<kTinted, kAlpha, InsideNearestFetch>(p, n, u, v, uint32_t(du),
                                                                  uint32_t(dv), c, loop, nullptr);
     else if (SmallNearestFetch::Takes(c.texture))
@@ -330,12 +332,18 @@ void NearestAddSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int3
                     const PixelContext& c)
 {
 #if XE_RASTER_AVX2
-    // A span narrower than the wide registers takes the narrow ones rather
-    // than the pixel loop.
+    constexpr bool kTinted = Features<FL>::kColor;
+    constexpr bool kAlpha = Features<FL>::kAddAlpha;
+    // A short span inside the texture (a small halo's) takes one masked
+    // block; others narrower than the wide registers take the narrow ones
+    // rather than the pixel loop.
+    if (gUseAvx2 && n < Avx2::kPixels && InsideTexels(c, n, u, v, du, dv))
+    {
+        Avx2::NearestAddShortSpan<kTinted, kAlpha>(p, n, u, v, uint32_t(du), uint32_t(dv), c);
+        return;
+    }
     if (gUseAvx2 && n >= Avx2::kPixels && c.texture.texelCount <= 0x80000000u)
     {
-        constexpr bool kTinted = Features<FL>::kColor;
-        constexpr bool kAlpha = Features<FL>::kAddAlpha;
         const PixelLoop loop = &LoopPixels<F, FL>;
         using namespace Avx2;
         if (const uint32_t* row =
@@ -344,7 +352,7 @@ void NearestAddSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int3
                                                            c, loop, row);
         // A turned span inside a sprite's texture (a halo's) reads its
         // texels with plain loads rather than the gather.
-        else if (InsideTexels(c.texture, n, u, v, du, dv))
+        else if (InsideTexels(c, n, u, v, du, dv))
             NearestAddSpanLanes<kTinted, kAlpha, InsideNearestFetch>(
                 p, n, u, v, uint32_t(du), uint32_t(dv), c, loop, nullptr);
         else
@@ -356,6 +364,15 @@ void NearestAddSpan(uint32_t* p, int n, uint32_t u, uint32_t v, int32_t du, int3
     NearestAddSpanNarrow<F, FL>(p, n, u, v, du, dv, c);
 }
 
+template <Format F, unsigned FL> auto AddSpanFor() -> decltype(PixelContext::addSpan)
+{
+#if XE_RASTER_AVX2
+    if (gUseAvx2)
+        return &NearestAddSpan<F, FL>;
+#endif
+    return &NearestAddSpanNarrow<F, FL>;
+}
+
 template void NearestAddSpan<Format::Argb8888, TRIFILL_TEXTURED | kFillAdditive>(
     uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
 template void NearestAddSpan<Format::Argb8888, TRIFILL_TEXTURED | kFillAdditive | TRIFILL_COLOR>(
@@ -365,6 +382,16 @@ template void NearestAddSpan<Format::Argb8888, TRIFILL_TEXTURED | kFillAdditive 
 template void
 NearestAddSpan<Format::Argb8888, TRIFILL_TEXTURED | kFillAdditive | kFillAddAlpha | TRIFILL_COLOR>(
     uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, const PixelContext&);
+
+template auto AddSpanFor<Format::Argb8888, TRIFILL_TEXTURED | kFillAdditive>()
+    -> decltype(PixelContext::addSpan);
+template auto AddSpanFor<Format::Argb8888, TRIFILL_TEXTURED | kFillAdditive | TRIFILL_COLOR>()
+    -> decltype(PixelContext::addSpan);
+template auto AddSpanFor<Format::Argb8888, TRIFILL_TEXTURED | kFillAdditive | kFillAddAlpha>()
+    -> decltype(PixelContext::addSpan);
+template auto
+AddSpanFor<Format::Argb8888, TRIFILL_TEXTURED | kFillAdditive | kFillAddAlpha | TRIFILL_COLOR>()
+    -> decltype(PixelContext::addSpan);
 
 template void NearestSpan<Format::Argb8888, TRIFILL_TEXTURED | TRIFILL_BLEND>(uint32_t*, int,
                                                                               uint32_t, uint32_t,

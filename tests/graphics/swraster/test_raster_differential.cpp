@@ -682,6 +682,80 @@ TEST(RasterNearestSpan, RoundSpritesTurnedMatchThePixelLoop)
     }
 }
 
+// Small additive halos (the battle's runes' particles): turned, scaled to
+// spans of a pixel or two up to a few vectors, at sub-pixel places, some
+// cut by the clip, so that the short spans' one masked block meets every
+// length below a wide register. Their own pixels (scaled by their alpha or
+// not) and native values in their place, tinted and white, into both
+// 32-bit formats, with the widest kernels and the baseline ones, against
+// the pixel loop.
+TEST(RasterNearestSpan, SmallAdditiveHalosMatchThePixelLoop)
+{
+    EnsureTable();
+    const int size = 16;
+    TestTexture tex(size, size);
+    std::vector<uint32_t> values(size_t(size) * size);
+    std::mt19937 rng(89);
+    for (int i = 0; i < size * size; ++i)
+    {
+        tex.Pixels()[size_t(i)] = (rng() % 4 ? rng() & 255 : 255) << 24 | (rng() & 0xFFFFFF);
+        values[size_t(i)] = rng() & 0xFFFFFF;
+    }
+    tex.FixFlags(false, true);
+    const Rect clips[] = {Rect(0, 0, kWidth, kHeight), Rect(13, 9, 9, 11)};
+    const Color tints[] = {Color::White, Color(255, 180, 60, 70), Color(20, 255, 250, 255)};
+    const int pitch = kWidth * 4;
+    int compared = 0, changed = 0;
+    for (bool baseline : {false, true})
+    {
+        const RasterVectorWidth width(baseline);
+        for (float angle : {0.0f, 0.3f, 1.9f})
+            for (float half : {0.8f, 1.6f, 2.7f, 3.6f, 4.3f, 9.0f})
+                for (float dx : {0.0f, 0.37f, 0.5f, 0.81f})
+                    for (const Rect& clip : clips)
+                        for (const Color& tint : tints)
+                            for (bool native : {false, true})
+                                for (int format : {0x8888, 0x888})
+                                {
+                                    std::vector<TriangleVertex> v;
+                                    for (int k = 0; k < 4; ++k)
+                                    {
+                                        const float ox = k & 1 ? half : -half;
+                                        const float oy = k & 2 ? half : -half;
+                                        v.push_back(Vertex(17 + dx + ox * std::cos(angle) -
+                                                               oy * std::sin(angle),
+                                                           14.3f + dx + ox * std::sin(angle) +
+                                                               oy * std::cos(angle),
+                                                           float(k & 1), float(k >> 1), 0));
+                                    }
+                                    std::vector<uint8_t> ours(size_t(pitch) * kHeight);
+                                    for (uint8_t& b : ours)
+                                        b = uint8_t(rng());
+                                    std::vector<uint8_t> loop = ours, before = ours;
+                                    const AdditiveSource add{native ? values.data() : nullptr};
+                                    RasterizeTriangleStrip(clip, tint, v.data(), 4, &tex,
+                                                           ours.data(), pitch, format, false, false,
+                                                           &add);
+                                    Raster::UseNearestPixelLoop(true);
+                                    RasterizeTriangleStrip(clip, tint, v.data(), 4, &tex,
+                                                           loop.data(), pitch, format, false, false,
+                                                           &add);
+                                    Raster::UseNearestPixelLoop(false);
+                                    std::ostringstream context;
+                                    context << "baseline " << baseline << ", angle " << angle
+                                            << ", half " << half << ", offset " << dx << ", clip "
+                                            << clip.mX << ", native " << native << ", format 0x"
+                                            << std::hex << format << ", tint 0x" << tint.ToInt();
+                                    ExpectSamePixels32(ours, loop, pitch, context.str());
+                                    ++compared;
+                                    changed += ours != before;
+                                }
+    }
+    EXPECT_EQ(compared, 2 * 3 * 6 * 4 * 2 * 3 * 2 * 2);
+    // Nearly every draw adds to some pixel.
+    EXPECT_GT(changed, compared * 9 / 10);
+}
+
 // Without a gather, the texels of a texture of at most 2^15 texels and
 // rows narrower than 2^15 are found four at a time, others one by one.
 // Textures on both sides of those limits, read at coordinates inside,
@@ -894,6 +968,7 @@ PixelContext SpanContext(const SpanTexture& t, const Color& tint, bool tinted)
 {
     PixelContext c{};
     c.texture = t;
+    Raster::SetTexelBox(c);
     if (tinted)
     {
         c.alpha = tint.mAlpha;
