@@ -562,8 +562,8 @@ void TintRect(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t 
 // the row beneath that d is to show) and the results written to d.
 template <int Most, bool White, bool Opaque>
 void TintShiftedBy(uint32_t* d, const uint32_t* from, const uint32_t* s, const int* first,
-                   const int32_t* shifts, int steps, uint32_t cr, uint32_t cg, uint32_t cb,
-                   uint32_t alpha)
+                   const int32_t* shifts, int steps, int tail, uint32_t cr, uint32_t cg,
+                   uint32_t cb, uint32_t alpha)
 {
     const Vec c256 = Set32(256);
     const Vec top = Set32(0xFF000000u);
@@ -575,19 +575,42 @@ void TintShiftedBy(uint32_t* d, const uint32_t* from, const uint32_t* s, const i
     const Vec weights = LerpWeights(alpha);
 #endif
     const bool beneath = from != d;
+    // An opaque step's pixels.
+    auto mixOpaque = [&](Vec dd, Vec v)
+    {
+#if XE_SB_AVX2
+        if constexpr (White)
+            return LerpChannels(dd, v, weights);
+#endif
+        return MixChannels2(dd, v, opaqueCover, krb, kg);
+    };
     // Step g's samples over its pixels.
     auto opaque = [&](Vec v, int g)
     {
         const size_t i = size_t(g) * kPixels;
-        const Vec dd = Load(from + i);
-#if XE_SB_AVX2
-        if constexpr (White)
-        {
-            Store(d + i, LerpChannels(dd, v, weights));
+        Store(d + i, mixOpaque(Load(from + i), v));
+    };
+    // The last tail pixels by one more step that ends at them, its earlier
+    // lanes left as the steps before wrote them.
+    auto last = [&]()
+    {
+        if (tail == 0)
             return;
+        const size_t i = size_t(steps) * kPixels + size_t(tail) - kPixels;
+        const Vec v = LoadShifted<Most>(s, first, shifts, steps);
+        const Vec dd = Load(from + i);
+        Vec out;
+        if constexpr (Opaque)
+            out = mixOpaque(dd, v);
+        else
+        {
+            const Vec scaled = TintScaled(Srl32<24>(v), colourAlpha);
+            out =
+                Select(Eq32(scaled, Zero()), dd, MixChannels(dd, v, Sub32(c256, scaled), krb, kg));
         }
-#endif
-        Store(d + i, MixChannels2(dd, v, opaqueCover, krb, kg));
+        alignas(32) static const int32_t kKept[16] = {-1, -1, -1, -1, -1, -1, -1, -1};
+        const Vec kept = Load(reinterpret_cast<const uint32_t*>(kKept) + 8 - kPixels + tail);
+        Store(d + i, Select(kept, Load(d + i), out));
     };
     if constexpr (Opaque)
     {
@@ -598,6 +621,7 @@ void TintShiftedBy(uint32_t* d, const uint32_t* from, const uint32_t* s, const i
                 opaque(LoadShifted<Most>(s, first, shifts, g + k), g + k);
         for (; g < steps; ++g)
             opaque(LoadShifted<Most>(s, first, shifts, g), g);
+        last();
         return;
     }
     auto any = [&](Vec v, int g)
@@ -656,33 +680,34 @@ void TintShiftedBy(uint32_t* d, const uint32_t* from, const uint32_t* s, const i
     }
     if (g < steps)
         any(LoadShifted<Most>(s, first, shifts, g), g);
+    last();
 }
 
 template <bool White, bool Opaque>
 void TintShiftedMost(uint32_t* d, const uint32_t* from, const uint32_t* s, const int* first,
-                     const int32_t* shifts, int steps, int most, uint32_t cr, uint32_t cg,
+                     const int32_t* shifts, int steps, int tail, int most, uint32_t cr, uint32_t cg,
                      uint32_t cb, uint32_t alpha)
 {
     switch (most)
     {
     case 0:
-        TintShiftedBy<0, White, Opaque>(d, from, s, first, shifts, steps, cr, cg, cb, alpha);
+        TintShiftedBy<0, White, Opaque>(d, from, s, first, shifts, steps, tail, cr, cg, cb, alpha);
         break;
     case 1:
-        TintShiftedBy<1, White, Opaque>(d, from, s, first, shifts, steps, cr, cg, cb, alpha);
+        TintShiftedBy<1, White, Opaque>(d, from, s, first, shifts, steps, tail, cr, cg, cb, alpha);
         break;
     case 2:
-        TintShiftedBy<2, White, Opaque>(d, from, s, first, shifts, steps, cr, cg, cb, alpha);
+        TintShiftedBy<2, White, Opaque>(d, from, s, first, shifts, steps, tail, cr, cg, cb, alpha);
         break;
     default:
-        TintShiftedBy<3, White, Opaque>(d, from, s, first, shifts, steps, cr, cg, cb, alpha);
+        TintShiftedBy<3, White, Opaque>(d, from, s, first, shifts, steps, tail, cr, cg, cb, alpha);
         break;
     }
 }
 
 void TintShifted(uint32_t* d, const uint32_t* s, const int* first, const int32_t* shifts, int steps,
                  int most, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha,
-                 const uint32_t* beneath, bool opaque)
+                 const uint32_t* beneath, bool opaque, int tail)
 {
     static_assert(kMostGatherShift == 3, "one form per shift");
     const uint32_t* from = beneath ? beneath : d;
@@ -690,19 +715,23 @@ void TintShifted(uint32_t* d, const uint32_t* s, const int* first, const int32_t
     if (alpha == 0)
     {
         if (beneath)
-            std::memcpy(d, beneath, size_t(steps) * kPixels * sizeof(uint32_t));
+            std::memcpy(d, beneath, (size_t(steps) * kPixels + size_t(tail)) * sizeof(uint32_t));
         return;
     }
     // White at the colour's alpha (a snapshot fading out): with AVX2 the lerp.
     const bool white = cr == alpha && cg == alpha && cb == alpha;
     if (white && opaque)
-        TintShiftedMost<true, true>(d, from, s, first, shifts, steps, most, cr, cg, cb, alpha);
+        TintShiftedMost<true, true>(d, from, s, first, shifts, steps, tail, most, cr, cg, cb,
+                                    alpha);
     else if (white)
-        TintShiftedMost<true, false>(d, from, s, first, shifts, steps, most, cr, cg, cb, alpha);
+        TintShiftedMost<true, false>(d, from, s, first, shifts, steps, tail, most, cr, cg, cb,
+                                     alpha);
     else if (opaque)
-        TintShiftedMost<false, true>(d, from, s, first, shifts, steps, most, cr, cg, cb, alpha);
+        TintShiftedMost<false, true>(d, from, s, first, shifts, steps, tail, most, cr, cg, cb,
+                                     alpha);
     else
-        TintShiftedMost<false, false>(d, from, s, first, shifts, steps, most, cr, cg, cb, alpha);
+        TintShiftedMost<false, false>(d, from, s, first, shifts, steps, tail, most, cr, cg, cb,
+                                      alpha);
 }
 
 // F-add on byte channels: the clamp tables are saturation. Black pixels

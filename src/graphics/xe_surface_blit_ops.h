@@ -330,10 +330,13 @@ void TintRect32(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_
 // row d (sample i onto d[i]), read straight from s without being gathered
 // first. beneath: the row d is to show under the samples, read in place of
 // d's own pixels (d then need not hold them yet; it must not overlap them).
-// opaque: the caller's word that every sample has alpha 255.
+// opaque: the caller's word that every sample has alpha 255. tail: the
+// samples d[steps * L .. + tail) (below L) too, by one more step (first[steps]
+// and its shifts) that reads the L samples ending there; d must hold at least
+// L pixels.
 void TintShifted32(uint32_t* d, const uint32_t* s, const int* first, const int32_t* shifts,
                    int steps, int most, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha,
-                   const uint32_t* beneath = nullptr, bool opaque = false);
+                   const uint32_t* beneath = nullptr, bool opaque = false, int tail = 0);
 // F-add on 8-8-8 byte channels, whose clamp tables are saturation.
 void AddRect32(const RectJob& r, ShadeEnds ends = ShadeEnds::kPlain);
 // F-add-tint on 8-8-8 byte channels as the nearest stretch draws it:

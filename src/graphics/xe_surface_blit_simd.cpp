@@ -374,15 +374,15 @@ void TintRect32(const RectJob& r, uint32_t cr, uint32_t cg, uint32_t cb, uint32_
 
 void TintShifted32(uint32_t* d, const uint32_t* s, const int* first, const int32_t* shifts,
                    int steps, int most, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha,
-                   const uint32_t* beneath, bool opaque)
+                   const uint32_t* beneath, bool opaque, int tail)
 {
 #if XE_SURFACE_SIMD
     XE_SB_DISPATCH(
-        TintShifted(d, s, first, shifts, steps, most, cr, cg, cb, alpha, beneath, opaque));
+        TintShifted(d, s, first, shifts, steps, most, cr, cg, cb, alpha, beneath, opaque, tail));
 #else
     // Not called: there are no lanes.
     (void)d, (void)s, (void)first, (void)shifts, (void)steps, (void)most;
-    (void)cr, (void)cg, (void)cb, (void)alpha, (void)beneath, (void)opaque;
+    (void)cr, (void)cg, (void)cb, (void)alpha, (void)beneath, (void)opaque, (void)tail;
 #endif
 }
 

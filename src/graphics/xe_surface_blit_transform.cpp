@@ -248,6 +248,9 @@ public:
     // The leading samples GatherShifted takes (none unless the row is
     // shrunk or 1:1, straight and direct), and its plan for them.
     int Shifted() const { return mSteps * mLanes; }
+    // The pixels after those that TintShifted32's one more step takes (see
+    // there): first and shifts at the index Steps().
+    int Tail() const { return mTail; }
     int Steps() const { return mSteps; }
     int Most() const { return mMost; }
     const int* StepFirst() const { return mStepFirst.data(); }
@@ -270,8 +273,9 @@ private:
             return;
         const int lanes = mLanes;
         const int whole = mWidth / lanes;
-        mStepFirst.resize(size_t(whole));
-        mShifts.resize(size_t(whole) * size_t(lanes));
+        // Room for one more step over the last pixels short of a whole one.
+        mStepFirst.resize(size_t(whole) + 1);
+        mShifts.resize((size_t(whole) + 1) * size_t(lanes));
         int steps = 0, shift = 0;
         for (; steps < whole; ++steps)
         {
@@ -295,6 +299,22 @@ private:
             --steps;
         mSteps = steps;
         mMost = shift;
+        // The last pixels short of a step: one more step that ends at them.
+        const int tail = mWidth - whole * lanes;
+        if (steps != whole || steps == 0 || tail == 0)
+            return;
+        const int j = mWidth - lanes, first = mCols[j];
+        for (int k = 0; k < lanes; ++k)
+        {
+            const int e = mCols[j + k] - first - k;
+            if (e < 0 || e > shift)
+                return;
+            mShifts[size_t(steps) * size_t(lanes) + size_t(k)] = -e;
+        }
+        if (first + lanes + shift > rowWidth)
+            return;
+        mStepFirst[size_t(steps)] = first;
+        mTail = tail;
     }
 
     static thread_local std::vector<uint32_t> mSamples;
@@ -308,6 +328,7 @@ private:
     int mLanes = 0;
     int mSteps = 0; // leading vector steps of GatherShifted
     int mMost = 0;  // their largest shift
+    int mTail = 0;  // pixels after them that one more step of the plan takes
 };
 
 template <typename Src> thread_local std::vector<uint32_t> StretchGather<Src>::mSamples;
@@ -496,13 +517,13 @@ void StretchShaded(const SurfaceTarget& target, const Rect& clipped, const Src& 
         if constexpr (sizeof(Pixel) == 4 && std::is_same_v<Src, DirectSource>)
             if (op == StretchOp::kTint && end - i == 1 && gather.Shifted() > 0)
             {
-                const int j = gather.Shifted();
+                const int j = gather.Shifted() + gather.Tail();
                 const uint32_t* beneath =
                     under ? BeneathRow<uint32_t>(*under, clipped, i) : nullptr;
                 const uint8_t* opaque = opaqueRowsOf();
                 TintShifted32(d, src.mValues + base, gather.StepFirst(), gather.Shifts(),
                               gather.Steps(), gather.Most(), k[2], k[1], k[0], c.mA, beneath,
-                              opaque && opaque[row] != 0);
+                              opaque && opaque[row] != 0, gather.Tail());
                 gather.GatherFrom(base, j);
                 if (j < clipped.mWidth)
                 {

@@ -2112,6 +2112,8 @@ TEST(SurfaceBlit, ShadedStretchKernelsMatchTheScalarLoop)
         {"two thirds", Rect(1, 0, 48, 30), Rect(4, 2, 32, 20), all},
         {"four sevenths", Rect(0, 1, 49, 28), Rect(3, 1, 28, 16), all},
         {"shrunk past twice", Rect(3, 0, 45, 30), Rect(0, 4, 19, 11), all},
+        // The last pixels short of a vector step read with shifts.
+        {"seven tenths", Rect(0, 0, 50, 30), Rect(6, 3, 35, 21), all},
         {"clipped on every side", Rect(0, 0, 40, 24), Rect(-6, -3, 70, 40), Rect(9, 4, 37, 21)},
         {"off the surface", Rect(0, 0, 40, 24), Rect(40, 25, 60, 36), all},
         {"one pixel", Rect(7, 7, 1, 1), Rect(20, 10, 13, 9), all},
@@ -2532,41 +2534,57 @@ TEST(SurfaceBlit, ShiftedStepsTakeEachLanesSample)
             std::vector<uint32_t> opaque = s;
             for (uint32_t& v : opaque)
                 v |= 0xFF000000u;
-            for (bool opaqueSource : {false, true})
-                for (bool beneath : {false, true})
-                    for (const auto& colour : kColours)
-                    {
-                        const uint32_t* k = colour.mK;
-                        const std::vector<uint32_t>& from = opaqueSource ? opaque : s;
-                        std::vector<uint32_t> tinted(want.size(), beneath ? ~kGrey : kGrey);
-                        surface_blit::TintShifted32(tinted.data(), from.data(), first.data(),
-                                                    shifts.data(), kSteps, most, k[0], k[1], k[2],
-                                                    colour.mAlpha, beneath ? grey.data() : nullptr,
-                                                    opaqueSource);
-                        for (size_t i = 0; i < want.size(); ++i)
+            // Also the last step taken only for its last tail lanes, written
+            // at the end of the steps before it.
+            for (int tail : {0, 1, lanes - 1})
+                for (bool opaqueSource : {false, true})
+                    for (bool beneath : {false, true})
+                        for (const auto& colour : kColours)
                         {
-                            const uint32_t n = opaqueSource ? want[i] | 0xFF000000u : want[i];
-                            const uint32_t scaled = (n >> 24) * colour.mAlpha / 255;
-                            uint32_t v = kGrey;
-                            if (scaled != 0)
+                            const uint32_t* k = colour.mK;
+                            const std::vector<uint32_t>& from = opaqueSource ? opaque : s;
+                            std::vector<uint32_t> tinted(want.size(), beneath ? ~kGrey : kGrey);
+                            const int steps = tail != 0 ? kSteps - 1 : kSteps;
+                            surface_blit::TintShifted32(
+                                tinted.data(), from.data(), first.data(), shifts.data(), steps,
+                                most, k[0], k[1], k[2], colour.mAlpha,
+                                beneath ? grey.data() : nullptr, opaqueSource, tail);
+                            const size_t stepped = size_t(steps * lanes);
+                            for (size_t i = 0; i < want.size(); ++i)
                             {
-                                v = 0;
-                                for (int c = 0; c < 3; ++c)
+                                const size_t at = i < stepped ? i : i + size_t(lanes - tail);
+                                if (i >= stepped + size_t(tail))
                                 {
-                                    const int shift = 16 - 8 * c;
-                                    const uint32_t d = kGrey >> shift & 0xFF,
-                                                   nc = n >> shift & 0xFF;
-                                    v |= ((d * (256 - scaled) + nc * k[c]) >> 8 & 0xFF) << shift;
+                                    if (tinted[i] != (beneath ? ~kGrey : kGrey) && ++faults <= 5)
+                                        ADD_FAILURE()
+                                            << (baseline ? "baseline" : "widest") << " most "
+                                            << most << " tail " << tail << " wrote lane " << i;
+                                    continue;
                                 }
+                                const uint32_t n = opaqueSource ? want[at] | 0xFF000000u : want[at];
+                                const uint32_t scaled = (n >> 24) * colour.mAlpha / 255;
+                                uint32_t v = kGrey;
+                                if (scaled != 0)
+                                {
+                                    v = 0;
+                                    for (int c = 0; c < 3; ++c)
+                                    {
+                                        const int shift = 16 - 8 * c;
+                                        const uint32_t d = kGrey >> shift & 0xFF,
+                                                       nc = n >> shift & 0xFF;
+                                        v |= ((d * (256 - scaled) + nc * k[c]) >> 8 & 0xFF)
+                                             << shift;
+                                    }
+                                }
+                                if (tinted[i] != v && ++faults <= 5)
+                                    ADD_FAILURE()
+                                        << (baseline ? "baseline" : "widest") << " most " << most
+                                        << " tail " << tail << (opaqueSource ? " opaque" : "")
+                                        << (beneath ? " beneath" : "") << " colour alpha "
+                                        << colour.mAlpha << " lane " << i << ": tinted 0x"
+                                        << std::hex << tinted[i] << ", want 0x" << v;
                             }
-                            if (tinted[i] != v && ++faults <= 5)
-                                ADD_FAILURE() << (baseline ? "baseline" : "widest") << " most "
-                                              << most << (opaqueSource ? " opaque" : "")
-                                              << (beneath ? " beneath" : "") << " colour alpha "
-                                              << colour.mAlpha << " lane " << i << ": tinted 0x"
-                                              << std::hex << tinted[i] << ", want 0x" << v;
                         }
-                    }
         }
     }
     surface_blit::UseBaselineVectors(false);
